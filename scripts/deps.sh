@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orvella needs to build, run and test, when they are missing.
+set -euo pipefail
+pkgs=(cmake g++ make pkg-config
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-httpserver-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
+  qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
+  libmpv-dev libsqlite3-dev sqlite3 qcoro-qt6-dev
+  fonts-noto-cjk fonts-material-design-icons-iconfont
+  xvfb xauth)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

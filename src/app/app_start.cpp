@@ -1,0 +1,46 @@
+#include "app/app_start.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTimer>
+#include <clocale>
+
+#include "common/app_options.h"
+#include "common/service_locator.h"
+#include "platform/run_detached.h"
+#include "platform/sqlite_db.h"
+
+namespace orv {
+
+namespace {
+
+QCoro::Task<> startUp(QQmlApplicationEngine *engine)
+{
+    co_await setupServiceLocator();
+    engine->load(QUrl(QStringLiteral("qrc:/Orvella/src/app/Main.qml")));
+    if (engine->rootObjects().isEmpty())
+        QCoreApplication::exit(1);
+}
+
+} // namespace
+
+int runApplication(QGuiApplication &app)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("orvella"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvella"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("3.0.1"));
+    AppOptions::current() = AppOptions::fromArguments(app.arguments());
+    // libmpv parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    probeSqliteInMemory();
+
+    QQmlApplicationEngine engine;
+    runDetached("start-up", [&engine]() { return startUp(&engine); });
+    return app.exec();
+}
+
+} // namespace orv

@@ -1,0 +1,166 @@
+#include "platform/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <memory>
+
+namespace orv {
+
+HttpError::HttpError(const QString &message, int status)
+    : std::runtime_error(message.toStdString()), m_status(status)
+{
+}
+
+namespace http {
+
+QNetworkAccessManager &manager()
+{
+    static QNetworkAccessManager *nam = new QNetworkAccessManager();
+    return *nam;
+}
+
+void requireWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        throw HttpError(QStringLiteral("not an http or https address: %1").arg(url.toDisplayString()));
+}
+
+QNetworkRequest request(const QUrl &url, int timeoutMs)
+{
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setMaximumRedirectsAllowed(5);
+    req.setTransferTimeout(timeoutMs);
+    return req;
+}
+
+void checkReply(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            throw HttpError(QStringLiteral("request timed out: %1").arg(reply->url().toDisplayString()), status);
+        throw HttpError(reply->errorString(), status);
+    }
+    if (status < 200 || status > 299)
+        throw HttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(reply->url().toDisplayString()), status);
+}
+
+namespace {
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *r) const { r->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+QJsonValue parseJson(const QByteArray &body)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError)
+        throw HttpError(QStringLiteral("invalid JSON: %1").arg(err.errorString()));
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue();
+}
+
+QCoro::Task<QByteArray> finish(ReplyPtr reply)
+{
+    auto finished = qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    co_await finished;
+    checkReply(reply.get());
+    co_return reply->readAll();
+}
+} // namespace
+
+QCoro::Task<QByteArray> get(QUrl url, int timeoutMs)
+{
+    requireWebAddress(url);
+    ReplyPtr reply(manager().get(request(url, timeoutMs)));
+    auto done = finish(std::move(reply));
+    co_return co_await done;
+}
+
+QCoro::Task<QJsonValue> getJson(QUrl url, int timeoutMs)
+{
+    auto fetched = get(url, timeoutMs);
+    const QByteArray body = co_await fetched;
+    co_return parseJson(body);
+}
+
+QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs)
+{
+    requireWebAddress(url);
+    QNetworkRequest req = request(url, timeoutMs);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QByteArray payload = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                        : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    ReplyPtr reply(manager().post(req, payload));
+    auto done = finish(std::move(reply));
+    const QByteArray answer = co_await done;
+    co_return parseJson(answer);
+}
+
+QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeoutMs)
+{
+    requireWebAddress(url);
+    auto file = std::make_shared<QFile>(filePath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
+    ReplyPtr reply(manager().get(request(url, timeoutMs)));
+    QNetworkReply *r = reply.get();
+    auto writeFailed = std::make_shared<bool>(false);
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, file, writeFailed, received] {
+        const QByteArray chunk = r->readAll();
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status > 299)
+            return; // an error page is not the file
+        if (file->write(chunk) != chunk.size()) {
+            *writeFailed = true;
+            r->abort();
+        }
+        *received += chunk.size();
+    });
+    if (progress) {
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [progress](qint64 got, qint64 total) {
+            progress(got, total > 0 ? std::optional<qint64>(total) : std::nullopt);
+        });
+    }
+    try {
+        auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
+        co_await finished;
+        if (*writeFailed)
+            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
+        checkReply(r);
+        const QByteArray rest = r->readAll();
+        if (!rest.isEmpty() && file->write(rest) != rest.size())
+            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
+        *received += rest.size();
+        const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
+        if (len.isValid() && len.toLongLong() > 0 && *received != len.toLongLong()
+            && r->rawHeader("Content-Encoding").isEmpty())
+            throw HttpError(QStringLiteral("download cut short: %1 of %2 bytes").arg(*received).arg(len.toLongLong()));
+        if (!file->flush())
+            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
+        file->close();
+    } catch (...) {
+        file->close();
+        QFile::remove(filePath);
+        throw;
+    }
+}
+
+} // namespace http
+} // namespace orv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace orv {
+
+class HttpError : public std::runtime_error
+{
+public:
+    explicit HttpError(const QString &message, int status = 0);
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+// HTTP on the GUI thread's one access manager. Every call is a new request with an
+// inactivity time-out, at most 5 redirects, only http and https, and only 2xx as success.
+namespace http {
+
+constexpr int kJsonTimeoutMs = 20000;
+constexpr int kDownloadTimeoutMs = 60000;
+
+QNetworkAccessManager &manager();
+
+// Throws HttpError for an address that is not http or https.
+void requireWebAddress(const QUrl &url);
+
+QCoro::Task<QByteArray> get(QUrl url, int timeoutMs = kJsonTimeoutMs);
+QCoro::Task<QJsonValue> getJson(QUrl url, int timeoutMs = kJsonTimeoutMs);
+QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs = kJsonTimeoutMs);
+
+// (bytes received, total bytes; nullopt when the total is unknown)
+using Progress = std::function<void(qint64, std::optional<qint64>)>;
+
+// Downloads into filePath, created anew. On any failure the partial file is removed and
+// HttpError is thrown; a reply shorter than its announced length counts as a failure.
+QCoro::Task<> download(QUrl url, QString filePath, Progress progress = {},
+                       int timeoutMs = kDownloadTimeoutMs);
+
+// A request prepared with the common rules (redirects, time-out).
+QNetworkRequest request(const QUrl &url, int timeoutMs);
+
+// Throws for a reply that failed or had a status outside 200..299.
+void checkReply(QNetworkReply *reply);
+
+} // namespace http
+} // namespace orv
