@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace orv {
+
+// The look of a synchronized-lyrics view. A value type: screens hold one, hand copies to their
+// tabs and dialogs, and QML reads it as a plain value.
+class LyricStyle
+{
+    Q_GADGET
+    QML_VALUE_TYPE(lyricStyle)
+    Q_PROPERTY(double activeFontSize MEMBER activeFontSize)
+    Q_PROPERTY(double activeLineHeight MEMBER activeLineHeight)
+    Q_PROPERTY(double textFontSize MEMBER textFontSize)
+    Q_PROPERTY(double translationFontSize MEMBER translationFontSize)
+    Q_PROPERTY(LineTextAlign lineTextAlign MEMBER lineTextAlign)
+    Q_PROPERTY(ContentAlignment contentAlignment MEMBER contentAlignment)
+    Q_PROPERTY(QColor activeColor MEMBER activeColor)
+    Q_PROPERTY(QColor textColor MEMBER textColor)
+    Q_PROPERTY(QColor translationColor MEMBER translationColor)
+
+public:
+    enum class LineTextAlign { Left, Center, Right };
+    Q_ENUM(LineTextAlign)
+    enum class ContentAlignment { Start, Center, End };
+    Q_ENUM(ContentAlignment)
+
+    double activeFontSize = 18;
+    double activeLineHeight = 1.5; // a multiple of the active font size
+    double textFontSize = 18;
+    double translationFontSize = 18;
+    LineTextAlign lineTextAlign = LineTextAlign::Left;
+    ContentAlignment contentAlignment = ContentAlignment::Start;
+    QColor activeColor;
+    QColor textColor;
+    QColor translationColor;
+
+    bool operator==(const LyricStyle &) const = default;
+};
+
+} // namespace orv
