@@ -1,6 +1,7 @@
 #include "common/service_locator.h"
 
-#include <QCoroTimer>
+#include "db_helpers/sql_manager.h"
+#include "features/read/data/sermon_db_service.h"
 
 namespace orv {
 
@@ -12,7 +13,18 @@ ServiceLocator &getIt()
 
 QCoro::Task<> setupServiceLocator()
 {
-    // The services register themselves here as their areas land.
+    ServiceLocator &g = getIt();
+
+    // 1. The playback handler: created and registered as a ready instance before anything
+    //    else, so that PageManager's constructor always finds it.
+    //    (playback handler registration goes here)
+
+    // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
+    //    SermonDbService.
+    //    (PageManager registration goes here)
+    g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    //    (BibleDbService registration goes here)
+    g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
     co_return;
 }
 

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+#include "platform/sqlite_db.h"
+
+namespace orv {
+
+// Statements of the local catalog database. Table and column names are checked against the
+// fixed schema before any SQL is built; a name that is not ours throws SqlError and never
+// reaches SQLite. Values always travel as bound parameters.
+class CatalogSql
+{
+public:
+    struct Statement
+    {
+        QString sql;
+        QVariantList args;
+    };
+
+    static const QStringList &tables();
+    static const QStringList &columns(const QString &table);
+    // Throw SqlError for a name outside the schema.
+    static void requireTable(const QString &table);
+    static void requireColumn(const QString &table, const QString &column);
+
+    static Statement selectAll(const QString &table);
+    static Statement selectColumns(const QString &table, const QStringList &columns);
+    static Statement selectByParam(const QString &table, const QString &column, const QVariant &value);
+    // orderBy: "ASC" or "DESC" (any letter case); anything else throws.
+    static Statement selectOrdered(const QString &table, const QString &orderBy);
+    // where: comparisons of a column with "?" joined by AND or OR, e.g.
+    // "number = ? AND lang = ?"; operators =, !=, <>, <, <=, >, >=, LIKE. Anything else throws.
+    static Statement selectWhere(const QString &table, const QString &where, const QVariantList &args);
+    static Statement countAll(const QString &table);
+    static Statement selectIn(const QString &table, const QString &column, const QVariantList &values,
+                              bool negate, const QString &prefixColumn = {},
+                              const QVariantList &prefixArgs = {});
+    static Statement insertOrReplace(const QString &table, const QVariantMap &row);
+    static Statement deleteAll(const QString &table);
+    static Statement deleteWhereEquals(const QString &table, const QStringList &columns,
+                                       const QVariantList &values);
+};
+
+// The synchronous face of the catalog database inside one transaction on the worker thread.
+// Only SqlManager::transaction hands it out; it must not escape the transaction's function.
+class CatalogTx
+{
+public:
+    explicit CatalogTx(SqlConnection &c) : m_c(c) {}
+
+    SqlRows queryList(const QString &table);
+    SqlRows queryByParams(const QString &table, const QString &column, const QVariant &value);
+    SqlRows queryByWhere(const QString &table, const QString &where, const QVariantList &args);
+    qint64 insertByMap(const QString &table, const QVariantMap &row);
+    qint64 deleteAll(const QString &table);
+    qint64 delByParams(const QString &table, const QString &category, const QString &number);
+    SqlConnection &connection() { return m_c; }
+
+private:
+    SqlRows run(const CatalogSql::Statement &s);
+    qint64 change(const CatalogSql::Statement &s);
+    SqlConnection &m_c;
+};
+
+// The only door to the local catalog database "orvella_db_2.0.0.db" in the documents folder.
+// It holds no connection of its own: every call asks the SQLite layer for the open database of
+// the path (a cheap look-up), so a connection closed in between is simply opened again.
+class SqlManager
+{
+public:
+    static constexpr const char *kFileName = "orvella_db_2.0.0.db";
+    static constexpr int kVersion = 2;
+
+    static QString getDatabasePath();
+    static SqlOpenOptions openOptions();
+    static QCoro::Task<std::shared_ptr<SqliteDatabase>> createDatabase();
+
+    QCoro::Task<SqlRows> queryList(QString table);
+    QCoro::Task<SqlRows> queryListColumns(QString table, QStringList columns);
+    QCoro::Task<SqlRows> queryByParams(QString table, QString column, QVariant value);
+    QCoro::Task<SqlRows> queryListState(QString table, QString orderBy = QStringLiteral("DESC"));
+    QCoro::Task<SqlRows> queryByWhere(QString table, QString where, QVariantList args);
+    QCoro::Task<qint64> queryCount();
+    QCoro::Task<SqlRows> queryListParams(QStringList numbers);
+    QCoro::Task<SqlRows> queryListParamsNot(QStringList numbers);
+    QCoro::Task<SqlRows> queryYearListenList(QString album, QStringList numbers);
+    QCoro::Task<SqlRows> queryYearNotListenList(QString album, QStringList numbers);
+    QCoro::Task<qint64> insertByMap(QString table, QVariantMap row);
+    QCoro::Task<> insertBatch(QString table, QList<QVariantMap> rows);
+    QCoro::Task<qint64> deleteAll(QString table);
+    QCoro::Task<qint64> delByParams(QString table, QString category, QString number);
+    QCoro::Task<qint64> delOneSong(QString playlist, QString number);
+    QCoro::Task<qint64> deleteByParams(QString table, QString playlist);
+    // args: number, lang
+    QCoro::Task<qint64> deleteByWhere(QVariantList args);
+    QCoro::Task<SqlRows> checkCollect(QString category, QString number);
+    QCoro::Task<SqlRows> checkSong(QString category, QString playlist, QString number);
+
+    // Runs fn on the database worker inside one transaction: reads and writes that belong
+    // together cannot interleave with other statements, and a throw rolls all of it back.
+    template <typename Fn>
+    static auto transaction(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn, CatalogTx &>>
+    {
+        auto opened = createDatabase();
+        std::shared_ptr<SqliteDatabase> db = co_await opened;
+        auto done = db->transaction([fn = std::move(fn)](SqlConnection &c) mutable {
+            CatalogTx tx(c);
+            return fn(tx);
+        });
+        co_return co_await done;
+    }
+
+private:
+    static QCoro::Task<SqlRows> rows(CatalogSql::Statement s);
+    static QCoro::Task<qint64> changes(CatalogSql::Statement s);
+};
+
+} // namespace orv

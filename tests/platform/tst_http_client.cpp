@@ -1,0 +1,128 @@
+#include <QtTest>
+
+#include "fake_service.h"
+#include "platform/http_client.h"
+#include "test_home.h"
+#include "wav_tone.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkReply>
+
+using namespace orv;
+using orv::test::FakeService;
+using orv::test::runSync;
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_home = std::make_unique<test::TestHome>(); }
+
+    void operationsAndRecordedRequests()
+    {
+        FakeService svc;
+        svc.setOperation("Hymns.Hymns.List", QJsonArray{1, 2});
+        QUrl u = svc.baseUrl();
+        u.setQuery("s=Hymns.Hymns.List");
+        const QJsonValue v = runSync(http::getJson(u));
+        QCOMPARE(v.toObject().value("data").toArray().size(), 2);
+        QCOMPARE(svc.requests(), QStringList({"GET /?s=Hymns.Hymns.List"}));
+        svc.clearRequests();
+        QVERIFY(svc.requests().isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("500") << int(FakeService::Fault::Status500);
+        QTest::newRow("404") << int(FakeService::Fault::NotFound);
+        QTest::newRow("invalid json") << int(FakeService::Fault::InvalidJson);
+        QTest::newRow("stall") << int(FakeService::Fault::Stall);
+        QTest::newRow("cut") << int(FakeService::Fault::CutBody);
+    }
+    void failures()
+    {
+        QFETCH(int, fault);
+        FakeService svc;
+        svc.setOperation("op", QJsonArray{QString(2000, 'x')});
+        svc.setFault("op", FakeService::Fault(fault));
+        QUrl u = svc.baseUrl();
+        u.setQuery("s=op");
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::getJson(u, 300)));
+    }
+
+    void refusesOtherSchemesAndLongRedirectChains()
+    {
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::get(QUrl("file:///etc/passwd"))));
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::get(QUrl("ftp://127.0.0.1/x"))));
+        FakeService svc;
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray next = "/r" + QByteArray::number(i + 1);
+            svc.setRoute("/r" + QString::number(i), [next](const FakeService::Request &) {
+                FakeService::Response r;
+                r.status = 302;
+                r.headers = {{"Location", next}};
+                return r;
+            });
+        }
+        svc.addFile("/r8", "end");
+        QUrl five = svc.baseUrl();
+        five.setPath("/r3");
+        QCOMPARE(runSync(http::get(five)), QByteArray("end")); // 5 redirects pass
+        QUrl eight = svc.baseUrl();
+        eight.setPath("/r0");
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::get(eight)));
+    }
+
+    void downloadsWithRangesAndRemovesACutFile()
+    {
+        FakeService svc;
+        const QByteArray wav = test::makeWavTone(0.5);
+        QCOMPARE(wav.size(), 44 + 8000);
+        QCOMPARE(wav.left(4), QByteArray("RIFF"));
+        const QUrl u = svc.addFile("/files/a.wav", wav, "audio/wav");
+        const QString target = m_home->root() + "/a.wav";
+        qint64 seen = 0;
+        runSync(http::download(u, target, [&seen](qint64 got, std::optional<qint64>) { seen = got; }));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), wav);
+        QCOMPARE(seen, wav.size());
+
+        QNetworkRequest req(u);
+        req.setRawHeader("Range", "bytes=10-19");
+        QNetworkReply *r = http::manager().get(req);
+        QSignalSpy done(r, &QNetworkReply::finished);
+        QVERIFY(done.wait());
+        QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 206);
+        QCOMPARE(r->rawHeader("Content-Range"), QByteArray("bytes 10-19/8044"));
+        QCOMPARE(r->readAll(), wav.mid(10, 10));
+        r->deleteLater();
+
+        svc.setFault("/files/a.wav", FakeService::Fault::CutBody);
+        const QString cut = m_home->root() + "/cut.wav";
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::download(u, cut)));
+        QVERIFY(!QFile::exists(cut));
+    }
+
+    void restartKeepsThePort()
+    {
+        FakeService svc;
+        svc.addFile("/x", "x");
+        const QUrl base = svc.baseUrl();
+        svc.stop();
+        QUrl u = base;
+        u.setPath("/x");
+        QVERIFY_THROWS_EXCEPTION(HttpError, runSync(http::get(u, 2000)));
+        QVERIFY(svc.restart());
+        QCOMPARE(svc.baseUrl(), base);
+        QCOMPARE(runSync(http::get(u)), QByteArray("x"));
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_http_client.moc"
