@@ -1,6 +1,7 @@
 #include "common/service_locator.h"
 
 #include "db_helpers/sql_manager.h"
+#include "features/bible/services/bible_db_service.h"
 #include "features/read/data/sermon_db_service.h"
 
 namespace orv {
@@ -23,7 +24,7 @@ QCoro::Task<> setupServiceLocator()
     //    SermonDbService.
     //    (PageManager registration goes here)
     g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
-    //    (BibleDbService registration goes here)
+    g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
     g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
     co_return;
 }

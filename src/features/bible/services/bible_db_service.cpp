@@ -1,0 +1,448 @@
+#include "features/bible/services/bible_db_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSet>
+#include <QUrl>
+
+#include "features/bible/utils/bible_timestamp_parser.h"
+#include "platform/folders.h"
+#include "platform/http_client.h"
+#include "platform/preferences.h"
+
+#include <QDir>
+// Stand-in until the shared content-file helpers are in the tree.
+namespace orv {
+namespace {
+QString localContentFileName(const QString &url, const QString &defaultName)
+{
+    if (url.isEmpty() || !url.toLower().endsWith(QStringLiteral(".db")))
+        return defaultName;
+    const QString last = QUrl(url).path(QUrl::FullyDecoded).section(u'/', -1);
+    return last.isEmpty() ? defaultName : last;
+}
+QString localContentFilePath(const QString &url, const QString &defaultName)
+{
+    return QDir(folders::documentsDir()).filePath(localContentFileName(url, defaultName));
+}
+QCoro::Task<> localDownloadContentDatabase(QString url, QString defaultName,
+                                      std::function<void(double)> progress,
+                                      std::function<void(SqlConnection &)> verify)
+{
+    const QString target = localContentFilePath(url, defaultName);
+    const QString temp = target + QStringLiteral(".downloading");
+    auto got = http::download(QUrl(url), temp, [progress](qint64 received, std::optional<qint64> total) {
+        if (progress && total && *total > 0)
+            progress(double(received) / double(*total));
+    });
+    co_await got;
+    std::exception_ptr bad;
+    try {
+        auto probe = SqliteDatabase::open(temp, SqlOpenOptions{true, 0, {}, {}});
+        auto db = co_await probe;
+        auto check = db->run([verify](SqlConnection &c) { if (verify) verify(c); });
+        co_await check;
+        auto closing = db->close();
+        co_await closing;
+    } catch (...) {
+        bad = std::current_exception();
+    }
+    if (bad) {
+        auto closing = SqliteDatabase::closePath(temp);
+        co_await closing;
+        QFile::remove(temp);
+        std::rethrow_exception(bad);
+    }
+    auto closing = SqliteDatabase::closePath(target);
+    co_await closing;
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        throw std::runtime_error("cannot move the download into place");
+}
+} // namespace
+} // namespace orv
+
+namespace orv {
+
+BibleDbError::BibleDbError(Kind kind, const QString &message)
+    : std::runtime_error(message.toStdString()), m_kind(kind)
+{
+}
+
+namespace {
+
+const QString kMissingPrefix = QStringLiteral("圣经数据库不存在：");
+const QString kBadAddress = QStringLiteral("下载地址无效，请重启 App 后重试");
+
+SqlOpenOptions readOnly()
+{
+    SqlOpenOptions o;
+    o.readOnly = true;
+    return o;
+}
+
+std::optional<qint64> intValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    return std::nullopt;
+}
+
+// The verses of a chapter; a row without a verse number carries nothing to show.
+QList<BibleVerse> versesFrom(const SqlRows &rows)
+{
+    QList<BibleVerse> out;
+    out.reserve(rows.size());
+    for (const SqlRow &r : rows) {
+        const auto verse = intValue(r.value(QStringLiteral("verse")));
+        if (!verse)
+            continue;
+        out.append(BibleVerse{int(*verse), r.value(QStringLiteral("verse_text")).toString(), 0});
+    }
+    return out;
+}
+
+std::optional<qint64> bookNumberOn(SqlConnection &c, const QString &bookName)
+{
+    const SqlRows rows = c.query(
+        QStringLiteral("SELECT book_number FROM bible_books WHERE book_name = ?"), {bookName});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return intValue(rows.first().value(QStringLiteral("book_number")));
+}
+
+std::optional<SqlRow> audioRowOn(SqlConnection &c, const QString &bookName, int chapter)
+{
+    const auto book = bookNumberOn(c, bookName);
+    if (!book)
+        return std::nullopt;
+    const SqlRows rows = c.query(
+        QStringLiteral("SELECT * FROM bible_audio_timestamps WHERE book_number = ? AND chapter = ?"),
+        {*book, chapter});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+// The address a version downloads from, or why it cannot be used.
+QUrl checkedAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const QString path = url.path();
+    const QString last = path.section(u'/', -1);
+    if (address.isEmpty() || !address.toLower().endsWith(QStringLiteral(".db")) || !url.isValid()
+        || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) || last.isEmpty()
+        || !last.toLower().endsWith(QStringLiteral(".db")))
+        throw BibleDbError(BibleDbError::Kind::BadAddress, kBadAddress);
+    return url;
+}
+
+} // namespace
+
+struct BibleDbService::Download
+{
+    QFuture<void> done;
+    double progress = -1;
+    QList<Progress> listeners;
+};
+
+BibleDbService &BibleDbService::instance()
+{
+    static BibleDbService *s = new BibleDbService();
+    return *s;
+}
+
+QString BibleDbService::addressKey(const QString &version)
+{
+    return version == QStringLiteral("kjv") ? QStringLiteral("kjvBibleUrl")
+                                            : QStringLiteral("ckjvBibleUrl");
+}
+
+QString BibleDbService::defaultFileName(const QString &version)
+{
+    return version == QStringLiteral("kjv") ? QStringLiteral("bible-kjv.db")
+                                            : QStringLiteral("bible-ckjv.db");
+}
+
+QString BibleDbService::fileName(const QString &version)
+{
+    return localContentFileName(Preferences::instance().stringOr(addressKey(version)),
+                           defaultFileName(version));
+}
+
+QString BibleDbService::filePath(const QString &version)
+{
+    return localContentFilePath(Preferences::instance().stringOr(addressKey(version)),
+                           defaultFileName(version));
+}
+
+bool BibleDbService::dbExists(const QString &version) const
+{
+    return QFileInfo(filePath(version)).isFile();
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> BibleDbService::database(QString version)
+{
+    const QString v = resolve(version);
+    const QString path = filePath(v);
+    // Looked at on every call: a failed open is not remembered, and a file that has arrived
+    // since is found.
+    if (!QFileInfo(path).isFile())
+        throw BibleDbError(BibleDbError::Kind::Missing, kMissingPrefix + fileName(v));
+    auto opened = SqliteDatabase::open(path, readOnly());
+    co_return co_await opened;
+}
+
+QCoro::Task<> BibleDbService::switchVersion(QString version)
+{
+    m_version = version;
+    auto opened = database(version);
+    co_await opened;
+}
+
+QCoro::Task<SqlRows> BibleDbService::getBooks(QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto rows = db->query(QStringLiteral("SELECT * FROM bible_books ORDER BY book_number ASC"));
+    co_return co_await rows;
+}
+
+QCoro::Task<int> BibleDbService::getVerseCount(QString bookName, int chapter, QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->query(
+        QStringLiteral("SELECT COUNT(*) AS c FROM bible_verses WHERE book_name = ? AND chapter = ?"),
+        {bookName, chapter});
+    const SqlRows rows = co_await q;
+    if (rows.isEmpty())
+        co_return 0;
+    co_return int(intValue(rows.first().value(QStringLiteral("c"))).value_or(0));
+}
+
+QCoro::Task<QList<BibleVerse>> BibleDbService::getVerses(QString bookName, int chapter,
+                                                         QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->query(QStringLiteral("SELECT * FROM bible_verses WHERE book_name = ? AND "
+                                      "chapter = ? ORDER BY verse ASC"),
+                       {bookName, chapter});
+    const SqlRows rows = co_await q;
+    co_return versesFrom(rows);
+}
+
+QCoro::Task<std::optional<qint64>> BibleDbService::getBookNumber(QString bookName, QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->run([bookName](SqlConnection &c) { return bookNumberOn(c, bookName); });
+    co_return co_await q;
+}
+
+QCoro::Task<std::optional<SqlRow>> BibleDbService::getAudioInfo(QString bookName, int chapter,
+                                                                QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->run(
+        [bookName, chapter](SqlConnection &c) { return audioRowOn(c, bookName, chapter); });
+    co_return co_await q;
+}
+
+QCoro::Task<SqlRows> BibleDbService::getAudioChapters(QString bookName, QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->run([bookName](SqlConnection &c) -> SqlRows {
+        const auto book = bookNumberOn(c, bookName);
+        if (!book)
+            return {};
+        return c.query(QStringLiteral("SELECT * FROM bible_audio_timestamps WHERE book_number = ? "
+                                      "ORDER BY chapter ASC"),
+                       {*book});
+    });
+    co_return co_await q;
+}
+
+QCoro::Task<BibleChapter> BibleDbService::loadChapter(QString bookName, int chapter,
+                                                      QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    struct Read
+    {
+        SqlRows verses;
+        std::optional<SqlRow> audio;
+    };
+    // One step on the worker, so the verses and their timing come from the same file.
+    auto q = db->run([bookName, chapter](SqlConnection &c) {
+        Read r;
+        r.verses = c.query(QStringLiteral("SELECT * FROM bible_verses WHERE book_name = ? AND "
+                                          "chapter = ? ORDER BY verse ASC"),
+                           {bookName, chapter});
+        r.audio = audioRowOn(c, bookName, chapter);
+        return r;
+    });
+    const Read read = co_await q;
+
+    BibleChapter out;
+    out.number = chapter;
+    out.verses = versesFrom(read.verses);
+    if (read.audio) {
+        out.hasAudio = !read.audio->value(QStringLiteral("audio_url")).toString().isEmpty();
+        const VerseStarts starts =
+            BibleTimestampParser::parse(read.audio->value(QStringLiteral("timestamps")).toString());
+        if (!starts.isEmpty()) {
+            for (BibleVerse &v : out.verses) {
+                if (starts.contains(v.verse))
+                    v = v.withStart(starts.value(v.verse));
+            }
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<qint64>> BibleDbService::getVerseId(QString bookName, int chapter,
+                                                              int verse, QString version)
+{
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->query(QStringLiteral("SELECT id FROM bible_verses WHERE book_name = ? AND "
+                                      "chapter = ? AND verse = ? LIMIT 1"),
+                       {bookName, chapter, verse});
+    const SqlRows rows = co_await q;
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return intValue(rows.first().value(QStringLiteral("id")));
+}
+
+QCoro::Task<QHash<QString, QString>> BibleDbService::getVerseTexts(QString version,
+                                                                   QList<BibleVerseRef> refs)
+{
+    QHash<QString, QString> out;
+    if (refs.isEmpty() || !dbExists(version))
+        co_return out;
+    QStringList books;
+    QHash<QString, QList<int>> chapters;
+    for (const BibleVerseRef &r : refs) {
+        if (!chapters.contains(r.bookName))
+            books << r.bookName;
+        QList<int> &list = chapters[r.bookName];
+        if (!list.contains(r.chapter))
+            list << r.chapter;
+    }
+    auto opened = database(version);
+    auto db = co_await opened;
+    auto q = db->run([books, chapters](SqlConnection &c) {
+        QHash<QString, QString> texts;
+        for (const QString &book : books) {
+            QStringList numbers;
+            for (int ch : chapters.value(book))
+                numbers << QString::number(ch);
+            // Only integers are written into the statement; the book name is bound.
+            const SqlRows rows = c.query(
+                QStringLiteral("SELECT chapter, verse, verse_text FROM bible_verses WHERE "
+                               "book_name = ? AND chapter IN (%1)")
+                    .arg(numbers.join(u',')),
+                {book});
+            for (const SqlRow &r : rows) {
+                texts.insert(QStringLiteral("%1|%2|%3")
+                                 .arg(book, r.value(QStringLiteral("chapter")).toString(),
+                                      r.value(QStringLiteral("verse")).toString()),
+                             r.value(QStringLiteral("verse_text")).toString());
+            }
+        }
+        return texts;
+    });
+    out = co_await q;
+    co_return out;
+}
+
+bool BibleDbService::isDownloading(const QString &version) const
+{
+    return m_downloads.contains(resolve(version));
+}
+
+double BibleDbService::downloadProgress(const QString &version) const
+{
+    const auto job = m_downloads.value(resolve(version));
+    return job ? job->progress : -1;
+}
+
+QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
+{
+    const QString address = Preferences::instance().stringOr(addressKey(version));
+    checkedAddress(address);
+    m_version = version;
+
+    std::shared_ptr<Download> job = m_downloads.value(version);
+    if (job) {
+        // Joins the running download: its progress so far, then every later step.
+        if (progress) {
+            if (job->progress >= 0)
+                progress(job->progress);
+            job->listeners << progress;
+        }
+    } else {
+        job = std::make_shared<Download>();
+        if (progress)
+            job->listeners << progress;
+        m_downloads.insert(version, job);
+        auto promise = std::make_shared<QPromise<void>>();
+        job->done = promise->future();
+        promise->start();
+        emit downloadingChanged(version, true);
+        [](BibleDbService *self, QString version, QString url, std::shared_ptr<Download> job,
+           std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
+            std::exception_ptr failed;
+            try {
+                auto run = self->runDownload(version, url, job);
+                co_await run;
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            if (failed)
+                promise->setException(failed);
+            promise->finish();
+            if (self->m_downloads.value(version) == job)
+                self->m_downloads.remove(version);
+            emit self->downloadingChanged(version, false);
+            if (!failed)
+                emit self->databaseReplaced(version);
+        }(this, version, address, job, promise);
+    }
+    QFuture<void> done = job->done;
+    co_await done;
+    // The new file opens, or its error reaches the caller.
+    auto opened = database(version);
+    co_await opened;
+}
+
+QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
+                                          std::shared_ptr<Download> job)
+{
+    auto report = [this, version, job](double p) {
+        job->progress = p;
+        const auto listeners = job->listeners;
+        for (const Progress &l : listeners)
+            l(p);
+        emit downloadProgressChanged(version, p);
+    };
+    auto verify = [](SqlConnection &c) {
+        // A Bible database answers these; anything else is not put in place.
+        c.query(QStringLiteral("SELECT book_number, book_name, total_chapters FROM bible_books LIMIT 1"));
+        c.query(QStringLiteral("SELECT id, book_name, chapter, verse, verse_text FROM bible_verses LIMIT 1"));
+        c.query(QStringLiteral("SELECT book_number, chapter, audio_url, timestamps FROM "
+                               "bible_audio_timestamps LIMIT 1"));
+    };
+    auto t = localDownloadContentDatabase(url, defaultFileName(version), report, verify);
+    co_await t;
+}
+
+} // namespace orv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "features/bible/services/bible_records.h"
+#include "platform/sqlite_db.h"
+
+namespace orv {
+
+// A readable failure of the Bible databases (a missing file, an unusable download address).
+class BibleDbError : public std::runtime_error
+{
+public:
+    enum class Kind { Missing, BadAddress, Other };
+    BibleDbError(Kind kind, const QString &message);
+    Kind kind() const { return m_kind; }
+    QString message() const { return QString::fromStdString(what()); }
+
+private:
+    Kind m_kind;
+};
+
+// (book name, chapter, verse) of a verse to look up by text.
+struct BibleVerseRef
+{
+    QString bookName;
+    int chapter = 0;
+    int verse = 0;
+};
+
+// The one door to the downloaded Bible databases, one read-only file per version ("ckjv", the
+// default, and "kjv") in the documents folder. The service never creates a file: a missing one
+// is a readable error.
+//
+// Every query takes the version it reads; an empty version means the current one. Each version
+// has its own connection, so one screen switching its version never pulls the file from under
+// another screen. No connection is cached here: the SQLite layer keeps one per path, and a file
+// replaced by a download is simply opened again on the next call.
+class BibleDbService : public QObject
+{
+    Q_OBJECT
+public:
+    using Progress = std::function<void(double)>;
+
+    static BibleDbService &instance();
+
+    QString version() const { return m_version; }
+
+    // The preferences key holding a version's download address, and the file it names.
+    static QString addressKey(const QString &version);
+    static QString defaultFileName(const QString &version);
+    static QString fileName(const QString &version);
+    static QString filePath(const QString &version);
+
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> database(QString version = {});
+    // Makes the version current and opens it; the open's error reaches the caller.
+    QCoro::Task<> switchVersion(QString version);
+    bool dbExists(const QString &version) const;
+
+    QCoro::Task<SqlRows> getBooks(QString version = {});
+    QCoro::Task<int> getVerseCount(QString bookName, int chapter, QString version = {});
+    QCoro::Task<QList<BibleVerse>> getVerses(QString bookName, int chapter, QString version = {});
+    QCoro::Task<std::optional<qint64>> getBookNumber(QString bookName, QString version = {});
+    QCoro::Task<std::optional<SqlRow>> getAudioInfo(QString bookName, int chapter,
+                                                    QString version = {});
+    QCoro::Task<SqlRows> getAudioChapters(QString bookName, QString version = {});
+    QCoro::Task<BibleChapter> loadChapter(QString bookName, int chapter, QString version = {});
+    QCoro::Task<std::optional<qint64>> getVerseId(QString bookName, int chapter, int verse,
+                                                  QString version = {});
+    // Texts of whole chapters keyed "book|chapter|verse"; an empty map when the file is missing.
+    QCoro::Task<QHash<QString, QString>> getVerseTexts(QString version, QList<BibleVerseRef> refs);
+
+    // Downloads the version's file again and opens it; the version becomes the current one. The
+    // working file stays in place until the new one has arrived whole and reads as a Bible
+    // database. A second call for the same version while one runs joins it.
+    QCoro::Task<> redownload(QString version, Progress progress = {});
+    bool isDownloading(const QString &version) const;
+    // Progress (0..1) of the running download of the version, or a negative value.
+    double downloadProgress(const QString &version) const;
+
+signals:
+    void downloadingChanged(const QString &version, bool running);
+    void downloadProgressChanged(const QString &version, double progress);
+    // A new file of the version is in place (readers reload).
+    void databaseReplaced(const QString &version);
+
+private:
+    BibleDbService() = default;
+    struct Download;
+
+    QString resolve(const QString &version) const { return version.isEmpty() ? m_version : version; }
+    QCoro::Task<> runDownload(QString version, QString url, std::shared_ptr<Download> job);
+
+    QString m_version = QStringLiteral("ckjv");
+    QHash<QString, std::shared_ptr<Download>> m_downloads;
+};
+
+} // namespace orv

@@ -1,0 +1,197 @@
+#include <QtTest>
+
+#include "bible_fixture.h"
+#include "features/bible/services/bible_db_service.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "test_home.h"
+
+using namespace orv;
+using orv::test::runSync;
+namespace fx = orv::test::bible_fixture;
+
+namespace {
+
+QString startsOf(const BibleChapter &c)
+{
+    QStringList parts;
+    for (const BibleVerse &v : c.verses)
+        parts << QStringLiteral("%1:%2").arg(v.verse).arg(v.startMs);
+    return parts.join(u',');
+}
+
+QString timed()
+{
+    QStringList parts;
+    for (int v = 1; v <= 6; ++v)
+        parts << QStringLiteral("%1:%2").arg(v).arg(fx::verseStartMs(v));
+    return parts.join(u',');
+}
+
+const QString kUntimed = QStringLiteral("1:0,2:0,3:0,4:0,5:0,6:0");
+
+} // namespace
+
+class TestBibleDbService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+    }
+    void cleanup() { runSync(SqliteDatabase::closeAll()); }
+
+    void fileNameFollowsTheStoredAddress_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no address ckjv") << "ckjv" << "" << "bible-ckjv.db";
+        QTest::newRow("no address kjv") << "kjv" << "" << "bible-kjv.db";
+        QTest::newRow("last segment") << "kjv" << "http://h/files/kjv-2024.db" << "kjv-2024.db";
+        QTest::newRow("upper-case ending kept") << "ckjv" << "http://h/a/CKJV.DB" << "CKJV.DB";
+        QTest::newRow("query after .db") << "ckjv" << "http://h/a/x.db?v=2" << "bible-ckjv.db";
+        QTest::newRow("unknown key uses ckjv") << "esv" << "" << "bible-ckjv.db";
+    }
+    void fileNameFollowsTheStoredAddress()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        Preferences::instance().setString(BibleDbService::addressKey(version), address);
+        QCOMPARE(BibleDbService::fileName(version), expected);
+        QCOMPARE(QFileInfo(BibleDbService::filePath(version)).fileName(), expected);
+    }
+
+    void readsBooksVersesAndAudioRows()
+    {
+        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
+        auto &s = BibleDbService::instance();
+        runSync(s.switchVersion("ckjv"));
+
+        QStringList names;
+        for (const SqlRow &r : runSync(s.getBooks()))
+            names << r["book_name"].toString();
+        QCOMPARE(names, (QStringList{"创世记", "诗篇", "约翰福音", "启示录"}));
+
+        QCOMPARE(runSync(s.getVerseCount("诗篇", 23)), 6);
+        QCOMPARE(runSync(s.getVerseCount("诗篇", 99)), 0);
+        const QList<BibleVerse> verses = runSync(s.getVerses("诗篇", 23));
+        QCOMPARE(verses.size(), 6);
+        QCOMPARE(verses.first().verseText, QString("耶和华是我的牧者，我必不致缺乏。"));
+        QCOMPARE(verses.first().startMs, 0);
+        QCOMPARE(runSync(s.getBookNumber("约翰福音")), std::optional<qint64>(43));
+        QCOMPARE(runSync(s.getBookNumber("Nobody")), std::nullopt);
+        QCOMPARE(runSync(s.getVerseId("诗篇", 23, 1)), std::optional<qint64>(19023001));
+        QCOMPARE(runSync(s.getVerseId("诗篇", 23, 99)), std::nullopt);
+
+        QList<int> chapters;
+        for (const SqlRow &r : runSync(s.getAudioChapters("约翰福音")))
+            chapters << r["chapter"].toInt();
+        QCOMPARE(chapters, (QList<int>{1, 2, 3}));
+        QVERIFY(runSync(s.getAudioChapters("Nobody")).isEmpty());
+        const auto row = runSync(s.getAudioInfo("诗篇", 23));
+        QVERIFY(row);
+        QCOMPARE(row->value("audio_url").toString(), QString("http://audio/bible/ckjv/19023.wav"));
+        QCOMPARE(runSync(s.getAudioInfo("诗篇", 99)), std::nullopt);
+    }
+
+    void loadsChaptersWithTheirTiming_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<bool>("hasAudio");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("objects") << "创世记" << 1 << true << timed();
+        QTest::newRow("numbers") << "创世记" << 2 << true << timed();
+        QTest::newRow("no audio row") << "创世记" << 3 << false << kUntimed;
+        QTest::newRow("wrapped list") << "诗篇" << 22 << true << timed();
+        QTest::newRow("lrc") << "诗篇" << 23 << true << timed();
+        QTest::newRow("empty address, still timed") << "诗篇" << 24 << false << timed();
+        QTest::newRow("text fields") << "约翰福音" << 1 << true << timed();
+        QTest::newRow("missing chapter") << "约翰福音" << 9 << false << "";
+        QTest::newRow("missing book") << "Nobody" << 1 << false << "";
+    }
+    void loadsChaptersWithTheirTiming()
+    {
+        QFETCH(QString, book);
+        QFETCH(int, chapter);
+        QFETCH(bool, hasAudio);
+        QFETCH(QString, starts);
+        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
+        const BibleChapter c = runSync(BibleDbService::instance().loadChapter(book, chapter, "ckjv"));
+        QCOMPARE(c.number, chapter);
+        QCOMPARE(c.hasAudio, hasAudio);
+        QCOMPARE(startsOf(c), starts);
+    }
+
+    void missingFileIsAReadableErrorAndNotRemembered()
+    {
+        auto &s = BibleDbService::instance();
+        try {
+            runSync(s.switchVersion("kjv"));
+            QFAIL("opened a missing file");
+        } catch (const BibleDbError &e) {
+            QCOMPARE(e.kind(), BibleDbError::Kind::Missing);
+            QCOMPARE(e.message(), QString("圣经数据库不存在：bible-kjv.db"));
+        }
+        QVERIFY(!QFile::exists(BibleDbService::filePath("kjv"))); // never created
+        QCOMPARE(s.version(), QString("kjv"));
+        QVERIFY_THROWS_EXCEPTION(BibleDbError, runSync(s.getBooks()));
+
+        // The file arrives: the next call finds it.
+        fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
+        QCOMPARE(runSync(s.getBooks()).first()["book_name"].toString(), QString("Genesis"));
+    }
+
+    void unreadableFileFailsUntilReplaced()
+    {
+        const QString path = BibleDbService::filePath("ckjv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QVERIFY_THROWS_EXCEPTION(SqlError, runSync(BibleDbService::instance().getBooks("ckjv")));
+        fx::writeDatabase(path, "ckjv", "http://audio");
+        QCOMPARE(runSync(BibleDbService::instance().getBooks("ckjv")).size(), 4);
+    }
+
+    void eachVersionKeepsItsOwnConnection()
+    {
+        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
+        fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
+        auto &s = BibleDbService::instance();
+        runSync(s.switchVersion("ckjv"));
+        auto zh = runSync(s.database());
+        runSync(s.switchVersion("kjv"));
+        QCOMPARE(s.version(), QString("kjv"));
+        // The Chinese connection another screen holds is still usable.
+        QCOMPARE(runSync(zh->query("SELECT COUNT(*) AS c FROM bible_books"))[0]["c"].toInt(), 4);
+        QCOMPARE(runSync(s.loadChapter("Psalms", 23)).verses.first().verseText,
+                 QString("The LORD is my shepherd; I shall not want."));
+        QCOMPARE(runSync(s.loadChapter("诗篇", 23, "ckjv")).verses.size(), 6);
+        QVERIFY(s.dbExists("kjv"));
+    }
+
+    void versesTextsOfTwoBooks()
+    {
+        fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
+        auto &s = BibleDbService::instance();
+        QVERIFY(runSync(s.getVerseTexts("kjv", {})).isEmpty());
+        const auto texts =
+            runSync(s.getVerseTexts("kjv", {{"John", 3, 16}, {"Psalms", 23, 1}, {"John", 1, 1}}));
+        QCOMPARE(texts.size(), 18); // every verse of John 1, John 3 and Psalms 23
+        QCOMPARE(texts.value("Psalms|23|1"), QString("The LORD is my shepherd; I shall not want."));
+        QCOMPARE(texts.value("John|3|6"), fx::verseText("kjv", 43, 3, 6));
+        QVERIFY(runSync(s.getVerseTexts("ckjv", {{"John", 3, 16}})).isEmpty()); // file missing
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+};
+
+QTEST_GUILESS_MAIN(TestBibleDbService)
+#include "tst_bible_db_service.moc"
