@@ -9,6 +9,7 @@
 
 #include "common/app_options.h"
 #include "common/service_locator.h"
+#include "db_helpers/sys_init.h"
 #include "platform/run_detached.h"
 #include "platform/sqlite_db.h"
 
@@ -18,7 +19,10 @@ namespace {
 
 QCoro::Task<> startUp(QQmlApplicationEngine *engine)
 {
-    co_await setupServiceLocator();
+    auto registered = setupServiceLocator();
+    co_await registered;
+    // The start-up task runs alongside the first screen; nothing waits for it.
+    runDetached("sysInit", [] { return sysInit(); });
     engine->load(QUrl(QStringLiteral("qrc:/Orvella/src/app/Main.qml")));
     if (engine->rootObjects().isEmpty())
         QCoreApplication::exit(1);

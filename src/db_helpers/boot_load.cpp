@@ -1,0 +1,323 @@
+#include "db_helpers/boot_load.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QVariantMap>
+
+#include <cmath>
+#include <optional>
+
+#include "common/app_options.h"
+#include "db_helpers/content_files.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/http_client.h"
+#include "platform/preferences.h"
+
+Q_LOGGING_CATEGORY(lcBootLoad, "orvella.bootload", QtWarningMsg)
+
+namespace orv {
+
+namespace {
+
+int &timeoutSetting()
+{
+    static int ms = http::kJsonTimeoutMs;
+    return ms;
+}
+
+struct CheckFailed : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+QString decimalText(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+// A required field: present and a text.
+QString requiredText(const QJsonObject &o, const char *field)
+{
+    const QJsonValue v = o.value(QLatin1String(field));
+    if (!v.isString())
+        throw CheckFailed(std::string("settings field missing or not a text: ") + field);
+    return v.toString();
+}
+
+// An optional text: absent or null gives nothing; a text is itself; a number becomes its
+// decimal text when numbers are allowed; anything else ends the check.
+std::optional<QString> optionalText(const QJsonObject &o, const char *field, bool numbersAllowed)
+{
+    const QJsonValue v = o.value(QLatin1String(field));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (v.isString())
+        return v.toString();
+    if (numbersAllowed && v.isDouble())
+        return decimalText(v.toDouble());
+    throw CheckFailed(std::string("settings field not a text: ") + field);
+}
+
+// A catalog value for a TEXT column: texts stay, numbers become decimal text, anything else
+// (absent, null, lists, objects) is NULL.
+QVariant columnText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return decimalText(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QVariant();
+}
+
+QVariant rowId(const QJsonValue &v)
+{
+    if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()))
+        return qint64(v.toDouble());
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 id = v.toString().toLongLong(&ok);
+        if (ok)
+            return id;
+    }
+    if (v.isUndefined() || v.isNull())
+        return QVariant();
+    throw std::runtime_error("catalog item id is not a whole number");
+}
+
+QVariantMap messageRow(const QJsonObject &o, const QString &category)
+{
+    QVariantMap r;
+    const QVariant id = rowId(o.value(QLatin1String("id")));
+    if (id.isValid())
+        r.insert(QStringLiteral("id"), id);
+    r.insert(QStringLiteral("category"), category);
+    r.insert(QStringLiteral("number"), columnText(o.value(QLatin1String("number"))));
+    r.insert(QStringLiteral("title"), columnText(o.value(QLatin1String("title"))));
+    r.insert(QStringLiteral("artist"), columnText(o.value(QLatin1String("speaker"))));
+    r.insert(QStringLiteral("license"), columnText(o.value(QLatin1String("address"))));
+    r.insert(QStringLiteral("album"), columnText(o.value(QLatin1String("year"))));
+    r.insert(QStringLiteral("artUri"), columnText(o.value(QLatin1String("artUri"))));
+    r.insert(QStringLiteral("url"), columnText(o.value(QLatin1String("url"))));
+    r.insert(QStringLiteral("lyric1"), columnText(o.value(QLatin1String("lyric1"))));
+    r.insert(QStringLiteral("lyric2"), columnText(o.value(QLatin1String("lyric2"))));
+    return r;
+}
+
+QVariantMap hymnRow(const QJsonObject &o)
+{
+    QVariantMap r;
+    const QVariant id = rowId(o.value(QLatin1String("id")));
+    if (id.isValid())
+        r.insert(QStringLiteral("id"), id);
+    for (const char *c : {"category", "number", "title", "artist", "album", "license", "artUri", "url",
+                          "hymnPic", "lyric1", "lyric2"})
+        r.insert(QString::fromLatin1(c), columnText(o.value(QLatin1String(c))));
+    return r;
+}
+
+// Replaces a catalog table by the list under "data" of a raw reply, all in one transaction on
+// the database worker (parsing included, so a large catalog does not hold up the GUI thread).
+// A reply without a list under "data", an element that is no object or a failing insert
+// throws before the commit: the old rows stay.
+QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category)
+{
+    auto t = SqlManager::transaction([table, body = std::move(body), category](CatalogTx &tx) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            throw std::runtime_error("the catalog reply is not a JSON object");
+        const QJsonValue data = doc.object().value(QLatin1String("data"));
+        if (!data.isArray())
+            throw std::runtime_error("the catalog reply holds no list under data");
+        const QJsonArray items = data.toArray();
+        const QStringList &cols = CatalogSql::columns(table);
+        QStringList names = cols;
+        const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
+                                .arg(table, names.join(QLatin1Char(',')),
+                                     QStringList(QList<QString>(names.size(), QStringLiteral("?")))
+                                         .join(QLatin1Char(',')));
+        tx.deleteAll(table);
+        for (const QJsonValue &v : items) {
+            if (!v.isObject())
+                throw std::runtime_error("a catalog item is not an object");
+            const QVariantMap row = category.isEmpty() ? hymnRow(v.toObject())
+                                                       : messageRow(v.toObject(), category);
+            QVariantList args;
+            args.reserve(names.size());
+            for (const QString &c : names)
+                args << row.value(c); // a missing id binds NULL: SQLite assigns one
+            tx.connection().execute(sql, args);
+        }
+        return int(items.size());
+    });
+    co_return co_await t;
+}
+
+QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString category)
+{
+    try {
+        auto fetched = http::get(BootLoad::operationUrl(operation), timeoutSetting());
+        QByteArray body = co_await fetched;
+        auto stored = replaceCatalog(table, std::move(body), category);
+        const int n = co_await stored;
+        qCDebug(lcBootLoad) << table << "reloaded with" << n << "rows";
+        co_return true;
+    } catch (const std::exception &e) {
+        qCDebug(lcBootLoad) << operation << "not reloaded:" << e.what();
+    }
+    co_return false;
+}
+
+} // namespace
+
+int BootLoad::requestTimeoutMs()
+{
+    return timeoutSetting();
+}
+
+void BootLoad::setRequestTimeoutMs(int ms)
+{
+    timeoutSetting() = ms;
+}
+
+QUrl BootLoad::operationUrl(const QString &operation)
+{
+    QString base = AppOptions::current().catalogUrl.trimmed();
+    if (base.isEmpty())
+        throw HttpError(QStringLiteral("no catalog service address is configured"));
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QUrl u(base + QStringLiteral("/"));
+    u.setQuery(QStringLiteral("s=") + QString::fromLatin1(QUrl::toPercentEncoding(operation)));
+    return u;
+}
+
+QCoro::Task<QJsonValue> BootLoad::fetchData(QString operation)
+{
+    auto fetched = http::getJson(operationUrl(operation), timeoutSetting());
+    const QJsonValue reply = co_await fetched;
+    if (!reply.isObject())
+        throw HttpError(QStringLiteral("the reply of %1 is not a JSON object").arg(operation));
+    co_return reply.toObject().value(QLatin1String("data"));
+}
+
+QCoro::Task<bool> BootLoad::load()
+{
+    const QString source = Preferences::instance().getString(QStringLiteral("source")).value_or(QStringLiteral("32k"));
+    QString op = QStringLiteral("Message.Message.List");
+    if (source == QLatin1String("128k"))
+        op = QStringLiteral("Message.Message128.List");
+    else if (source == QLatin1String("32ke"))
+        op = QStringLiteral("Message.Messageen.List");
+    const QString category = source == QLatin1String("32ke") ? QStringLiteral("message-en")
+                                                             : QStringLiteral("message-zh");
+    auto t = reloadCatalog(op, QStringLiteral("message"), category);
+    co_return co_await t;
+}
+
+QCoro::Task<bool> BootLoad::hymns()
+{
+    auto t = reloadCatalog(QStringLiteral("Hymns.Hymns.List"), QStringLiteral("hymns"), QString());
+    co_return co_await t;
+}
+
+QCoro::Task<bool> BootLoad::downBible(QString url, QString defaultName)
+{
+    auto t = downloadContentDatabase(url, defaultName);
+    co_return co_await t;
+}
+
+bool BootLoad::_bibleDbExists(const QString &url, const QString &defaultName)
+{
+    return contentFileExists(url, defaultName);
+}
+
+QCoro::Task<> BootLoad::checkMessage()
+{
+    Preferences &prefs = Preferences::instance();
+    try {
+        // 1. What was stored before.
+        const QString storedMessage = prefs.stringOr(QStringLiteral("messageVersion"));
+        const QString storedCkjv = prefs.stringOr(QStringLiteral("ckjvBibleVer"));
+        const QString storedKjv = prefs.stringOr(QStringLiteral("kjvBibleVer"));
+        const QString storedCro = prefs.stringOr(QStringLiteral("message_cro_ver"));
+
+        // 2. The settings.
+        auto fetched = fetchData(QStringLiteral("Message.Setting.Wechat"));
+        const QJsonValue data = co_await fetched;
+        if (!data.isObject())
+            throw CheckFailed("the settings reply holds no object under data");
+        const QJsonObject s = data.toObject();
+
+        // 3. The agent service; each value is stored as soon as it is known good.
+        prefs.setString(QStringLiteral("ai_base_url"), requiredText(s, "aiBaseUrl"));
+        prefs.setString(QStringLiteral("agent_id"), requiredText(s, "agentId"));
+
+        // 4. The message text databases (English falls back to Chinese) and the crossrefs.
+        const std::optional<QString> zhVer = optionalText(s, "messageZhVer", true);
+        const std::optional<QString> zhUrl = optionalText(s, "messageZhUrl", true);
+        const std::optional<QString> enVer = optionalText(s, "messageEnVer", true);
+        const std::optional<QString> enUrl = optionalText(s, "messageEnUrl", true);
+        const QString croUrl = optionalText(s, "messageCrossrefsUrl", false).value_or(QString());
+        prefs.setString(QStringLiteral("message_cro_url"), croUrl);
+        prefs.setString(QStringLiteral("message_zh_ver"), zhVer.value_or(QString()));
+        prefs.setString(QStringLiteral("message_zh_url"), zhUrl.value_or(QString()));
+        prefs.setString(QStringLiteral("message_en_ver"), enVer ? *enVer : zhVer.value_or(QString()));
+        prefs.setString(QStringLiteral("message_en_url"), enUrl ? *enUrl : zhUrl.value_or(QString()));
+
+        // 5. Audio Bible items.
+        prefs.setString(QStringLiteral("bibleImg"), requiredText(s, "bibleImg"));
+        prefs.setString(QStringLiteral("bibleArtist"), requiredText(s, "bibleArtist"));
+
+        // 6. The message catalog; its version is kept only once the catalog is stored, so a
+        //    failed reload is tried again at the next check.
+        const QString message = requiredText(s, "message");
+        if (message != storedMessage) {
+            auto loaded = load();
+            const bool ok = co_await loaded;
+            if (ok)
+                prefs.setString(QStringLiteral("messageVersion"), message);
+        }
+
+        // 7. The download addresses.
+        const QString ckjvUrl = optionalText(s, "ckjvBibleUrl", false).value_or(QString());
+        const QString kjvUrl = optionalText(s, "kjvBibleUrl", false).value_or(QString());
+
+        // 8, 9. The Bibles; 10. the cross-references.
+        struct Kind
+        {
+            const char *versionField;
+            const char *versionKey;
+            const char *urlKey;
+            QString url;
+            QString stored;
+            QString defaultName;
+        };
+        const Kind kinds[] = {
+            {"ckjvBibleVer", "ckjvBibleVer", "ckjvBibleUrl", ckjvUrl, storedCkjv, QStringLiteral("bible-ckjv.db")},
+            {"kjvBibleVer", "kjvBibleVer", "kjvBibleUrl", kjvUrl, storedKjv, QStringLiteral("bible-kjv.db")},
+            {"messageCrossrefsVer", "message_cro_ver", "message_cro_url", croUrl, storedCro,
+             QStringLiteral("message-crossrefs.db")},
+        };
+        for (const Kind &k : kinds) {
+            const QString version = optionalText(s, k.versionField, false).value_or(QString());
+            if (version == k.stored && _bibleDbExists(k.url, k.defaultName))
+                continue;
+            prefs.setString(QString::fromLatin1(k.urlKey), k.url);
+            auto downloaded = downBible(k.url, k.defaultName);
+            const bool ok = co_await downloaded;
+            if (ok)
+                prefs.setString(QString::fromLatin1(k.versionKey), version);
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcBootLoad) << "catalog check ended:" << e.what();
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,228 @@
+#include "db_helpers/content_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+
+#include "db_helpers/sql_manager.h"
+#include "platform/file_replace.h"
+#include "platform/folders.h"
+#include "platform/sqlite_db.h"
+
+namespace orv {
+
+namespace {
+
+int &timeoutSetting()
+{
+    static int ms = http::kDownloadTimeoutMs;
+    return ms;
+}
+
+QHash<QString, QFuture<bool>> &running()
+{
+    static QHash<QString, QFuture<bool>> r;
+    return r;
+}
+
+QString lastSegment(const QString &url)
+{
+    const QUrl u(url);
+    if (!u.isValid())
+        return {};
+    const QString encoded = u.path(QUrl::FullyEncoded);
+    const qsizetype slash = encoded.lastIndexOf(QLatin1Char('/'));
+    const QString seg = slash < 0 ? encoded : encoded.mid(slash + 1);
+    return QUrl::fromPercentEncoding(seg.toUtf8());
+}
+
+// Our own files in the documents folder, which no downloaded name may touch.
+const QStringList &ownNames()
+{
+    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName),
+                                  QStringLiteral("orvella_user_data.db")};
+    return n;
+}
+
+void printFailure(const QString &url, const QString &error)
+{
+    const QByteArray line = (QStringLiteral("Bible db download failed: ") + url
+                             + QStringLiteral(" - ") + error + QLatin1Char('\n'))
+                                .toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+void removeWithJournals(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Throws unless the file is a whole SQLite database: the header, a query through a read-only
+// open, and a size that matches its page count (a cut file fails).
+QCoro::Task<> verifySqliteFile(QString path)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the downloaded file cannot be read");
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw std::runtime_error("the downloaded file is not an SQLite database");
+    }
+    SqlOpenOptions ro;
+    ro.readOnly = true;
+    std::exception_ptr failed;
+    try {
+        auto opened = SqliteDatabase::open(path, ro);
+        std::shared_ptr<SqliteDatabase> db = co_await opened;
+        auto pages = db->query(QStringLiteral(
+            "SELECT (SELECT page_count FROM pragma_page_count()) * "
+            "(SELECT page_size FROM pragma_page_size()) AS bytes, "
+            "(SELECT count(*) FROM sqlite_master) AS objects"));
+        const SqlRows r = co_await pages;
+        const qint64 expected = r.value(0).value(QStringLiteral("bytes")).toLongLong();
+        if (expected <= 0 || QFileInfo(path).size() < expected)
+            throw std::runtime_error("the downloaded database is incomplete");
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    auto closed = SqliteDatabase::closePath(path);
+    co_await closed;
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+QCoro::Task<bool> performDownload(QString url, QString target, http::Progress progress)
+{
+    const QString part = target + QStringLiteral(".downloading");
+    QString error;
+    try {
+        removeWithJournals(part); // what an interrupted run left behind
+        auto fetched = http::download(QUrl(url), part, progress, timeoutSetting());
+        co_await fetched;
+        auto verified = verifySqliteFile(part);
+        co_await verified;
+        QFile::remove(part + QStringLiteral("-wal"));
+        QFile::remove(part + QStringLiteral("-shm"));
+        // The old database goes only now; an open connection of it is closed first, and its
+        // journals with it, so they cannot be applied to the new file.
+        auto closed = SqliteDatabase::closePath(target);
+        co_await closed;
+        QFile::remove(target + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-shm"));
+        QString moveError;
+        if (!files::replaceFile(part, target, &moveError))
+            throw std::runtime_error(moveError.toStdString());
+        co_return true;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    removeWithJournals(part);
+    printFailure(url, error);
+    co_return false;
+}
+
+} // namespace
+
+bool isPlainContentFileName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 200)
+        return false;
+    if (name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    static const QRegularExpression bad(QStringLiteral("[/\\\\:<>\"|?*\\x00-\\x1f]"));
+    if (name.contains(bad))
+        return false;
+    if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
+        return false;
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name).hasMatch())
+        return false;
+    for (const QString &own : ownNames()) {
+        if (name.startsWith(own, Qt::CaseInsensitive))
+            return false;
+    }
+    for (const char *suffix : {"-wal", "-shm", "-journal", ".downloading"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QString contentFileName(const QString &url, const QString &defaultName)
+{
+    const QString seg = lastSegment(url);
+    if (isPlainContentFileName(seg))
+        return seg;
+    return isPlainContentFileName(defaultName) ? defaultName : QString();
+}
+
+QString contentFilePath(const QString &url, const QString &defaultName)
+{
+    const QString name = contentFileName(url, defaultName);
+    return name.isEmpty() ? QString() : QDir(folders::documentsDir()).filePath(name);
+}
+
+bool contentFileExists(const QString &url, const QString &defaultName)
+{
+    if (url.isEmpty())
+        return false;
+    const QString path = contentFilePath(url, defaultName);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool contentDownloadRunning(const QString &targetPath)
+{
+    return running().contains(targetPath);
+}
+
+int contentDownloadTimeoutMs()
+{
+    return timeoutSetting();
+}
+
+void setContentDownloadTimeoutMs(int ms)
+{
+    timeoutSetting() = ms;
+}
+
+QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http::Progress progress)
+{
+    if (url.isEmpty())
+        co_return false;
+    const QString target = contentFilePath(url, defaultName);
+    if (target.isEmpty()) {
+        printFailure(url, QStringLiteral("the address names no usable file"));
+        co_return false;
+    }
+    if (running().contains(target)) {
+        QFuture<bool> joined = running().value(target);
+        co_return co_await joined;
+    }
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    running().insert(target, promise->future());
+    auto work = performDownload(url, target, std::move(progress));
+    const bool ok = co_await work;
+    running().remove(target);
+    promise->addResult(ok);
+    promise->finish();
+    co_return ok;
+}
+
+} // namespace orv

@@ -1,0 +1,136 @@
+#include "fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace orv::test {
+
+namespace {
+QString under(const QUrl &base, const QString &path)
+{
+    if (base.isEmpty())
+        return QStringLiteral("http://media.invalid") + path;
+    QUrl u = base;
+    u.setPath(path);
+    return u.toString();
+}
+} // namespace
+
+QJsonObject messageItem(int id, const QString &number, const QString &title, const QString &year,
+                        const QUrl &base)
+{
+    return QJsonObject{
+        {"id", id},
+        {"number", number},
+        {"title", title},
+        {"speaker", QStringLiteral("Speaker %1").arg(id % 3)},
+        {"address", QStringLiteral("Place %1").arg(id % 4)},
+        {"year", year},
+        {"artUri", under(base, QStringLiteral("/art/%1.png").arg(number))},
+        {"url", under(base, QStringLiteral("/audio/%1.wav").arg(number))},
+        {"lyric1", under(base, QStringLiteral("/lrc/%1.lrc").arg(number))},
+        {"lyric2", QString()},
+    };
+}
+
+QJsonArray messageCatalog(int count, const QString &lang, const QUrl &base, int firstYear)
+{
+    QJsonArray a;
+    for (int i = 0; i < count; ++i) {
+        const int year = firstYear + i / 12;
+        const QString number = QStringLiteral("%1%2%3")
+                                   .arg(year)
+                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                   .arg(lang == QLatin1String("en") ? 15 : 1, 2, 10, QLatin1Char('0'));
+        const QString title = lang == QLatin1String("en") ? QStringLiteral("Message %1").arg(i + 1)
+                                                          : QStringLiteral("信息 %1").arg(i + 1);
+        a.append(messageItem(i + 1, number, title, QString::number(year), base));
+    }
+    return a;
+}
+
+QJsonObject hymnItem(int id, const QString &category, const QString &number, const QString &title,
+                     const QString &album, const QUrl &base)
+{
+    return QJsonObject{
+        {"id", id},
+        {"category", category},
+        {"number", number},
+        {"title", title},
+        {"artist", QStringLiteral("Choir")},
+        {"album", album},
+        {"license", QStringLiteral("CC")},
+        {"artUri", under(base, QStringLiteral("/art/hymn-%1.png").arg(id))},
+        {"url", under(base, QStringLiteral("/audio/hymn-%1.wav").arg(id))},
+        {"hymnPic", under(base, QStringLiteral("/pic/hymn-%1.png").arg(id))},
+        {"lyric1", under(base, QStringLiteral("/lrc/hymn-%1.lrc").arg(id))},
+        {"lyric2", under(base, QStringLiteral("/lrc/hymn-%1-tran.lrc").arg(id))},
+    };
+}
+
+QJsonArray hymnCatalog(const QUrl &base)
+{
+    QJsonArray a;
+    a.append(hymnItem(1, "hymn-praise", "1", QStringLiteral("赞美之歌"), QStringLiteral("Praise"), base));
+    a.append(hymnItem(2, "hymn-praise", "2", QStringLiteral("恩典"), QStringLiteral("Praise"), base));
+    a.append(hymnItem(3, "hymn-grace", "1", QStringLiteral("Grace"), QStringLiteral("Grace"), base));
+    return a;
+}
+
+QJsonObject settingsObject(const QString &messageVersion, const QString &ckjvUrl, const QString &ckjvVer,
+                           const QString &kjvUrl, const QString &kjvVer, const QString &croUrl,
+                           const QString &croVer)
+{
+    return QJsonObject{
+        {"aiBaseUrl", "http://agent.invalid"},
+        {"agentId", "agent-1"},
+        {"messageZhVer", "1.0.0"},
+        {"messageZhUrl", "http://db.invalid/message-zh.db"},
+        {"messageEnVer", "1.0.1"},
+        {"messageEnUrl", "http://db.invalid/message-en.db"},
+        {"messageCrossrefsVer", croVer},
+        {"messageCrossrefsUrl", croUrl},
+        {"bibleImg", "http://img.invalid/bible.png"},
+        {"bibleArtist", "Reader"},
+        {"message", messageVersion},
+        {"ckjvBibleVer", ckjvVer},
+        {"ckjvBibleUrl", ckjvUrl},
+        {"kjvBibleVer", kjvVer},
+        {"kjvBibleUrl", kjvUrl},
+    };
+}
+
+QByteArray makeSqliteDatabase(const QStringList &statements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixture.db"));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot build a fixture database");
+    for (const QString &s : statements) {
+        char *err = nullptr;
+        if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const std::string msg = err ? err : "error";
+            sqlite3_free(err);
+            sqlite3_close(db);
+            throw std::runtime_error("fixture statement failed: " + msg);
+        }
+    }
+    sqlite3_close(db);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray makeMarkerDatabase(const QString &marker)
+{
+    QString escaped = marker;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return makeSqliteDatabase({QStringLiteral("CREATE TABLE marker(v TEXT)"),
+                               QStringLiteral("INSERT INTO marker VALUES('%1')").arg(escaped)});
+}
+
+} // namespace orv::test
