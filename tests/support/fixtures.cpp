@@ -110,7 +110,11 @@ QByteArray makeSqliteDatabase(const QStringList &statements)
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot build a fixture database");
-    for (const QString &s : statements) {
+    // One transaction: a fixture of many rows costs one sync, not one per row.
+    QStringList all = statements;
+    all.prepend(QStringLiteral("BEGIN"));
+    all.append(QStringLiteral("COMMIT"));
+    for (const QString &s : all) {
         char *err = nullptr;
         if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const std::string msg = err ? err : "error";
