@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "bible_fixture.h"
+#include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
@@ -187,6 +188,120 @@ private slots:
         QCOMPARE(texts.value("Psalms|23|1"), QString("The LORD is my shepherd; I shall not want."));
         QCOMPARE(texts.value("John|3|6"), fx::verseText("kjv", 43, 3, 6));
         QVERIFY(runSync(s.getVerseTexts("ckjv", {{"John", 3, 16}})).isEmpty()); // file missing
+    }
+
+    void redownloadReplacesTheFileAndReportsProgress()
+    {
+        test::FakeService host;
+        const QString remote = "/content/bible-kjv.db";
+        host.addFile(remote, fx::databaseBytes("kjv", "http://new"));
+        Preferences::instance().setString("kjvBibleUrl", host.baseUrl().toString() + remote);
+        fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://old");
+        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://old");
+        auto &s = BibleDbService::instance();
+        runSync(s.switchVersion("ckjv"));
+        QCOMPARE(runSync(s.getAudioInfo("Psalms", 23, "kjv"))->value("audio_url").toString(),
+                 QString("http://old/bible/kjv/19023.wav"));
+
+        QSignalSpy replaced(&s, &BibleDbService::databaseReplaced);
+        QSignalSpy running(&s, &BibleDbService::downloadingChanged);
+        QList<double> progress;
+        runSync(s.redownload("kjv", [&progress](double p) { progress << p; }));
+        QCOMPARE(s.version(), QString("kjv"));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 1.0);
+        for (double p : progress)
+            QVERIFY(p >= 0 && p <= 1);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(running.count(), 2);
+        QVERIFY(!s.isDownloading("kjv"));
+        QCOMPARE(runSync(s.getAudioInfo("Psalms", 23))->value("audio_url").toString(),
+                 QString("http://new/bible/kjv/19023.wav"));
+        QVERIFY(!QFile::exists(BibleDbService::filePath("kjv") + ".downloading"));
+    }
+
+    void failedRedownloadKeepsTheOldBible_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("served");
+        QTest::newRow("cut body") << int(test::FakeService::Fault::CutBody) << QByteArray();
+        QTest::newRow("not found") << int(test::FakeService::Fault::NotFound) << QByteArray();
+        QTest::newRow("not a database") << int(test::FakeService::Fault::None)
+                                        << QByteArray(20000, 'z');
+        QTest::newRow("a database without the Bible tables")
+            << int(test::FakeService::Fault::None) << QByteArray("empty-sqlite");
+    }
+    void failedRedownloadKeepsTheOldBible()
+    {
+        QFETCH(int, fault);
+        QFETCH(QByteArray, served);
+        test::FakeService host;
+        const QString remote = "/content/bible-ckjv.db";
+        QByteArray bytes = fx::databaseBytes("ckjv", "http://new");
+        if (served == "empty-sqlite") {
+            const QString other = m_home->root() + "/other.db";
+            auto db = runSync(SqliteDatabase::open(other));
+            runSync(db->execute("CREATE TABLE something(x)"));
+            runSync(db->close());
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        } else if (!served.isEmpty()) {
+            bytes = served;
+        }
+        host.addFile(remote, bytes);
+        host.setFault(remote, test::FakeService::Fault(fault));
+        Preferences::instance().setString("ckjvBibleUrl", host.baseUrl().toString() + remote);
+        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://old");
+        auto &s = BibleDbService::instance();
+        QCOMPARE(runSync(s.getBooks("ckjv")).size(), 4); // the old file is open
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, runSync(s.redownload("ckjv")));
+        QVERIFY(!s.isDownloading("ckjv"));
+        QVERIFY(!QFile::exists(BibleDbService::filePath("ckjv") + ".downloading"));
+        QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
+                 QString("http://old/bible/ckjv/19023.wav"));
+    }
+
+    void redownloadNeedsAUsableAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("none") << "";
+        QTest::newRow("not .db") << "http://127.0.0.1:9/bible.zip";
+        QTest::newRow("query after .db") << "http://127.0.0.1:9/bible.db?x=1";
+        QTest::newRow("host ends in .db") << "http://bible.db";
+        QTest::newRow("not the web") << "file:///etc/bible.db";
+    }
+    void redownloadNeedsAUsableAddress()
+    {
+        QFETCH(QString, address);
+        Preferences::instance().setString("ckjvBibleUrl", address);
+        try {
+            runSync(BibleDbService::instance().redownload("ckjv"));
+            QFAIL("downloaded from an unusable address");
+        } catch (const BibleDbError &e) {
+            QCOMPARE(e.kind(), BibleDbError::Kind::BadAddress);
+            QCOMPARE(e.message(), QString("下载地址无效，请重启 App 后重试"));
+        }
+    }
+
+    void aSecondRedownloadJoinsTheRunningOne()
+    {
+        test::FakeService host;
+        const QString remote = "/content/bible-ckjv.db";
+        host.addFile(remote, fx::databaseBytes("ckjv", "http://new"));
+        Preferences::instance().setString("ckjvBibleUrl", host.baseUrl().toString() + remote);
+        auto &s = BibleDbService::instance();
+        QList<double> first, second;
+        auto a = s.redownload("ckjv", [&first](double p) { first << p; });
+        QVERIFY(s.isDownloading("ckjv"));
+        auto b = s.redownload("ckjv", [&second](double p) { second << p; });
+        runSync(std::move(a));
+        runSync(std::move(b));
+        QCOMPARE(host.requests().count("GET " + remote), 1);
+        QCOMPARE(first.last(), 1.0);
+        QCOMPARE(second.last(), 1.0);
+        QCOMPARE(runSync(s.getBooks("ckjv")).size(), 4);
     }
 
 private:

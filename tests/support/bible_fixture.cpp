@@ -9,10 +9,7 @@
 
 #include <stdexcept>
 
-#if __has_include("wav_tone.h")
 #include "wav_tone.h"
-#define ORV_FIXTURE_HAS_WAV 1
-#endif
 
 namespace orv::test::bible_fixture {
 
@@ -209,7 +206,6 @@ QByteArray databaseBytes(const QString &version, const QString &audioBase)
 QList<File> audioFiles(const QString &version)
 {
     QList<File> out;
-#ifdef ORV_FIXTURE_HAS_WAV
     int hz = 330;
     for (const Book &b : books(version)) {
         for (int ch : audioChapters(b.number)) {
@@ -217,9 +213,6 @@ QList<File> audioFiles(const QString &version)
             hz += 20;
         }
     }
-#else
-    Q_UNUSED(version);
-#endif
     return out;
 }
 
