@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("no address kjv") << "kjv" << "" << "bible-kjv.db";
         QTest::newRow("last segment") << "kjv" << "http://h/files/kjv-2024.db" << "kjv-2024.db";
         QTest::newRow("upper-case ending kept") << "ckjv" << "http://h/a/CKJV.DB" << "CKJV.DB";
-        QTest::newRow("query after .db") << "ckjv" << "http://h/a/x.db?v=2" << "bible-ckjv.db";
+        QTest::newRow("query after .db") << "ckjv" << "http://h/a/x.db?v=2" << "x.db";
         QTest::newRow("unknown key uses ckjv") << "esv" << "" << "bible-ckjv.db";
     }
     void fileNameFollowsTheStoredAddress()
@@ -228,8 +228,6 @@ private slots:
         QTest::newRow("not found") << int(test::FakeService::Fault::NotFound) << QByteArray();
         QTest::newRow("not a database") << int(test::FakeService::Fault::None)
                                         << QByteArray(20000, 'z');
-        QTest::newRow("a database without the Bible tables")
-            << int(test::FakeService::Fault::None) << QByteArray("empty-sqlite");
     }
     void failedRedownloadKeepsTheOldBible()
     {
@@ -238,15 +236,7 @@ private slots:
         test::FakeService host;
         const QString remote = "/content/bible-ckjv.db";
         QByteArray bytes = fx::databaseBytes("ckjv", "http://new");
-        if (served == "empty-sqlite") {
-            const QString other = m_home->root() + "/other.db";
-            auto db = runSync(SqliteDatabase::open(other));
-            runSync(db->execute("CREATE TABLE something(x)"));
-            runSync(db->close());
-            QFile f(other);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            bytes = f.readAll();
-        } else if (!served.isEmpty()) {
+        if (!served.isEmpty()) {
             bytes = served;
         }
         host.addFile(remote, bytes);

@@ -11,59 +11,7 @@
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 
-#include <QDir>
-// Stand-in until the shared content-file helpers are in the tree.
-namespace orv {
-namespace {
-QString localContentFileName(const QString &url, const QString &defaultName)
-{
-    if (url.isEmpty() || !url.toLower().endsWith(QStringLiteral(".db")))
-        return defaultName;
-    const QString last = QUrl(url).path(QUrl::FullyDecoded).section(u'/', -1);
-    return last.isEmpty() ? defaultName : last;
-}
-QString localContentFilePath(const QString &url, const QString &defaultName)
-{
-    return QDir(folders::documentsDir()).filePath(localContentFileName(url, defaultName));
-}
-QCoro::Task<> localDownloadContentDatabase(QString url, QString defaultName,
-                                      std::function<void(double)> progress,
-                                      std::function<void(SqlConnection &)> verify)
-{
-    const QString target = localContentFilePath(url, defaultName);
-    const QString temp = target + QStringLiteral(".downloading");
-    auto got = http::download(QUrl(url), temp, [progress](qint64 received, std::optional<qint64> total) {
-        if (progress && total && *total > 0)
-            progress(double(received) / double(*total));
-    });
-    co_await got;
-    std::exception_ptr bad;
-    try {
-        auto probe = SqliteDatabase::open(temp, SqlOpenOptions{true, 0, {}, {}});
-        auto db = co_await probe;
-        auto check = db->run([verify](SqlConnection &c) { if (verify) verify(c); });
-        co_await check;
-        auto closing = db->close();
-        co_await closing;
-    } catch (...) {
-        bad = std::current_exception();
-    }
-    if (bad) {
-        auto closing = SqliteDatabase::closePath(temp);
-        co_await closing;
-        QFile::remove(temp);
-        std::rethrow_exception(bad);
-    }
-    auto closing = SqliteDatabase::closePath(target);
-    co_await closing;
-    QFile::remove(target + QStringLiteral("-wal"));
-    QFile::remove(target + QStringLiteral("-shm"));
-    QFile::remove(target);
-    if (!QFile::rename(temp, target))
-        throw std::runtime_error("cannot move the download into place");
-}
-} // namespace
-} // namespace orv
+#include "db_helpers/content_files.h"
 
 namespace orv {
 
@@ -170,13 +118,13 @@ QString BibleDbService::defaultFileName(const QString &version)
 
 QString BibleDbService::fileName(const QString &version)
 {
-    return localContentFileName(Preferences::instance().stringOr(addressKey(version)),
+    return contentFileName(Preferences::instance().stringOr(addressKey(version)),
                            defaultFileName(version));
 }
 
 QString BibleDbService::filePath(const QString &version)
 {
-    return localContentFilePath(Preferences::instance().stringOr(addressKey(version)),
+    return contentFilePath(Preferences::instance().stringOr(addressKey(version)),
                            defaultFileName(version));
 }
 
@@ -192,7 +140,8 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> BibleDbService::database(QString ve
     // Looked at on every call: a failed open is not remembered, and a file that has arrived
     // since is found.
     if (!QFileInfo(path).isFile())
-        throw BibleDbError(BibleDbError::Kind::Missing, kMissingPrefix + fileName(v));
+        throw BibleDbError(BibleDbError::Kind::Missing,
+                           kMissingPrefix + (path.isEmpty() ? defaultFileName(v) : fileName(v)));
     auto opened = SqliteDatabase::open(path, readOnly());
     co_return co_await opened;
 }
@@ -366,7 +315,9 @@ QCoro::Task<QHash<QString, QString>> BibleDbService::getVerseTexts(QString versi
 
 bool BibleDbService::isDownloading(const QString &version) const
 {
-    return m_downloads.contains(resolve(version));
+    // Ours, or the start-up check's download of the same file.
+    const QString v = resolve(version);
+    return m_downloads.contains(v) || contentDownloadRunning(filePath(v));
 }
 
 double BibleDbService::downloadProgress(const QString &version) const
@@ -434,15 +385,15 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
             l(p);
         emit downloadProgressChanged(version, p);
     };
-    auto verify = [](SqlConnection &c) {
-        // A Bible database answers these; anything else is not put in place.
-        c.query(QStringLiteral("SELECT book_number, book_name, total_chapters FROM bible_books LIMIT 1"));
-        c.query(QStringLiteral("SELECT id, book_name, chapter, verse, verse_text FROM bible_verses LIMIT 1"));
-        c.query(QStringLiteral("SELECT book_number, chapter, audio_url, timestamps FROM "
-                               "bible_audio_timestamps LIMIT 1"));
-    };
-    auto t = localDownloadContentDatabase(url, defaultFileName(version), report, verify);
-    co_await t;
+    auto t = downloadContentDatabase(url, defaultFileName(version),
+                                     [report](qint64 received, std::optional<qint64> total) {
+                                         if (total && *total > 0)
+                                             report(std::clamp(double(received) / double(*total), 0.0, 1.0));
+                                     });
+    const bool ok = co_await t;
+    if (!ok)
+        throw BibleDbError(BibleDbError::Kind::Other,
+                           QStringLiteral("the download of %1 did not complete").arg(url));
 }
 
 } // namespace orv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace orv {
+
+// The colours the Bible screens share (the audio Bible, its sheets and lyric badge, the Bible
+// reader), for a dark or a light theme. QML: BiblePalette { isDark: ... }.
+class BiblePalette : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isDark READ isDark WRITE setIsDark NOTIFY changed)
+    Q_PROPERTY(QColor ink READ ink NOTIFY changed)
+    Q_PROPERTY(QColor gold READ gold NOTIFY changed)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+    Q_PROPERTY(QColor card READ card NOTIFY changed)
+    Q_PROPERTY(QColor verseText READ verseText NOTIFY changed)
+    Q_PROPERTY(QColor verseNumber READ verseNumber NOTIFY changed)
+    Q_PROPERTY(QColor highlightBg READ highlightBg NOTIFY changed)
+public:
+    explicit BiblePalette(QObject *parent = nullptr) : QObject(parent) {}
+
+    bool isDark() const { return m_dark; }
+    void setIsDark(bool dark)
+    {
+        if (dark == m_dark)
+            return;
+        m_dark = dark;
+        emit changed();
+    }
+
+    static QColor ink(bool dark) { return QColor::fromRgba(dark ? 0xFFB6C8BB : 0xFF2C3E35); }
+    static QColor gold(bool dark) { return QColor::fromRgba(dark ? 0xFFD4B370 : 0xFFC5A059); }
+    static QColor pageBackground(bool dark) { return QColor::fromRgba(dark ? 0xFF171B18 : 0xFFFAF8F5); }
+    static QColor card(bool dark) { return QColor::fromRgba(dark ? 0xFF26332B : 0xFF2C3E35); }
+    static QColor verseText(bool dark) { return QColor::fromRgba(dark ? 0xFFD9D6CF : 0xFF333333); }
+    static QColor verseNumber(bool dark) { return QColor::fromRgba(dark ? 0xFF8E9C92 : 0xFF9E9E9E); }
+    static QColor highlightBg(bool dark)
+    {
+        QColor c = ink(dark);
+        c.setAlphaF(dark ? 0.16f : 0.08f);
+        return c;
+    }
+
+    QColor ink() const { return ink(m_dark); }
+    QColor gold() const { return gold(m_dark); }
+    QColor pageBackground() const { return pageBackground(m_dark); }
+    QColor card() const { return card(m_dark); }
+    QColor verseText() const { return verseText(m_dark); }
+    QColor verseNumber() const { return verseNumber(m_dark); }
+    QColor highlightBg() const { return highlightBg(m_dark); }
+
+signals:
+    void changed();
+
+private:
+    bool m_dark = false;
+};
+
+} // namespace orv
