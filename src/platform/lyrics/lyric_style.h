@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace orv {
@@ -16,11 +17,13 @@ class LyricStyle
     Q_PROPERTY(double activeLineHeight MEMBER activeLineHeight)
     Q_PROPERTY(double textFontSize MEMBER textFontSize)
     Q_PROPERTY(double translationFontSize MEMBER translationFontSize)
-    Q_PROPERTY(LineTextAlign lineTextAlign MEMBER lineTextAlign)
-    Q_PROPERTY(ContentAlignment contentAlignment MEMBER contentAlignment)
+    Q_PROPERTY(orv::LyricStyle::LineTextAlign lineTextAlign MEMBER lineTextAlign)
+    Q_PROPERTY(orv::LyricStyle::ContentAlignment contentAlignment MEMBER contentAlignment)
     Q_PROPERTY(QColor activeColor MEMBER activeColor)
     Q_PROPERTY(QColor textColor MEMBER textColor)
     Q_PROPERTY(QColor translationColor MEMBER translationColor)
+    Q_PROPERTY(QColor selectedColor MEMBER selectedColor)
+    Q_PROPERTY(QString fontFamily MEMBER fontFamily)
 
 public:
     enum class LineTextAlign { Left, Center, Right };
@@ -37,6 +40,8 @@ public:
     QColor activeColor;
     QColor textColor;
     QColor translationColor;
+    QColor selectedColor; // the line under the selection anchor
+    QString fontFamily;   // empty: the view's default family
 
     bool operator==(const LyricStyle &) const = default;
 };

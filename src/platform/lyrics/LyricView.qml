@@ -1,0 +1,195 @@
+import QtQuick
+import Orvella
+
+// The synchronized-lyrics view: draws the lines of its controller, keeps the active line on
+// the anchor and reports drags, touches and taps back to the controller, which decides.
+Item {
+    id: root
+
+    required property LyricController controller
+    property lyricStyle lyricStyle
+    // Where the active line sits, as a share of the view's height.
+    property real anchorRatio: 0.45
+    property real sideInset: 10
+    property real lineSpacing: 14
+    property int scrollDuration: 300
+    property color defaultTextColor: "#8a8a8a"
+    property color defaultActiveColor: "#1f1f1f"
+    property color defaultTranslationColor: "#8a8a8a"
+    property color defaultSelectedColor: "#b31f1f1f"
+
+    readonly property real anchorY: height * anchorRatio
+    readonly property alias listView: list
+
+    clip: true
+    onAnchorYChanged: controller.anchorY = anchorY
+    Component.onCompleted: controller.anchorY = anchorY
+    onHeightChanged: Qt.callLater(root.jumpToActive)
+    onLyricStyleChanged: Qt.callLater(root.followActive)
+
+    readonly property color _textColor: root.controller.colorOr(root.lyricStyle.textColor, defaultTextColor)
+    readonly property color _activeColor: root.controller.colorOr(root.lyricStyle.activeColor, defaultActiveColor)
+    readonly property color _translationColor: root.controller.colorOr(root.lyricStyle.translationColor, defaultTranslationColor)
+    readonly property color _selectedColor: root.controller.colorOr(root.lyricStyle.selectedColor, defaultSelectedColor)
+    // LyricStyle.LineTextAlign: Left, Center, Right
+    readonly property int _lineAlign: Number(root.lyricStyle.lineTextAlign)
+    readonly property int _contentAlign: Number(root.lyricStyle.contentAlignment)
+    readonly property int _textAlign: _lineAlign === 1 ? Text.AlignHCenter
+                                      : _lineAlign === 2 ? Text.AlignRight : Text.AlignLeft
+
+    function indexAtAnchor() {
+        const y = list.contentY + anchorY
+        const i = list.indexAt(list.width / 2, y)
+        if (i >= 0)
+            return i
+        return y < 0 ? 0 : list.count - 1
+    }
+
+    // How far the list must move for the line's centre to sit on the anchor; NaN when the
+    // line has no item yet (far off screen).
+    function offsetToAnchor(index) {
+        list.forceLayout()
+        const item = list.itemAtIndex(index)
+        if (!item)
+            return NaN
+        return item.y + item.height / 2 - (list.contentY + anchorY)
+    }
+
+    function scrollTo(index, animated) {
+        if (list.moving || index < 0 || index >= list.count)
+            return
+        scrollAnimation.stop()
+        let delta = offsetToAnchor(index)
+        if (isNaN(delta) || !animated || scrollDuration <= 0) {
+            if (isNaN(delta)) {
+                // Items far away only have estimated places: go there, then measure.
+                list.positionViewAtIndex(index, ListView.Center)
+                delta = offsetToAnchor(index)
+            }
+            if (!isNaN(delta))
+                list.contentY += delta
+            return
+        }
+        scrollAnimation.targetIndex = index
+        scrollAnimation.from = list.contentY
+        scrollAnimation.to = list.contentY + delta
+        scrollAnimation.start()
+    }
+
+    function followActive() {
+        if (!controller.selecting)
+            scrollTo(controller.activeIndex, true)
+    }
+
+    function jumpToActive() {
+        if (!controller.selecting)
+            scrollTo(controller.activeIndex, false)
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+        property int targetIndex: -1
+        target: list
+        property: "contentY"
+        duration: root.scrollDuration
+        easing.type: Easing.OutCubic
+        // Lines may have changed size on the way; land exactly.
+        onFinished: root.scrollTo(targetIndex, false)
+    }
+
+    Connections {
+        target: root.controller
+        function onActiveIndexChanged() { root.followActive() }
+        function onReloaded() {
+            scrollAnimation.stop()
+            Qt.callLater(root.jumpToActive)
+        }
+        function onSettleRequested(index) { root.scrollTo(index, true) }
+        function onSelectionEnded() { root.followActive() }
+    }
+
+    ListView {
+        id: list
+        objectName: "lyricList"
+        anchors.fill: parent
+        model: root.controller.model
+        interactive: root.controller.lineCount > 0
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        cacheBuffer: 400
+        reuseItems: true
+
+        // Room above the first line and below the last, so either can reach the anchor.
+        header: Item { width: list.width; height: root.anchorY }
+        footer: Item { width: list.width; height: Math.max(0, root.height - root.anchorY) }
+
+        onMovementStarted: {
+            scrollAnimation.stop()
+            root.controller.dragStarted(root.indexAtAnchor())
+        }
+        onContentYChanged: {
+            if (moving)
+                root.controller.dragMoved(root.indexAtAnchor())
+        }
+        onMovementEnded: root.controller.movementEnded()
+
+        delegate: Item {
+            id: line
+
+            required property int index
+            required property string lineText
+            required property string translationText
+            required property bool hasTranslation
+            required property bool isActive
+            required property bool isSelected
+
+            width: ListView.view ? ListView.view.width : 0
+            height: column.height + root.lineSpacing
+
+            // Plain bindings rather than a positioner: the size must be right at once when a
+            // line becomes active, so the scroll to it lands on the anchor.
+            Item {
+                id: column
+                y: root.lineSpacing / 2
+                height: mainText.height + (translation.visible ? translation.height : 0)
+                readonly property real available: Math.max(0, line.width - 2 * root.sideInset)
+                width: Math.min(available, Math.max(mainText.implicitWidth,
+                                                    translation.visible ? translation.implicitWidth : 0))
+                // LyricStyle.ContentAlignment: Start, Center, End
+                x: root._contentAlign === 1 ? (line.width - width) / 2
+                   : root._contentAlign === 2 ? line.width - root.sideInset - width
+                   : root.sideInset
+
+                Text {
+                    id: mainText
+                    objectName: "lyricLineText"
+                    width: column.width
+                    text: line.lineText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: root._textAlign
+                    font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Qt.application.font.family
+                    font.pixelSize: Math.max(1, line.isActive ? root.lyricStyle.activeFontSize : root.lyricStyle.textFontSize)
+                    lineHeightMode: Text.ProportionalHeight
+                    lineHeight: line.isActive && root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0
+                    color: line.isSelected ? root._selectedColor : line.isActive ? root._activeColor : root._textColor
+                }
+                Text {
+                    id: translation
+                    y: mainText.height
+                    visible: line.hasTranslation
+                    width: column.width
+                    text: line.translationText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: root._textAlign
+                    font.pixelSize: Math.max(1, root.lyricStyle.translationFontSize)
+                    color: root._translationColor
+                }
+            }
+
+            TapHandler {
+                onTapped: root.controller.tapLine(line.index)
+                onPressedChanged: root.controller.setTouching(pressed)
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+#include <QtTest>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "platform/lyrics/lyric_controller.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+
+// The view on screen (offscreen): the active line sits on the anchor, a drag starts a
+// selection through the controller, a tap reports the line.
+class TestLyricView : public QObject
+{
+    Q_OBJECT
+
+    QQuickItem *lineItem(QQuickItem *list, int index)
+    {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    }
+
+    // Where the line's centre sits in the view's coordinates.
+    double lineCentre(QQuickItem *view, QQuickItem *list, int index)
+    {
+        QQuickItem *item = lineItem(list, index);
+        if (!item)
+            return -1;
+        return item->mapToItem(view, QPointF(0, item->height() / 2)).y();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath("qrc:/");
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Orvella
+            Window {
+                width: 400; height: 600; visible: true
+                property LyricController controller: lyrics
+                LyricController { id: lyrics }
+                LyricView {
+                    objectName: "lyricView"
+                    anchors.fill: parent
+                    controller: lyrics
+                    scrollDuration: 50
+                }
+            })", QUrl("qrc:/lyric_view_harness.qml"));
+        QObject *obj = component.create();
+        QVERIFY2(obj, qPrintable(component.errorString()));
+        m_window.reset(qobject_cast<QQuickWindow *>(obj));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_view = m_window->findChild<QQuickItem *>("lyricView");
+        m_list = m_window->findChild<QQuickItem *>("lyricList");
+        m_controller = qobject_cast<LyricController *>(m_window->property("controller").value<QObject *>());
+        QVERIFY(m_view && m_list && m_controller);
+    }
+
+    void activeLineSitsOnTheAnchor()
+    {
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("[%1:%2.00]line %3\n").arg(i / 60, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')).arg(i);
+        m_controller->loadLyric(text);
+        m_controller->setPosition(30500);
+        QCOMPARE(m_controller->activeIndex(), 30);
+        const double anchor = m_controller->anchorY();
+        QVERIFY(anchor > 0);
+        QTRY_VERIFY(qAbs(lineCentre(m_view, m_list, 30) - anchor) < 2);
+        m_controller->setPosition(0);
+        QTRY_VERIFY(qAbs(lineCentre(m_view, m_list, 0) - anchor) < 2);
+    }
+
+    void dragStartsASelectionAndTapReportsTheLine()
+    {
+        QSignalSpy tapped(m_controller, &LyricController::lineTapped);
+        QTRY_VERIFY(lineItem(m_list, 0));
+        const QPoint at = m_view->mapToScene(QPointF(200, m_controller->anchorY())).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(tapped.count(), 1);
+        QCOMPARE(tapped.at(0).at(0).toLongLong(), qint64(0));
+
+        QPoint p = at;
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, p);
+        for (int i = 0; i < 12; ++i) {
+            p.ry() -= 15;
+            QTest::mouseMove(m_window.get(), p, 16);
+        }
+        QTRY_VERIFY(m_controller->selecting());
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, p, 16);
+        QVERIFY(m_controller->selectedIndex() > 0);
+        m_controller->stopSelection();
+        QVERIFY(!m_controller->selecting());
+    }
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_view = nullptr;
+    QQuickItem *m_list = nullptr;
+    LyricController *m_controller = nullptr;
+};
+
+QTEST_MAIN(TestLyricView)
+#include "tst_lyric_view.moc"
