@@ -159,11 +159,25 @@ QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category
     co_return co_await t;
 }
 
+// Each reload of a table takes a ticket; a reply that arrives after a later reload of the
+// same table has started is dropped, so a slow answer for an old source cannot overwrite the
+// catalog of the new one.
+quint64 nextTicket(const QString &table, bool take)
+{
+    static QHash<QString, quint64> tickets;
+    return take ? ++tickets[table] : tickets.value(table);
+}
+
 QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString category)
 {
+    const quint64 ticket = nextTicket(table, true);
     try {
         auto fetched = http::get(BootLoad::operationUrl(operation), timeoutSetting());
         QByteArray body = co_await fetched;
+        if (nextTicket(table, false) != ticket) {
+            qCDebug(lcBootLoad) << operation << "superseded by a later reload";
+            co_return false;
+        }
         auto stored = replaceCatalog(table, std::move(body), category);
         const int n = co_await stored;
         qCDebug(lcBootLoad) << table << "reloaded with" << n << "rows";
@@ -240,6 +254,9 @@ bool BootLoad::_bibleDbExists(const QString &url, const QString &defaultName)
 
 QCoro::Task<> BootLoad::checkMessage()
 {
+    // Callers may start this on a temporary; nothing below touches `this` after the first
+    // suspension, the later calls go through an instance of the coroutine's own.
+    BootLoad self;
     Preferences &prefs = Preferences::instance();
     try {
         // 1. What was stored before.
@@ -279,7 +296,7 @@ QCoro::Task<> BootLoad::checkMessage()
         //    failed reload is tried again at the next check.
         const QString message = requiredText(s, "message");
         if (message != storedMessage) {
-            auto loaded = load();
+            auto loaded = self.load();
             const bool ok = co_await loaded;
             if (ok)
                 prefs.setString(QStringLiteral("messageVersion"), message);
@@ -310,7 +327,7 @@ QCoro::Task<> BootLoad::checkMessage()
             if (version == k.stored && _bibleDbExists(k.url, k.defaultName))
                 continue;
             prefs.setString(QString::fromLatin1(k.urlKey), k.url);
-            auto downloaded = downBible(k.url, k.defaultName);
+            auto downloaded = self.downBible(k.url, k.defaultName);
             const bool ok = co_await downloaded;
             if (ok)
                 prefs.setString(QString::fromLatin1(k.versionKey), version);

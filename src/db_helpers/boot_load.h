@@ -11,6 +11,7 @@ namespace orv {
 // catalogs, the service settings in the preferences store, and the Bible and cross-reference
 // databases. Stateless; create one where needed. With no catalog address configured every
 // request fails quietly and the application works with what it stored before.
+// Its tasks may outlive the object they were started on (it holds nothing).
 class BootLoad
 {
 public:

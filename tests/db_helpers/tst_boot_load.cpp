@@ -275,6 +275,19 @@ private slots:
         QVERIFY(rows[1]["lyric2"].isNull());
     }
 
+    void aSlowReplyForTheOldSourceDoesNotWin()
+    {
+        prefs().setString("source", "32k");
+        m_svc->setDelay("Message.Message.List", 400);
+        auto slow = BootLoad().load();
+        prefs().setString("source", "32ke");
+        QVERIFY(runSync(BootLoad().load()));
+        QVERIFY(!runSync(std::move(slow)));
+        const SqlRows rows = runSync(SqlManager().queryList("message"));
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows[0]["category"].toString(), QString("message-en"));
+    }
+
     void hymnRows()
     {
         QVERIFY(runSync(BootLoad().hymns()));

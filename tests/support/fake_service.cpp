@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace orv::test {
@@ -107,6 +108,15 @@ void FakeService::setFault(const QString &operationOrPath, Fault f)
 void FakeService::clearFaults()
 {
     m_faults.clear();
+    m_delays.clear();
+}
+
+void FakeService::setDelay(const QString &operationOrPath, int ms)
+{
+    if (ms <= 0)
+        m_delays.remove(operationOrPath);
+    else
+        m_delays.insert(operationOrPath, ms);
 }
 
 QStringList FakeService::requests() const
@@ -194,6 +204,22 @@ void FakeService::onReadyRead(QTcpSocket *socket)
 }
 
 void FakeService::handle(QTcpSocket *socket, const Request &req)
+{
+    const QString op = QUrlQuery(QUrl(req.target)).queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded);
+    const QString key = req.path == QLatin1String("/") && !op.isEmpty() ? op : req.path;
+    const int delay = m_delays.value(key, 0);
+    if (delay <= 0) {
+        respond(socket, req);
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delay, this, [this, guard, req] {
+        if (guard)
+            respond(guard, req);
+    });
+}
+
+void FakeService::respond(QTcpSocket *socket, const Request &req)
 {
     const QUrl url(req.target);
     const QString op = QUrlQuery(url).queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded);

@@ -69,6 +69,8 @@ public:
     // Keyed by the operation name or the file/route path; Fault::None clears it.
     void setFault(const QString &operationOrPath, Fault f);
     void clearFaults();
+    // Answers that operation or path only after ms milliseconds (a slow service).
+    void setDelay(const QString &operationOrPath, int ms);
 
     // "GET /?s=Hymns.Hymns.List", "GET /files/a.wav", ...
     QStringList requests() const;
@@ -98,6 +100,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const Request &req);
+    void respond(QTcpSocket *socket, const Request &req);
     void send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
               const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra = {},
               bool cut = false);
@@ -108,6 +111,7 @@ private:
     QHash<QString, File> m_files;
     QHash<QString, Handler> m_routes;
     QHash<QString, Fault> m_faults;
+    QHash<QString, int> m_delays;
     QList<Request> m_log;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_sockets;
