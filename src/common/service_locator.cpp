@@ -18,7 +18,9 @@ QCoro::Task<> setupServiceLocator()
 
     // 1. The playback handler: created and registered as a ready instance before anything
     //    else, so that PageManager's constructor always finds it.
-    //    (playback handler registration goes here)
+    //    (playback handler registration goes here; the playback side also sets
+    //    sysInitAudioHook() and sysInitRestoreHook() of db_helpers/sys_init.h here, before
+    //    the start-up task runs)
 
     // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
     //    SermonDbService.

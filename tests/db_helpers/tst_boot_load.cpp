@@ -170,13 +170,17 @@ private slots:
     {
         runSync(SqlManager().insertByMap("playBack", {{"id", 3}, {"time", "8"}}));
         QStringList seen;
+        sysInitAudioHook() = [this, &seen] {
+            seen << (prefs().contains("hasSettings") ? "audio after defaults" : "audio first");
+        };
         sysInitRestoreHook() = [this, &seen](SqlRows rows) -> QCoro::Task<> {
             seen << QString::number(rows.size()) << QString::number(m_svc->requests().size());
             co_return;
         };
         runSync(sysInit());
         sysInitRestoreHook() = nullptr;
-        QCOMPARE(seen, QStringList({"1", "0"}));
+        sysInitAudioHook() = nullptr;
+        QCOMPARE(seen, QStringList({"audio first", "1", "0"}));
     }
 
     void settingsStoredAsMapped_data()
