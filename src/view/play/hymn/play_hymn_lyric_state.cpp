@@ -1,0 +1,28 @@
+#include "view/play/hymn/play_hymn_lyric_state.h"
+
+namespace orv {
+
+PlayHymnLyricState::PlayHymnLyricState(QObject *parent)
+    : LyricPageState({.translation = true,
+                      .download = true,
+                      .printDownloadErrors = false,
+                      .loadEmptyItem = false,
+                      .followStoredFiles = false},
+                     parent)
+{
+    start();
+}
+
+PlayHymnLyricFullscreenState::PlayHymnLyricFullscreenState(QObject *parent)
+    : LyricFullscreenState({.translation = true,
+                            .download = true,
+                            .printDownloadErrors = false,
+                            .loadEmptyItem = true,
+                            .followStoredFiles = false},
+                           false, parent)
+{
+    loadSettings();
+    start();
+}
+
+} // namespace orv

@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// The message transcript over the whole window, which is in full screen while the page lives.
+Page {
+    id: page
+
+    readonly property alias pageState: lyricState
+
+    PlayMessageLyricFullscreenState {
+        id: lyricState
+        window: page.Window.window
+        dark: page.Material.theme === Material.Dark
+    }
+    LyricFullscreenPage {
+        anchors.fill: parent
+        pageState: lyricState
+    }
+}

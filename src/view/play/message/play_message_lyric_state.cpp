@@ -1,0 +1,29 @@
+#include "view/play/message/play_message_lyric_state.h"
+
+namespace orv {
+
+
+PlayMessageLyricState::PlayMessageLyricState(QObject *parent)
+    : LyricPageState({.translation = false,
+                      .download = true,
+                      .printDownloadErrors = true,
+                      .loadEmptyItem = false,
+                      .followStoredFiles = false},
+                     parent)
+{
+    start();
+}
+
+PlayMessageLyricFullscreenState::PlayMessageLyricFullscreenState(QObject *parent)
+    : LyricFullscreenState({.translation = false,
+                            .download = false,
+                            .printDownloadErrors = false,
+                            .loadEmptyItem = false,
+                            .followStoredFiles = true},
+                           true, parent)
+{
+    loadSettings();
+    start();
+}
+
+} // namespace orv

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// The body of both fullscreen lyric pages: the lyric over the whole page, the exit button,
+// the size steps and the selection band. The page gives its own state.
+Item {
+    id: root
+
+    required property LyricFullscreenState pageState
+
+    LyricView {
+        anchors.fill: parent
+        controller: root.pageState.controller
+        lyricStyle: root.pageState.lyricStyle
+    }
+    ToolButton {
+        objectName: "exitButton"
+        anchors.top: parent.top
+        anchors.topMargin: 70
+        anchors.right: parent.right
+        anchors.rightMargin: 30
+        text: "\u2715"
+        font.pixelSize: 40
+        onClicked: {
+            root.pageState.leaveFullScreen()
+            Router.pop()
+        }
+    }
+    ToolButton {
+        objectName: "smallerButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 30
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 30
+        text: "\u2296"
+        font.pixelSize: 30
+        onClicked: root.pageState.decreaseFont()
+    }
+    ToolButton {
+        objectName: "largerButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 30
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 30
+        text: "\u2295"
+        font.pixelSize: 30
+        onClicked: root.pageState.increaseFont()
+    }
+    LyricSelectedProgressSelf {
+        anchors.fill: parent
+        controller: root.pageState.controller
+    }
+}

@@ -1,0 +1,104 @@
+#include "view/play/widgets/lyric_file_cache.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QtConcurrent>
+
+#include "platform/file_replace.h"
+#include "platform/folders.h"
+#include "platform/http_client.h"
+
+namespace orv {
+
+namespace {
+
+bool isPlainNamePart(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> cacheFile(const QString &category, const QString &number, const char *ending)
+{
+    if (!isPlainNamePart(category) || !isPlainNamePart(number))
+        return std::nullopt;
+    return QDir(folders::temporaryDir())
+        .filePath(category + u'-' + number + QLatin1String(ending));
+}
+
+struct ReadResult
+{
+    QString text;
+    QString error;
+};
+
+ReadResult readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("cannot open %1: %2").arg(path, f.errorString())};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        return {{}, QStringLiteral("%1 is not UTF-8 text").arg(path)};
+    return {std::move(text), {}};
+}
+
+int g_downloadSerial = 0;
+
+} // namespace
+
+LyricFileCache &LyricFileCache::instance()
+{
+    static LyricFileCache *cache = new LyricFileCache();
+    return *cache;
+}
+
+std::optional<QString> LyricFileCache::mainFile(const QString &category, const QString &number)
+{
+    return cacheFile(category, number, ".lrc");
+}
+
+std::optional<QString> LyricFileCache::translationFile(const QString &category, const QString &number)
+{
+    return cacheFile(category, number, "-tran.lrc");
+}
+
+QCoro::Task<QString> LyricFileCache::read(QString path)
+{
+    QFuture<ReadResult> future = QtConcurrent::run(readFile, path);
+    ReadResult r = co_await future;
+    if (!r.error.isEmpty())
+        throw LyricFileError(r.error.toStdString());
+    co_return std::move(r.text);
+}
+
+QCoro::Task<> LyricFileCache::download(QString url, QString path)
+{
+    if (url.isEmpty())
+        throw LyricFileError("no lyric address");
+    const QUrl address(url);
+    http::requireWebAddress(address);
+    // A name of its own per download: the tab and a page above it may fetch the same item.
+    const QString partial = QStringLiteral("%1.%2.downloading").arg(path).arg(++g_downloadSerial);
+    auto fetched = http::download(address, partial);
+    co_await fetched; // removes the partial file itself when it fails
+    QString error;
+    if (!files::replaceFile(partial, path, &error)) {
+        QFile::remove(partial);
+        throw LyricFileError(QStringLiteral("cannot store %1: %2").arg(path, error).toStdString());
+    }
+    emit stored(path);
+}
+
+} // namespace orv

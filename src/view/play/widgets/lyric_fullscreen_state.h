@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QWindow>
+#include <memory>
+
+#include "platform/fullscreen.h"
+#include "platform/lyrics/lyric_style.h"
+#include "view/play/widgets/lyric_page_state.h"
+
+namespace orv {
+
+// The fullscreen lyric pages: their own style read from the saved lyric settings (never written
+// back), steps of the active line's size, and, where the page asks for it, the window in full
+// screen for as long as the page exists, however it is closed.
+class LyricFullscreenState : public LyricPageState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the lyric pages")
+    Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY lyricStyleChanged)
+    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY lyricStyleChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lyricStyleChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY lyricStyleChanged)
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY windowChanged)
+
+public:
+    static constexpr double kSmallestStep = 15;
+    static constexpr double kLargestStep = 45;
+
+    ~LyricFullscreenState() override;
+
+    LyricStyle lyricStyle() const;
+    double activeFontSize() const { return m_activeFontSize; }
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    QString fontFamily() const { return m_fontFamily; }
+    // The app's font family; "system" keeps the view's default.
+    void setFontFamily(const QString &family);
+    QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
+    bool fullScreen() const { return m_fullscreen != nullptr; }
+
+    // Plus and minus: one step while the size is inside 15..45; never saved.
+    Q_INVOKABLE void increaseFont();
+    Q_INVOKABLE void decreaseFont();
+    // The exit button: the window goes back before the page closes.
+    Q_INVOKABLE void leaveFullScreen();
+
+signals:
+    void lyricStyleChanged();
+    void windowChanged();
+
+protected:
+    LyricFullscreenState(Behaviour behaviour, bool takesWindow, QObject *parent);
+    void loadSettings();
+
+private:
+    bool m_takesWindow;
+    LyricStyle m_settings;
+    double m_activeFontSize = 18;
+    bool m_dark = false;
+    QString m_fontFamily;
+    QPointer<QWindow> m_window;
+    std::unique_ptr<FullscreenHolder> m_fullscreen;
+};
+
+} // namespace orv

@@ -1,0 +1,136 @@
+#include <QtTest>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "platform/preferences.h"
+#include "platform/wake_lock.h"
+#include "test_home.h"
+#include "view/play/hymn/play_hymn_lyric_state.h"
+#include "view/play/message/play_message_lyric_state.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+
+class TestLyricFullscreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+    }
+    void cleanup() { QCOMPARE(WakeLock::holders(), 0); }
+
+    void theWindowGoesBackHoweverThePageCloses()
+    {
+        QWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The exit button: back before the page closes.
+        auto page = std::make_unique<PlayMessageLyricFullscreenState>();
+        page->setWindow(&w);
+        QVERIFY(w.windowStates().testFlag(Qt::WindowFullScreen));
+        QVERIFY(page->fullScreen());
+        page->leaveFullScreen();
+        QVERIFY(!w.windowStates().testFlag(Qt::WindowFullScreen));
+        page.reset();
+        QVERIFY(!w.windowStates().testFlag(Qt::WindowFullScreen));
+        // Any other way out (back, Escape, a pop from code) destroys the page.
+        page = std::make_unique<PlayMessageLyricFullscreenState>();
+        page->setWindow(&w);
+        QVERIFY(w.windowStates().testFlag(Qt::WindowFullScreen));
+        page.reset();
+        QVERIFY(!w.windowStates().testFlag(Qt::WindowFullScreen));
+    }
+
+    void theHymnPageLeavesTheWindowAlone()
+    {
+        QWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+"));
+        PlayHymnLyricFullscreenState page;
+        page.setWindow(&w);
+        QVERIFY(!w.windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_COMPARE(page.controller()->lineCount(), 1);
+    }
+
+    void thePageOnScreenRestoresTheWindowWhenDestroyed()
+    {
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Orvella
+            Window {
+                width: 400; height: 600; visible: true
+                property Item page: PlayMessageLyricFullscreen { anchors.fill: parent }
+                Component.onCompleted: page.parent = contentItem
+            })", QUrl("qrc:/fullscreen_harness.qml"));
+        std::unique_ptr<QObject> obj(component.create());
+        QVERIFY2(obj, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(obj.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->windowStates().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(WakeLock::holders(), 1);
+        QQuickItem *page = window->property("page").value<QQuickItem *>();
+        QVERIFY(page && page->findChild<QQuickItem *>("exitButton"));
+        delete page;
+        QVERIFY(!window->windowStates().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(WakeLock::holders(), 0);
+    }
+
+    void sizeSteps_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("plus");
+        QTest::addColumn<int>("minus");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("default, plus thirty times") << QString() << 30 << 0 << 45.0;
+        QTest::newRow("16, minus twice") << "16.0" << 0 << 2 << 15.0;
+        QTest::newRow("saved 12: plus one") << "12" << 1 << 0 << 13.0;
+        QTest::newRow("saved 12: minus stays") << "12" << 0 << 1 << 12.0;
+        QTest::newRow("saved 50: minus one") << "50.0" << 0 << 1 << 49.0;
+        QTest::newRow("saved 50: plus stays") << "50.0" << 1 << 0 << 50.0;
+        QTest::newRow("not a number reads 18") << "big" << 2 << 0 << 20.0;
+    }
+    void sizeSteps()
+    {
+        QFETCH(QString, saved);
+        QFETCH(int, plus);
+        QFETCH(int, minus);
+        QFETCH(double, expected);
+        if (!saved.isNull())
+            Preferences::instance().setString("activeStyleFontSize", saved);
+        Preferences::instance().setString("textStyleFontSize", "20.0");
+        Preferences::instance().setString("lineTextAlign", "TextAlign.right");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+"));
+        PlayHymnLyricFullscreenState page;
+        QSignalSpy styleChanged(&page, &LyricFullscreenState::lyricStyleChanged);
+        for (int i = 0; i < plus; ++i)
+            page.increaseFont();
+        for (int i = 0; i < minus; ++i)
+            page.decreaseFont();
+        QCOMPARE(styleChanged.count(), plus + minus); // a press redraws even at a bound
+        QCOMPARE(page.activeFontSize(), expected);
+        QCOMPARE(page.lyricStyle().activeFontSize, expected);
+        QCOMPARE(page.lyricStyle().textFontSize, 20.0); // only the active line changes size
+        QCOMPARE(page.lyricStyle().lineTextAlign, LyricStyle::LineTextAlign::Right);
+        // Never saved.
+        QCOMPARE(Preferences::instance().getString("activeStyleFontSize"),
+                 saved.isNull() ? std::optional<QString>() : std::optional<QString>(saved));
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+};
+
+QTEST_MAIN(TestLyricFullscreen)
+#include "tst_lyric_fullscreen.moc"
