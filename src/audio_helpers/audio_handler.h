@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "platform/audio_player.h"
+#include "platform/media_session.h"
+
+namespace orv {
+
+class AudioCache;
+
+// The playback engine: owns the one audio player, turns lists of audio items into player
+// sources (plain or caching), shuffles by reordering its own queue, and publishes the playback
+// state, the queue and the current item. Only PageManager calls it.
+class MyAudioHandler : public BaseAudioHandler
+{
+    Q_OBJECT
+public:
+    explicit MyAudioHandler(QObject *parent = nullptr);
+    // The audio output comes from AppOptions unless the options name one.
+    explicit MyAudioHandler(AudioPlayer::Options options, QObject *parent = nullptr);
+    ~MyAudioHandler() override;
+
+    QCoro::Task<> play() override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> seek(qint64 positionUs) override;
+    QCoro::Task<> skipToNext() override;
+    QCoro::Task<> skipToPrevious() override;
+    QCoro::Task<> stop() override;
+    QCoro::Task<> setRepeatMode(AudioServiceRepeatMode mode) override;
+    QCoro::Task<> setShuffleMode(AudioServiceShuffleMode mode) override;
+    QCoro::Task<> customAction(QString name, QVariantMap extras) override;
+
+    QCoro::Task<> setNewPlaylist(QList<MediaItem> items, int index);
+    // `time`: whole seconds in decimal; anything else fails.
+    QCoro::Task<> setNewPlaylist2(QList<MediaItem> items, int index, QString time);
+    QCoro::Task<> setQueueItems(QList<MediaItem> items, int index);
+    QCoro::Task<> setQueueItemsWithCache(QList<MediaItem> items, int index);
+    QCoro::Task<> setQueueItems2(QList<MediaItem> items, int index, QString time);
+    QCoro::Task<> setQueueItemsWithCache2(QList<MediaItem> items, int index, QString time);
+    // Empties the audio cache folder (and nothing else).
+    QCoro::Task<> clearCache();
+
+    AudioPlayer *player() const { return m_player.get(); }
+    AudioCache *cache() const { return m_cache.get(); }
+    const QList<AudioSource> &audioSources() const { return audioSources_; }
+    const QList<MediaItem> &savedQueue() const { return savedQueue_; }
+
+private:
+    QCoro::Task<> loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching);
+    QCoro::Task<> loadSources(QList<AudioSource> sources, int index, qint64 positionMs);
+    AudioSource sourceFor(const MediaItem &item, bool caching) const;
+    void publishState();
+    void mirrorQueue();
+    void updateCurrent(bool force);
+
+    std::unique_ptr<AudioCache> m_cache;
+    std::unique_ptr<AudioPlayer> m_player;
+    QList<AudioSource> audioSources_;
+    QList<MediaItem> savedQueue_;
+    // The items behind the player's current sources, in the player's order.
+    QList<MediaItem> m_playerItems;
+    int m_loadsInFlight = 0;
+    // The generation of the newest list load; a load or shuffle that finds a newer one ends.
+    quint64 m_loadGeneration = 0;
+    std::optional<int> m_currentIndex;
+};
+
+// Builds the process's playback handler through the media session (once).
+QCoro::Task<MyAudioHandler *> initAudioService();
+
+} // namespace orv
