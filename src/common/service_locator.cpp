@@ -1,5 +1,8 @@
 #include "common/service_locator.h"
 
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/queue_restore.h"
 #include "db_helpers/sql_manager.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/sermon_db_service.h"
@@ -18,13 +21,14 @@ QCoro::Task<> setupServiceLocator()
 
     // 1. The playback handler: created and registered as a ready instance before anything
     //    else, so that PageManager's constructor always finds it.
-    //    (playback handler registration goes here; the playback side also sets
-    //    sysInitAudioHook() and sysInitRestoreHook() of db_helpers/sys_init.h here, before
-    //    the start-up task runs)
+    auto created = initAudioService();
+    MyAudioHandler *handler = co_await created;
+    g.registerSingleton<BaseAudioHandler>(handler);
+    installPlaybackStartupHooks();
 
     // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
     //    SermonDbService.
-    //    (PageManager registration goes here)
+    g.registerLazySingleton<PageManager>([] { return new PageManager(); });
     g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
     g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });

@@ -428,7 +428,9 @@ void AudioPlayer::applyPause()
 
 void AudioPlayer::applyLoop()
 {
-    setProperty("loop-file", m_loop == LoopMode::One ? QStringLiteral("inf") : QStringLiteral("no"));
+    // Repeats are reopened here at the end of the item (handleEndOfItem), so that every start
+    // over is a position discontinuity the feeds see.
+    setProperty("loop-file", QStringLiteral("no"));
 }
 
 void AudioPlayer::settleLoad(Outcome outcome, const QString &message)

@@ -126,7 +126,8 @@ private slots:
             return false;
         }));
         QCOMPARE(p->currentIndex(), std::optional<int>(0));
-        QCOMPARE(p->processingState(), AudioPlayer::ProcessingState::Ready);
+        QVERIFY(p->playing());
+        p->pause();
     }
 
     void skipRule_data()

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+#include "platform/media_session.h"
+
+namespace orv {
+
+class MyAudioHandler;
+
+// Playback position, buffered position and duration of the current item (microseconds in C++,
+// milliseconds to QML). The total is zero until the duration is known.
+struct ProgressBarState
+{
+    Q_GADGET
+    Q_PROPERTY(double current READ currentMs CONSTANT)
+    Q_PROPERTY(double buffered READ bufferedMs CONSTANT)
+    Q_PROPERTY(double total READ totalMs CONSTANT)
+    QML_VALUE_TYPE(progressBarState)
+public:
+    qint64 current = 0;
+    qint64 buffered = 0;
+    qint64 total = 0;
+
+    double currentMs() const { return double(current) / 1000.0; }
+    double bufferedMs() const { return double(buffered) / 1000.0; }
+    double totalMs() const { return double(total) / 1000.0; }
+    bool operator==(const ProgressBarState &) const = default;
+};
+
+// The hub every screen watches: it turns what the playback handler publishes into properties
+// and takes every command. It also keeps the records (play history, listened mark, saved
+// position). One per process, from getIt(); the home shell calls init() and dispose().
+//
+// Properties for QML (NOTIFY fires only when the value changes; a newly published current item
+// or queue always counts as a change):
+//   currentSong       map   the current audio item ({} when none): id, title, album, artist,
+//                           artUri, duration (ms, absent while unknown), the extras' keys
+//                           (url, number, book, category, license, hymnPic, lyric1, lyric2,
+//                           playlist; absent ones missing) and "extras" holding them again
+//   hasCurrentSong    bool
+//   processingState   enum  PageManager.Idle / Loading / Buffering / Ready / Completed
+//   queue             list  of maps shaped like currentSong
+//   progress          value progressBarState { current, buffered, total } in ms
+//   repeatState       enum  PageManager.Off / RepeatSong / RepeatPlaylist
+//   repeatStateText   text  "RepeatState.off" / ".repeatSong" / ".repeatPlaylist"
+//   isFirstSong       bool  true disables Previous
+//   isLastSong        bool  true disables Next
+//   playButtonState   enum  PageManager.Paused / Playing / LoadingButton
+//   shuffleEnabled    bool
+//   isPlaying         bool
+// Commands: play, pause, seek(ms), next, previous, repeat, noRepeat, shuffle, noShuffle,
+// stopPlayback, loadPlaylist(items, index) (no start), clearAssetCacheAsync, and
+// playList(items, index): a tap on a list row (debounced start).
+class PageManager : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap currentSong READ currentSong NOTIFY currentSongChanged)
+    Q_PROPERTY(bool hasCurrentSong READ hasCurrentSong NOTIFY currentSongChanged)
+    Q_PROPERTY(ProcessingState processingState READ processingState NOTIFY processingStateChanged)
+    Q_PROPERTY(QVariantList queue READ queue NOTIFY queueChanged)
+    Q_PROPERTY(orv::ProgressBarState progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(RepeatState repeatState READ repeatState NOTIFY repeatStateChanged)
+    Q_PROPERTY(QString repeatStateText READ repeatStateText NOTIFY repeatStateChanged)
+    Q_PROPERTY(bool isFirstSong READ isFirstSong NOTIFY isFirstSongChanged)
+    Q_PROPERTY(bool isLastSong READ isLastSong NOTIFY isLastSongChanged)
+    Q_PROPERTY(ButtonState playButtonState READ playButtonState NOTIFY playButtonStateChanged)
+    Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY shuffleEnabledChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+public:
+    enum class RepeatState { Off, RepeatSong, RepeatPlaylist };
+    Q_ENUM(RepeatState)
+    enum class ButtonState { Paused, Playing, LoadingButton };
+    Q_ENUM(ButtonState)
+    enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
+    Q_ENUM(ProcessingState)
+
+    PageManager();
+    ~PageManager() override;
+
+    static PageManager *create(QQmlEngine *, QJSEngine *);
+
+    // Opens the six subscriptions; once.
+    void init();
+    // Cancels them and tells the handler to release the player.
+    void dispose();
+
+    // The audio item built from a PlaybackItem map.
+    static MediaItem _mapToMediaItem(const QVariantMap &item);
+    static QString repeatStateText(RepeatState s);
+    static RepeatState repeatStateFromText(const QString &text);
+
+    // Values (C++ side).
+    const std::optional<MediaItem> &currentSongItem() const { return m_current; }
+    const QList<MediaItem> &queueItems() const { return m_queue; }
+    QVariantMap currentSong() const { return m_current ? m_current->toVariantMap() : QVariantMap(); }
+    bool hasCurrentSong() const { return m_current.has_value(); }
+    ProcessingState processingState() const { return m_processingState; }
+    QVariantList queue() const;
+    ProgressBarState progress() const { return m_progress; }
+    RepeatState repeatState() const { return m_repeat; }
+    QString repeatStateText() const { return repeatStateText(m_repeat); }
+    bool isFirstSong() const { return m_isFirst; }
+    bool isLastSong() const { return m_isLast; }
+    ButtonState playButtonState() const { return m_button; }
+    bool shuffleEnabled() const { return m_shuffle; }
+    bool isPlaying() const { return m_playing; }
+    MyAudioHandler *audioHandler() const { return m_handler; }
+
+    // Commands started without waiting (also the callbacks of buttons, bars and lyric views).
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void seek(double positionMs);
+    void seekUs(qint64 positionUs);
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void repeat();
+    Q_INVOKABLE void noRepeat();
+    Q_INVOKABLE void shuffle();
+    Q_INVOKABLE void noShuffle();
+    Q_INVOKABLE void stopPlayback();
+    Q_INVOKABLE void loadPlaylist(const QVariantList &items, int index);
+    Q_INVOKABLE void clearAssetCacheAsync();
+    // A tap on a list row: starts `items` at `index` 500 ms after the last tap.
+    Q_INVOKABLE void playList(const QVariantList &items, int index);
+
+    // Commands whose completion callers wait for.
+    QCoro::Task<> playAS();
+    QCoro::Task<> setShuffleMode(AudioServiceShuffleMode mode);
+    QCoro::Task<> stop();
+    QCoro::Task<> stopToStart();
+    QCoro::Task<> loadPlaylistAndSet(QVariantList items, int index);
+    QCoro::Task<> loadPlaylistStart(QVariantList items, int index, QString time);
+    QCoro::Task<> clearAssetCache();
+    // Sets the repeat state shown and the player's loop mode together (the restore uses it).
+    void setRepeatState(RepeatState state);
+
+    int lastHandledSecond() const { return m_lastHandledSecond; }
+
+signals:
+    void currentSongChanged();
+    void processingStateChanged();
+    void queueChanged();
+    void progressChanged();
+    void repeatStateChanged();
+    void isFirstSongChanged();
+    void isLastSongChanged();
+    void playButtonStateChanged();
+    void shuffleEnabledChanged();
+    void isPlayingChanged();
+
+private:
+    void onQueue(const QList<MediaItem> &q);
+    void onPlaybackState(const PlaybackState &s);
+    void onPosition(qint64 positionUs);
+    void onBuffered(const PlaybackState &s);
+    void onDuration(const std::optional<MediaItem> &item);
+    void onCurrentItem(const std::optional<MediaItem> &item);
+    void applySkipButtonRule();
+    void setCurrent(std::optional<MediaItem> item);
+    void setProgress(const ProgressBarState &p);
+    void setFirst(bool v);
+    void setLast(bool v);
+    void setButton(ButtonState b);
+    void setPlaying(bool v);
+    void setShuffleFlag(bool v);
+    void setRepeatFlag(RepeatState r);
+    QCoro::Task<> handlerRepeatMode(RepeatState r);
+
+    MyAudioHandler *m_handler = nullptr;
+    std::optional<MediaItem> m_current;
+    ProcessingState m_processingState = ProcessingState::Idle;
+    QList<MediaItem> m_queue;
+    ProgressBarState m_progress;
+    RepeatState m_repeat = RepeatState::Off;
+    bool m_isFirst = true;
+    ButtonState m_button = ButtonState::Paused;
+    bool m_isLast = true;
+    bool m_shuffle = false;
+    bool m_playing = false;
+    std::vector<Subscription> m_subscriptions;
+    int m_lastHandledSecond = -1;
+    // Set while a restored list waits for the user's first start: its saved position stays.
+    bool m_keepSavedPosition = false;
+    bool m_disposed = false;
+};
+
+} // namespace orv

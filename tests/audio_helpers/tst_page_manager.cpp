@@ -1,0 +1,278 @@
+#include <QtTest>
+
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
+#include "playback_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+QString currentId(PageManager *hub)
+{
+    return hub->currentSongItem() ? hub->currentSongItem()->id : QString();
+}
+} // namespace
+
+class TestPageManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadAtIndexAndTimePublishesOnceAndStaysPaused()
+    {
+        PlaybackFixture f;
+        QList<int> queueSizes;
+        connect(f.hub, &PageManager::queueChanged, this, [&] { queueSizes.append(f.hub->queueItems().size()); });
+        runSync(f.hub->loadPlaylistStart(f.toneList(3, 10, true), 1, QStringLiteral("7")));
+        QVERIFY(waitUntil([&] { return f.hub->progress().total > 0 && f.hub->progress().current >= 7000000; }));
+        spin(100);
+        QCOMPARE(queueSizes, (QList<int>{0, 3}));
+        QCOMPARE(currentId(f.hub), QStringLiteral("2"));
+        QVERIFY(f.hub->currentSongItem()->durationUs.has_value());
+        QVERIFY(qAbs(*f.hub->currentSongItem()->durationUs - 12000000) < 50000);
+        QVERIFY(!f.hub->isPlaying());
+        QCOMPARE(f.hub->playButtonState(), PageManager::ButtonState::Paused);
+        QVERIFY(qAbs(f.hub->progress().current - 7000000) < 50000);
+        QCOMPARE(f.hub->currentSong().value("title").toString(), QStringLiteral("Tone 2"));
+        // Neither skip button is disabled in the middle of the list.
+        QVERIFY(!f.hub->isFirstSong());
+        QVERIFY(!f.hub->isLastSong());
+    }
+
+    void everyItemBecomesCurrentAlsoWithEqualLengths()
+    {
+        PlaybackFixture f(true);
+        QStringList seen;
+        connect(f.hub, &PageManager::currentSongChanged, this, [&] {
+            const QString id = currentId(f.hub);
+            if (!id.isEmpty() && (seen.isEmpty() || seen.last() != id))
+                seen.append(id);
+        });
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 1.0), 0));
+        runSync(f.hub->playAS());
+        QVERIFY(waitUntil([&] { return seen.size() == 3; }));
+        QCOMPARE(seen, (QStringList{"1", "2", "3"}));
+    }
+
+    void endOfListFollowsTheRepeatState_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("expectedId");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("last");
+        QTest::newRow("off: back to zero, paused") << int(PageManager::RepeatState::Off) << 1 << "2" << false << true;
+        QTest::newRow("playlist: wraps around") << int(PageManager::RepeatState::RepeatPlaylist) << 1 << "1" << false << false;
+        QTest::newRow("song: the item again") << int(PageManager::RepeatState::RepeatSong) << 1 << "2" << false << false;
+    }
+    void endOfListFollowsTheRepeatState()
+    {
+        QFETCH(int, repeat);
+        QFETCH(int, start);
+        QFETCH(QString, expectedId);
+        QFETCH(bool, first);
+        QFETCH(bool, last);
+        PlaybackFixture f(true);
+        const auto r = PageManager::RepeatState(repeat);
+        f.hub->setRepeatState(r);
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 1.5), start));
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "2"; }));
+        bool sawCompleted = false;
+        connect(f.hub, &PageManager::processingStateChanged, this, [&] {
+            sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed;
+        });
+        runSync(f.hub->playAS());
+        if (r == PageManager::RepeatState::Off) {
+            QVERIFY(waitUntil([&] { return sawCompleted; }));
+            QVERIFY(waitUntil([&] {
+                return f.hub->processingState() == PageManager::ProcessingState::Ready && !f.hub->isPlaying()
+                       && f.hub->progress().current == 0;
+            }));
+            QCOMPARE(f.hub->playButtonState(), PageManager::ButtonState::Paused);
+        } else if (r == PageManager::RepeatState::RepeatPlaylist) {
+            QVERIFY(waitUntil([&] { return currentId(f.hub) == "1"; }));
+            QVERIFY(f.hub->isPlaying());
+        } else {
+            qint64 maxSeen = 0;
+            QVERIFY(waitUntil([&] {
+                maxSeen = qMax(maxSeen, f.hub->progress().current);
+                return maxSeen > 1000000 && f.hub->progress().current < 500000;
+            }));
+            QVERIFY(f.hub->isPlaying());
+        }
+        QCOMPARE(currentId(f.hub), expectedId);
+        QCOMPARE(f.hub->isFirstSong(), first);
+        QCOMPARE(f.hub->isLastSong(), last);
+        f.hub->pause();
+    }
+
+    void skipButtonsFollowTheRepeatState()
+    {
+        PlaybackFixture f;
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(1, 3), 0));
+        QVERIFY(waitUntil([&] { return f.hub->hasCurrentSong(); }));
+        QVERIFY(f.hub->isFirstSong() && f.hub->isLastSong());
+        f.hub->repeat(); // repeatSong
+        QVERIFY(!f.hub->isFirstSong() && !f.hub->isLastSong());
+        f.hub->repeat(); // repeatPlaylist
+        QVERIFY(!f.hub->isFirstSong() && !f.hub->isLastSong());
+        f.hub->repeat(); // off
+        QCOMPARE(f.hub->repeatState(), PageManager::RepeatState::Off);
+        QVERIFY(f.hub->isFirstSong() && f.hub->isLastSong());
+    }
+
+    void shuffleKeepsTheItemAndPositionAndUnshuffleRestoresTheOrder()
+    {
+        PlaybackFixture f;
+        runSync(f.hub->loadPlaylistStart(f.toneList(8, 10), 3, QStringLiteral("5")));
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "4" && f.hub->progress().total > 0; }));
+        const QList<MediaItem> original = f.hub->queueItems();
+        runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::all));
+        QVERIFY(waitUntil([&] { return f.handler->savedQueue().size() == 8; }));
+        spin(100);
+        QVERIFY(f.hub->shuffleEnabled());
+        QCOMPARE(f.hub->queueItems().size(), 8);
+        QCOMPARE(f.hub->queueItems()[3].id, QStringLiteral("4"));
+        QCOMPARE(currentId(f.hub), QStringLiteral("4"));
+        QVERIFY(qAbs(f.handler->player()->positionMs() - 5000) < 100);
+        QStringList shuffledIds, originalIds;
+        for (const auto &m : f.hub->queueItems())
+            shuffledIds << m.id;
+        for (const auto &m : original)
+            originalIds << m.id;
+        QCOMPARE(QSet<QString>(shuffledIds.begin(), shuffledIds.end()), QSet<QString>(originalIds.begin(), originalIds.end()));
+
+        f.hub->seek(6000);
+        spin(100);
+        runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::none));
+        spin(100);
+        QStringList restored;
+        for (const auto &m : f.hub->queueItems())
+            restored << m.id;
+        QCOMPARE(restored, originalIds);
+        QCOMPARE(currentId(f.hub), QStringLiteral("4"));
+        QCOMPARE(f.handler->player()->currentIndex(), std::optional<int>(3));
+        QVERIFY(qAbs(f.handler->player()->positionMs() - 6000) < 100);
+        QVERIFY(f.handler->savedQueue().isEmpty());
+    }
+
+    void shuffleOnEmptyAndUnshuffleWithoutSavedQueueChangeNothing()
+    {
+        PlaybackFixture f;
+        QSignalSpy queue(f.hub, &PageManager::queueChanged);
+        runSync(f.handler->setShuffleMode(AudioServiceShuffleMode::all));
+        runSync(f.handler->setShuffleMode(AudioServiceShuffleMode::none));
+        spin(50);
+        QCOMPARE(queue.size(), 0);
+    }
+
+    void newerLoadWinsAndOldShuffleOrderNeverReturns()
+    {
+        PlaybackFixture f;
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(4, 5), 0));
+        runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::all));
+        QCOMPARE(f.handler->savedQueue().size(), 4);
+        spin(50);
+        QList<int> sizes;
+        connect(f.hub, &PageManager::queueChanged, this, [&] { sizes.append(f.hub->queueItems().size()); });
+        QVariantList second;
+        for (int i = 11; i <= 12; ++i)
+            second << f.toneItem(i, 3);
+        bool firstEnded = false;
+        auto first = [](PageManager *hub, QVariantList items, bool *ended) -> QCoro::Task<> {
+            co_await hub->loadPlaylistAndSet(items, 0);
+            *ended = true;
+        }(f.hub, f.toneList(3, 4), &firstEnded);
+        runSync(f.hub->loadPlaylistAndSet(second, 1));
+        QVERIFY(waitUntil([&] { return firstEnded; }));
+        spin(100);
+        QCOMPARE(sizes, (QList<int>{0, 0, 2}));
+        QCOMPARE(currentId(f.hub), QStringLiteral("12"));
+        QVERIFY(f.handler->savedQueue().isEmpty());
+        // Unshuffling now finds nothing of the old list to put back.
+        runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::none));
+        QCOMPARE(f.hub->queueItems().size(), 2);
+    }
+
+    void tapsAreDebounced()
+    {
+        PlaybackFixture f;
+        QVariantList a = f.toneList(2, 4), b, c;
+        for (int i = 21; i <= 23; ++i)
+            b << f.toneItem(i, 4);
+        for (int i = 31; i <= 33; ++i)
+            c << f.toneItem(i, 4);
+        f.host.clearRequests();
+        playerPlayProcessDebounce(a, 0);
+        spin(100);
+        playerPlayProcessDebounce(b, 1);
+        spin(100);
+        playerPlayProcessDebounce(c, -4);
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        spin(300);
+        QVERIFY(f.hub->queueItems().isEmpty()); // nothing started within 500 ms of the last tap
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "31" && f.hub->isPlaying(); }));
+        QVERIFY(sinceLast.elapsed() >= 500);
+        QCOMPARE(f.hub->queueItems().size(), 3);
+        for (const QString &r : f.host.requests())
+            QVERIFY2(r.contains("tone3"), qPrintable(r)); // the earlier lists were never opened
+        f.hub->pause();
+    }
+
+    void tapWhileShuffleIsOnShufflesAroundTheTappedEntry()
+    {
+        PlaybackFixture f;
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 4), 0));
+        runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::all));
+        QVariantList list;
+        for (int i = 41; i <= 48; ++i)
+            list << f.toneItem(i, 4);
+        runSync(PlayerInvoke::init(5, list));
+        QVERIFY(f.hub->shuffleEnabled());
+        QVERIFY(waitUntil([&] { return f.hub->queueItems().size() == 8 && f.handler->savedQueue().size() == 8; }));
+        QCOMPARE(f.hub->queueItems()[5].id, QStringLiteral("46"));
+        QCOMPARE(f.handler->savedQueue()[0].id, QStringLiteral("41"));
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "46" && f.hub->isPlaying(); }));
+        f.hub->pause();
+    }
+
+    void emptyStartDoesNothingAndIndexPastTheEndStartsTheLast()
+    {
+        PlaybackFixture f;
+        runSync(PlayerInvoke::init(0, {}));
+        spin(50);
+        QVERIFY(!f.hub->hasCurrentSong());
+        runSync(PlayerInvoke::init(9, f.toneList(2, 4)));
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "2"; }));
+        f.hub->pause();
+    }
+
+    void itemConversion()
+    {
+        QVariantMap m{{"id", 19023}, {"title", "Psalms 23"}, {"artUri", "not a url ::"}, {"book", "Psalms"},
+                      {"url", "https://h/a%20b.mp3"}};
+        const MediaItem item = PageManager::_mapToMediaItem(m);
+        QCOMPARE(item.id, QStringLiteral("19023"));
+        QCOMPARE(item.artist, QString());
+        QCOMPARE(item.extras.value("book").toString(), QStringLiteral("Psalms"));
+        QCOMPARE(item.extras.value("url").toString(), QStringLiteral("https://h/a%20b.mp3"));
+        QVERIFY(!item.extras.contains("lyric1"));
+        QVERIFY(!item.durationUs);
+        QCOMPARE(PageManager::_mapToMediaItem({{"id", 7.0}}).id, QStringLiteral("7"));
+        QVERIFY(!PageManager::_mapToMediaItem({}).artUri);
+    }
+
+    void catalogAddressesOtherThanWebAreNotPlayed()
+    {
+        PlaybackFixture f;
+        QVariantMap m = f.toneItem(1, 2);
+        m["url"] = QUrl::fromLocalFile(f.home.root() + "/x.wav").toString();
+        QVERIFY_THROWS_EXCEPTION(std::exception, runSync(f.hub->loadPlaylistAndSet({m}, 0)));
+        QCOMPARE(f.handler->player()->processingState(), AudioPlayer::ProcessingState::Idle);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageManager)
+#include "tst_page_manager.moc"

@@ -1,0 +1,73 @@
+#include "playback_fixture.h"
+
+#include <QThread>
+
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "wav_tone.h"
+
+namespace orv::test {
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+PlaybackFixture::PlaybackFixture(bool untimed)
+{
+    Preferences::resetInstance();
+    getIt().reset();
+    AudioPlayer::Options options;
+    options.audioOutput = QStringLiteral("null");
+    options.untimed = untimed;
+    handler = new MyAudioHandler(options);
+    getIt().registerSingleton<BaseAudioHandler>(handler);
+    getIt().registerLazySingleton<PageManager>([] { return new PageManager(); });
+    getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    hub = &getIt().get<PageManager>();
+    hub->init();
+    spin(30); // the first deliveries of the current values
+}
+
+PlaybackFixture::~PlaybackFixture()
+{
+    hub->dispose();
+    spin(50);
+    runSync(SqliteDatabase::closeAll());
+    getIt().reset();
+    Preferences::resetInstance();
+    // The hub and handler of this case stay allocated: late deliveries may still name them.
+}
+
+QVariantMap PlaybackFixture::toneItem(int id, double seconds, const QString &category, const QString &playlist)
+{
+    const QString path = QStringLiteral("/audio/tone%1.wav").arg(id);
+    const QUrl url = host.addFile(path, makeWavTone(seconds, 300 + 40 * id), "audio/wav");
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), QString::number(id));
+    m.insert(QStringLiteral("category"), category);
+    m.insert(QStringLiteral("number"), QStringLiteral("N%1").arg(id));
+    m.insert(QStringLiteral("title"), QStringLiteral("Tone %1").arg(id));
+    m.insert(QStringLiteral("artist"), QStringLiteral("Artist"));
+    m.insert(QStringLiteral("album"), QStringLiteral("Album"));
+    m.insert(QStringLiteral("url"), url.toString(QUrl::FullyEncoded));
+    m.insert(QStringLiteral("playlist"), playlist);
+    return m;
+}
+
+QVariantList PlaybackFixture::toneList(int n, double seconds, bool distinct, const QString &category)
+{
+    QVariantList out;
+    for (int i = 1; i <= n; ++i)
+        out.append(toneItem(i, distinct ? seconds + i : seconds, category));
+    return out;
+}
+
+} // namespace orv::test
