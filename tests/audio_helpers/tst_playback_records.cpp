@@ -1,0 +1,127 @@
+#include <QtTest>
+
+#include <QDir>
+
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/audio_cache.h"
+#include "platform/folders.h"
+#include "platform/preferences.h"
+#include "playback_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+class TestPlaybackRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordsThroughTheHub_data()
+    {
+        QTest::addColumn<QString>("noteListen");
+        QTest::newRow("open") << "open";
+        QTest::newRow("close") << "close";
+    }
+    void recordsThroughTheHub()
+    {
+        QFETCH(QString, noteListen);
+        PlaybackFixture f;
+        Preferences::instance().setString("noteListen", noteListen);
+        SqlManager &sql = getIt().get<SqlManager>();
+        const QVariantMap item = f.toneItem(1, 20, "message-zh", "message-All");
+        QVariantMap row = item;
+        row.remove("id");
+        row.remove("playlist");
+        runSync(sql.insertByMap("message", row));
+
+        QStringList savedTimes;
+        // Starts at second 3 of a 20-second tone: seconds 4 and 6 are saved, 5 is total - 15.
+        runSync(f.hub->loadPlaylistStart({item}, 0, "3"));
+        QVERIFY(waitUntil([&] { return f.hub->progress().total > 0; }));
+        runSync(f.hub->playAS());
+        QVERIFY(waitUntil([&] {
+            const SqlRows pb = runSync(sql.queryList("playBack"));
+            if (!pb.isEmpty() && (savedTimes.isEmpty() || savedTimes.last() != pb[0]["time"].toString()))
+                savedTimes << pb[0]["time"].toString();
+            return f.hub->progress().current >= 6300000;
+        }));
+        f.hub->pause();
+        spin(300);
+        const SqlRows pb = runSync(sql.queryList("playBack"));
+        QCOMPARE(pb.size(), 1);
+        QCOMPARE(pb[0]["time"].toString(), QStringLiteral("6"));
+        QCOMPARE(pb[0]["id"].toLongLong(), 1);
+        QCOMPARE(pb[0]["playingList"].toString(), QStringLiteral("message-All"));
+        QCOMPARE(pb[0]["repeatState"].toString(), QStringLiteral("RepeatState.off"));
+        QCOMPARE(pb[0]["shuffleMode"].toString(), QStringLiteral("false"));
+        for (const QString &t : savedTimes)
+            QVERIFY2(t.toInt() % 2 == 0, qPrintable(t));
+
+        const SqlRows played = runSync(sql.queryList("played"));
+        QCOMPARE(played.size(), 1);
+        QCOMPARE(played[0]["number"].toString(), QStringLiteral("N1"));
+
+        const SqlRows listened = runSync(sql.queryList("listened"));
+        QCOMPARE(listened.size(), noteListen == "open" ? 1 : 0);
+        if (!listened.isEmpty())
+            QCOMPARE(listened[0]["lang"].toString(), QStringLiteral("zh"));
+
+        runSync(f.hub->stop());
+        QVERIFY(runSync(sql.queryList("playBack")).isEmpty());
+        QVERIFY(!f.hub->hasCurrentSong());
+    }
+
+    void cachedStreamPlaysWithoutTheHostAndClearEmptiesOnlyTheCache()
+    {
+        PlaybackFixture f(true);
+        Preferences::instance().setString("cache", "open");
+        const QVariantMap item = f.toneItem(1, 2);
+        const QUrl url(item["url"].toString());
+        bool completed = false;
+        connect(f.hub, &PageManager::processingStateChanged, this,
+                [&] { completed |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
+        runSync(f.hub->loadPlaylistAndSet({item}, 0));
+        runSync(f.hub->playAS());
+        QVERIFY(waitUntil([&] { return completed && f.handler->cache()->isCached(url); }));
+        QCOMPARE(QFileInfo(f.handler->cache()->cacheFilePath(url)).size(), 44 + 2 * 8000 * 2);
+
+        f.host.stop();
+        completed = false;
+        runSync(f.hub->loadPlaylistAndSet({item}, 0));
+        runSync(f.hub->playAS());
+        QVERIFY(waitUntil([&] { return completed; }));
+
+        const QString sibling = QDir(folders::temporaryDir()).filePath("keep.lrc");
+        QFile s(sibling);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("x");
+        s.close();
+        runSync(f.hub->clearAssetCache());
+        QVERIFY(QDir(folders::audioCacheDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(QFile::exists(sibling));
+    }
+
+    void cutStreamIsNeverKept()
+    {
+        PlaybackFixture f(true);
+        Preferences::instance().setString("cache", "open");
+        const QVariantMap item = f.toneItem(2, 3);
+        const QUrl url(item["url"].toString());
+        f.host.setFault(url.path(), FakeService::Fault::CutBody);
+        try {
+            runSync(f.hub->loadPlaylistAndSet({item}, 0));
+            runSync(f.hub->playAS());
+        } catch (const std::exception &) {
+        }
+        QVERIFY(waitUntil([&] { return !f.host.requests().isEmpty(); }));
+        spin(1500);
+        QVERIFY(!f.handler->cache()->isCached(url));
+        QVERIFY(QDir(folders::audioCacheDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        f.hub->pause();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaybackRecords)
+#include "tst_playback_records.moc"
