@@ -1,0 +1,136 @@
+#include <QtTest>
+
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/queue_restore.h"
+#include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
+#include "playback_fixture.h"
+#include "wav_tone.h"
+
+using namespace orv;
+using namespace orv::test;
+
+class TestQueueRestore : public QObject
+{
+    Q_OBJECT
+private:
+    // One catalog row per (table, id, album or playlist, title), each with its own tone.
+    void fill(PlaybackFixture &f)
+    {
+        SqlManager &sql = getIt().get<SqlManager>();
+        struct R { const char *table; int id; const char *group; const char *title; };
+        const R rows[] = {{"message", 1, "2001", "Faith"}, {"message", 2, "2001", "Hope"}, {"message", 3, "2002", "Love"},
+                          {"plDetail", 11, "mine", "P1"}, {"plDetail", 12, "mine", "P2"},
+                          {"hymns", 21, "H1", "Hy1"}, {"hymns", 22, "H2", "Hy2"},
+                          {"collect", 31, "", "C1"}, {"collect", 32, "", "C2"},
+                          {"played", 41, "", "Old"}, {"played", 42, "", "New"}};
+        for (const R &r : rows) {
+            const QString path = QStringLiteral("/audio/t %1.wav").arg(r.id);
+            const QUrl url = f.host.addFile(path, makeWavTone(8), "audio/wav");
+            QVariantMap m{{"id", r.id}, {"category", QString(r.table) == "message" ? "message-zh" : "hymn-a"},
+                          {"number", QString::number(100 + r.id)}, {"title", r.title}, {"artist", "A"},
+                          {"license", "L"}, {"artUri", ""}, {"url", f.host.baseUrl().toString() + path},
+                          {"lyric1", f.host.baseUrl().toString() + "/lrc/é.lrc"}, {"lyric2", ""}};
+            if (QString(r.table) == "plDetail")
+                m["playlist"] = r.group;
+            else
+                m["album"] = r.group;
+            if (QString(r.table) != "message")
+                m["hymnPic"] = "pic";
+            runSync(sql.insertByMap(r.table, m));
+        }
+    }
+
+private slots:
+    void restoresEachListKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("savedId");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<QString>("playlistOfItems");
+        QTest::newRow("all messages") << "message-All" << 2 << QStringList{"1", "2", "3"} << "2" << "RepeatState.off" << "message-All";
+        QTest::newRow("a year") << "message-2001" << 2 << QStringList{"1", "2"} << "2" << "RepeatState.repeatSong" << "message-2001";
+        QTest::newRow("a playlist") << "playlist-mine" << 12 << QStringList{"11", "12"} << "12" << "" << "playlist-mine";
+        QTest::newRow("all hymns") << "hymn-All" << 22 << QStringList{"21", "22"} << "22" << "RepeatState.off" << "hymn-All";
+        QTest::newRow("an album") << "hymn-H2" << 22 << QStringList{"22"} << "22" << "RepeatState.off" << "hymn-H2";
+        QTest::newRow("favourites, saved item gone") << "collect" << 99 << QStringList{"31", "32"} << "31" << "RepeatState.off" << "collect";
+        QTest::newRow("history, newest first") << "playback" << 7 << QStringList{"42", "41"} << "42" << "RepeatState.off" << "playback";
+        QTest::newRow("search") << "search-HOPE" << 2 << QStringList{"2"} << "2" << "RepeatState.off" << "search-HOPE";
+    }
+    void restoresEachListKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, savedId);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, current);
+        QFETCH(QString, repeat);
+        QFETCH(QString, playlistOfItems);
+        PlaybackFixture f;
+        fill(f);
+        const SqlRow saved{{"id", qint64(savedId)}, {"time", "4"}, {"playingList", key}, {"repeatState", repeat},
+                           {"shuffleMode", "false"}};
+        runSync(restoreLastQueue({saved}));
+        QVERIFY(waitUntil([&] {
+            return f.hub->currentSongItem() && f.hub->currentSongItem()->id == current && f.hub->progress().total > 0;
+        }));
+        QStringList got;
+        for (const MediaItem &m : f.hub->queueItems())
+            got << m.id;
+        QCOMPARE(got, ids);
+        QVERIFY(!f.hub->isPlaying());
+        QVERIFY(qAbs(f.hub->progress().current - 4000000) < 100000);
+        QCOMPARE(f.hub->repeatStateText(), repeat == "RepeatState.off" || repeat == "RepeatState.repeatSong"
+                                               ? repeat : QStringLiteral("RepeatState.repeatPlaylist"));
+        const MediaItem &item = *f.hub->currentSongItem();
+        QCOMPARE(item.extras.value("playlist").toString(), playlistOfItems);
+        QVERIFY(item.extras.value("url").toString().contains("/audio/t%20"));
+        const bool messageList = key.startsWith("message-") || key.startsWith("search-");
+        QCOMPARE(item.extras.value("hymnPic").toString(), messageList ? QString() : QStringLiteral("pic"));
+        QCOMPARE(item.extras.value("lyric1").toString().endsWith("/lrc/%C3%A9.lrc"), !key.startsWith("search-"));
+    }
+
+    void shuffleComesBackAroundTheSavedItem()
+    {
+        PlaybackFixture f;
+        fill(f);
+        const SqlRow saved{{"id", qint64(2)}, {"time", "3"}, {"playingList", "message-All"},
+                           {"repeatState", "RepeatState.off"}, {"shuffleMode", "true"}};
+        runSync(restoreLastQueue({saved}));
+        QVERIFY(waitUntil([&] { return f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3 && f.hub->currentSongItem(); }));
+        spin(100);
+        QCOMPARE(f.hub->queueItems()[1].id, QStringLiteral("2"));
+        QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
+        QVERIFY(!f.hub->isPlaying());
+    }
+
+    void nothingToRestore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("unknown key") << "elsewhere-1";
+        QTest::newRow("empty key") << "";
+        QTest::newRow("deleted playlist") << "playlist-gone";
+        QTest::newRow("empty year") << "message-1999";
+    }
+    void nothingToRestore()
+    {
+        QFETCH(QString, key);
+        PlaybackFixture f;
+        fill(f);
+        runSync(restoreLastQueue({SqlRow{{"id", qint64(1)}, {"time", "4"}, {"playingList", key}}}));
+        runSync(restoreLastQueue({}));
+        spin(300);
+        QVERIFY(f.hub->queueItems().isEmpty());
+        QVERIFY(!f.hub->hasCurrentSong());
+    }
+
+    void encodesLikeEncodeUri()
+    {
+        QCOMPARE(encodeUri("http://h/a b/信%.mp3?x=1&y=(2)#f"), QStringLiteral("http://h/a%20b/%E4%BF%A1%25.mp3?x=1&y=(2)#f"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueueRestore)
+#include "tst_queue_restore.moc"
