@@ -128,14 +128,14 @@ private slots:
         writeBytes(path, kCached);
         const QUrl url = m_service->addFile("/lrc/12.lrc", kFresh);
         PlayMessageLyricState tab;
-        QSignalSpy shown(&tab, &LyricPageState::textShown);
+        QList<QStringList> seen;
+        connect(&tab, &LyricPageState::textShown, this, [&] { seen << shownLines(tab.controller()); });
         QCOMPARE(WakeLock::holders(), 1);
         tab.setCurrentItem(item("message-zh", "12", url.toString()));
-        QTRY_COMPARE(shown.count(), 1);
+        QTRY_COMPARE(seen.size(), 2);
         // CR LF read like LF: no carriage return left in the lines.
-        QCOMPARE(shownLines(tab.controller()), (QStringList{"cached one", "cached two"}));
-        QTRY_COMPARE(shown.count(), 2);
-        QCOMPARE(shownLines(tab.controller()), (QStringList{"fresh one", "fresh two"}));
+        QCOMPARE(seen.at(0), (QStringList{"cached one", "cached two"}));
+        QCOMPARE(seen.at(1), (QStringList{"fresh one", "fresh two"}));
         QCOMPARE(readBytes(path), kFresh);
         QCOMPARE(QDir(folders::temporaryDir()).entryList({"*.downloading"}, QDir::Files), QStringList());
 
