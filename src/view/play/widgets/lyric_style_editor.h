@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include "platform/lyrics/lyric_style.h"
+
+namespace orv {
+
+// The edit-style dialog's state. It starts from the screen's style once; every change shows at
+// once (styleEdited hands the new style to the screen) and is stored at once.
+class LyricStyleEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(orv::LyricStyle style READ style NOTIFY styleChanged)
+    Q_PROPERTY(bool started READ started NOTIFY styleChanged)
+    Q_PROPERTY(bool withTranslation READ withTranslation WRITE setWithTranslation NOTIFY withTranslationChanged)
+    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY styleChanged)
+    Q_PROPERTY(double textFontSize READ textFontSize NOTIFY styleChanged)
+    Q_PROPERTY(double translationFontSize READ translationFontSize NOTIFY styleChanged)
+    Q_PROPERTY(int heightIndex READ heightIndex NOTIFY styleChanged)
+    Q_PROPERTY(int lineAlignIndex READ lineAlignIndex NOTIFY styleChanged)
+    Q_PROPERTY(int contentAlignIndex READ contentAlignIndex NOTIFY styleChanged)
+    Q_PROPERTY(QStringList heightItems READ heightItems CONSTANT)
+    Q_PROPERTY(QStringList lineAlignItems READ lineAlignItems CONSTANT)
+    Q_PROPERTY(QStringList contentAlignItems READ contentAlignItems CONSTANT)
+
+public:
+    explicit LyricStyleEditor(QObject *parent = nullptr);
+
+    LyricStyle style() const { return m_style; }
+    bool started() const { return m_started; }
+    bool withTranslation() const { return m_withTranslation; }
+    void setWithTranslation(bool v);
+
+    double activeFontSize() const { return m_style.activeFontSize; }
+    double textFontSize() const { return m_style.textFontSize; }
+    double translationFontSize() const { return m_style.translationFontSize; }
+    // Positions in the drop-downs; -1 for a stored value that is none of their items.
+    int heightIndex() const;
+    int lineAlignIndex() const { return int(m_style.lineTextAlign); }
+    int contentAlignIndex() const { return int(m_style.contentAlignment); }
+
+    QStringList heightItems() const;
+    QStringList lineAlignItems() const;
+    QStringList contentAlignItems() const;
+
+    // Takes the style to start from; only the first call counts, as the dialog keeps its own.
+    Q_INVOKABLE void start(const orv::LyricStyle &style);
+
+    // Slider values are whole sizes from 12 to 36; each call is one step of a drag.
+    Q_INVOKABLE void setActiveFontSize(double size);
+    Q_INVOKABLE void setTextFontSize(double size);
+    Q_INVOKABLE void setTranslationFontSize(double size);
+    // Indices into the drop-downs' items; an index outside them is ignored.
+    Q_INVOKABLE void chooseHeight(int index);
+    Q_INVOKABLE void chooseLineAlign(int index);
+    Q_INVOKABLE void chooseContentAlign(int index);
+
+signals:
+    void styleChanged();
+    void withTranslationChanged();
+    void styleEdited(const orv::LyricStyle &style);
+
+private:
+    void update(const LyricStyle &next);
+
+    LyricStyle m_style;
+    bool m_started = false;
+    bool m_withTranslation = false;
+};
+
+} // namespace orv

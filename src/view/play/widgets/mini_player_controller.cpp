@@ -1,0 +1,186 @@
+#include "view/play/widgets/mini_player_controller.h"
+
+#include <cmath>
+
+#include "view/play/widgets/player_item_rules.h"
+
+namespace orv {
+
+MiniPlayerController::MiniPlayerController(QObject *parent) : QObject(parent) {}
+
+void MiniPlayerController::updateShown(bool before)
+{
+    if (before != shown())
+        emit shownChanged();
+}
+
+void MiniPlayerController::setIdle(bool v)
+{
+    if (m_idle == v)
+        return;
+    const bool before = shown();
+    m_idle = v;
+    // Idle means the stop went through: whatever plays next shows a fresh card.
+    if (m_idle)
+        m_dismissed = false;
+    emit inputChanged();
+    updateShown(before);
+}
+
+void MiniPlayerController::setHasItem(bool v)
+{
+    if (m_hasItem == v)
+        return;
+    const bool before = shown();
+    m_hasItem = v;
+    if (!m_hasItem)
+        m_dismissed = false;
+    emit inputChanged();
+    updateShown(before);
+}
+
+void MiniPlayerController::setItemId(const QString &v)
+{
+    if (m_itemId == v)
+        return;
+    const bool before = shown();
+    m_itemId = v;
+    m_dismissed = false; // a new item starts with a fresh card
+    emit inputChanged();
+    updateShown(before);
+}
+
+void MiniPlayerController::setCategory(const QString &v)
+{
+    if (m_category == v)
+        return;
+    m_category = v;
+    emit inputChanged();
+}
+
+void MiniPlayerController::setPositionMs(double v)
+{
+    if (m_positionMs == v)
+        return;
+    m_positionMs = v;
+    emit progressChanged();
+}
+
+void MiniPlayerController::setTotalMs(double v)
+{
+    if (m_totalMs == v)
+        return;
+    m_totalMs = v;
+    emit progressChanged();
+}
+
+void MiniPlayerController::setOpenOnTap(bool v)
+{
+    if (m_openOnTap == v)
+        return;
+    m_openOnTap = v;
+    emit inputChanged();
+}
+
+int MiniPlayerController::sliderValue() const
+{
+    return int(std::trunc(m_positionMs / 1000.0));
+}
+
+int MiniPlayerController::sliderTo() const
+{
+    return int(std::trunc(m_totalMs / 1000.0));
+}
+
+bool MiniPlayerController::sliderShown() const
+{
+    const int current = sliderValue();
+    return current >= 0 && current <= sliderTo();
+}
+
+QString MiniPlayerController::routeForCategory(const QString &category)
+{
+    if (category == QLatin1String("bible"))
+        return QStringLiteral("/biblePage");
+    // Every category that is not a message is a hymn category of the catalog.
+    if (!category.isEmpty() && !playerIsMessageCategory(category))
+        return QStringLiteral("/play-hymn");
+    return QStringLiteral("/play-message");
+}
+
+qint64 MiniPlayerController::seekTargetMs(double sliderValue)
+{
+    if (!std::isfinite(sliderValue) || sliderValue < 0)
+        return 0;
+    return qint64(std::round(sliderValue)) * 1000;
+}
+
+MiniPlayerController::Swipe MiniPlayerController::classifySwipe(double dx, double dy, double vx,
+                                                                double vy, double width,
+                                                                double height, bool rightToLeft)
+{
+    const bool sideways = std::abs(dx) >= std::abs(dy);
+    if (sideways) {
+        const bool far = width > 0 && std::abs(dx) > kSwipeFraction * width;
+        const bool fling = std::abs(vx) >= kFlingSpeed && std::abs(vx) > std::abs(vy);
+        if (!far && !fling)
+            return Swipe::None;
+        const double dir = far ? dx : vx;
+        // From start to end skips back, the other way forward.
+        const bool towardsEnd = rightToLeft ? dir < 0 : dir > 0;
+        return towardsEnd ? Swipe::Previous : Swipe::Next;
+    }
+    const bool far = height > 0 && dy > kSwipeFraction * height;
+    const bool fling = vy >= kFlingSpeed && vy > std::abs(vx);
+    return (far || fling) ? Swipe::Stop : Swipe::None;
+}
+
+void MiniPlayerController::sliderMoved(double value)
+{
+    emit seekRequested(seekTargetMs(value));
+}
+
+void MiniPlayerController::tap()
+{
+    if (!m_openOnTap || !shown())
+        return;
+    emit openRequested(routeForCategory(m_category));
+}
+
+MiniPlayerController::Swipe MiniPlayerController::release(double dx, double dy, double vx, double vy,
+                                                          double width, double height,
+                                                          bool rightToLeft)
+{
+    if (!shown())
+        return Swipe::None;
+    const Swipe s = classifySwipe(dx, dy, vx, vy, width, height, rightToLeft);
+    switch (s) {
+    case Swipe::Previous:
+        emit previousRequested();
+        break;
+    case Swipe::Next:
+        emit nextRequested();
+        break;
+    case Swipe::Stop: {
+        const bool before = shown();
+        m_dismissed = true;
+        updateShown(before);
+        emit stopRequested(m_itemId);
+        break;
+    }
+    case Swipe::None:
+        break;
+    }
+    return s;
+}
+
+void MiniPlayerController::stopFailed(const QString &itemId)
+{
+    if (!m_dismissed || itemId != m_itemId)
+        return;
+    const bool before = shown();
+    m_dismissed = false;
+    updateShown(before);
+}
+
+} // namespace orv
