@@ -1,5 +1,6 @@
 #include "view/play/widgets/player_screen_model.h"
 
+#include "generated/l10n.h"
 #include "platform/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
@@ -7,6 +8,8 @@ namespace orv {
 
 PlayerScreenModel::PlayerScreenModel(QObject *parent) : QObject(parent)
 {
+    connect(this, &PlayerScreenModel::kindChanged, this, &PlayerScreenModel::tabLabelsChanged);
+    connect(&S::of(), &S::languageChanged, this, &PlayerScreenModel::tabLabelsChanged);
     loadSettings();
 }
 
@@ -23,6 +26,14 @@ QStringList PlayerScreenModel::tabKeys() const
     if (m_kind == Kind::Hymn)
         return {QStringLiteral("Playing"), QStringLiteral("Lyrics"), QStringLiteral("Sheet")};
     return {QStringLiteral("Playing"), QStringLiteral("AudioBook"), QStringLiteral("Browse")};
+}
+
+QStringList PlayerScreenModel::tabLabels() const
+{
+    QStringList out;
+    for (const QString &key : tabKeys())
+        out << S::of().text(key);
+    return out;
 }
 
 void PlayerScreenModel::setDark(bool v)

@@ -18,6 +18,7 @@ class PlayerScreenModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(orv::PlayerScreenModel::Kind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY kindChanged)
+    Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabLabelsChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY styleChanged)
     // The theme's on-primary-container colour; when unset, the one of the app's own schemes.
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY styleChanged)
@@ -35,6 +36,8 @@ public:
     Kind kind() const { return m_kind; }
     void setKind(Kind k);
     QStringList tabKeys() const;
+    // The tab strip's texts in the interface language.
+    QStringList tabLabels() const;
     bool dark() const { return m_dark; }
     void setDark(bool v);
     QColor onPrimaryContainer() const { return m_onPrimaryContainer; }
@@ -53,6 +56,7 @@ public:
 
 signals:
     void kindChanged();
+    void tabLabelsChanged();
     void styleChanged();
 
 private:

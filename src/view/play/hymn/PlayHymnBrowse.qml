@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The Sheet tab: the hymn's sheet text as GitHub-flavoured Markdown, selectable; links do nothing.
+Item {
+    id: tab
+    objectName: "playHymnBrowse"
+    property var lyricStyle
+    property real activeFontSize: 18
+    property real activeLineHeight: 1.5
+    readonly property var song: PageManager.currentSongNotifier
+    readonly property alias model: logic
+
+    function _sync() {
+        const pic = song && song.extras && song.extras.hymnPic ? String(song.extras.hymnPic) : ""
+        logic.setItem(!!song, pic)
+    }
+    onSongChanged: _sync()
+    Component.onCompleted: _sync()
+
+    SheetTabModel {
+        id: logic
+        fontSize: tab.activeFontSize
+        lineHeight: tab.activeLineHeight
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Label {
+                objectName: "sheetPlaceholder"
+                visible: logic.showPlaceholder
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                text: logic.placeholder
+                color: "grey"
+                font.pixelSize: 18
+                lineHeight: 1.5
+            }
+
+            ScrollView {
+                visible: !logic.showPlaceholder
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                contentWidth: availableWidth
+                clip: true
+                TextEdit {
+                    objectName: "sheetText"
+                    width: parent ? parent.width : 0
+                    topPadding: 16
+                    bottomPadding: 16
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.RichText
+                    text: logic.html
+                    font.pixelSize: logic.fontSize
+                    color: AppTheme.onSurface
+                    selectionColor: AppTheme.primaryContainer
+                    selectedTextColor: AppTheme.onPrimaryContainer
+                }
+            }
+        }
+
+        MiniPlayer {
+            Layout.fillWidth: true
+            openOnTap: false
+            heroTag: "browse"
+        }
+    }
+}

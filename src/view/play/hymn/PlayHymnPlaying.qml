@@ -1,0 +1,7 @@
+import QtQuick
+import Orvella
+
+PlayingTab {
+    objectName: "playHymnPlaying"
+    hymn: true
+}

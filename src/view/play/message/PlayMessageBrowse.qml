@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The Browse tab: the full text of the playing message, or a hint when no message plays.
+Item {
+    id: tab
+    objectName: "playMessageBrowse"
+    property var lyricStyle
+    property real activeFontSize: 18
+    readonly property var song: PageManager.currentSongNotifier
+    readonly property alias model: logic
+
+    function _extra(key) {
+        if (!song || !song.extras)
+            return ""
+        const v = song.extras[key]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    BrowseTabModel {
+        id: logic
+        category: tab._extra("category")
+        number: tab._extra("number")
+        styleFontSize: tab.activeFontSize
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Column {
+                objectName: "browseHint"
+                visible: logic.showHint
+                anchors.centerIn: parent
+                spacing: 12
+                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+                Label {
+                    text: logic.hint
+                    color: "grey"
+                    font.pixelSize: 16
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+
+            // A new key (item or language) makes a new view that loads afresh.
+            Repeater {
+                model: logic.showHint ? [] : [logic.readerKey]
+                delegate: SermonReaderView {
+                    objectName: "sermonReader"
+                    anchors.fill: parent
+                    dateCode: logic.dateCode
+                    lang: logic.lang
+                    fontSize: logic.fontSize
+                }
+            }
+        }
+
+        MiniPlayer {
+            Layout.fillWidth: true
+            openOnTap: false
+            heroTag: "browse"
+        }
+    }
+}

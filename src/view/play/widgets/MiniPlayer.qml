@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The card of the current item above the bottom of a screen: cover, title, artist, a thin seek
+// slider and the compact buttons. Sideways swipes skip, a swipe down stops, a tap opens the
+// player screen that fits the item (when openOnTap).
+Item {
+    id: root
+    objectName: "miniPlayer"
+    property bool openOnTap: true
+    property string heroTag: ""
+
+    readonly property var song: PageManager.currentSongNotifier
+    readonly property alias controller: ctl
+
+    function _extra(key) {
+        if (!song || !song.extras)
+            return ""
+        const v = song.extras[key]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    implicitHeight: ctl.shown ? 77 : 0
+    height: implicitHeight
+    visible: ctl.shown
+
+    MiniPlayerController {
+        id: ctl
+        idle: PageManager.processingIdle
+        hasItem: !!root.song
+        itemId: root.song ? String(root.song.id) : ""
+        category: root._extra("category")
+        positionMs: PageManager.progressNotifier.currentMs
+        totalMs: PageManager.progressNotifier.totalMs
+        openOnTap: root.openOnTap
+        onSeekRequested: (positionMs) => PageManager.seek(positionMs)
+        onPreviousRequested: PageManager.previous()
+        onNextRequested: PageManager.next()
+        onStopRequested: (itemId) => ctl.stopAndWatch(itemId)
+        onOpenRequested: (route) => Router.push(route)
+        onShownChanged: if (shown) { card.x = 0; card.y = 0 }
+    }
+
+    Item {
+        id: card
+        objectName: "miniPlayerCard"
+        width: root.width
+        height: 77
+        readonly property bool dragging: drag.active
+
+        Behavior on x { enabled: !card.dragging; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+        Behavior on y { enabled: !card.dragging; NumberAnimation { duration: 200 } }
+
+        DragHandler {
+            id: drag
+            target: null
+            property point start
+            onActiveChanged: {
+                if (active) {
+                    start = Qt.point(card.x, card.y)
+                    return
+                }
+                const dx = card.x, dy = card.y
+                const v = centroid.velocity
+                const swipe = ctl.release(dx, dy, v.x, v.y, card.width, card.height,
+                                          Qt.application.layoutDirection === Qt.RightToLeft)
+                if (swipe === MiniPlayerController.Stop) {
+                    card.y = card.height
+                } else {
+                    card.x = 0
+                    card.y = 0
+                }
+            }
+            onTranslationChanged: {
+                // Sideways or down, whichever the drag leans to; never up.
+                if (Math.abs(translation.x) >= Math.abs(translation.y)) {
+                    card.x = translation.x
+                    card.y = 0
+                } else {
+                    card.x = 0
+                    card.y = Math.max(0, translation.y)
+                }
+            }
+        }
+
+        Pane {
+            anchors.fill: parent
+            padding: 0
+            Material.elevation: 0
+            Material.background: Qt.rgba(AppTheme.surfaceContainer.r, AppTheme.surfaceContainer.g,
+                                          AppTheme.surfaceContainer.b, 0.92)
+
+            // Under the content, so the buttons and the slider take their own presses.
+            MouseArea {
+                objectName: "miniTap"
+                anchors.fill: parent
+                onClicked: ctl.tap()
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                Slider {
+                    id: seek
+                    objectName: "miniSeekSlider"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 9
+                    visible: ctl.sliderShown
+                    padding: 0
+                    from: 0
+                    to: Math.max(ctl.sliderTo, 0)
+                    value: ctl.sliderValue
+                    onMoved: ctl.sliderMoved(value)
+                    background: Item {
+                        implicitHeight: 3
+                        Rectangle {
+                            y: (parent.height - 3) / 2
+                            width: seek.visualPosition * parent.width
+                            height: 3
+                            color: AppTheme.secondary
+                        }
+                    }
+                    handle: Rectangle {
+                        x: seek.visualPosition * (seek.availableWidth - width)
+                        y: (seek.height - height) / 2
+                        width: 3; height: 3; radius: 1.5
+                        color: AppTheme.secondary
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    spacing: 12
+
+                    Item {
+                        objectName: "miniCover"
+                        property string heroTag: root.heroTag
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        Rectangle {
+                            id: mask
+                            anchors.fill: parent
+                            radius: 20
+                            clip: true
+                            color: "transparent"
+                            Image {
+                                anchors.fill: parent
+                                source: ImageCache.placeholder
+                                fillMode: Image.PreserveAspectCrop
+                                visible: cover.status !== Image.Ready
+                            }
+                            Image {
+                                id: cover
+                                anchors.fill: parent
+                                source: ImageCache.coverSource(root.song && root.song.artUri ? String(root.song.artUri) : "")
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "miniTitle"
+                            Layout.fillWidth: true
+                            text: root.song && root.song.title ? root.song.title : ""
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Label {
+                            objectName: "miniArtist"
+                            Layout.fillWidth: true
+                            text: root.song && root.song.artist ? root.song.artist : ""
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: Qt.application.font.pixelSize * 0.9
+                            opacity: 0.8
+                        }
+                    }
+
+                    ControlButtons {
+                        mini: true
+                        buttons: ["Play/Pause", "Next"]
+                    }
+                }
+            }
+
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The Playing tab of both player screens: cover, title and detail lines, seek bar, transport,
+// and the row of repeat and shuffle (with the listened and favourite toggles for messages).
+ScrollView {
+    id: tab
+    property bool hymn: false
+    readonly property var song: PageManager.currentSongNotifier
+    readonly property alias model: logic
+    readonly property alias toggles: recordToggles
+
+    function _extra(key) {
+        if (!song || !song.extras)
+            return ""
+        const v = song.extras[key]
+        return v === undefined || v === null ? "" : String(v)
+    }
+    function _field(key) {
+        if (!song)
+            return ""
+        const v = song[key]
+        return v === undefined || v === null ? "" : String(v)
+    }
+
+    contentWidth: availableWidth
+    clip: true
+
+    PlayingTabModel {
+        id: logic
+        hymn: tab.hymn
+        hasItem: !!tab.song
+        title: tab._field("title")
+        artist: tab._field("artist")
+        album: tab._field("album")
+        artUri: tab._field("artUri")
+        number: tab._extra("number")
+        license: tab._extra("license")
+        repeat: PageManager.repeatButtonNotifier
+        shuffle: PageManager.shuffleEnabledNotifier
+        positionMs: PageManager.progressNotifier.currentMs
+        bufferedMs: PageManager.progressNotifier.bufferedMs
+        totalMs: PageManager.progressNotifier.totalMs
+    }
+
+    MessageRecordToggles {
+        id: recordToggles
+        active: !tab.hymn
+        category: tab._extra("category")
+        number: tab._extra("number")
+    }
+
+    ColumnLayout {
+        width: tab.availableWidth - 40
+        x: 20
+        spacing: 0
+
+        Item { Layout.preferredHeight: 20 }
+
+        Item {
+            objectName: "currentArtWork"
+            property string heroTag: "currentArtWork"
+            readonly property real side: (Window.window ? Window.window.height : 800) * 0.2
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: side
+            Layout.preferredHeight: side
+            visible: logic.showCover
+            Rectangle {
+                anchors.fill: parent
+                radius: 30
+                clip: true
+                color: "transparent"
+                Image {
+                    anchors.fill: parent
+                    source: ImageCache.placeholder
+                    fillMode: Image.PreserveAspectCrop
+                    visible: art.status !== Image.Ready
+                }
+                Image {
+                    id: art
+                    anchors.fill: parent
+                    source: ImageCache.coverSource(logic.artUri)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 20 }
+
+        Marquee {
+            objectName: "titleMarquee"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: logic.title
+            font.pixelSize: Qt.application.font.pixelSize * 1.5
+            color: AppTheme.onSurface
+        }
+        Repeater {
+            model: logic.detailLines
+            delegate: Label {
+                required property int index
+                required property string modelData
+                objectName: "detailLine" + index
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                horizontalAlignment: Text.AlignHCenter
+                text: modelData
+                color: AppTheme.onSurface
+            }
+        }
+
+        Item { Layout.preferredHeight: 90 }
+
+        PlayerSeekBar {
+            Layout.fillWidth: true
+            positionMs: logic.positionMs
+            bufferedMs: logic.bufferedMs
+            totalMs: logic.totalMs
+            positionText: logic.positionText
+            totalText: logic.totalText
+            onSeekRequested: (ms) => PageManager.seek(ms)
+        }
+
+        Item { Layout.preferredHeight: 20 }
+
+        ControlButtons {
+            objectName: "playingControls"
+            Layout.alignment: Qt.AlignHCenter
+            mini: false
+            buttons: ["Previous", "Play/Pause", "Next"]
+        }
+
+        RowLayout {
+            objectName: "playingRow"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 60
+            Repeater {
+                model: logic.rowButtons
+                delegate: Item {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    ToolButton {
+                        objectName: modelData + "Button"
+                        anchors.centerIn: parent
+                        contentItem: AppIcon {
+                            name: modelData === "repeat" ? logic.repeatIcon
+                                : modelData === "shuffle" ? "shuffle"
+                                : modelData === "listened" ? "note_add"
+                                : recordToggles.favorite ? "favorite" : "favorite_border"
+                            color: modelData === "repeat" ? (logic.repeatGrey ? "#9E9E9E" : AppTheme.onSurface)
+                                 : modelData === "shuffle" ? (logic.shuffleGrey ? "#9E9E9E" : AppTheme.onSurface)
+                                 : modelData === "listened" ? (recordToggles.listened ? "#2196F3" : AppTheme.onSurface)
+                                 : recordToggles.favorite ? "#F44336" : AppTheme.onSurface
+                        }
+                        onClicked: {
+                            if (modelData === "repeat")
+                                PageManager.repeat()
+                            else if (modelData === "shuffle")
+                                PageManager.shuffle()
+                            else if (modelData === "listened")
+                                recordToggles.toggleListened()
+                            else
+                                recordToggles.toggleFavorite()
+                        }
+                    }
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 20 }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// The transport row: "Previous", "Play/Pause" and "Next" by name, acting on the playback hub.
+Row {
+    id: root
+    property bool mini: false
+    property var buttons: ["Previous", "Play/Pause", "Next"]
+    // Optional colours: leave them unset for the theme's own.
+    property color playBackgroundColor: "transparent"
+    property color iconColor: "transparent"
+
+    readonly property alias model: logic
+    spacing: 0
+
+    ControlButtonsModel {
+        id: logic
+        mini: root.mini
+        buttons: root.buttons
+        playState: PageManager.playButtonNotifier
+        isFirst: PageManager.isFirstSongNotifier
+        isLast: PageManager.isLastSongNotifier
+        onPlayRequested: PageManager.play()
+        onPauseRequested: PageManager.pause()
+        onPreviousRequested: PageManager.previous()
+        onNextRequested: PageManager.next()
+    }
+
+    function _iconColor() {
+        return root.iconColor.a > 0 ? root.iconColor : AppTheme.onSurface
+    }
+
+    Repeater {
+        model: logic.slots
+        delegate: Loader {
+            required property string modelData
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            sourceComponent: modelData === "previous" ? previousButton
+                           : modelData === "next" ? nextButton
+                           : modelData === "playPause" ? playButton : emptySlot
+        }
+    }
+
+    Component {
+        id: emptySlot
+        Item { width: 0; height: 0 }
+    }
+
+    Component {
+        id: previousButton
+        ToolButton {
+            objectName: "previousButton"
+            enabled: logic.previousEnabled
+            opacity: enabled ? 1 : 0.38
+            contentItem: AppIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
+            onClicked: logic.pressPrevious()
+        }
+    }
+
+    Component {
+        id: nextButton
+        ToolButton {
+            objectName: "nextButton"
+            enabled: logic.nextEnabled
+            opacity: enabled ? 1 : 0.38
+            contentItem: AppIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
+            onClicked: logic.pressNext()
+        }
+    }
+
+    Component {
+        id: playButton
+        Item {
+            objectName: "playPauseBox"
+            width: logic.playBoxSize
+            height: logic.playBoxSize
+            BusyIndicator {
+                objectName: "playBusy"
+                anchors.fill: parent
+                running: logic.busy
+                visible: logic.busy
+                padding: 0
+            }
+            RoundButton {
+                objectName: "playPauseButton"
+                anchors.centerIn: parent
+                width: logic.playBoxSize - (logic.mini ? 6 : 10)
+                height: width
+                flat: false
+                Material.elevation: 0
+                Material.background: root.playBackgroundColor.a > 0 ? root.playBackgroundColor
+                                                                    : AppTheme.secondaryContainer
+                contentItem: AppIcon {
+                    name: logic.showsPause ? "pause" : "play_arrow"
+                    size: logic.playIconSize
+                    color: AppTheme.onSecondaryContainer
+                }
+                onClicked: logic.pressPlayPause()
+            }
+        }
+    }
+}

@@ -1,0 +1,255 @@
+#include <QtTest>
+
+#include "generated/l10n.h"
+#include "platform/preferences.h"
+#include "test_home.h"
+#include "view/play/widgets/browse_tab_model.h"
+#include "view/play/widgets/lyric_style_editor.h"
+#include "view/play/widgets/player_screen_model.h"
+#include "view/play/widgets/playing_tab_model.h"
+#include "view/play/widgets/sheet_tab_model.h"
+
+using namespace orv;
+
+class TestPlayerScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+    }
+    void cleanup()
+    {
+        Preferences::resetInstance();
+        S::load("en");
+    }
+
+    void tabLabels_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("labels");
+        using K = PlayerScreenModel::Kind;
+        QTest::newRow("message en") << int(K::Message) << "en" << QStringList{"Playing", "AudioBook", "Browse"};
+        QTest::newRow("message zh") << int(K::Message) << "zh" << QStringList{"播放", "跟读", "文本"};
+        QTest::newRow("hymn en") << int(K::Hymn) << "en" << QStringList{"Playing", "Lyrics", "Sheet"};
+        QTest::newRow("hymn zh") << int(K::Hymn) << "zh" << QStringList{"播放", "歌词", "歌谱"};
+    }
+    void tabLabels()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, labels);
+        PlayerScreenModel m;
+        m.setKind(PlayerScreenModel::Kind(kind));
+        QSignalSpy spy(&m, &PlayerScreenModel::tabLabelsChanged);
+        S::load(locale);
+        QCOMPARE(m.tabLabels(), labels);
+        if (locale != "en")
+            QVERIFY(spy.size() >= 1); // a language switch reaches the open screen
+    }
+
+    void detailLines_data()
+    {
+        QTest::addColumn<bool>("hymn");
+        QTest::addColumn<bool>("hasItem");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("row");
+        const QStringList messageRow{"repeat", "listened", "favorite", "shuffle"};
+        const QStringList hymnRow{"repeat", "shuffle"};
+        QTest::newRow("message") << false << true << QStringList{"65-1204", "Speaker", "Place"} << messageRow;
+        QTest::newRow("hymn") << true << true << QStringList{"Speaker", "Album", "Place"} << hymnRow;
+        QTest::newRow("no item") << false << false << QStringList{"", "", ""} << messageRow;
+    }
+    void detailLines()
+    {
+        QFETCH(bool, hymn);
+        QFETCH(bool, hasItem);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, row);
+        PlayingTabModel m;
+        m.setHymn(hymn);
+        m.setHasItem(hasItem);
+        m.setTitle("Title");
+        m.setArtist("Speaker");
+        m.setAlbum("Album");
+        m.setNumber("65-1204");
+        m.setLicense("Place");
+        QCOMPARE(m.detailLines(), lines);
+        QCOMPARE(m.rowButtons(), row);
+    }
+
+    void repeatAndShuffleLooks_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("grey");
+        using R = PlayingTabModel::Repeat;
+        QTest::newRow("off") << int(R::Off) << "repeat" << true;
+        QTest::newRow("song") << int(R::RepeatSong) << "repeat_one" << false;
+        QTest::newRow("playlist") << int(R::RepeatPlaylist) << "repeat" << false;
+    }
+    void repeatAndShuffleLooks()
+    {
+        QFETCH(int, repeat);
+        QFETCH(QString, icon);
+        QFETCH(bool, grey);
+        PlayingTabModel m;
+        m.setRepeat(PlayingTabModel::Repeat(repeat));
+        QCOMPARE(m.repeatIcon(), icon);
+        QCOMPARE(m.repeatGrey(), grey);
+        m.setShuffle(false);
+        QVERIFY(m.shuffleGrey());
+        m.setShuffle(true);
+        QVERIFY(!m.shuffleGrey());
+    }
+
+    void timeLabels()
+    {
+        QCOMPARE(PlayingTabModel::formatTime(0), QString("0:00"));
+        QCOMPARE(PlayingTabModel::formatTime(125700), QString("2:05"));
+        QCOMPARE(PlayingTabModel::formatTime(3723000), QString("1:02:03"));
+    }
+
+    void screenLoadsTheStoredStyle()
+    {
+        Preferences &p = Preferences::instance();
+        p.setString("activeStyleFontSize", "22.0");
+        p.setString("activeStyleHeight", "nan");
+        p.setString("lineTextAlign", "TextAlign.center");
+        PlayerScreenModel m;
+        const LyricStyle s = m.lyricStyle();
+        QCOMPARE(s.activeFontSize, 22.0);
+        QCOMPARE(s.activeLineHeight, 1.5);
+        QCOMPARE(s.lineTextAlign, LyricStyle::LineTextAlign::Center);
+        QVERIFY(s.activeColor.isValid());
+
+        // The theme changes the colours only.
+        m.setOnPrimaryContainer(QColor(10, 20, 30));
+        QCOMPARE(m.lyricStyle().activeColor, QColor(10, 20, 30));
+        QCOMPARE(m.lyricStyle().activeFontSize, 22.0);
+        QCOMPARE(p.getString("textStyleFontSize"), std::nullopt); // nothing written back
+    }
+
+    void editorChangesTheScreenAtOnceAndStores()
+    {
+        PlayerScreenModel screen;
+        LyricStyleEditor editor;
+        connect(&editor, &LyricStyleEditor::styleEdited, &screen, &PlayerScreenModel::applyEditedStyle);
+        editor.start(screen.lyricStyle());
+        QCOMPARE(editor.activeFontSize(), 18.0);
+        QCOMPARE(editor.heightIndex(), 1);
+        QCOMPARE(editor.lineAlignIndex(), 0);
+        QCOMPARE(editor.contentAlignIndex(), 0);
+
+        Preferences &p = Preferences::instance();
+        QStringList written;
+        connect(&p, &Preferences::changed, this, [&](const QString &key) {
+            if (key == "activeStyleFontSize")
+                written << *p.getString(key);
+        });
+        for (double v : {19.0, 20.0, 21.0, 22.0}) // a drag from 18 to 22
+            editor.setActiveFontSize(v);
+        QCOMPARE(written, (QStringList{"19.0", "20.0", "21.0", "22.0"}));
+        QCOMPARE(screen.lyricStyle().activeFontSize, 22.0);
+
+        editor.chooseLineAlign(1);
+        editor.chooseContentAlign(2);
+        editor.chooseHeight(2);
+        editor.setTranslationFontSize(30);
+        QCOMPARE(p.getString("lineTextAlign"), QString("TextAlign.center"));
+        QCOMPARE(p.getString("contentAlignment"), QString("CrossAxisAlignment.end"));
+        QCOMPARE(p.getString("activeStyleHeight"), QString("2.0"));
+        QCOMPARE(p.getString("translationStyleFontSize"), QString("30.0"));
+        QCOMPARE(screen.lyricStyle().lineTextAlign, LyricStyle::LineTextAlign::Center);
+        QCOMPARE(screen.lyricStyle().contentAlignment, LyricStyle::ContentAlignment::End);
+        QCOMPARE(screen.lyricStyle().activeLineHeight, 2.0);
+
+        // A second start does not reset the dialog's own style.
+        editor.start(LyricStyle{});
+        QCOMPARE(editor.activeFontSize(), 22.0);
+        // The other player opens with what was stored.
+        PlayerScreenModel other;
+        other.setKind(PlayerScreenModel::Kind::Hymn);
+        QCOMPARE(other.lyricStyle().translationFontSize, 30.0);
+        QCOMPARE(other.lyricStyle().activeFontSize, 22.0);
+    }
+
+    void browseHint_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("hymn") << "hymn" << "12" << true << "" << "";
+        QTest::newRow("bible chapter") << "bible" << "3" << true << "" << "";
+        QTest::newRow("nothing playing") << "" << "" << true << "" << "";
+        QTest::newRow("message without number") << "message-zh" << "" << true << "" << "";
+        QTest::newRow("message-zh") << "message-zh" << "65-1204" << false << "zh" << "65-1204|zh";
+        QTest::newRow("message-en") << "message-en" << "65-1204" << false << "en" << "65-1204|en";
+        QTest::newRow("older message") << "message" << "47-0412" << false << "zh" << "47-0412|zh";
+    }
+    void browseHint()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, number);
+        QFETCH(bool, hint);
+        QFETCH(QString, lang);
+        QFETCH(QString, key);
+        BrowseTabModel m;
+        m.setCategory(category);
+        m.setNumber(number);
+        QCOMPARE(m.showHint(), hint);
+        QCOMPARE(m.hint(), QString("播放一篇讲道后可在此阅读全文"));
+        QCOMPARE(m.lang(), lang);
+        QCOMPARE(m.readerKey(), key);
+        QCOMPARE(m.dateCode(), hint ? QString() : number);
+        QCOMPARE(m.fontSize(), 18.0);
+        m.setStyleFontSize(24);
+        QCOMPARE(m.fontSize(), 24.0);
+        QCOMPARE(m.readerKey(), key); // a new size keeps the view
+    }
+
+    void sheetPlaceholderAndLastSheet()
+    {
+        SheetTabModel m;
+        QVERIFY(m.showPlaceholder());
+        m.setItem(true, "To be edited, welcome to join us");
+        QVERIFY(m.showPlaceholder());
+        m.setItem(true, "# Amazing grace\n\nHow **sweet** the sound");
+        QVERIFY(!m.showPlaceholder());
+        QVERIFY(m.html().contains("Amazing grace"));
+        m.setItem(false, QString()); // playback stopped: the last sheet stays
+        QVERIFY(m.sheetText().startsWith("# Amazing"));
+        m.setItem(true, QString());
+        QVERIFY(m.showPlaceholder());
+    }
+
+    void sheetMarkdown()
+    {
+        const QString md = "Verse\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+                           "[site](https://example.org) ~~old~~\n\n"
+                           "![web](https://example.org/score.png)\n\n"
+                           "![local](file:///etc/passwd)\n\n"
+                           "![res](qrc:/Orvella/x.png)\n\n"
+                           "<img src=\"data:image/png;base64,AAAA\">";
+        const QString html = SheetTabModel::markdownToHtml(md, 20, 1.5);
+        QVERIFY(html.contains("<table"));              // GitHub tables
+        QVERIFY(html.contains("line-through"));        // strike-through
+        QVERIFY(html.contains("href=\"https://example.org\""));
+        QVERIFY(html.contains("https://example.org/score.png"));
+        QVERIFY(!html.contains("file:"));
+        QVERIFY(!html.contains("qrc:"));
+        QVERIFY(!html.contains("data:image"));
+        QVERIFY(html.contains("line-height:150%"));
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+};
+
+QTEST_MAIN(TestPlayerScreens)
+#include "tst_player_screens.moc"
