@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "view/play/widgets/player_item_rules.h"
+#include "db_helpers/message_lang.h"
 
 namespace orv {
 
@@ -34,7 +34,7 @@ void BrowseTabModel::setStyleFontSize(double v)
 
 bool BrowseTabModel::showHint() const
 {
-    return !playerIsMessageCategory(m_category) || m_number.isEmpty();
+    return !isMessageCategory(m_category) || m_number.isEmpty();
 }
 
 QString BrowseTabModel::hint() const
@@ -45,7 +45,7 @@ QString BrowseTabModel::hint() const
 
 QString BrowseTabModel::lang() const
 {
-    return showHint() ? QString() : playerLangFromCategory(m_category);
+    return showHint() ? QString() : langFromCategory(m_category);
 }
 
 QString BrowseTabModel::readerKey() const

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "view/play/widgets/player_item_rules.h"
+#include "db_helpers/message_lang.h"
 
 namespace orv {
 
@@ -103,7 +103,7 @@ QString MiniPlayerController::routeForCategory(const QString &category)
     if (category == QLatin1String("bible"))
         return QStringLiteral("/biblePage");
     // Every category that is not a message is a hymn category of the catalog.
-    if (!category.isEmpty() && !playerIsMessageCategory(category))
+    if (!category.isEmpty() && !isMessageCategory(category))
         return QStringLiteral("/play-hymn");
     return QStringLiteral("/play-message");
 }

@@ -1,0 +1,231 @@
+#include "view/play/widgets/message_record_toggles.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/service_locator.h"
+#include "db_helpers/message_lang.h"
+#include "db_helpers/some_operate_sql.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/run_detached.h"
+
+Q_LOGGING_CATEGORY(lcToggles, "orvella.play.toggles", QtWarningMsg)
+
+namespace orv {
+
+namespace {
+SqlManager &catalog()
+{
+    if (getIt().isRegistered<SqlManager>())
+        return getIt().get<SqlManager>();
+    static SqlManager stateless; // it keeps no state: any instance reaches the same file
+    return stateless;
+}
+} // namespace
+
+MessageRecordToggles::MessageRecordToggles(QObject *parent) : QObject(parent) {}
+
+void MessageRecordToggles::setActive(bool v)
+{
+    if (m_active == v)
+        return;
+    m_active = v;
+    emit activeChanged();
+    itemMoved();
+}
+
+void MessageRecordToggles::setCategory(const QString &v)
+{
+    if (m_category == v)
+        return;
+    m_category = v;
+    emit itemChanged();
+    itemMoved();
+}
+
+void MessageRecordToggles::setNumber(const QString &v)
+{
+    if (m_number == v)
+        return;
+    m_number = v;
+    emit itemChanged();
+    itemMoved();
+}
+
+QString MessageRecordToggles::lang() const
+{
+    return langFromCategory(m_category);
+}
+
+void MessageRecordToggles::itemMoved()
+{
+    // Whatever is under way belongs to the item before; its answer must not land here.
+    ++m_generation;
+    // Category and number usually change together: one refresh for both.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void MessageRecordToggles::setBusy(int delta)
+{
+    const bool before = busy();
+    m_busy += delta;
+    if (before != busy())
+        emit busyChanged();
+}
+
+void MessageRecordToggles::apply(quint64 generation, const Flags &f)
+{
+    if (generation != m_generation)
+        return; // the item changed meanwhile
+    if (f.listened == m_listened && f.favorite == m_favorite)
+        return;
+    m_listened = f.listened;
+    m_favorite = f.favorite;
+    emit flagsChanged();
+}
+
+QCoro::Task<MessageRecordToggles::Flags> MessageRecordToggles::readStored(QString category,
+                                                                         QString number,
+                                                                         QString lang)
+{
+    SqlManager &sql = catalog();
+    Flags f;
+    auto listenedQuery = sql.queryByWhere(QStringLiteral("listened"),
+                                          QStringLiteral("number = ? AND lang = ?"),
+                                          QVariantList{number, lang});
+    const SqlRows listenedRows = co_await listenedQuery;
+    f.listened = !listenedRows.isEmpty();
+    auto collectQuery = sql.checkCollect(category, number);
+    const SqlRows collectRows = co_await collectQuery;
+    f.favorite = !collectRows.isEmpty();
+    co_return f;
+}
+
+void MessageRecordToggles::refresh()
+{
+    runDetachedTask("refresh of the record toggles", refreshNow());
+}
+
+QCoro::Task<> MessageRecordToggles::refreshNow()
+{
+    QPointer<MessageRecordToggles> self(this);
+    const quint64 generation = m_generation;
+    if (!m_active || m_number.isEmpty()) {
+        apply(generation, Flags{});
+        emit settled();
+        co_return;
+    }
+    setBusy(1);
+    Flags f;
+    bool ok = false;
+    try {
+        auto read = readStored(m_category, m_number, lang());
+        f = co_await read;
+        ok = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcToggles) << "refresh failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    setBusy(-1);
+    if (ok)
+        apply(generation, f); // a failed refresh leaves the flags as they were
+    emit settled();
+}
+
+void MessageRecordToggles::toggleListened()
+{
+    runDetachedTask("listened toggle", toggleListenedNow());
+}
+
+void MessageRecordToggles::toggleFavorite()
+{
+    runDetachedTask("favourite toggle", toggleFavoriteNow());
+}
+
+QCoro::Task<> MessageRecordToggles::toggleListenedNow()
+{
+    if (!m_active || m_number.isEmpty() || m_toggling)
+        co_return;
+    QPointer<MessageRecordToggles> self(this);
+    const quint64 generation = m_generation;
+    const QString category = m_category, number = m_number, language = lang();
+    const bool wasListened = m_listened;
+    m_toggling = true;
+    setBusy(1);
+    try {
+        if (wasListened) {
+            auto del = delListened(number, language);
+            co_await del;
+        } else {
+            auto add = addListened(number, language);
+            co_await add;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcToggles) << "listened write failed:" << e.what();
+    }
+    Flags f;
+    bool ok = false;
+    try {
+        auto read = readStored(category, number, language);
+        f = co_await read;
+        ok = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcToggles) << "read back failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    m_toggling = false;
+    setBusy(-1);
+    if (ok)
+        apply(generation, f);
+    emit settled();
+}
+
+QCoro::Task<> MessageRecordToggles::toggleFavoriteNow()
+{
+    if (!m_active || m_number.isEmpty() || m_category.isEmpty() || m_toggling)
+        co_return;
+    QPointer<MessageRecordToggles> self(this);
+    const quint64 generation = m_generation;
+    const QString category = m_category, number = m_number, language = lang();
+    const bool wasFavorite = m_favorite;
+    m_toggling = true;
+    setBusy(1);
+    try {
+        if (wasFavorite) {
+            auto del = catalog().delByParams(QStringLiteral("collect"), category, number);
+            co_await del;
+        } else {
+            auto add = addLike(category, number);
+            co_await add;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcToggles) << "favourite write failed:" << e.what();
+    }
+    Flags f;
+    bool ok = false;
+    try {
+        auto read = readStored(category, number, language);
+        f = co_await read;
+        ok = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcToggles) << "read back failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    m_toggling = false;
+    setBusy(-1);
+    if (ok)
+        apply(generation, f);
+    emit settled();
+}
+
+} // namespace orv

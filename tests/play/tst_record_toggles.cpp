@@ -1,0 +1,155 @@
+#include <QtTest>
+
+#include "db_helpers/sql_manager.h"
+#include "platform/preferences.h"
+#include "test_home.h"
+#include "view/play/widgets/message_record_toggles.h"
+
+using namespace orv;
+using orv::test::runSync;
+
+namespace {
+SqlRow messageRow(const QString &category, const QString &number)
+{
+    return {{"category", category}, {"number", number}, {"title", "T " + number}, {"artist", "a"},
+            {"album", "1965"}, {"license", "l"}, {"artUri", ""}, {"url", "u"},
+            {"lyric1", ""}, {"lyric2", ""}};
+}
+
+void waitSettled(MessageRecordToggles &t)
+{
+    QSignalSpy settled(&t, &MessageRecordToggles::settled);
+    QVERIFY(settled.wait(5000));
+}
+} // namespace
+
+class TestRecordToggles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Preferences::resetInstance();
+        m_home = std::make_unique<test::TestHome>();
+        SqlManager sql;
+        runSync(sql.insertByMap("message", messageRow("message-zh", "65-1204")));
+        runSync(sql.insertByMap("message", messageRow("message-en", "65-1204")));
+    }
+    void cleanup()
+    {
+        runSync(SqliteDatabase::closeAll());
+        Preferences::resetInstance();
+    }
+
+    void listenedUsesTheItemsLanguage_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("message-en") << "message-en" << "en";
+        QTest::newRow("message-zh") << "message-zh" << "zh";
+        QTest::newRow("message") << "message" << "zh";
+    }
+    void listenedUsesTheItemsLanguage()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, lang);
+        MessageRecordToggles t;
+        t.setCategory(category);
+        t.setNumber("65-1204");
+        waitSettled(t);
+        QVERIFY(!t.listened());
+
+        runSync(t.toggleListenedNow());
+        QVERIFY(t.listened());
+        SqlManager sql;
+        const SqlRows rows = runSync(sql.queryList("listened"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["lang"].toString(), lang);
+        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+
+        runSync(t.toggleListenedNow());
+        QVERIFY(!t.listened());
+        QVERIFY(runSync(sql.queryList("listened")).isEmpty());
+    }
+
+    void favouriteShowsWhatWasStored()
+    {
+        MessageRecordToggles t;
+        t.setCategory("message-zh");
+        t.setNumber("65-1204");
+        waitSettled(t);
+        QVERIFY(!t.favorite());
+        runSync(t.toggleFavoriteNow());
+        QVERIFY(t.favorite());
+        SqlManager sql;
+        QCOMPARE(runSync(sql.checkCollect("message-zh", "65-1204")).size(), 1);
+
+        // A fresh tab reads the stored state.
+        MessageRecordToggles again;
+        again.setCategory("message-zh");
+        again.setNumber("65-1204");
+        waitSettled(again);
+        QVERIFY(again.favorite());
+
+        runSync(t.toggleFavoriteNow());
+        QVERIFY(!t.favorite());
+        QVERIFY(runSync(sql.checkCollect("message-zh", "65-1204")).isEmpty());
+    }
+
+    void favouriteWithoutCatalogRowStaysOff()
+    {
+        MessageRecordToggles t;
+        t.setCategory("message-zh");
+        t.setNumber("99-9999"); // in no table: nothing can be copied into the favourites
+        waitSettled(t);
+        runSync(t.toggleFavoriteNow());
+        QVERIFY(!t.favorite());
+        SqlManager sql;
+        QVERIFY(runSync(sql.queryList("collect")).isEmpty());
+    }
+
+    void togglesNeedANumber()
+    {
+        MessageRecordToggles t;
+        t.setCategory("message-zh");
+        runSync(t.toggleListenedNow());
+        runSync(t.toggleFavoriteNow());
+        QVERIFY(!t.listened());
+        QVERIFY(!t.favorite());
+        SqlManager sql;
+        QVERIFY(runSync(sql.queryList("listened")).isEmpty());
+        QVERIFY(runSync(sql.queryList("collect")).isEmpty());
+    }
+
+    void staleReadBackIsDropped()
+    {
+        MessageRecordToggles t;
+        t.setCategory("message-zh");
+        t.setNumber("65-1204");
+        waitSettled(t);
+
+        // The mark for one item is being written when the next item becomes current; the
+        // write's read-back answers after the new item's own refresh and must not land on it.
+        auto toggle = t.toggleListenedNow();
+        t.setNumber("65-1205");
+        auto fresh = t.refreshNow(); // its queries go ahead of the read-back's
+        runSync(std::move(toggle));
+        runSync(std::move(fresh));
+        QVERIFY(!t.listened());
+
+        SqlManager sql;
+        const SqlRows rows = runSync(sql.queryList("listened"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+        // Back on the first item, its stored mark shows.
+        t.setNumber("65-1204");
+        waitSettled(t);
+        QVERIFY(t.listened());
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+};
+
+QTEST_GUILESS_MAIN(TestRecordToggles)
+#include "tst_record_toggles.moc"
