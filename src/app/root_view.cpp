@@ -6,6 +6,7 @@
 
 #include "app/app_theme.h"
 #include "bloc/app_config/app_config_cubit.h"
+#include "generated/l10n.h"
 #include "platform/image_cache.h"
 
 namespace orv {
@@ -14,6 +15,7 @@ namespace {
 void applyLocale(QQmlEngine *engine)
 {
     const QString locale = AppConfigCubit::instance().localeName();
+    S::load(locale);
     QLocale::setDefault(QLocale(resolveLocale(locale).value_or(locale)));
     if (engine)
         engine->setUiLanguage(locale);
@@ -22,6 +24,8 @@ void applyLocale(QQmlEngine *engine)
 
 void prepareRootView(QQmlEngine &engine)
 {
+    // The application's QML module lives at qrc:/Orvella.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     static ImageCacheNamFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);
 
