@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Orvella
 
+// The root view: the theme, font and locale of the app configuration around the one router.
+// A configuration change only rebinds these properties, so the navigation stack stays.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -9,4 +12,17 @@ ApplicationWindow {
     height: 760
     visible: true
     title: "Orvella"
+
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    Material.background: AppTheme.surface
+    Material.foreground: AppTheme.onSurface
+    color: AppTheme.surface
+    font.family: AppTheme.fontFamily !== "" ? AppTheme.fontFamily : Qt.application.font.family
+    locale: Qt.locale(AppConfigCubit.locale)
+
+    RouteHost {
+        anchors.fill: parent
+    }
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <clocale>
 
+#include "app/root_view.h"
 #include "common/app_options.h"
 #include "common/service_locator.h"
 #include "db_helpers/sys_init.h"
@@ -23,6 +24,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine *engine)
     co_await registered;
     // The start-up task runs alongside the first screen; nothing waits for it.
     runDetached("sysInit", [] { return sysInit(); });
+    prepareRootView(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/Orvella/src/app/Main.qml")));
     if (engine->rootObjects().isEmpty())
         QCoreApplication::exit(1);

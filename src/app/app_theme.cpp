@@ -1,0 +1,152 @@
+#include "app/app_theme.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlEngine>
+
+#include "bloc/app_config/app_config_cubit.h"
+
+namespace orv {
+
+namespace {
+QColor c(const char *hex)
+{
+    return QColor(QLatin1String(hex));
+}
+} // namespace
+
+const ColorScheme &ColorScheme::light()
+{
+    static const ColorScheme s{
+        c("#1565C0"), c("#FFFFFF"), c("#90CAF9"), c("#001C3A"),
+        c("#039BE5"), c("#FFFFFF"), c("#CBE6FF"), c("#001E31"),
+        c("#0277BD"), c("#FFFFFF"), c("#BEDCFF"), c("#001D35"),
+        c("#B00020"), c("#FFFFFF"), c("#FCD9DF"), c("#3E0010"),
+        c("#FCFCFC"), c("#111111"), c("#FFFFFF"), c("#F7F7F7"), c("#F3F3F3"),
+        c("#ECECEC"), c("#E6E6E6"), c("#393939"),
+        c("#919191"), c("#D1D1D1"), c("#2A2A2A"), c("#F1F1F1"), c("#AEDFFF"), c("#1565C0"),
+        c("#000000"), c("#000000"),
+    };
+    return s;
+}
+
+const ColorScheme &ColorScheme::dark()
+{
+    static const ColorScheme s{
+        c("#90CAF9"), c("#000000"), c("#0D47A1"), c("#D6E9FF"),
+        c("#81D4FA"), c("#000000"), c("#004B73"), c("#CBE6FF"),
+        c("#E1F5FE"), c("#000000"), c("#1A567D"), c("#D1E9FF"),
+        c("#CF6679"), c("#000000"), c("#B1384E"), c("#FCD9DF"),
+        c("#080808"), c("#F1F1F1"), c("#030303"), c("#101010"), c("#151515"),
+        c("#1F1F1F"), c("#2A2A2A"), c("#CACACA"),
+        c("#777777"), c("#414141"), c("#E8E8E8"), c("#2A2A2A"), c("#445B6B"), c("#90CAF9"),
+        c("#000000"), c("#000000"),
+    };
+    return s;
+}
+
+AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m_config(config)
+{
+    const int id = QFontDatabase::addApplicationFont(
+        QStringLiteral(":/Orvella/src/assets/fonts/MaterialIcons-Regular.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    m_iconFamily = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+
+    m_anim.setDuration(200);
+    m_anim.setEasingCurve(QEasingCurve::Linear);
+    connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toDouble();
+        emit colorsChanged();
+    });
+    connect(&m_anim, &QVariantAnimation::stateChanged, this, &AppTheme::animatingChanged);
+    connect(&m_config, &AppConfigCubit::stateChanged, this, [this] { apply(true); });
+    if (qGuiApp)
+        qGuiApp->installEventFilter(this);
+    apply(false);
+}
+
+AppTheme &AppTheme::instance()
+{
+    static AppTheme *theme = new AppTheme(AppConfigCubit::instance());
+    return *theme;
+}
+
+AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+bool AppTheme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+        apply(true);
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppTheme::systemIsDark()
+{
+    // Qt 6.4 has no colour-scheme hint; the platform palette tells the brightness.
+    const QPalette p = QGuiApplication::palette();
+    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+}
+
+QString AppTheme::familyFor(const QString &configured)
+{
+    // The two bundled family names are served by the Noto CJK faces (the same Source Han design).
+    if (configured == QLatin1String("SourceHanSansCN"))
+        return QStringLiteral("Noto Sans CJK SC");
+    if (configured == QLatin1String("SourceHanSerifCN"))
+        return QStringLiteral("Noto Serif CJK SC");
+    if (configured == QLatin1String("system"))
+        return {};
+    // Any other name is handed over as it is; with no such font the platform default shows.
+    return configured;
+}
+
+QString AppTheme::fontFamily() const
+{
+    return m_font;
+}
+
+QColor AppTheme::mix(QColor ColorScheme::*role) const
+{
+    const QColor a = ColorScheme::light().*role;
+    const QColor b = ColorScheme::dark().*role;
+    if (m_t <= 0)
+        return a;
+    if (m_t >= 1)
+        return b;
+    const auto lerp = [this](float x, float y) { return x + (y - x) * float(m_t); };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
+                            lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
+}
+
+void AppTheme::apply(bool animate)
+{
+    const QString font = familyFor(m_config.state().fontFamily);
+    if (font != m_font) {
+        m_font = font;
+        emit fontFamilyChanged();
+    }
+    const ThemeMode mode = m_config.state().themeMode;
+    const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && systemIsDark());
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    const double target = dark ? 1.0 : 0.0;
+    if (!animate) {
+        m_t = target;
+        emit colorsChanged();
+        return;
+    }
+    m_anim.stop();
+    m_anim.setStartValue(m_t);
+    m_anim.setEndValue(target);
+    m_anim.start();
+}
+
+} // namespace orv

@@ -1,0 +1,40 @@
+#include "app/root_view.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "app/app_theme.h"
+#include "bloc/app_config/app_config_cubit.h"
+#include "generated/l10n.h"
+#include "platform/image_cache.h"
+
+namespace orv {
+
+namespace {
+void applyLocale(QQmlEngine *engine)
+{
+    const QString locale = AppConfigCubit::instance().localeName();
+    S::load(locale);
+    QLocale::setDefault(QLocale(resolveLocale(locale).value_or(locale)));
+    if (engine)
+        engine->setUiLanguage(locale);
+}
+} // namespace
+
+void prepareRootView(QQmlEngine &engine)
+{
+    // The application's QML module lives at qrc:/Orvella.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    static ImageCacheNamFactory factory;
+    engine.setNetworkAccessManagerFactory(&factory);
+
+    AppConfigCubit &config = AppConfigCubit::instance();
+    AppTheme::instance(); // loads the icon font before the first view
+    QPointer<QQmlEngine> guard(&engine);
+    applyLocale(&engine);
+    QObject::connect(&config, &AppConfigCubit::stateChanged, &engine,
+                     [guard] { applyLocale(guard.data()); });
+}
+
+} // namespace orv

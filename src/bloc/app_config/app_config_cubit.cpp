@@ -1,0 +1,101 @@
+#include "bloc/app_config/app_config_cubit.h"
+
+#include <QQmlEngine>
+
+#include "platform/preferences.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+namespace {
+const QString kThemeMode = QStringLiteral("themeMode");
+const QString kLanguage = QStringLiteral("language");
+const QString kFontFamily = QStringLiteral("sysFontFamily");
+} // namespace
+
+AppConfigCubit::AppConfigCubit()
+{
+    runDetachedTask("theme mode", _getThemeMode());
+    runDetachedTask("language", _getLanguage());
+    runDetachedTask("font family", _getFontFamily());
+}
+
+AppConfigCubit &AppConfigCubit::instance()
+{
+    static AppConfigCubit *cubit = new AppConfigCubit; // lives for the whole run
+    return *cubit;
+}
+
+AppConfigCubit *AppConfigCubit::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void AppConfigCubit::emitState(const AppConfig &next)
+{
+    if (m_emitted && next == m_state)
+        return;
+    m_emitted = true;
+    m_state = next;
+    emit stateChanged();
+}
+
+// Each loader copies the state current when its read completes, so the three never undo each
+// other's field whatever order they finish in.
+QCoro::Task<> AppConfigCubit::_getThemeMode()
+{
+    const QString v = Preferences::instance().stringOr(kThemeMode);
+    if (!v.isEmpty())
+        emitState(m_state.copyWith(std::nullopt, themeModeFromStored(v)));
+    co_return;
+}
+
+QCoro::Task<> AppConfigCubit::_getLanguage()
+{
+    const QString v = Preferences::instance().stringOr(kLanguage);
+    if (!v.isEmpty())
+        emitState(m_state.copyWith(std::nullopt, std::nullopt, languageFromStored(v)));
+    co_return;
+}
+
+QCoro::Task<> AppConfigCubit::_getFontFamily()
+{
+    const QString v = Preferences::instance().stringOr(kFontFamily);
+    if (!v.isEmpty())
+        emitState(m_state.copyWith(fontFamilyFromStored(v)));
+    co_return;
+}
+
+QCoro::Task<> AppConfigCubit::updateSetting(QString key, QString value)
+{
+    Preferences::instance().setString(key, value);
+    co_return;
+}
+
+void AppConfigCubit::store(const QString &key, const QString &value)
+{
+    runDetachedTask("store setting", updateSetting(key, value));
+}
+
+void AppConfigCubit::changeLanguage(const QString &code)
+{
+    store(kLanguage, code);
+    emitState(m_state.copyWith(std::nullopt, std::nullopt,
+                               code == QLatin1String("zh") ? Language::zh : Language::en));
+}
+
+void AppConfigCubit::toggleThemeMode(const QString &mode)
+{
+    store(kThemeMode, mode);
+    emitState(m_state.copyWith(std::nullopt, themeModeFromStored(mode)));
+}
+
+void AppConfigCubit::changeFontFamily(const QString &name)
+{
+    store(kFontFamily, name);
+    // Unchecked here: only the read-back at the next start limits the name.
+    emitState(m_state.copyWith(name));
+}
+
+} // namespace orv

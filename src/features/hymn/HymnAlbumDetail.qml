@@ -1,0 +1,8 @@
+import QtQuick
+import Orvella
+
+PlaceholderPage {
+    property string album
+    title: album
+    note: ""
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Orvella
+
+PlaceholderPage {
+    title: S.recentlyPlayed
+    note: ""
+}

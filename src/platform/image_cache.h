@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orv {
+
+// Network images (covers) come from a disk cache under the cache folder once fetched, so they
+// show offline and are fetched once. Only http and https addresses are fetched.
+namespace imageCache {
+QString directory();
+bool isFetchable(const QUrl &url);
+// The process manager for fetches outside the views (the media session's current cover).
+QNetworkAccessManager &networkAccessManager();
+// Starts fetching an image into the cache; nobody waits for it.
+void prefetch(const QUrl &url);
+} // namespace imageCache
+
+// A manager whose fetches go through the disk cache, preferring a cached copy.
+class CachingNetworkAccessManager : public QNetworkAccessManager
+{
+    Q_OBJECT
+public:
+    explicit CachingNetworkAccessManager(QObject *parent = nullptr);
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override;
+};
+
+// Installed on the QML engine: every view's network loads share the image disk cache.
+class ImageCacheNamFactory : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *parent) override;
+};
+
+// For views: the address a cover image is loaded from (the placeholder for anything that is not
+// an http or https address).
+class ImageCache : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl placeholder READ placeholder CONSTANT)
+public:
+    static ImageCache *create(QQmlEngine *, QJSEngine *);
+    static QUrl placeholder();
+    Q_INVOKABLE static QUrl coverSource(const QString &url);
+};
+
+} // namespace orv

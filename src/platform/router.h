@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <vector>
+
+namespace orv {
+
+// How a page enters and leaves: the toolkit's default page transition, or a 300 ms fade.
+enum class PageTransition { Plain, Fade };
+
+using RouteParams = QHash<QString, QString>;
+
+struct RouteDef
+{
+    QString pattern;    // "/year/:yearId"; a segment starting with ':' is a parameter
+    QString name;       // registered only; nothing navigates by name
+    QString page;       // the page's QML file inside the module, "src/view/home/HomePage.qml"
+    PageTransition transition = PageTransition::Fade;
+    // Turns the decoded parameters into the page's properties; none when empty.
+    std::function<QVariantMap(const RouteParams &)> arguments;
+};
+
+struct RouteMatch
+{
+    int index = -1; // position in the table, -1 when nothing matched
+    RouteParams params;
+    bool found() const { return index >= 0; }
+};
+
+// Percent-encodes one path segment, so a value with "/", "?", "#" or "%" stays one segment and
+// comes back unchanged after matching.
+QString encodePathSegment(const QString &value);
+QString decodePathSegment(const QString &segment);
+// Fills a pattern's parameters from values (by parameter name), each encoded as one segment.
+QString buildLocation(const QString &pattern, const QVariantMap &values);
+
+// An ordered table of path patterns. Literal segments match case-sensitively, a parameter takes
+// exactly one non-empty segment, the whole path must match, the first matching row wins.
+class RouteTable
+{
+public:
+    RouteTable() = default;
+    explicit RouteTable(QList<RouteDef> routes);
+
+    RouteMatch match(const QString &location) const;
+    const QList<RouteDef> &routes() const { return m_routes; }
+    // The path part of a location ("" counts as "/"; a query or fragment is not part of it).
+    static QString pathOf(const QString &location);
+
+private:
+    QList<RouteDef> m_routes;
+    QList<QStringList> m_segments;
+};
+
+// One navigation stack of pages built from a route table. A view (the host) shows it: the
+// router asks the host to push and pop, and the host reports pages it could not build.
+class Router : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(bool canPop READ canPop NOTIFY stackChanged)
+    Q_PROPERTY(QString currentLocation READ currentLocation NOTIFY stackChanged)
+    Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
+public:
+    explicit Router(RouteTable table, QString initialLocation = QStringLiteral("/"),
+                    QObject *parent = nullptr);
+
+    const RouteTable &table() const { return m_table; }
+    int depth() const { return int(m_stack.size()); }
+    bool canPop() const { return m_stack.size() > 1; }
+    QString currentLocation() const;
+    QStringList locations() const;
+    bool animated() const { return m_animated; }
+    void setAnimated(bool on);
+
+    // Puts the page of location on top; onPopped runs when that page is popped.
+    Q_INVOKABLE void push(const QString &location, const QJSValue &onPopped = QJSValue());
+    // Pushes a page directly, outside the table (the reading screens do this).
+    Q_INVOKABLE void pushPage(const QString &page, const QVariantMap &properties = {},
+                              const QJSValue &onPopped = QJSValue());
+    // The same for C++: completes when the pushed page is popped.
+    QCoro::Task<> pushAndWait(QString location);
+    int pushLocation(const QString &location, std::function<void()> onPopped = {});
+
+    Q_INVOKABLE bool pop();
+    // Back to the bottom page.
+    Q_INVOKABLE void goHome();
+
+    Q_INVOKABLE QString encode(const QString &value) const { return encodePathSegment(value); }
+    Q_INVOKABLE QString location(const QString &pattern, const QVariantMap &values) const
+    {
+        return buildLocation(pattern, values);
+    }
+    // Whether the module holds a page file ("src/view/play/widgets/MiniPlayer.qml").
+    Q_INVOKABLE static bool pageExists(const QString &page);
+    Q_INVOKABLE static QUrl pageUrl(const QString &page);
+
+    // Host side.
+    Q_INVOKABLE void attachHost();
+    Q_INVOKABLE void discard(int id);
+
+    // What a location resolves to: the page file and its properties.
+    struct Resolved
+    {
+        int routeIndex = -1;
+        QString page;
+        QVariantMap properties;
+        PageTransition transition = PageTransition::Plain;
+    };
+    Resolved resolve(const QString &location) const;
+
+    static QString notFoundPage() { return QStringLiteral("src/route/NotFoundPage.qml"); }
+    static QString placeholderPage() { return QStringLiteral("src/route/PlaceholderPage.qml"); }
+
+signals:
+    // req: id, url, properties, fade, immediate
+    void pageRequested(const QVariantMap &req);
+    void popRequested(bool fade, bool immediate);
+    void resetRequested();
+    void popped(int id);
+    void stackChanged();
+    void animatedChanged();
+
+private:
+    struct Entry
+    {
+        int id = 0;
+        QString location;
+        Resolved resolved;
+        std::function<void()> onPopped;
+    };
+    int pushResolved(QString location, Resolved r, std::function<void()> onPopped);
+    std::function<void()> callbackOf(const QJSValue &fn) const;
+    QVariantMap requestOf(const Entry &e, bool immediate) const;
+    void finish(Entry &e);
+
+    RouteTable m_table;
+    QString m_initial;
+    std::vector<Entry> m_stack;
+    int m_nextId = 1;
+    bool m_hostAttached = false;
+    bool m_animated = true;
+};
+
+} // namespace orv

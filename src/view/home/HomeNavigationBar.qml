@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The bottom navigation bar of the home shell: one item per page, the same icon selected or not.
+Rectangle {
+    id: bar
+    property int currentIndex: 0
+    property var items: []
+    signal tapped(int index)
+
+    implicitHeight: 72
+    color: AppTheme.surfaceContainer
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 1
+        color: AppTheme.outlineVariant
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: bar.items
+            delegate: AbstractButton {
+                id: navItem
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === bar.currentIndex
+                objectName: modelData.objectName
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: modelData.label
+                onClicked: bar.tapped(index)
+                background: Item {}
+                contentItem: Column {
+                    spacing: 4
+                    topPadding: 10
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 56
+                        height: 30
+                        radius: 15
+                        color: navItem.selected ? AppTheme.secondaryContainer
+                                                : (navItem.hovered ? AppTheme.surfaceContainerHighest : "transparent")
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: navItem.modelData.icon
+                            color: navItem.selected ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: navItem.text
+                        font.pixelSize: 12
+                        font.bold: navItem.selected
+                        color: navItem.selected ? AppTheme.onSurface : AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The page of "/": three top-level pages behind the bottom navigation bar, with the mini player
+// floating over the lower edge of the current page. Only the bar changes the page.
+Page {
+    id: home
+    objectName: "homePage"
+    readonly property string miniPlayerFile: "src/view/play/widgets/MiniPlayer.qml"
+
+    background: Rectangle { color: AppTheme.surface }
+
+    HomePageState {
+        id: shell
+        onJumpToPage: index => pages.currentIndex = index
+    }
+
+    StackLayout {
+        id: pages
+        objectName: "homePages"
+        anchors.fill: parent
+        currentIndex: 0
+        onCurrentIndexChanged: shell._onItemPage(currentIndex)
+
+        MessagePage { objectName: "messagePage" }
+        ReadHomePage { objectName: "readHomePage" }
+        SettingsPage { objectName: "settingsPage" }
+    }
+
+    Loader {
+        id: miniPlayer
+        objectName: "miniPlayerSlot"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        source: Router.pageExists(home.miniPlayerFile) ? Router.pageUrl(home.miniPlayerFile) : ""
+        onLoaded: {
+            if ("openOnTap" in item)
+                item.openOnTap = true
+            if ("heroTag" in item)
+                item.heroTag = "home"
+        }
+    }
+
+    footer: HomeNavigationBar {
+        objectName: "homeNavigationBar"
+        currentIndex: shell.selectedIndex
+        items: [
+            { objectName: "navPlay", label: S.play, icon: "queue_music" },
+            { objectName: "navReading", label: S.Reading, icon: "menu_book" },
+            { objectName: "navMy", label: S.home_my, icon: "person" }
+        ]
+        onTapped: index => shell._onItemTapped(index)
+    }
+}

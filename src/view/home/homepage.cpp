@@ -1,0 +1,48 @@
+#include "view/home/homepage.h"
+
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+
+namespace orv {
+
+namespace {
+PageManager *pageManager()
+{
+    // Views built without the process services (a page opened on its own) have no hub.
+    return getIt().isRegistered<PageManager>() ? &getIt().get<PageManager>() : nullptr;
+}
+} // namespace
+
+HomePageState::HomePageState(QObject *parent) : QObject(parent)
+{
+    // Started, not awaited: a failure inside it must not keep the shell from showing.
+    if (PageManager *pm = pageManager())
+        pm->init();
+}
+
+HomePageState::~HomePageState()
+{
+    if (PageManager *pm = pageManager())
+        pm->dispose();
+}
+
+void HomePageState::select(int index)
+{
+    if (index < 0 || index >= pageCount() || index == m_selected)
+        return;
+    m_selected = index;
+    emit selectedIndexChanged();
+}
+
+void HomePageState::_onItemTapped(int index)
+{
+    select(index);
+    emit jumpToPage(m_selected);
+}
+
+void HomePageState::_onItemPage(int index)
+{
+    select(index);
+}
+
+} // namespace orv

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The settings page (third page of the home shell).
+Page {
+    id: page
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar { title: S.home_my; showBack: false }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: [
+            { path: "/appSetting", icon: "settings", label: S.appSetting },
+            { path: "/themeModeSetting", icon: "dark_mode", label: S.themeModeSetting },
+            { path: "/languageSetting", icon: "language", label: S.languageSetting },
+            { path: "/audiobook", icon: "text_fields", label: S.FontSettings },
+            { path: "/sourceSelection", icon: "headphones", label: S.source },
+            { path: "/cache", icon: "storage", label: S.Cache },
+            { path: "/listenedTransfer", icon: "history", label: S.LHSettings },
+            { path: "/dataSync", icon: "sync", label: S.dataSync },
+            { path: "/version", icon: "info", label: S.version },
+            { path: "/aboutApp", icon: "help_outline", label: S.aboutApp }
+        ]
+        delegate: ItemDelegate {
+            required property var modelData
+            objectName: "setting:" + modelData.path
+            width: ListView.view.width
+            height: 56
+            onClicked: Router.push(modelData.path)
+            contentItem: RowLayout {
+                spacing: 16
+                AppIcon { name: modelData.icon; color: AppTheme.onSurfaceVariant }
+                Label {
+                    Layout.fillWidth: true
+                    text: modelData.label
+                    font.pixelSize: 16
+                    color: AppTheme.onSurface
+                    elide: Text.ElideRight
+                }
+                AppIcon { name: "chevron_right"; color: AppTheme.outline }
+            }
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// A settings page that picks one value out of a few: rows of {value, label, objectName, font}.
+Page {
+    id: page
+    property var options: []
+    property string current
+    signal chosen(string value)
+
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar {
+        title: page.title
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+    }
+
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 8 }
+        spacing: 0
+        Repeater {
+            model: page.options
+            delegate: RadioDelegate {
+                required property var modelData
+                objectName: modelData.objectName
+                Layout.fillWidth: true
+                text: modelData.label
+                font.family: modelData.font ? modelData.font : page.font.family
+                font.pixelSize: 16
+                checked: page.current === modelData.value
+                onClicked: page.chosen(modelData.value)
+            }
+        }
+    }
+}
