@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// A chapter's verses as a synchronized lyric following playback, with the fullscreen switch
+// and the selection badge that plays from the selected line.
+Item {
+    id: root
+
+    property string lrcText
+    property real fontSize: 18
+    property bool isFullscreen: false
+    // What a tap on a line does; null: seek there and play.
+    property var lineTapAction: null
+    signal exitRequested()
+
+    readonly property bool bibleCurrent: PageManager.currentSong.category === "bible"
+    readonly property color onSurface: Material.foreground
+
+    LyricController {
+        id: controller
+        onLineTapped: ms => {
+            if (root.lineTapAction)
+                root.lineTapAction(ms)
+            else {
+                PageManager.seek(ms)
+                PageManager.play()
+            }
+        }
+        onSelectionPlayRequested: (ms, anchorY) => {
+            PageManager.seek(ms)
+            PageManager.play()
+        }
+    }
+
+    // An unchanged text is not loaded again, so a selection under way survives a rebuild.
+    onLrcTextChanged: {
+        if (controller.lyricText !== lrcText) {
+            controller.loadLyric(lrcText)
+            Qt.callLater(() => controller.position = PageManager.progress.current)
+        }
+    }
+    Component.onCompleted: {
+        if (lrcText.length > 0)
+            controller.loadLyric(lrcText)
+        Qt.callLater(() => controller.position = PageManager.progress.current)
+    }
+    Connections {
+        target: PageManager
+        function onProgressChanged() { controller.position = PageManager.progress.current }
+    }
+
+    Label {
+        anchors.centerIn: parent
+        visible: !root.bibleCurrent
+        text: "God Bless You!"
+    }
+
+    LyricView {
+        id: view
+        objectName: "bibleLyricView"
+        anchors.fill: parent
+        visible: root.bibleCurrent
+        controller: controller
+        lyricStyle: {
+            const s = view.lyricStyle
+            s.textFontSize = root.fontSize - 2
+            s.activeFontSize = root.fontSize
+            s.activeLineHeight = 1.8
+            s.textColor = Qt.rgba(root.onSurface.r, root.onSurface.g, root.onSurface.b, 0.5)
+            s.activeColor = root.onSurface
+            return s
+        }
+    }
+
+    ToolButton {
+        objectName: "bibleFullscreenButton"
+        visible: root.bibleCurrent
+        anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
+        text: root.isFullscreen ? "\u2715" : "\u26F6"
+        font.pixelSize: root.isFullscreen ? 32 : 24
+        onClicked: root.isFullscreen ? root.exitRequested() : Router.push("/fullscreenBibleLrc")
+    }
+
+    BibleSelectionBadge {
+        visible: root.bibleCurrent && controller.selecting
+        controller: controller
+        width: parent.width
+    }
+}
