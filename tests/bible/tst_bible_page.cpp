@@ -6,7 +6,9 @@
 #include "bible_fixture.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
+#include "playback_fixture.h"
 #include "features/bible/bible_page_state.h"
+#include "features/bible/bible_queue_restore.h"
 #include "features/bible/bible_sheets_state.h"
 #include "features/bible/services/bible_db_service.h"
 #include "generated/l10n.h"
@@ -24,11 +26,10 @@ class TestBiblePage : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        runSync(setupServiceLocator());
-        m_pm = &getIt().get<PageManager>();
-        m_pm->init();
+        m_playback = std::make_unique<test::PlaybackFixture>();
+        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        registerBibleQueueRestore();
+        m_pm = m_playback->hub;
         for (const QString v : {"ckjv", "kjv"})
             for (const auto &f : fx::audioFiles(v))
                 m_host.addFile(f.path, f.bytes, "audio/wav");
@@ -284,8 +285,8 @@ private slots:
         QCOMPARE(page.errorText(), S::of().noBibleData());
         QVERIFY(!page.isLoading());
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://a");
-        QTRY_COMPARE_WITH_TIMEOUT(page.errorKind(), BiblePageState::ErrorKind::None, 10000);
-        QCOMPARE(page.verses()->rowCount(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(page.verses()->rowCount(), 6, 10000);
+        QCOMPARE(page.errorKind(), BiblePageState::ErrorKind::None);
     }
 
     void optionsSwitchingVersionStopsBiblePlayback()
@@ -368,6 +369,7 @@ private slots:
 
 private:
     std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::PlaybackFixture> m_playback;
     test::FakeService m_host;
     PageManager *m_pm = nullptr;
 };

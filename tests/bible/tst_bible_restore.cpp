@@ -5,6 +5,7 @@
 #include "bible_fixture.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
+#include "playback_fixture.h"
 #include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/preferences.h"
@@ -34,11 +35,10 @@ class TestBibleRestore : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        runSync(setupServiceLocator());
-        m_pm = &getIt().get<PageManager>();
-        m_pm->init();
+        m_playback = std::make_unique<test::PlaybackFixture>();
+        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        registerBibleQueueRestore();
+        m_pm = m_playback->hub;
         for (const auto &f : fx::audioFiles("kjv"))
             m_host.addFile(f.path, f.bytes, "audio/wav");
     }
@@ -91,6 +91,7 @@ private slots:
 
 private:
     std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::PlaybackFixture> m_playback;
     test::FakeService m_host;
     PageManager *m_pm = nullptr;
 };
