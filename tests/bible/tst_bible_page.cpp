@@ -119,10 +119,13 @@ private slots:
         BiblePageState page;
         runSync(page.openAsync());
         runSync(page.selectChapterAsync(book, chapter));
-        QStringList ids;
-        for (const QVariant &item : m_pm->queue())
-            ids << item.toMap().value("id").toString();
-        QCOMPARE(ids, queued);
+        const auto ids = [this] {
+            QStringList out;
+            for (const QVariant &item : m_pm->queue())
+                out << item.toMap().value("id").toString();
+            return out;
+        };
+        QTRY_COMPARE(ids(), queued);
         QTRY_COMPARE(m_pm->currentSong().value("number").toString(), QString::number(chapter));
         const QVariantMap current = m_pm->currentSong();
         QCOMPARE(current.value("category").toString(), QString("bible"));

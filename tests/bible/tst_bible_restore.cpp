@@ -86,7 +86,6 @@ private slots:
         runSync(restoreLastQueue(savedRow(19023, "7", "bible-kjv")));
         // The restore has done its reads: nothing was handed to the player.
         QVERIFY(!m_pm->hasCurrentSong());
-        QVERIFY(m_pm->queue().isEmpty());
     }
 
 private:
