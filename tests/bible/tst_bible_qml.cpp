@@ -2,7 +2,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
