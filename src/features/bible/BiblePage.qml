@@ -149,7 +149,7 @@ Page {
                 required property int index
                 required property int verse
                 required property string verseText
-                required property bool highlighted
+                required property bool isHighlighted
                 width: verseList.width - verseList.leftMargin - verseList.rightMargin
                 padding: 0
                 background: Rectangle { radius: 8; color: "transparent" }
@@ -162,10 +162,10 @@ Page {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         implicitHeight: line.implicitHeight + 24
                         radius: 8
-                        color: row.highlighted ? bp.highlightBg : "transparent"
+                        color: row.isHighlighted ? bp.highlightBg : "transparent"
                         Behavior on color { ColorAnimation { duration: 300 } }
                         Rectangle {
-                            visible: row.highlighted
+                            visible: row.isHighlighted
                             width: 4; radius: 2
                             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
                             color: bp.gold
@@ -178,7 +178,7 @@ Page {
                                 Layout.alignment: Qt.AlignTop
                                 text: row.verse
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
-                                color: row.highlighted ? bp.gold : bp.verseNumber
+                                color: row.isHighlighted ? bp.gold : bp.verseNumber
                             }
                             Label {
                                 Layout.fillWidth: true
@@ -186,8 +186,8 @@ Page {
                                 wrapMode: Text.Wrap
                                 font.pixelSize: pageState.fontSize
                                 lineHeight: 1.8
-                                font.weight: row.highlighted ? Font.Bold : Font.Normal
-                                color: row.highlighted ? bp.ink : bp.verseText
+                                font.weight: row.isHighlighted ? Font.Bold : Font.Normal
+                                color: row.isHighlighted ? bp.ink : bp.verseText
                             }
                         }
                     }
