@@ -18,6 +18,10 @@ Item {
     readonly property bool bibleCurrent: PageManager.currentSong.category === "bible"
     readonly property color onSurface: Material.foreground
 
+    BiblePalette { id: bp; isDark: root.Material.theme === Material.Dark }
+    // Sets the position on the next turn, once the new text is in.
+    Timer { id: syncPosition; interval: 0; onTriggered: controller.position = PageManager.progress.current }
+
     LyricController {
         id: controller
         onLineTapped: ms => {
@@ -38,13 +42,13 @@ Item {
     onLrcTextChanged: {
         if (controller.lyricText !== lrcText) {
             controller.loadLyric(lrcText)
-            Qt.callLater(() => controller.position = PageManager.progress.current)
+            syncPosition.restart()
         }
     }
     Component.onCompleted: {
         if (lrcText.length > 0)
             controller.loadLyric(lrcText)
-        Qt.callLater(() => controller.position = PageManager.progress.current)
+        syncPosition.restart()
     }
     Connections {
         target: PageManager
@@ -63,15 +67,7 @@ Item {
         anchors.fill: parent
         visible: root.bibleCurrent
         controller: controller
-        lyricStyle: {
-            const s = view.lyricStyle
-            s.textFontSize = root.fontSize - 2
-            s.activeFontSize = root.fontSize
-            s.activeLineHeight = 1.8
-            s.textColor = Qt.rgba(root.onSurface.r, root.onSurface.g, root.onSurface.b, 0.5)
-            s.activeColor = root.onSurface
-            return s
-        }
+        lyricStyle: bp.lyricStyle(root.fontSize, root.onSurface, root.Material.primary)
     }
 
     ToolButton {
