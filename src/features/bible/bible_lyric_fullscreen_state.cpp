@@ -76,6 +76,7 @@ QCoro::Task<> BibleLyricFullscreenState::openAsync(QWindow *window)
     if (m_opened)
         co_return;
     m_opened = true;
+    m_awake = std::make_unique<WakeLockHolder>();
     if (window) {
         m_window = window;
         m_previousVisibility = window->visibility();

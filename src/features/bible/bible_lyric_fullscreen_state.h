@@ -8,7 +8,10 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+
+#include "platform/wake_lock.h"
 
 namespace orv {
 
@@ -51,7 +54,8 @@ private:
     QPointer<QWindow> m_window;
     QWindow::Visibility m_previousVisibility = QWindow::Windowed;
     bool m_fullScreen = false;
-    bool m_awake = false;
+    // The screen stays awake while the page exists.
+    std::unique_ptr<WakeLockHolder> m_awake;
     bool m_opened = false;
     double m_fontSize = 18;
     QString m_lrcText;
