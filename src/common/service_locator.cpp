@@ -4,6 +4,7 @@
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/queue_restore.h"
 #include "db_helpers/sql_manager.h"
+#include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/sermon_db_service.h"
 
@@ -31,6 +32,7 @@ QCoro::Task<> setupServiceLocator()
     g.registerLazySingleton<PageManager>([] { return new PageManager(); });
     g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+    registerBibleQueueRestore();
     g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
     co_return;
 }

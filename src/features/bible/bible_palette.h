@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/lyrics/lyric_style.h"
+
 namespace orv {
 
 // The colours the Bible screens share (the audio Bible, its sheets and lyric badge, the Bible
@@ -52,6 +54,28 @@ public:
     QColor verseText() const { return verseText(m_dark); }
     QColor verseNumber() const { return verseNumber(m_dark); }
     QColor highlightBg() const { return highlightBg(m_dark); }
+
+    // The look of a chapter's lyric: the current line at fontSize in the text colour, the
+    // others 2 smaller at half strength, lines 1.8 high, aligned to the start.
+    Q_INVOKABLE orv::LyricStyle lyricStyle(double fontSize, const QColor &onSurface,
+                                           const QColor &selected) const
+    {
+        LyricStyle s;
+        s.activeFontSize = fontSize;
+        s.textFontSize = fontSize - 2;
+        s.translationFontSize = fontSize - 2;
+        s.activeLineHeight = 1.8;
+        s.lineTextAlign = LyricStyle::LineTextAlign::Left;
+        s.contentAlignment = LyricStyle::ContentAlignment::Start;
+        s.activeColor = onSurface;
+        QColor other = onSurface;
+        other.setAlphaF(0.5f);
+        s.textColor = other;
+        QColor sel = selected;
+        sel.setAlphaF(0.7f);
+        s.selectedColor = sel;
+        return s;
+    }
 
 signals:
     void changed();

@@ -21,7 +21,7 @@ QHash<int, QByteArray> BibleVerseListModel::roleNames() const
     return {{VerseRole, "verse"},
             {TextRole, "verseText"},
             {StartMsRole, "startMs"},
-            {HighlightedRole, "highlighted"}};
+            {HighlightedRole, "isHighlighted"}};
 }
 
 void BibleVerseListModel::setVerses(const QList<BibleVerse> &verses)

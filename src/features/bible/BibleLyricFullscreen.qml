@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// The playing chapter's lyric over the whole window.
+Page {
+    id: page
+    objectName: "bibleLyricFullscreen"
+
+    BibleLyricFullscreenState { id: fullscreenState }
+    BiblePalette { id: bp; isDark: page.Material.theme === Material.Dark }
+
+    Component.onCompleted: fullscreenState.open(page.Window.window)
+    // However the page is left, the window comes back.
+    Component.onDestruction: fullscreenState.leave()
+
+    background: Rectangle { color: bp.pageBackground }
+
+    Label {
+        anchors.centerIn: parent
+        visible: fullscreenState.errorText.length > 0
+        text: fullscreenState.errorText
+        color: "#F44336"
+    }
+    BibleLyricView {
+        anchors.fill: parent
+        visible: fullscreenState.errorText.length === 0 && fullscreenState.lrcText.length > 0
+        lrcText: fullscreenState.lrcText
+        fontSize: fullscreenState.fontSize
+        isFullscreen: true
+        onExitRequested: {
+            fullscreenState.leave()
+            Router.pop()
+        }
+    }
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: fullscreenState.errorText.length === 0 && fullscreenState.lrcText.length === 0
+    }
+}

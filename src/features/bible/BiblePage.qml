@@ -1,0 +1,267 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The audio Bible: one chapter as a verse list or, while its recording plays, as a lyric.
+Page {
+    id: page
+    objectName: "biblePage"
+
+    readonly property BiblePageState state: pageState
+
+    BiblePageState {
+        id: pageState
+        onCopied: text => snack.show(S.copied + "：" + text)
+        onNotice: text => snack.show(text)
+    }
+    BiblePalette {
+        id: bp
+        isDark: page.Material.theme === Material.Dark
+    }
+
+    Component.onCompleted: pageState.open()
+
+    background: Rectangle { color: bp.pageBackground }
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.background: bp.pageBackground
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "bibleBack"
+                text: "\u2190"
+                font.pixelSize: 20
+                palette.buttonText: bp.ink
+                onClicked: Router.pop()
+            }
+            Item { Layout.fillWidth: true }
+            ItemDelegate {
+                objectName: "bibleTitle"
+                Layout.maximumWidth: 220
+                leftPadding: 16; rightPadding: 16; topPadding: 6; bottomPadding: 6
+                background: Rectangle { radius: 20; color: "transparent" }
+                contentItem: RowLayout {
+                    spacing: 6
+                    Label {
+                        text: pageState.currentBook + " " + pageState.currentChapter
+                        color: bp.ink
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        font.letterSpacing: 1.1
+                        font.family: "serif"
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label { text: "\u25BE"; color: bp.gold; font.pixelSize: 20 }
+                }
+                onClicked: picker.openFor(pageState)
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "bibleModeSwitch"
+                visible: pageState.audioMode
+                text: pageState.isLyricMode ? "\u2630" : "\u266B"
+                palette.buttonText: bp.ink
+                ToolTip.text: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
+                ToolTip.visible: hovered
+                onClicked: pageState.toggleLyricMode()
+            }
+            ToolButton {
+                objectName: "biblePlayPause"
+                visible: !pageState.audioMode && PageManager.hasCurrentSong
+                text: PageManager.playButtonState === PageManager.Playing ? "\u23F8" : "\u25B6"
+                palette.buttonText: bp.ink
+                ToolTip.text: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
+                ToolTip.visible: hovered
+                onClicked: pageState.playPause()
+            }
+            ToolButton {
+                objectName: "bibleOptions"
+                text: "\u22EE"
+                palette.buttonText: bp.ink
+                ToolTip.text: "选项"
+                ToolTip.visible: hovered
+                onClicked: options.openFor(pageState)
+            }
+        }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        anchors.bottomMargin: pageState.audioMode ? 120 : 20
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: pageState.isLoading
+            visible: running
+        }
+
+        ColumnLayout {
+            objectName: "bibleError"
+            anchors.centerIn: parent
+            width: parent.width - 48
+            visible: !pageState.isLoading && pageState.errorKind !== BiblePageState.None
+            spacing: 16
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: pageState.errorText
+                color: "#F44336"
+            }
+            Button {
+                objectName: "bibleRedownload"
+                Layout.alignment: Qt.AlignHCenter
+                visible: pageState.errorKind === BiblePageState.Unavailable
+                text: S.reDownloadBible
+                onClicked: options.openFor(pageState)
+            }
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: !pageState.isLoading && pageState.errorKind === BiblePageState.None
+                    && pageState.isLyricMode && pageState.audioMode
+            sourceComponent: BibleLyricView {
+                lrcText: pageState.lrcText
+                fontSize: pageState.fontSize
+                isFullscreen: false
+                // A tap on a line changes nothing here; the selection badge still plays.
+                lineTapAction: function(ms) {}
+            }
+        }
+
+        ListView {
+            id: verseList
+            objectName: "bibleVerseList"
+            anchors.fill: parent
+            visible: !pageState.isLoading && pageState.errorKind === BiblePageState.None
+                     && !(pageState.isLyricMode && pageState.audioMode)
+            model: pageState.verses
+            clip: true
+            leftMargin: 24; rightMargin: 24; topMargin: 16; bottomMargin: 16
+            delegate: ItemDelegate {
+                id: row
+                required property int index
+                required property int verse
+                required property string verseText
+                required property bool isHighlighted
+                width: verseList.width - verseList.leftMargin - verseList.rightMargin
+                padding: 0
+                background: Rectangle { radius: 8; color: "transparent" }
+                onClicked: pageState.tapVerse(index)
+                onPressAndHold: pageState.copyVerse(index)
+                contentItem: Item {
+                    implicitHeight: box.implicitHeight + 12
+                    Rectangle {
+                        id: box
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                        implicitHeight: line.implicitHeight + 24
+                        radius: 8
+                        color: row.isHighlighted ? bp.highlightBg : "transparent"
+                        Behavior on color { ColorAnimation { duration: 300 } }
+                        Rectangle {
+                            visible: row.isHighlighted
+                            width: 4; radius: 2
+                            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                            color: bp.gold
+                        }
+                        RowLayout {
+                            id: line
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                            spacing: 14
+                            Label {
+                                Layout.alignment: Qt.AlignTop
+                                text: row.verse
+                                font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
+                                color: row.isHighlighted ? bp.gold : bp.verseNumber
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.verseText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: pageState.fontSize
+                                lineHeight: 1.8
+                                font.weight: row.isHighlighted ? Font.Bold : Font.Normal
+                                color: row.isHighlighted ? bp.ink : bp.verseText
+                            }
+                        }
+                    }
+                }
+            }
+            // Horizontal swipes change the chapter; vertical drags still scroll the list.
+            DragHandler {
+                id: swipe
+                target: null
+                xAxis.enabled: true
+                yAxis.enabled: false
+                onActiveChanged: if (!active) pageState.swipeEnded(centroid.velocity.x)
+            }
+        }
+    }
+
+    // The player card, while the shown chapter's recording plays.
+    Rectangle {
+        objectName: "biblePlayerCard"
+        visible: pageState.audioMode
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16; bottomMargin: 20 }
+        height: 72
+        radius: 30
+        color: bp.card
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 36; anchors.rightMargin: 20
+            spacing: 8
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label {
+                    Layout.fillWidth: true
+                    text: pageState.playerTitle
+                    color: "white"; font.pixelSize: 14; font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                Slider {
+                    id: progressBar
+                    Layout.fillWidth: true
+                    from: 0
+                    to: Math.max(1, PageManager.progress.total)
+                    value: pressed ? value : PageManager.progress.current
+                    Material.accent: "#C5A059"
+                    onMoved: PageManager.seek(value)
+                }
+            }
+            RoundButton { text: "\u23EE"; flat: true; palette.buttonText: "#B3FFFFFF"; onClicked: PageManager.previous(); enabled: !PageManager.isFirstSong }
+            RoundButton {
+                text: PageManager.playButtonState === PageManager.Playing ? "\u23F8" : "\u25B6"
+                Material.background: bp.gold
+                palette.buttonText: "white"
+                onClicked: PageManager.playButtonState === PageManager.Playing ? PageManager.pause() : PageManager.play()
+            }
+            RoundButton { text: "\u23ED"; flat: true; palette.buttonText: "#B3FFFFFF"; onClicked: PageManager.next(); enabled: !PageManager.isLastSong }
+        }
+    }
+
+    BiblePickerSheet { id: picker }
+    BibleOptionsSheet { id: options }
+
+    // A floating notice for two seconds.
+    Rectangle {
+        id: snack
+        objectName: "bibleSnack"
+        property alias text: snackText.text
+        function show(t) { snackText.text = t; visible = true; snackTimer.restart() }
+        visible: false
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 100 }
+        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
+        height: snackText.implicitHeight + 24
+        radius: 8
+        color: "#323232"
+        Label { id: snackText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; color: "white" }
+        Timer { id: snackTimer; interval: 2000; onTriggered: snack.visible = false }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Book and chapter picker.
+BibleSheet {
+    id: sheet
+    objectName: "biblePickerSheet"
+    heightShare: 0.75
+    property BiblePageState target: null
+
+    function openFor(pageState) {
+        target = pageState
+        pickerState.open(pageState.version, pageState.currentBook, pageState.currentChapter)
+        open()
+    }
+
+    BiblePickerSheetState {
+        id: pickerState
+        onSelected: (book, chapter) => { if (sheet.target) sheet.target.selectChapter(book, chapter) }
+        onCloseRequested: sheet.close()
+    }
+
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property color titleColor: dark ? "#B6C8BB" : "#2C3E35"
+    readonly property color mutedColor: dark ? "#8E9C92" : "grey"
+
+    background: Rectangle { color: sheet.dark ? "#171B18" : "#FAF8F5"; radius: 20 }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Label { text: S.SelectClassicsChapters; font.bold: true; font.letterSpacing: 1.2; color: sheet.titleColor; Layout.fillWidth: true }
+            ToolButton { text: "\u2715"; palette.buttonText: sheet.mutedColor; onClicked: sheet.close() }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: sheet.dark ? "#2A302C" : "#E0DACE" }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: pickerState.loading; visible: running }
+            Label {
+                anchors.centerIn: parent
+                visible: !pickerState.loading && !pickerState.hasBooks
+                text: S.noBibleData
+            }
+            RowLayout {
+                anchors.fill: parent
+                visible: !pickerState.loading && pickerState.hasBooks
+                spacing: 0
+                Rectangle {
+                    Layout.preferredWidth: 140
+                    Layout.fillHeight: true
+                    color: sheet.dark ? "#1D221F" : "#F2ECE1"
+                    ListView {
+                        anchors.fill: parent
+                        clip: true
+                        model: {
+                            const out = []
+                            if (pickerState.oldTestamentBooks.length > 0) out.push({ header: S.oldTestament })
+                            for (const b of pickerState.oldTestamentBooks) out.push({ book: b })
+                            if (pickerState.newTestamentBooks.length > 0) out.push({ header: S.newTestament })
+                            for (const b of pickerState.newTestamentBooks) out.push({ book: b })
+                            return out
+                        }
+                        delegate: ItemDelegate {
+                            required property var modelData
+                            width: ListView.view.width
+                            enabled: modelData.book !== undefined
+                            highlighted: modelData.book === pickerState.selectedBook
+                            text: modelData.book !== undefined ? modelData.book : modelData.header
+                            font.pixelSize: modelData.book !== undefined ? 15 : 12
+                            font.bold: modelData.book === undefined || highlighted
+                            onClicked: pickerState.selectBook(modelData.book)
+                        }
+                    }
+                }
+                GridView {
+                    id: grid
+                    objectName: "bibleChapterGrid"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.margins: 16
+                    clip: true
+                    cellWidth: width / 5
+                    cellHeight: cellWidth
+                    model: pickerState.totalChapters
+                    delegate: Item {
+                        required property int index
+                        width: grid.cellWidth; height: grid.cellHeight
+                        readonly property bool chosen: index + 1 === pickerState.selectedChapter
+                        Rectangle {
+                            anchors { fill: parent; margins: 6 }
+                            radius: 8
+                            color: parent.chosen ? sheet.titleColor : (sheet.dark ? "#222824" : "white")
+                            border.color: parent.chosen ? sheet.titleColor : (sheet.dark ? "#333A35" : "#DCD6CD")
+                            Label {
+                                anchors.centerIn: parent
+                                text: index + 1
+                                font.pixelSize: 16
+                                font.bold: parent.parent.chosen
+                                color: parent.parent.chosen ? (sheet.dark ? "#D4B370" : "#C5A059") : sheet.titleColor
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: pickerState.selectChapter(index + 1) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvella
+
+// The badge at the selected line while the lyric is dragged: the line's start and a play mark.
+Item {
+    id: root
+    required property LyricController controller
+
+    BiblePalette { id: bp; isDark: root.Material.theme === Material.Dark }
+
+    function timeText(ms) {
+        const total = Math.max(0, Math.floor(ms / 1000))
+        const m = Math.floor(total / 60)
+        const s = total % 60
+        return (m < 10 ? "0" : "") + m + ":" + (s < 10 ? "0" : "") + s
+    }
+
+    height: 200
+    y: controller.anchorY - height / 2
+
+    Item {
+        anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+        Rectangle {
+            id: badge
+            objectName: "bibleSelectionBadge"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            width: row.implicitWidth + 10
+            height: row.implicitHeight + 4
+            radius: 2
+            color: Qt.rgba(0x21 / 255, 0x96 / 255, 0xF3 / 255, 0.3)
+            Canvas {
+                width: 8; height: badge.height
+                anchors.right: badge.left
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.fillStyle = Qt.rgba(0x21 / 255, 0x96 / 255, 0xF3 / 255, 0.3)
+                    ctx.beginPath()
+                    ctx.moveTo(0, height / 2); ctx.lineTo(8, 1); ctx.lineTo(8, height - 1)
+                    ctx.closePath(); ctx.fill()
+                }
+            }
+            Row {
+                id: row
+                x: 2; y: 2
+                spacing: 2
+                Label { text: "\u25B6"; color: bp.gold; font.pixelSize: 16 }
+                Label { text: root.timeText(root.controller.selectedStartMs); color: bp.gold; font.pixelSize: 12 }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.controller.playSelection()
+            }
+        }
+    }
+}

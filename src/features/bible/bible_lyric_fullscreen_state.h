@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/wake_lock.h"
+
+namespace orv {
+
+class PageManager;
+
+// The fullscreen verse lyric: the window goes full screen while the page exists (and comes back
+// however the page is left), the screen stays awake, and the playing chapter's lyric is loaded
+// again whenever the current item changes.
+class BibleLyricFullscreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
+    Q_PROPERTY(QString lrcText READ lrcText NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+public:
+    explicit BibleLyricFullscreenState(QObject *parent = nullptr);
+    ~BibleLyricFullscreenState() override;
+
+    double fontSize() const { return m_fontSize; }
+    QString lrcText() const { return m_lrcText; }
+    QString errorText() const { return m_errorText; }
+
+    // The book and chapter of a Bible item: from its extras, else from its title
+    // ("诗篇 第 23 章", "诗篇第23章", "诗篇 23").
+    static std::optional<QPair<QString, int>> bookAndChapterOf(const QVariantMap &item);
+
+    // Takes the window full screen (remembering how it was) and starts following playback.
+    Q_INVOKABLE void open(QWindow *window);
+    QCoro::Task<> openAsync(QWindow *window);
+    // Puts the window back as it was; also done when the page goes.
+    Q_INVOKABLE void leave();
+    QCoro::Task<> loadCurrentChapterLrc();
+
+signals:
+    void changed();
+
+private:
+    PageManager *m_pageManager = nullptr;
+    QPointer<QWindow> m_window;
+    QWindow::Visibility m_previousVisibility = QWindow::Windowed;
+    bool m_fullScreen = false;
+    // The screen stays awake while the page exists.
+    std::unique_ptr<WakeLockHolder> m_awake;
+    bool m_opened = false;
+    double m_fontSize = 18;
+    QString m_lrcText;
+    QString m_errorText;
+    quint64 m_generation = 0;
+};
+
+} // namespace orv

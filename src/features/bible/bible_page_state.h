@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPair>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "features/bible/bible_verse_list_model.h"
+#include "features/bible/services/bible_records.h"
+
+namespace orv {
+
+class BibleDbService;
+class PageManager;
+
+// What the audio Bible screen shows and does: one chapter of the chosen version as a verse list
+// or, while its recording plays, as a synchronized lyric; it starts the book's recordings,
+// follows the playing chapter and its position, and remembers the last chapter read per version.
+class BiblePageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString currentBook READ currentBook NOTIFY changed)
+    Q_PROPERTY(int currentChapter READ currentChapter NOTIFY changed)
+    Q_PROPERTY(int loadedChapter READ loadedChapter NOTIFY changed)
+    Q_PROPERTY(QString version READ version NOTIFY changed)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
+    Q_PROPERTY(bool audioEnabled READ audioEnabled NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(ErrorKind errorKind READ errorKind NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(int highlightIndex READ highlightIndex NOTIFY highlightChanged)
+    Q_PROPERTY(bool isLyricMode READ isLyricMode NOTIFY changed)
+    Q_PROPERTY(bool isPlayingBible READ isPlayingBible NOTIFY changed)
+    Q_PROPERTY(bool hasAudio READ hasAudio NOTIFY changed)
+    Q_PROPERTY(bool audioMode READ audioMode NOTIFY changed)
+    Q_PROPERTY(QString lrcText READ lrcText NOTIFY changed)
+    Q_PROPERTY(QString playerTitle READ playerTitle NOTIFY highlightChanged)
+    Q_PROPERTY(orv::BibleVerseListModel *verses READ verses CONSTANT)
+public:
+    enum class ErrorKind { None, Downloading, Unavailable, Failed };
+    Q_ENUM(ErrorKind)
+
+    static constexpr double kMinFontSize = 14;
+    static constexpr double kMaxFontSize = 32;
+    static constexpr double kSwipeVelocity = 300;
+
+    explicit BiblePageState(QObject *parent = nullptr);
+    ~BiblePageState() override;
+
+    QString currentBook() const { return m_currentBook; }
+    int currentChapter() const { return m_currentChapter; }
+    int loadedChapter() const { return m_chapter.number; }
+    QString version() const { return m_version; }
+    double fontSize() const { return m_fontSize; }
+    bool audioEnabled() const { return m_audioEnabled; }
+    bool isLoading() const { return m_isLoading; }
+    ErrorKind errorKind() const { return m_errorKind; }
+    QString errorText() const { return m_errorText; }
+    int highlightIndex() const { return m_highlightIndex; }
+    bool isLyricMode() const { return m_isLyricMode; }
+    bool isPlayingBible() const { return m_isPlayingBible; }
+    bool hasAudio() const { return m_chapter.hasAudio; }
+    bool audioMode() const { return m_audioEnabled && m_chapter.hasAudio && m_isPlayingBible; }
+    QString lrcText() const;
+    QString playerTitle() const;
+    BibleVerseListModel *verses() { return &m_verses; }
+    const BibleChapter &chapter() const { return m_chapter; }
+
+    static double clampFontSize(double size);
+    static QString lastBookKey(const QString &version);
+    static QString lastChapterKey(const QString &version);
+    // The queue entry of one recorded chapter.
+    static QVariantMap queueItem(const QString &version, const QString &bookName, qint64 bookNumber,
+                                 int chapter, const QString &audioUrl, const QString &artist,
+                                 const QString &cover);
+
+    // The screen's actions; each starts its work without waiting.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void tapVerse(int row);
+    Q_INVOKABLE QString copyVerse(int row);
+    Q_INVOKABLE void swipeEnded(double velocityX);
+    Q_INVOKABLE void selectChapter(const QString &book, int chapter);
+    Q_INVOKABLE void applyOptions(const QString &version, double fontSize, bool audioEnabled,
+                                  bool redownloaded);
+    Q_INVOKABLE void toggleLyricMode();
+    Q_INVOKABLE void playPause();
+    Q_INVOKABLE void retry();
+
+    // The same actions for callers that wait (tests drive the page through them).
+    QCoro::Task<> openAsync();
+    QCoro::Task<bool> loadChapterData(bool autoPlay, bool showLoading = true);
+    QCoro::Task<> switchChapter(int direction);
+    QCoro::Task<std::optional<QPair<QString, int>>> resolveAdjacentChapter(int direction);
+    QCoro::Task<> selectChapterAsync(QString book, int chapter);
+    QCoro::Task<> applyOptionsAsync(QString version, double fontSize, bool audioEnabled,
+                                    bool redownloaded);
+    void updateVerseHighlight(qint64 positionMs);
+
+signals:
+    void changed();
+    void highlightChanged();
+    // A verse was copied (the text as it went to the clipboard).
+    void copied(const QString &text);
+    // A short notice for the user (a recording that could not be started).
+    void notice(const QString &text);
+
+private:
+    QCoro::Task<bool> jumpToFirstChapter();
+    QCoro::Task<> playBookFromChapter(QString book, int chapter);
+    void restoreLastReadForVersion(const QString &version);
+    void saveLastRead();
+    void onCurrentSongChanged();
+    void onProgressChanged();
+    void setHighlight(int row);
+    void showError(std::exception_ptr error);
+    void refreshDownloadState();
+    void pollForDatabase();
+    bool currentIsBible() const;
+    bool currentIsShownChapter() const;
+
+    PageManager *m_pageManager = nullptr;
+    BibleDbService *m_dbService = nullptr;
+    QString m_currentBook = QStringLiteral("诗篇");
+    int m_currentChapter = 23;
+    QString m_version = QStringLiteral("ckjv");
+    QString m_bibleImg;
+    QString m_bibleArtist;
+    int m_highlightIndex = 0;
+    bool m_isLyricMode = false;
+    bool m_isPlayingBible = false;
+    double m_fontSize = 18;
+    bool m_audioEnabled = true;
+    bool m_isLoading = true;
+    ErrorKind m_errorKind = ErrorKind::None;
+    QString m_errorText;
+    QString m_failureDetail;
+    BibleChapter m_chapter;
+    BibleVerseListModel m_verses;
+    bool m_opened = false;
+    // Each load takes a number; a load that finishes after a newer one started is dropped.
+    quint64 m_loadGeneration = 0;
+    // While the database is missing: looks for its arrival.
+    QTimer m_poll;
+    QDateTime m_failedFileStamp;
+};
+
+} // namespace orv
