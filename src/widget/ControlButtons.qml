@@ -19,13 +19,6 @@ Row {
         id: logic
         mini: root.mini
         buttons: root.buttons
-        playState: PageManager.playButtonNotifier
-        isFirst: PageManager.isFirstSongNotifier
-        isLast: PageManager.isLastSongNotifier
-        onPlayRequested: PageManager.play()
-        onPauseRequested: PageManager.pause()
-        onPreviousRequested: PageManager.previous()
-        onNextRequested: PageManager.next()
     }
 
     function _iconColor() {
@@ -54,7 +47,7 @@ Row {
             objectName: "previousButton"
             enabled: logic.previousEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: PlayerIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressPrevious()
         }
     }
@@ -65,7 +58,7 @@ Row {
             objectName: "nextButton"
             enabled: logic.nextEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: PlayerIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressNext()
         }
     }
@@ -92,7 +85,7 @@ Row {
                 Material.elevation: 0
                 Material.background: root.playBackgroundColor.a > 0 ? root.playBackgroundColor
                                                                     : AppTheme.secondaryContainer
-                contentItem: AppIcon {
+                contentItem: PlayerIcon {
                     name: logic.showsPause ? "pause" : "play_arrow"
                     size: logic.playIconSize
                     color: AppTheme.onSecondaryContainer

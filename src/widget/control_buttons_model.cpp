@@ -1,8 +1,48 @@
 #include "widget/control_buttons_model.h"
 
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+
 namespace orv {
 
-ControlButtonsModel::ControlButtonsModel(QObject *parent) : QObject(parent) {}
+ControlButtonsModel::ControlButtonsModel(QObject *parent) : QObject(parent)
+{
+    // The hub from the service registry, as every listening surface uses it.
+    if (getIt().isRegistered<PageManager>())
+        attachHub(&getIt().get<PageManager>());
+}
+
+void ControlButtonsModel::attachHub(PageManager *hub)
+{
+    if (!hub || m_hub == hub)
+        return;
+    m_hub = hub;
+    connect(hub, &PageManager::playButtonStateChanged, this, &ControlButtonsModel::readHub);
+    connect(hub, &PageManager::isFirstSongChanged, this, &ControlButtonsModel::readHub);
+    connect(hub, &PageManager::isLastSongChanged, this, &ControlButtonsModel::readHub);
+    connect(this, &ControlButtonsModel::playRequested, hub, &PageManager::play);
+    connect(this, &ControlButtonsModel::pauseRequested, hub, &PageManager::pause);
+    connect(this, &ControlButtonsModel::previousRequested, hub, &PageManager::previous);
+    connect(this, &ControlButtonsModel::nextRequested, hub, &PageManager::next);
+    readHub();
+}
+
+void ControlButtonsModel::readHub()
+{
+    switch (m_hub->playButtonState()) {
+    case PageManager::ButtonState::Playing:
+        setPlayState(PlayState::Playing);
+        break;
+    case PageManager::ButtonState::LoadingButton:
+        setPlayState(PlayState::Loading);
+        break;
+    case PageManager::ButtonState::Paused:
+        setPlayState(PlayState::Paused);
+        break;
+    }
+    setIsFirst(m_hub->isFirstSong());
+    setIsLast(m_hub->isLastSong());
+}
 
 void ControlButtonsModel::setMini(bool v)
 {

@@ -6,6 +6,8 @@
 
 namespace orv {
 
+class PageManager;
+
 // The transport row's decisions: which slots it has, their sizes, what is enabled and what a
 // press of the play button asks for. The hub's values are bound in by the view.
 class ControlButtonsModel : public QObject
@@ -54,6 +56,9 @@ public:
     bool previousEnabled() const { return !m_isFirst; }
     bool nextEnabled() const { return !m_isLast; }
 
+    // Follows the hub's values and sends the presses to it (the view does this once).
+    Q_INVOKABLE void attachHub(orv::PageManager *hub);
+
     Q_INVOKABLE void pressPlayPause();
     Q_INVOKABLE void pressPrevious();
     Q_INVOKABLE void pressNext();
@@ -66,6 +71,8 @@ signals:
     void nextRequested();
 
 private:
+    void readHub();
+    PageManager *m_hub = nullptr;
     bool m_mini = false;
     QStringList m_buttons;
     PlayState m_state = PlayState::Paused;

@@ -10,12 +10,12 @@ Item {
     property var lyricStyle
     property real activeFontSize: 18
     property real activeLineHeight: 1.5
-    readonly property var song: PageManager.currentSongNotifier
+    readonly property var song: PageManager.currentSong
     readonly property alias model: logic
 
     function _sync() {
-        const pic = song && song.extras && song.extras.hymnPic ? String(song.extras.hymnPic) : ""
-        logic.setItem(!!song, pic)
+        const pic = song.hymnPic ? String(song.hymnPic) : ""
+        logic.setItem(PageManager.hasCurrentSong, pic)
     }
     onSongChanged: _sync()
     Component.onCompleted: _sync()

@@ -9,13 +9,11 @@ Item {
     objectName: "playMessageBrowse"
     property var lyricStyle
     property real activeFontSize: 18
-    readonly property var song: PageManager.currentSongNotifier
+    readonly property var song: PageManager.currentSong
     readonly property alias model: logic
 
     function _extra(key) {
-        if (!song || !song.extras)
-            return ""
-        const v = song.extras[key]
+        const v = song[key]
         return v === undefined || v === null ? "" : String(v)
     }
 
@@ -39,7 +37,7 @@ Item {
                 visible: logic.showHint
                 anchors.centerIn: parent
                 spacing: 12
-                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+                PlayerIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
                 Label {
                     text: logic.hint
                     color: "grey"

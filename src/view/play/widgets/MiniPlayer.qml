@@ -13,15 +13,8 @@ Item {
     property bool openOnTap: true
     property string heroTag: ""
 
-    readonly property var song: PageManager.currentSongNotifier
+    readonly property var song: PageManager.currentSong
     readonly property alias controller: ctl
-
-    function _extra(key) {
-        if (!song || !song.extras)
-            return ""
-        const v = song.extras[key]
-        return v === undefined || v === null ? "" : String(v)
-    }
 
     implicitHeight: ctl.shown ? 77 : 0
     height: implicitHeight
@@ -29,17 +22,7 @@ Item {
 
     MiniPlayerController {
         id: ctl
-        idle: PageManager.processingIdle
-        hasItem: !!root.song
-        itemId: root.song ? String(root.song.id) : ""
-        category: root._extra("category")
-        positionMs: PageManager.progressNotifier.currentMs
-        totalMs: PageManager.progressNotifier.totalMs
         openOnTap: root.openOnTap
-        onSeekRequested: (positionMs) => PageManager.seek(positionMs)
-        onPreviousRequested: PageManager.previous()
-        onNextRequested: PageManager.next()
-        onStopRequested: (itemId) => ctl.stopAndWatch(itemId)
         onOpenRequested: (route) => Router.push(route)
         onShownChanged: if (shown) { card.x = 0; card.y = 0 }
     }
@@ -159,7 +142,7 @@ Item {
                             Image {
                                 id: cover
                                 anchors.fill: parent
-                                source: ImageCache.coverSource(root.song && root.song.artUri ? String(root.song.artUri) : "")
+                                source: ImageCache.coverSource(root.song.artUri ? String(root.song.artUri) : "")
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                             }
@@ -172,14 +155,14 @@ Item {
                         Label {
                             objectName: "miniTitle"
                             Layout.fillWidth: true
-                            text: root.song && root.song.title ? root.song.title : ""
+                            text: root.song.title ? root.song.title : ""
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Label {
                             objectName: "miniArtist"
                             Layout.fillWidth: true
-                            text: root.song && root.song.artist ? root.song.artist : ""
+                            text: root.song.artist ? root.song.artist : ""
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: Qt.application.font.pixelSize * 0.9

@@ -38,7 +38,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "collapseButton"
-                contentItem: AppIcon { name: "expand_more" }
+                contentItem: PlayerIcon { name: "expand_more" }
                 onClicked: Router.pop()
             }
             Item {
@@ -67,7 +67,7 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
-                contentItem: AppIcon { name: "settings" }
+                contentItem: PlayerIcon { name: "settings" }
                 onClicked: editDialog.open()
             }
         }
@@ -135,12 +135,12 @@ Page {
         height: parent ? parent.height * 0.8 : 400
         padding: 16
         background: Rectangle { color: Qt.rgba(1, 1, 1, 0.6); radius: 16 }
-        // A back request or a tap outside closes the dialog, except within its first 600 ms.
-        ModalPopGuard { id: guard }
+        // A back request or a tap outside closes the dialog, except within its first 600 ms:
+        // such a request is dropped.
         property bool guardOpen: true
-        Timer { id: guardTimer; interval: guard.guardMs; onTriggered: editDialog.guardOpen = false }
+        Timer { id: guardTimer; interval: 600; onTriggered: editDialog.guardOpen = false }
         closePolicy: guardOpen ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
-        onAboutToShow: { guard.restart(); guardOpen = true; guardTimer.restart() }
+        onAboutToShow: { guardOpen = true; guardTimer.restart() }
         contentItem: Loader {
             objectName: "editStyleContent"
             active: editDialog.opened || editDialog.visible

@@ -9,19 +9,11 @@ import Orvella
 ScrollView {
     id: tab
     property bool hymn: false
-    readonly property var song: PageManager.currentSongNotifier
+    readonly property var song: PageManager.currentSong
     readonly property alias model: logic
     readonly property alias toggles: recordToggles
 
-    function _extra(key) {
-        if (!song || !song.extras)
-            return ""
-        const v = song.extras[key]
-        return v === undefined || v === null ? "" : String(v)
-    }
     function _field(key) {
-        if (!song)
-            return ""
         const v = song[key]
         return v === undefined || v === null ? "" : String(v)
     }
@@ -32,25 +24,13 @@ ScrollView {
     PlayingTabModel {
         id: logic
         hymn: tab.hymn
-        hasItem: !!tab.song
-        title: tab._field("title")
-        artist: tab._field("artist")
-        album: tab._field("album")
-        artUri: tab._field("artUri")
-        number: tab._extra("number")
-        license: tab._extra("license")
-        repeat: PageManager.repeatButtonNotifier
-        shuffle: PageManager.shuffleEnabledNotifier
-        positionMs: PageManager.progressNotifier.currentMs
-        bufferedMs: PageManager.progressNotifier.bufferedMs
-        totalMs: PageManager.progressNotifier.totalMs
     }
 
     MessageRecordToggles {
         id: recordToggles
         active: !tab.hymn
-        category: tab._extra("category")
-        number: tab._extra("number")
+        category: tab._field("category")
+        number: tab._field("number")
     }
 
     ColumnLayout {
@@ -122,7 +102,7 @@ ScrollView {
             totalMs: logic.totalMs
             positionText: logic.positionText
             totalText: logic.totalText
-            onSeekRequested: (ms) => PageManager.seek(ms)
+            onSeekRequested: (ms) => logic.seekTo(ms)
         }
 
         Item { Layout.preferredHeight: 20 }
@@ -147,7 +127,7 @@ ScrollView {
                     ToolButton {
                         objectName: modelData + "Button"
                         anchors.centerIn: parent
-                        contentItem: AppIcon {
+                        contentItem: PlayerIcon {
                             name: modelData === "repeat" ? logic.repeatIcon
                                 : modelData === "shuffle" ? "shuffle"
                                 : modelData === "listened" ? "note_add"
@@ -159,9 +139,9 @@ ScrollView {
                         }
                         onClicked: {
                             if (modelData === "repeat")
-                                PageManager.repeat()
+                                logic.pressRepeat()
                             else if (modelData === "shuffle")
-                                PageManager.shuffle()
+                                logic.pressShuffle()
                             else if (modelData === "listened")
                                 recordToggles.toggleListened()
                             else

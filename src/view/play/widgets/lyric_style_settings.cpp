@@ -106,6 +106,9 @@ LyricStyle colorLyricStyle(LyricStyle style, const QColor &onPrimaryContainer)
     faint.setAlphaF(0.4f);
     QColor opaque = onPrimaryContainer;
     opaque.setAlphaF(1.0f);
+    QColor selected = onPrimaryContainer;
+    selected.setAlphaF(0.7f);
+    style.selectedColor = selected;
     style.activeColor = opaque;
     style.textColor = faint;
     style.translationColor = faint;

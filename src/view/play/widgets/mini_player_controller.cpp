@@ -2,11 +2,68 @@
 
 #include <cmath>
 
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
+#include "platform/run_detached.h"
 
 namespace orv {
 
-MiniPlayerController::MiniPlayerController(QObject *parent) : QObject(parent) {}
+MiniPlayerController::MiniPlayerController(QObject *parent) : QObject(parent)
+{
+    // The hub from the service registry, as every listening surface uses it.
+    if (getIt().isRegistered<PageManager>())
+        attachHub(&getIt().get<PageManager>());
+}
+
+void MiniPlayerController::attachHub(PageManager *hub)
+{
+    if (!hub || m_hub == hub)
+        return;
+    m_hub = hub;
+    connect(hub, &PageManager::processingStateChanged, this, &MiniPlayerController::readHub);
+    connect(hub, &PageManager::currentSongChanged, this, &MiniPlayerController::readHub);
+    connect(hub, &PageManager::progressChanged, this, &MiniPlayerController::readHub);
+    connect(this, &MiniPlayerController::seekRequested, hub, [hub](qint64 ms) { hub->seek(double(ms)); });
+    connect(this, &MiniPlayerController::previousRequested, hub, &PageManager::previous);
+    connect(this, &MiniPlayerController::nextRequested, hub, &PageManager::next);
+    connect(this, &MiniPlayerController::stopRequested, this, [this](const QString &itemId) {
+        runDetachedTask("stop from the mini player", stopOnHub(itemId));
+    });
+    readHub();
+}
+
+void MiniPlayerController::readHub()
+{
+    if (!m_hub)
+        return;
+    setIdle(m_hub->processingState() == PageManager::ProcessingState::Idle);
+    const auto &item = m_hub->currentSongItem();
+    setItemId(item ? item->id : QString());
+    setCategory(item ? item->extras.value(QStringLiteral("category")).toString() : QString());
+    setHasItem(item.has_value());
+    const ProgressBarState p = m_hub->progress();
+    setPositionMs(p.currentMs());
+    setTotalMs(p.totalMs());
+}
+
+QCoro::Task<> MiniPlayerController::stopOnHub(QString itemId)
+{
+    QPointer<MiniPlayerController> self(this);
+    QPointer<PageManager> hub(m_hub);
+    if (!hub)
+        co_return;
+    bool failed = false;
+    try {
+        auto t = hub->stop();
+        co_await t;
+    } catch (...) {
+        failed = true;
+    }
+    // The card comes back only while the item it showed is still the current one.
+    if (failed && self)
+        self->stopFailed(itemId);
+}
 
 void MiniPlayerController::updateShown(bool before)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace orv {
+
+class PageManager;
 
 // What the mini player card shows and what a gesture on it does. The view binds the hub's
 // values in and forwards the requests to the hub; the rules live here.
@@ -64,6 +68,9 @@ public:
     static Swipe classifySwipe(double dx, double dy, double vx, double vy, double width, double height,
                                bool rightToLeft = false);
 
+    // Follows the hub's values and sends the requests to it (the view does this once).
+    Q_INVOKABLE void attachHub(orv::PageManager *hub);
+
     // A change of the slider by the user.
     Q_INVOKABLE void sliderMoved(double value);
     // A tap on the row outside the buttons.
@@ -88,6 +95,10 @@ signals:
 
 private:
     void updateShown(bool before);
+    void readHub();
+    QCoro::Task<> stopOnHub(QString itemId);
+
+    PageManager *m_hub = nullptr;
 
     bool m_idle = true;
     bool m_hasItem = false;

@@ -64,7 +64,10 @@ LyricStyle PlayerScreenModel::lyricStyle() const
 {
     const QColor base = m_onPrimaryContainer.isValid() ? m_onPrimaryContainer
                                                        : defaultOnPrimaryContainer(m_dark);
-    return colorLyricStyle(m_stored, base);
+    LyricStyle s = colorLyricStyle(m_stored, base);
+    // "system" leaves the view's own family.
+    s.fontFamily = m_fontFamily == QLatin1String("system") ? QString() : m_fontFamily;
+    return s;
 }
 
 void PlayerScreenModel::loadSettings()

@@ -2,9 +2,83 @@
 
 #include <cmath>
 
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+
 namespace orv {
 
-PlayingTabModel::PlayingTabModel(QObject *parent) : QObject(parent) {}
+PlayingTabModel::PlayingTabModel(QObject *parent) : QObject(parent)
+{
+    // The hub from the service registry, as every listening surface uses it.
+    if (getIt().isRegistered<PageManager>())
+        attachHub(&getIt().get<PageManager>());
+}
+
+void PlayingTabModel::attachHub(PageManager *hub)
+{
+    if (!hub || m_hub == hub)
+        return;
+    m_hub = hub;
+    connect(hub, &PageManager::currentSongChanged, this, &PlayingTabModel::readItem);
+    connect(hub, &PageManager::repeatStateChanged, this, &PlayingTabModel::readHub);
+    connect(hub, &PageManager::shuffleEnabledChanged, this, &PlayingTabModel::readHub);
+    connect(hub, &PageManager::progressChanged, this, &PlayingTabModel::readHub);
+    readItem();
+    readHub();
+}
+
+void PlayingTabModel::readItem()
+{
+    const auto &item = m_hub->currentSongItem();
+    const auto extra = [&item](const char *key) {
+        return item ? item->extras.value(QString::fromLatin1(key)).toString() : QString();
+    };
+    setTitle(item ? item->title : QString());
+    setArtist(item ? item->artist : QString());
+    setAlbum(item ? item->album : QString());
+    setArtUri(item && item->artUri ? item->artUri->toString() : QString());
+    setNumber(extra("number"));
+    setLicense(extra("license"));
+    setHasItem(item.has_value());
+}
+
+void PlayingTabModel::readHub()
+{
+    switch (m_hub->repeatState()) {
+    case PageManager::RepeatState::Off:
+        setRepeat(Repeat::Off);
+        break;
+    case PageManager::RepeatState::RepeatSong:
+        setRepeat(Repeat::RepeatSong);
+        break;
+    case PageManager::RepeatState::RepeatPlaylist:
+        setRepeat(Repeat::RepeatPlaylist);
+        break;
+    }
+    setShuffle(m_hub->shuffleEnabled());
+    const ProgressBarState p = m_hub->progress();
+    setPositionMs(p.currentMs());
+    setBufferedMs(p.bufferedMs());
+    setTotalMs(p.totalMs());
+}
+
+void PlayingTabModel::pressRepeat()
+{
+    if (m_hub)
+        m_hub->repeat();
+}
+
+void PlayingTabModel::pressShuffle()
+{
+    if (m_hub)
+        m_hub->shuffle();
+}
+
+void PlayingTabModel::seekTo(double positionMs)
+{
+    if (m_hub && std::isfinite(positionMs))
+        m_hub->seek(std::max(0.0, positionMs));
+}
 
 #define ORV_SETTER(Name, member, signal)                                                          \
     void PlayingTabModel::Name(const decltype(member) &v)                                         \

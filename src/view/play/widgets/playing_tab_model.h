@@ -6,6 +6,8 @@
 
 namespace orv {
 
+class PageManager;
+
 // The Playing tab's decisions: the lines under the title, the buttons of the row under the
 // transport, the repeat and shuffle looks and the seek bar's labels. The view binds the
 // current item's values and the hub's values in.
@@ -81,6 +83,12 @@ public:
     QString positionText() const { return formatTime(m_positionMs); }
     QString totalText() const { return formatTime(m_totalMs); }
 
+    // Follows the hub's current item, repeat, shuffle and progress (the view does this once).
+    Q_INVOKABLE void attachHub(orv::PageManager *hub);
+    Q_INVOKABLE void pressRepeat();
+    Q_INVOKABLE void pressShuffle();
+    Q_INVOKABLE void seekTo(double positionMs);
+
     // "m:ss" below an hour, "h:mm:ss" from there on.
     static QString formatTime(double ms);
 
@@ -89,6 +97,9 @@ signals:
     void progressChanged();
 
 private:
+    void readItem();
+    void readHub();
+    PageManager *m_hub = nullptr;
     bool m_hymn = false;
     bool m_hasItem = false;
     QString m_title, m_artist, m_album, m_number, m_license, m_artUri;
