@@ -65,7 +65,7 @@ QList<MediaItem> mapItems(const QVariantList &items)
 
 } // namespace
 
-PageManager::PageManager()
+PageManager::PageManager(RegistryToken)
 {
     m_handler = qobject_cast<MyAudioHandler *>(&getIt().get<BaseAudioHandler>());
     if (!m_handler)

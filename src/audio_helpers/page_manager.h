@@ -81,7 +81,13 @@ public:
     enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
     Q_ENUM(ProcessingState)
 
-    PageManager();
+    // Only the registry builds the hub; QML reaches that one through create(). (With a default
+    // constructor the QML engine would build a second, idle hub of its own.)
+    struct RegistryToken
+    {
+        explicit RegistryToken() = default;
+    };
+    explicit PageManager(RegistryToken);
     ~PageManager() override;
 
     static PageManager *create(QQmlEngine *, QJSEngine *);

@@ -29,7 +29,7 @@ QCoro::Task<> setupServiceLocator()
 
     // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
     //    SermonDbService.
-    g.registerLazySingleton<PageManager>([] { return new PageManager(); });
+    g.registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
     g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
     registerBibleQueueRestore();

@@ -21,9 +21,11 @@ Page {
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 8 }
         spacing: 0
         Repeater {
-            model: page.options
+            // A count: new option texts (a language switch) rebind the rows instead of rebuilding them.
+            model: page.options.length
             delegate: RadioDelegate {
-                required property var modelData
+                required property int index
+                readonly property var modelData: page.options[index]
                 objectName: modelData.objectName
                 Layout.fillWidth: true
                 text: modelData.label

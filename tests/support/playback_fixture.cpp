@@ -29,7 +29,7 @@ PlaybackFixture::PlaybackFixture(bool untimed)
     options.untimed = untimed;
     handler = new MyAudioHandler(options);
     getIt().registerSingleton<BaseAudioHandler>(handler);
-    getIt().registerLazySingleton<PageManager>([] { return new PageManager(); });
+    getIt().registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
     getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
     hub = &getIt().get<PageManager>();
     hub->init();

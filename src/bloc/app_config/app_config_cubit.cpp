@@ -26,6 +26,11 @@ AppConfigCubit &AppConfigCubit::instance()
     return *cubit;
 }
 
+std::unique_ptr<AppConfigCubit> AppConfigCubit::loadNew()
+{
+    return std::unique_ptr<AppConfigCubit>(new AppConfigCubit);
+}
+
 AppConfigCubit *AppConfigCubit::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 #include "bloc/app_config/app_config.h"
 
@@ -23,11 +24,12 @@ class AppConfigCubit : public QObject
     Q_PROPERTY(QString locale READ localeName NOTIFY stateChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY stateChanged)
 public:
-    AppConfigCubit();
-
-    // The process holder, created at the first lookup; one for the whole run.
+    // The process holder, created at the first lookup; one for the whole run. QML gets this one
+    // too: with no public default constructor the engine asks create() instead of building its own.
     static AppConfigCubit &instance();
     static AppConfigCubit *create(QQmlEngine *, QJSEngine *);
+    // A separate holder that loads the stored values now, as a new start would (tests).
+    static std::unique_ptr<AppConfigCubit> loadNew();
 
     const AppConfig &state() const { return m_state; }
     QString themeModeName() const { return themeModeText(m_state.themeMode); }
@@ -45,6 +47,7 @@ signals:
     void stateChanged();
 
 private:
+    AppConfigCubit();
     void emitState(const AppConfig &next);
     void store(const QString &key, const QString &value);
     QCoro::Task<> _getThemeMode();

@@ -23,11 +23,14 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
         Repeater {
-            model: bar.items
+            // A count, not the array: a new array of texts (a language switch) then rebinds the
+            // labels of the same items instead of rebuilding them, which left the new ones
+            // stacked unplaced at the bar's left edge.
+            model: bar.items.length
             delegate: AbstractButton {
                 id: navItem
-                required property var modelData
                 required property int index
+                readonly property var modelData: bar.items[index]
                 readonly property bool selected: index === bar.currentIndex
                 objectName: modelData.objectName
                 Layout.fillWidth: true

@@ -9,24 +9,28 @@ Page {
     background: Rectangle { color: AppTheme.surface }
     header: AppBar { title: S.home_my; showBack: false }
 
+    // Rebuilt with new texts on a language switch; the list keeps its rows and rebinds them.
+    readonly property var entries: [
+        { path: "/appSetting", icon: "settings", label: S.appSetting },
+        { path: "/themeModeSetting", icon: "dark_mode", label: S.themeModeSetting },
+        { path: "/languageSetting", icon: "language", label: S.languageSetting },
+        { path: "/audiobook", icon: "text_fields", label: S.FontSettings },
+        { path: "/sourceSelection", icon: "headphones", label: S.source },
+        { path: "/cache", icon: "storage", label: S.Cache },
+        { path: "/listenedTransfer", icon: "history", label: S.LHSettings },
+        { path: "/dataSync", icon: "sync", label: S.dataSync },
+        { path: "/version", icon: "info", label: S.version },
+        { path: "/aboutApp", icon: "help_outline", label: S.aboutApp }
+    ]
+
     ListView {
         id: list
         anchors.fill: parent
         clip: true
-        model: [
-            { path: "/appSetting", icon: "settings", label: S.appSetting },
-            { path: "/themeModeSetting", icon: "dark_mode", label: S.themeModeSetting },
-            { path: "/languageSetting", icon: "language", label: S.languageSetting },
-            { path: "/audiobook", icon: "text_fields", label: S.FontSettings },
-            { path: "/sourceSelection", icon: "headphones", label: S.source },
-            { path: "/cache", icon: "storage", label: S.Cache },
-            { path: "/listenedTransfer", icon: "history", label: S.LHSettings },
-            { path: "/dataSync", icon: "sync", label: S.dataSync },
-            { path: "/version", icon: "info", label: S.version },
-            { path: "/aboutApp", icon: "help_outline", label: S.aboutApp }
-        ]
+        model: page.entries.length
         delegate: ItemDelegate {
-            required property var modelData
+            required property int index
+            readonly property var modelData: page.entries[index]
             objectName: "setting:" + modelData.path
             width: ListView.view.width
             height: 56

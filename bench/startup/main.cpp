@@ -1,0 +1,160 @@
+// Start-up to the first frame of the home shell and the memory in use at that moment, against a
+// bare Qt Quick Material window with one ListView of 1,000 rows. Each side runs as its own
+// process, several times and interleaved; the driver times from the process start to the
+// child's report of its first swapped frame and prints medians and ratios.
+//
+//   bench_startup [runs]      (the driver; run it under a display, e.g. xvfb-run with xcb)
+//   bench_startup --child app|bare
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_start.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+namespace {
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Reports the first swapped frame of the first Qt Quick window that appears, then ends the
+// process at once (its teardown is not part of the start-up).
+class FirstFrame : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_hooked && event->type() == QEvent::Expose) {
+            if (auto *w = qobject_cast<QQuickWindow *>(watched)) {
+                m_hooked = true;
+                connect(w, &QQuickWindow::frameSwapped, w, [] {
+                    std::printf("frame rss-kb %ld\n", rssKb());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                }, Qt::DirectConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_hooked = false;
+};
+
+const char *kBare = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+ApplicationWindow {
+    width: 1100; height: 760; visible: true
+    ListView {
+        anchors.fill: parent
+        model: 1000
+        delegate: ItemDelegate { width: ListView.view.width; text: "Row " + index }
+    }
+}
+)";
+
+int child(int argc, char **argv, const QByteArray &kind)
+{
+    QGuiApplication app(argc, argv);
+    FirstFrame hook;
+    app.installEventFilter(&hook);
+    if (kind == "app")
+        return orv::runApplication(app);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.loadData(kBare);
+    return app.exec();
+}
+
+struct Sample
+{
+    double ms = 0;
+    long rss = 0;
+};
+
+bool runChild(const QString &self, const QString &kind, Sample &out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(self, {QStringLiteral("--child"), kind});
+    QByteArray got;
+    while (!got.contains('\n')) {
+        if (!p.waitForReadyRead(30000))
+            return false;
+        got += p.readAllStandardOutput();
+    }
+    out.ms = t.nsecsElapsed() / 1e6;
+    const QList<QByteArray> words = got.trimmed().split(' ');
+    out.rss = words.value(2).toLong();
+    p.waitForFinished(10000);
+    return words.value(0) == "frame";
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, argv[2]);
+
+    QCoreApplication app(argc, argv);
+    const int runs = std::max(3, app.arguments().value(1, QStringLiteral("7")).toInt());
+    orv::test::TestHome home; // the children inherit the fresh home folder
+    const QString self = QCoreApplication::applicationFilePath();
+
+    // One start of each first: the first start writes the defaults and creates the databases.
+    Sample warm;
+    if (!runChild(self, "app", warm) || !runChild(self, "bare", warm)) {
+        std::fprintf(stderr, "a child did not report its first frame\n");
+        return 1;
+    }
+    QList<double> appMs, bareMs, appRss, bareRss;
+    for (int i = 0; i < runs; ++i) {
+        Sample a, b;
+        if (!runChild(self, "app", a) || !runChild(self, "bare", b)) {
+            std::fprintf(stderr, "a child did not report its first frame\n");
+            return 1;
+        }
+        appMs << a.ms;
+        appRss << a.rss;
+        bareMs << b.ms;
+        bareRss << b.rss;
+        std::printf("run %d: app %.1f ms %ld kB, bare %.1f ms %ld kB\n", i + 1, a.ms, a.rss, b.ms, b.rss);
+    }
+    const double am = median(appMs), bm = median(bareMs), ar = median(appRss), br = median(bareRss);
+    std::printf("start to first frame: app %.1f ms, bare window %.1f ms (medians of %d), ratio %.2f\n", am, bm,
+                runs, am / bm);
+    std::printf("memory at first frame: app %.1f MB, bare window %.1f MB, ratio %.2f\n", ar / 1024, br / 1024,
+                ar / br);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "qml_window.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QtTest>
+#include <clocale>
+
+#include "app/app_theme.h"
+#include "app/root_view.h"
+#include "audio_helpers/audio_handler.h"
+#include "common/app_options.h"
+#include "common/service_locator.h"
+#include "route/app_route.h"
+#include "test_home.h"
+
+namespace orv::test {
+
+void setUpAppServices()
+{
+    if (getIt().isRegistered<BaseAudioHandler>())
+        return;
+    AppOptions::current() = AppOptions::fromArguments({QCoreApplication::applicationFilePath()});
+    if (AppOptions::current().audioOutput.isEmpty())
+        AppOptions::current().audioOutput = QStringLiteral("null");
+    std::setlocale(LC_NUMERIC, "C");
+    runSync(setupServiceLocator());
+}
+
+QmlWindow::QmlWindow(const QString &file) : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    setUpAppServices();
+    prepareRootView(*m_engine);
+    QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
+                     [this](const QList<QQmlError> &ws) {
+                         for (const QQmlError &e : ws)
+                             m_errors += e.toString() + QLatin1Char('\n');
+                     });
+    m_engine->load(QUrl(QStringLiteral("qrc:/Orvella/") + file));
+    if (!m_engine->rootObjects().isEmpty())
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    if (m_window) {
+        m_window->show();
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qWarning("window not exposed");
+        settle();
+    }
+}
+
+QmlWindow::~QmlWindow()
+{
+    AppRouter::instance().goHome();
+    m_engine.reset();
+}
+
+QQuickItem *QmlWindow::find(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children) {
+        if (QQuickItem *f = find(c, objectName))
+            return f;
+    }
+    return nullptr;
+}
+
+QQuickItem *QmlWindow::item(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    QQuickItem *root = m_window->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return find(root, objectName);
+}
+
+void QmlWindow::click(QQuickItem *item) const
+{
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, c.toPoint());
+}
+
+bool QmlWindow::click(const QString &objectName) const
+{
+    // A page just switched to lays its rows out on its next polish: wait for the item to be
+    // shown with a size, and for a frame, before clicking it.
+    QQuickItem *i = nullptr;
+    const bool ready = QTest::qWaitFor([&] {
+        i = item(objectName);
+        return i && i->isVisible() && i->width() > 0 && i->height() > 0;
+    }, 5000);
+    if (!ready)
+        return false;
+    waitForFrame();
+    i = item(objectName);
+    if (!i)
+        return false;
+    click(i);
+    return true;
+}
+
+bool QmlWindow::waitForFrame() const
+{
+    if (!m_window)
+        return false;
+    int frames = 0;
+    const auto c = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&] { ++frames; });
+    m_window->update();
+    const bool ok = QTest::qWaitFor([&] { return frames > 0; }, 5000);
+    QObject::disconnect(c);
+    return ok;
+}
+
+bool QmlWindow::settle() const
+{
+    QQuickItem *host = item(QStringLiteral("routeHost"));
+    return QTest::qWaitFor([host] {
+        return (!host || !host->property("busy").toBool()) && !AppTheme::instance().animating();
+    }, 5000);
+}
+
+QVariant QmlWindow::evaluate(const QString &expression) const
+{
+    if (!m_window)
+        return {};
+    QQmlExpression e(qmlContext(m_window), m_window, expression);
+    const QVariant v = e.evaluate();
+    return e.hasError() ? QVariant() : v;
+}
+
+} // namespace orv::test

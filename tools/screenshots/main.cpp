@@ -1,0 +1,375 @@
+// Renders the home shell and every screen of the route table in Chinese and English, light and
+// dark, and saves them as PNGs for people to look at. The player screens are shown with an item
+// playing from a local fake host. Fails when a screen renders as one flat colour, a page cannot
+// be built, or QML reports a warning or error.
+//
+//   orvella_screenshots [--tolerate <warning text>]... <output folder>
+// Meant to run under a real X server (xvfb-run ... with QT_QPA_PLATFORM=xcb) for the full look.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+
+#include "app/app_theme.h"
+#include "app/root_view.h"
+#include "audio_helpers/page_manager.h"
+#include "bible_fixture.h"
+#include "bloc/app_config/app_config_cubit.h"
+#include "common/app_options.h"
+#include "common/service_locator.h"
+#include "fake_service.h"
+#include "features/bible/services/bible_db_service.h"
+#include "playback_fixture.h"
+#include "route/app_route.h"
+#include "test_home.h"
+#include "wav_tone.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+namespace fx = orv::test::bible_fixture;
+
+namespace {
+
+QStringList g_qmlProblems;
+QStringList g_tolerated; // --tolerate <text>: a known warning of a screen, reported but not failed
+QtMessageHandler g_previous = nullptr;
+
+// QML warnings and errors name their file; they reach us as warnings of the qml/js categories
+// or carry the .qml location in their text.
+void recordMessages(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    const QString category = QString::fromLatin1(ctx.category ? ctx.category : "");
+    const bool fromQml = category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
+                         || msg.contains(QLatin1String(".qml")) || (ctx.file && QByteArray(ctx.file).endsWith(".qml"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
+        const bool tolerated = std::any_of(g_tolerated.cbegin(), g_tolerated.cend(),
+                                           [&](const QString &t) { return msg.contains(t); });
+        if (!tolerated)
+            g_qmlProblems << msg;
+        else
+            std::fprintf(stderr, "TOLERATED (known): %s\n", qPrintable(msg));
+    }
+    if (g_previous)
+        g_previous(type, ctx, msg);
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *c : root->childItems())
+        if (QQuickItem *f = findItem(c, name))
+            return f;
+    return nullptr;
+}
+
+class Shooter
+{
+public:
+    Shooter(QQuickWindow *window, QString outDir) : m_window(window), m_out(std::move(outDir)) {}
+
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *root = m_window->contentItem();
+        while (root && root->parentItem())
+            root = root->parentItem();
+        return findItem(root, name);
+    }
+
+    // Lets transitions, loads and a few frames pass.
+    void settle()
+    {
+        QQuickItem *host = item(QStringLiteral("routeHost"));
+        test::waitUntil([&] { return !host || !host->property("busy").toBool(); }, 5000);
+        test::waitUntil([&] { return !AppTheme::instance().animating(); }, 5000);
+        for (int i = 0; i < 3; ++i) {
+            int swapped = 0;
+            auto c = QObject::connect(m_window, &QQuickWindow::frameSwapped, [&] { ++swapped; });
+            m_window->update();
+            test::waitUntil([&] { return swapped > 0; }, 2000);
+            QObject::disconnect(c);
+        }
+        test::spin(150); // images and lists that fill on a later turn
+    }
+
+    bool shoot(const QString &name)
+    {
+        settle();
+        const QImage image = m_window->grabWindow();
+        const QString file = m_out + QLatin1Char('/') + name + QStringLiteral(".png");
+        bool ok = !image.isNull() && image.save(file);
+        if (!ok)
+            std::fprintf(stderr, "FAIL %s: could not grab or save\n", qPrintable(name));
+        if (ok && isFlat(image)) {
+            std::fprintf(stderr, "FAIL %s: the screen is one flat colour\n", qPrintable(name));
+            ok = false;
+        }
+        if (!g_qmlProblems.isEmpty()) {
+            for (const QString &p : std::as_const(g_qmlProblems))
+                std::fprintf(stderr, "FAIL %s: QML: %s\n", qPrintable(name), qPrintable(p));
+            g_qmlProblems.clear();
+            ok = false;
+        }
+        std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(file));
+        m_failures += ok ? 0 : 1;
+        ++m_count;
+        return ok;
+    }
+
+    // Pushes a location and shoots it (and, when given, its tab of that objectName too), then goes
+    // back home. Tells whether the page is a stand-in for a screen not built yet.
+    bool route(const QString &location, const QString &name, const QString &tab = {})
+    {
+        AppRouter &r = AppRouter::instance();
+        r.push(location);
+        settle();
+        if (r.depth() != 2) {
+            std::fprintf(stderr, "FAIL %s: the page of %s was not built\n", qPrintable(name), qPrintable(location));
+            ++m_failures;
+        }
+        const bool placeholder = isPlaceholder(current());
+        shoot(name);
+        if (!tab.isEmpty()) {
+            click(tab);
+            shoot(name + QStringLiteral("-") + tab);
+        }
+        r.goHome();
+        settle();
+        return placeholder;
+    }
+
+    QObject *current() const
+    {
+        QQuickItem *host = item(QStringLiteral("routeHost"));
+        return host ? host->property("currentItem").value<QObject *>() : nullptr;
+    }
+
+    static bool isPlaceholder(const QObject *page)
+    {
+        for (const QMetaObject *m = page ? page->metaObject() : nullptr; m; m = m->superClass())
+            if (QByteArray(m->className()).startsWith("PlaceholderPage"))
+                return true;
+        return false;
+    }
+
+    void click(const QString &objectName)
+    {
+        QQuickItem *i = item(objectName);
+        if (!i) {
+            std::fprintf(stderr, "FAIL: no item %s\n", qPrintable(objectName));
+            ++m_failures;
+            return;
+        }
+        const QPointF c = i->mapToScene({i->width() / 2, i->height() / 2});
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, c.toPoint());
+        settle();
+    }
+
+    static bool isFlat(const QImage &image)
+    {
+        const QImage img = image.convertToFormat(QImage::Format_RGB32);
+        const QRgb first = img.pixel(0, 0);
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if (line[x] != first)
+                    return false;
+        }
+        return true;
+    }
+
+    int failures() const { return m_failures; }
+    int count() const { return m_count; }
+
+private:
+    QQuickWindow *m_window;
+    QString m_out;
+    int m_failures = 0;
+    int m_count = 0;
+};
+
+QVariantMap item(test::FakeService &host, const QString &id, const QString &category, const QString &number,
+                 const QString &title, const QString &artist, const QString &album, const QString &playlist,
+                 const QByteArray &lrc)
+{
+    const QString base = category + QLatin1Char('-') + id;
+    const QUrl audio = host.addFile(QStringLiteral("/audio/%1.wav").arg(base), test::makeWavTone(120, 440), "audio/wav");
+    const QUrl lyric = host.addFile(QStringLiteral("/lrc/%1.lrc").arg(base), lrc, "text/plain; charset=utf-8");
+    return {{"id", id},         {"category", category}, {"number", number},  {"title", title},
+            {"artist", artist}, {"album", album},       {"license", QStringLiteral("Jeffersonville, IN")},
+            {"url", audio.toString(QUrl::FullyEncoded)},
+            {"lyric1", lyric.toString(QUrl::FullyEncoded)},
+            {"playlist", playlist}};
+}
+
+QByteArray lrcLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (int i = 0; i < lines.size(); ++i)
+        out += QStringLiteral("[00:%1.00]%2\n").arg(i * 3, 2, 10, QLatin1Char('0')).arg(lines.at(i)).toUtf8();
+    return out;
+}
+
+bool playQueue(const QVariantList &items)
+{
+    PageManager &hub = getIt().get<PageManager>();
+    test::runSync(hub.loadPlaylistAndSet(items, 0));
+    hub.play();
+    return test::waitUntil([&] { return hub.hasCurrentSong() && hub.isPlaying(); }, 15000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("orvella"));
+    QStringList args = app.arguments().mid(1);
+    while (args.size() >= 2 && args.first() == QLatin1String("--tolerate")) {
+        g_tolerated << args.at(1);
+        args = args.mid(2);
+    }
+    const QString outDir = QDir(args.value(0, QStringLiteral("screenshots"))).absolutePath();
+    QDir().mkpath(outDir);
+
+    test::TestHome home; // a first start on an empty home folder
+    AppOptions::current() = AppOptions::fromArguments({app.arguments().first()});
+    if (AppOptions::current().audioOutput.isEmpty())
+        AppOptions::current().audioOutput = QStringLiteral("null");
+    std::setlocale(LC_NUMERIC, "C");
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    g_previous = qInstallMessageHandler(recordMessages);
+
+    test::FakeService host;
+    for (const QString version : {QStringLiteral("ckjv"), QStringLiteral("kjv")}) {
+        fx::writeDatabase(BibleDbService::filePath(version), version, host.baseUrl().toString());
+        for (const fx::File &f : fx::audioFiles(version))
+            host.addFile(f.path, f.bytes, "audio/wav");
+    }
+
+    test::runSync(setupServiceLocator());
+    AppRouter::instance().setAnimated(false);
+
+    QQmlApplicationEngine engine;
+    prepareRootView(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/Orvella/src/app/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        std::fprintf(stderr, "FAIL: the root view did not load\n");
+        return 1;
+    }
+    window->resize(1100, 760);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "FAIL: the window was not shown\n");
+        return 1;
+    }
+    Shooter shots(window, outDir);
+
+    struct Look
+    {
+        QString lang, theme;
+    };
+    const QList<Look> looks{{"zh", "light"}, {"zh", "dark"}, {"en", "light"}, {"en", "dark"}};
+    const auto apply = [&](const Look &l) {
+        AppConfigCubit::instance().changeLanguage(l.lang);
+        AppConfigCubit::instance().toggleThemeMode(l.theme);
+        shots.settle();
+        return l.lang + QLatin1Char('-') + l.theme;
+    };
+
+    // Routes with a page of their own, in every look; those not built yet once, in the first.
+    const QStringList locations{
+        "/year/1965", "/MessageCollect", "/PlayListAdd/65-1204/message-zh", "/PlayList",
+        "/PlaylistDetail/My%20List", "/listenedTransfer", "/listened", "/appSetting",
+        "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
+        "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/1", "/playbackHistory", "/dataSync",
+        "/ai-chat", "/ai-login", "/hymnDetailPage"};
+    const auto shotName = [](QString location) {
+        location.remove(0, 1);
+        return location.split(QLatin1Char('/')).first();
+    };
+
+    // Nothing playing: the home shell's three pages and the screens reached from it.
+    QSet<QString> placeholders;
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.click(QStringLiteral("navPlay"));
+        shots.shoot(QStringLiteral("home-") + suffix);
+        shots.click(QStringLiteral("navReading"));
+        shots.shoot(QStringLiteral("home-reading-") + suffix);
+        shots.click(QStringLiteral("navMy"));
+        shots.shoot(QStringLiteral("home-my-") + suffix);
+        shots.click(QStringLiteral("navPlay"));
+        for (const QString &location : locations) {
+            if (placeholders.contains(location))
+                continue;
+            if (shots.route(location, shotName(location) + QLatin1Char('-') + suffix))
+                placeholders.insert(location);
+        }
+        shots.route(QStringLiteral("/no/such/page"), QStringLiteral("not-found-") + suffix);
+    }
+
+    // A message playing.
+    const QVariantList messages{
+        item(host, "1", "message-zh", "65-1204", QString::fromUtf8("被提"), QString::fromUtf8("杨腓力"), "1965",
+             "message-1965",
+             lrcLines({QString::fromUtf8("晚上好，朋友们。"), QString::fromUtf8("让我们一起翻开圣经，"),
+                       QString::fromUtf8("读帖撒罗尼迦前书第四章。"), QString::fromUtf8("主必亲自从天降临，"),
+                       QString::fromUtf8("有呼叫的声音。")})),
+        item(host, "2", "message-zh", "65-1205", QString::fromUtf8("这一天的预言已应验"), QString::fromUtf8("杨腓力"),
+             "1965", "message-1965", lrcLines({QString::fromUtf8("第一行")})),
+    };
+    bool playing = playQueue(messages);
+    if (!playing) {
+        std::fprintf(stderr, "FAIL: the message queue did not start\n");
+        return 1;
+    }
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.shoot(QStringLiteral("home-playing-") + suffix);
+        shots.route(QStringLiteral("/play-message"), QStringLiteral("play-message-") + suffix, QStringLiteral("tab1"));
+        shots.route(QStringLiteral("/fullscreenMessageLrc"), QStringLiteral("fullscreenMessageLrc-") + suffix);
+    }
+
+    // A hymn playing.
+    const QVariantList hymns{
+        item(host, "11", "hymn-a", "12", QString::fromUtf8("奇异恩典"), "John Newton", QString::fromUtf8("诗歌"),
+             "hymn-All",
+             lrcLines({"Amazing grace! How sweet the sound", QString::fromUtf8("奇异恩典，何等甘甜"),
+                       "That saved a wretch like me!", QString::fromUtf8("我罪已得赦免")})),
+    };
+    playing = playQueue(hymns);
+    if (!playing) {
+        std::fprintf(stderr, "FAIL: the hymn queue did not start\n");
+        return 1;
+    }
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.route(QStringLiteral("/play-hymn"), QStringLiteral("play-hymn-") + suffix, QStringLiteral("tab1"));
+        shots.route(QStringLiteral("/fullscreenHymnLrc"), QStringLiteral("fullscreenHymnLrc-") + suffix);
+    }
+
+    // The audio Bible.
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.route(QStringLiteral("/biblePage"), QStringLiteral("biblePage-") + suffix);
+        shots.route(QStringLiteral("/fullscreenBibleLrc"), QStringLiteral("fullscreenBibleLrc-") + suffix);
+    }
+
+    std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());
+    getIt().get<PageManager>().stopPlayback();
+    test::spin(100);
+    return shots.failures() == 0 ? 0 : 1;
+}
