@@ -59,8 +59,6 @@ public:
 class PageManager : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QVariantMap currentSong READ currentSong NOTIFY currentSongChanged)
     Q_PROPERTY(bool hasCurrentSong READ hasCurrentSong NOTIFY currentSongChanged)
     Q_PROPERTY(ProcessingState processingState READ processingState NOTIFY processingStateChanged)
@@ -195,6 +193,19 @@ private:
     // Set while a restored list waits for the user's first start: its saved position stays.
     bool m_keepSavedPosition = false;
     bool m_disposed = false;
+};
+
+// QML's `PageManager` singleton: the registry's hub. Registered through this wrapper because
+// Qt 6.4 builds a singleton with a public default constructor itself rather than asking its
+// create(), which gave QML a second hub that nothing ever fed.
+struct PageManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(orv::PageManager)
+    QML_NAMED_ELEMENT(PageManager)
+    QML_SINGLETON
+public:
+    static PageManager *create(QQmlEngine *engine, QJSEngine *js) { return PageManager::create(engine, js); }
 };
 
 } // namespace orv

@@ -47,7 +47,7 @@ Row {
             objectName: "previousButton"
             enabled: logic.previousEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: PlayerIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: AppIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressPrevious()
         }
     }
@@ -58,7 +58,7 @@ Row {
             objectName: "nextButton"
             enabled: logic.nextEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: PlayerIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: AppIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressNext()
         }
     }
@@ -85,7 +85,7 @@ Row {
                 Material.elevation: 0
                 Material.background: root.playBackgroundColor.a > 0 ? root.playBackgroundColor
                                                                     : AppTheme.secondaryContainer
-                contentItem: PlayerIcon {
+                contentItem: AppIcon {
                     name: logic.showsPause ? "pause" : "play_arrow"
                     size: logic.playIconSize
                     color: AppTheme.onSecondaryContainer

@@ -2,6 +2,7 @@
 
 #include "platform/preferences.h"
 #include "test_home.h"
+#include "view/play/widgets/lyric_style_editor.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
 using namespace orv;
@@ -82,12 +83,14 @@ private slots:
     void writersStoreTheTextForms()
     {
         Preferences &p = Preferences::instance();
-        saveActiveStyleFontSize(p, 19);
-        saveTextStyleFontSize(p, 36);
-        saveTranslationStyleFontSize(p, 12.0);
-        saveActiveStyleHeight(p, 1.5);
-        saveLineTextAlign(p, LyricStyle::LineTextAlign::Center);
-        saveContentAlignment(p, LyricStyle::ContentAlignment::End);
+        LyricStyleEditor editor;
+        editor.start(LyricStyle{});
+        editor.setActiveFontSize(19);
+        editor.setTextFontSize(36);
+        editor.setTranslationFontSize(12.0);
+        editor.chooseHeight(1);
+        editor.chooseLineAlign(1);
+        editor.chooseContentAlign(2);
         QVERIFY(p.flush());
         Preferences::resetInstance(); // read back as the next start would
         Preferences &q = Preferences::instance();

@@ -16,7 +16,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 12
-        PlayerIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "cloud_download"; size: 48; color: "grey" }
+        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "cloud_download"; size: 48; color: "grey" }
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -37,7 +37,7 @@ Item {
                 visible: logic.showHint
                 anchors.centerIn: parent
                 spacing: 12
-                PlayerIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
                 Label {
                     text: logic.hint
                     color: "grey"

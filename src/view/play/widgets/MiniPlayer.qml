@@ -12,6 +12,9 @@ Item {
     objectName: "miniPlayer"
     property bool openOnTap: true
     property string heroTag: ""
+    // What lies behind the card (the page it floats over); shown blurred under the card's
+    // content when given.
+    property Item blurSource: null
 
     readonly property var song: PageManager.currentSong
     readonly property alias controller: ctl
@@ -69,12 +72,29 @@ Item {
             }
         }
 
+        // The backdrop blur: the part of the page under the card, drawn from a texture an eighth
+        // of its size and scaled up smoothly, which softens it about as a Gaussian of sigma 8.
+        ShaderEffectSource {
+            objectName: "miniBackdrop"
+            anchors.fill: parent
+            visible: root.blurSource !== null
+            sourceItem: root.blurSource
+            sourceRect: root.blurSource
+                        ? root.blurSource.mapFromItem(card, 0, 0, card.width, card.height)
+                        : Qt.rect(0, 0, 0, 0)
+            textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)),
+                                 Math.max(1, Math.round(card.height / 8)))
+            smooth: true
+        }
+
         Pane {
             anchors.fill: parent
             padding: 0
+            clip: true
             Material.elevation: 0
             Material.background: Qt.rgba(AppTheme.surfaceContainer.r, AppTheme.surfaceContainer.g,
-                                          AppTheme.surfaceContainer.b, 0.92)
+                                          AppTheme.surfaceContainer.b,
+                                          root.blurSource ? 0.7 : 0.92)
 
             // Under the content, so the buttons and the slider take their own presses.
             MouseArea {

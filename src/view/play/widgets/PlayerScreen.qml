@@ -38,7 +38,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "collapseButton"
-                contentItem: PlayerIcon { name: "expand_more" }
+                contentItem: AppIcon { name: "expand_more" }
                 onClicked: Router.pop()
             }
             Item {
@@ -67,7 +67,7 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
-                contentItem: PlayerIcon { name: "settings" }
+                contentItem: AppIcon { name: "settings" }
                 onClicked: editDialog.open()
             }
         }
@@ -77,6 +77,7 @@ Page {
         id: pages
         anchors.fill: parent
         currentIndex: tabs.currentIndex
+        onCurrentIndexChanged: if (currentIndex === 2) browseLoader.active = true
 
         Loader {
             objectName: "playingTab"
@@ -98,16 +99,14 @@ Page {
                 target: lyricLoader.item
                 property: "lyricStyle"
                 value: screenModel.lyricStyle
-                when: lyricLoader.item && ("lyricStyle" in lyricLoader.item)
+                when: lyricLoader.status === Loader.Ready && lyricLoader.source.toString() !== ""
             }
         }
         // Kept alive once made, with its content and scroll position.
         Loader {
             id: browseLoader
             objectName: "browseTab"
-            property bool made: false
-            active: made || pages.currentIndex === 2
-            onLoaded: made = true
+            active: false // switched on for good the first time the tab is shown
             sourceComponent: screen.browseTab
         }
     }
@@ -125,29 +124,64 @@ Page {
         }
     }
 
+    // The edit-style dialog: a panel in the middle of the screen. A back request or a tap beside
+    // the panel closes it, except within its first 600 ms, when such a request is dropped.
     Popup {
         id: editDialog
         objectName: "editStyleDialog"
         parent: Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        padding: 0
         modal: true
-        anchors.centerIn: parent
-        width: parent ? parent.width * 0.8 : 300
-        height: parent ? parent.height * 0.8 : 400
-        padding: 16
-        background: Rectangle { color: Qt.rgba(1, 1, 1, 0.6); radius: 16 }
-        // A back request or a tap outside closes the dialog, except within its first 600 ms:
-        // such a request is dropped.
-        property bool guardOpen: true
-        Timer { id: guardTimer; interval: 600; onTriggered: editDialog.guardOpen = false }
-        closePolicy: guardOpen ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
-        onAboutToShow: { guardOpen = true; guardTimer.restart() }
-        contentItem: Loader {
-            objectName: "editStyleContent"
-            active: editDialog.opened || editDialog.visible
-            sourceComponent: screen.editStyle
-            onLoaded: {
-                item.style = screenModel.lyricStyle
-                item.styleEdited.connect(screenModel.applyEditedStyle)
+        dim: false
+        focus: true
+        closePolicy: Popup.NoAutoClose
+        background: Item {}
+        readonly property alias guard: guard
+
+        ModalPopGuard { id: guard }
+        onAboutToShow: guard.restart()
+
+        function requestBack() {
+            if (!guard.allowsBack())
+                return false
+            close()
+            return true
+        }
+
+        contentItem: Item {
+            Shortcut {
+                sequences: [StandardKey.Cancel, StandardKey.Back, "Back"]
+                enabled: editDialog.opened
+                onActivated: editDialog.requestBack()
+            }
+            MouseArea {
+                objectName: "editStyleBarrier"
+                anchors.fill: parent
+                onClicked: editDialog.requestBack()
+            }
+            Rectangle {
+                objectName: "editStylePanel"
+                anchors.centerIn: parent
+                width: parent.width * 0.8
+                height: parent.height * 0.8
+                radius: 16
+                color: Qt.rgba(1, 1, 1, 0.6)
+                MouseArea { anchors.fill: parent } // a tap on the panel is not a tap beside it
+                Loader {
+                    objectName: "editStyleContent"
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    active: editDialog.opened || editDialog.visible
+                    sourceComponent: screen.editStyle
+                    onLoaded: {
+                        item.style = screenModel.lyricStyle
+                        item.styleEdited.connect(screenModel.applyEditedStyle)
+                    }
+                }
             }
         }
     }

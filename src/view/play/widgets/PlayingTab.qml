@@ -127,7 +127,7 @@ ScrollView {
                     ToolButton {
                         objectName: modelData + "Button"
                         anchors.centerIn: parent
-                        contentItem: PlayerIcon {
+                        contentItem: AppIcon {
                             name: modelData === "repeat" ? logic.repeatIcon
                                 : modelData === "shuffle" ? "shuffle"
                                 : modelData === "listened" ? "note_add"

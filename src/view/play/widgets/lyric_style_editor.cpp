@@ -60,44 +60,37 @@ void LyricStyleEditor::start(const LyricStyle &style)
     emit styleChanged();
 }
 
-void LyricStyleEditor::update(const LyricStyle &next)
+void LyricStyleEditor::update(const LyricStyle &next, const char *key, const QString &text)
 {
     m_style = next;
     emit styleChanged();
     emit styleEdited(m_style);
+    // Shown first, stored after: the open screen does not wait for the write.
+    Preferences::instance().setString(QString::fromLatin1(key), text);
+}
+
+void LyricStyleEditor::setSize(double LyricStyle::*field, const char *key, double size)
+{
+    if (!validSize(size))
+        return;
+    LyricStyle next = m_style;
+    next.*field = std::round(size);
+    update(next, key, formatStyleNumber(next.*field));
 }
 
 void LyricStyleEditor::setActiveFontSize(double size)
 {
-    if (!validSize(size))
-        return;
-    size = std::round(size);
-    LyricStyle next = m_style;
-    next.activeFontSize = size;
-    update(next);
-    saveActiveStyleFontSize(Preferences::instance(), size);
+    setSize(&LyricStyle::activeFontSize, lyricStyleKeys::activeStyleFontSize, size);
 }
 
 void LyricStyleEditor::setTextFontSize(double size)
 {
-    if (!validSize(size))
-        return;
-    size = std::round(size);
-    LyricStyle next = m_style;
-    next.textFontSize = size;
-    update(next);
-    saveTextStyleFontSize(Preferences::instance(), size);
+    setSize(&LyricStyle::textFontSize, lyricStyleKeys::textStyleFontSize, size);
 }
 
 void LyricStyleEditor::setTranslationFontSize(double size)
 {
-    if (!validSize(size))
-        return;
-    size = std::round(size);
-    LyricStyle next = m_style;
-    next.translationFontSize = size;
-    update(next);
-    saveTranslationStyleFontSize(Preferences::instance(), size);
+    setSize(&LyricStyle::translationFontSize, lyricStyleKeys::translationStyleFontSize, size);
 }
 
 void LyricStyleEditor::chooseHeight(int index)
@@ -106,8 +99,7 @@ void LyricStyleEditor::chooseHeight(int index)
         return;
     LyricStyle next = m_style;
     next.activeLineHeight = kHeights[size_t(index)];
-    update(next);
-    saveActiveStyleHeight(Preferences::instance(), next.activeLineHeight);
+    update(next, lyricStyleKeys::activeStyleHeight, formatStyleNumber(next.activeLineHeight));
 }
 
 void LyricStyleEditor::chooseLineAlign(int index)
@@ -116,8 +108,7 @@ void LyricStyleEditor::chooseLineAlign(int index)
         return;
     LyricStyle next = m_style;
     next.lineTextAlign = LyricStyle::LineTextAlign(index);
-    update(next);
-    saveLineTextAlign(Preferences::instance(), next.lineTextAlign);
+    update(next, lyricStyleKeys::lineTextAlign, lineTextAlignText(next.lineTextAlign));
 }
 
 void LyricStyleEditor::chooseContentAlign(int index)
@@ -126,8 +117,7 @@ void LyricStyleEditor::chooseContentAlign(int index)
         return;
     LyricStyle next = m_style;
     next.contentAlignment = LyricStyle::ContentAlignment(index);
-    update(next);
-    saveContentAlignment(Preferences::instance(), next.contentAlignment);
+    update(next, lyricStyleKeys::contentAlignment, contentAlignmentText(next.contentAlignment));
 }
 
 } // namespace orv

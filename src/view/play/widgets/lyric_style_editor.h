@@ -65,7 +65,9 @@ signals:
     void styleEdited(const orv::LyricStyle &style);
 
 private:
-    void update(const LyricStyle &next);
+    // Shows the new style and stores the changed key's text.
+    void update(const LyricStyle &next, const char *key, const QString &text);
+    void setSize(double LyricStyle::*field, const char *key, double size);
 
     LyricStyle m_style;
     bool m_started = false;

@@ -125,35 +125,4 @@ LyricStyle loadLyricStyle(const Preferences &prefs, bool dark)
     return colorLyricStyle(readLyricStyleSettings(prefs), defaultOnPrimaryContainer(dark));
 }
 
-void saveActiveStyleFontSize(Preferences &prefs, double size)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::activeStyleFontSize), formatStyleNumber(size));
-}
-
-void saveTextStyleFontSize(Preferences &prefs, double size)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::textStyleFontSize), formatStyleNumber(size));
-}
-
-void saveTranslationStyleFontSize(Preferences &prefs, double size)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::translationStyleFontSize),
-                    formatStyleNumber(size));
-}
-
-void saveActiveStyleHeight(Preferences &prefs, double height)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::activeStyleHeight), formatStyleNumber(height));
-}
-
-void saveLineTextAlign(Preferences &prefs, LyricStyle::LineTextAlign align)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::lineTextAlign), lineTextAlignText(align));
-}
-
-void saveContentAlignment(Preferences &prefs, LyricStyle::ContentAlignment align)
-{
-    prefs.setString(QString::fromLatin1(lyricStyleKeys::contentAlignment), contentAlignmentText(align));
-}
-
 } // namespace orv

@@ -46,12 +46,4 @@ QColor defaultOnPrimaryContainer(bool dark);
 // What a lyric view shows: the stored values coloured for the brightness.
 LyricStyle loadLyricStyle(const Preferences &prefs, bool dark);
 
-// The writers, one per key; each stores the value's text at once.
-void saveActiveStyleFontSize(Preferences &prefs, double size);
-void saveTextStyleFontSize(Preferences &prefs, double size);
-void saveTranslationStyleFontSize(Preferences &prefs, double size);
-void saveActiveStyleHeight(Preferences &prefs, double height);
-void saveLineTextAlign(Preferences &prefs, LyricStyle::LineTextAlign align);
-void saveContentAlignment(Preferences &prefs, LyricStyle::ContentAlignment align);
-
 } // namespace orv

@@ -152,63 +152,54 @@ void MessageRecordToggles::toggleFavorite()
 
 QCoro::Task<> MessageRecordToggles::toggleListenedNow()
 {
-    if (!m_active || m_number.isEmpty() || m_toggling)
-        co_return;
-    QPointer<MessageRecordToggles> self(this);
-    const quint64 generation = m_generation;
-    const QString category = m_category, number = m_number, language = lang();
-    const bool wasListened = m_listened;
-    m_toggling = true;
-    setBusy(1);
-    try {
-        if (wasListened) {
-            auto del = delListened(number, language);
-            co_await del;
-        } else {
-            auto add = addListened(number, language);
-            co_await add;
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcToggles) << "listened write failed:" << e.what();
-    }
-    Flags f;
-    bool ok = false;
-    try {
-        auto read = readStored(category, number, language);
-        f = co_await read;
-        ok = true;
-    } catch (const std::exception &e) {
-        qCWarning(lcToggles) << "read back failed:" << e.what();
-    }
-    if (!self)
-        co_return;
-    m_toggling = false;
-    setBusy(-1);
-    if (ok)
-        apply(generation, f);
-    emit settled();
+    return toggleNow(Toggle::Listened);
 }
 
 QCoro::Task<> MessageRecordToggles::toggleFavoriteNow()
 {
-    if (!m_active || m_number.isEmpty() || m_category.isEmpty() || m_toggling)
+    return toggleNow(Toggle::Favorite);
+}
+
+QCoro::Task<> MessageRecordToggles::writeToggle(Toggle which, bool wasOn, QString category,
+                                                QString number, QString lang)
+{
+    if (which == Toggle::Listened) {
+        if (wasOn) {
+            auto del = delListened(number, lang);
+            co_await del;
+        } else {
+            auto add = addListened(number, lang);
+            co_await add;
+        }
+        co_return;
+    }
+    if (wasOn) {
+        auto del = catalog().delByParams(QStringLiteral("collect"), category, number);
+        co_await del;
+    } else {
+        auto add = addLike(category, number);
+        co_await add;
+    }
+}
+
+QCoro::Task<> MessageRecordToggles::toggleNow(Toggle which)
+{
+    // A favourite is keyed by category and number; a listened mark by number and language.
+    if (!m_active || m_number.isEmpty() || m_toggling
+        || (which == Toggle::Favorite && m_category.isEmpty()))
         co_return;
     QPointer<MessageRecordToggles> self(this);
     const quint64 generation = m_generation;
     const QString category = m_category, number = m_number, language = lang();
-    const bool wasFavorite = m_favorite;
+    const bool wasOn = which == Toggle::Listened ? m_listened : m_favorite;
     m_toggling = true;
     setBusy(1);
     try {
-        if (wasFavorite) {
-            auto del = catalog().delByParams(QStringLiteral("collect"), category, number);
-            co_await del;
-        } else {
-            auto add = addLike(category, number);
-            co_await add;
-        }
+        auto write = writeToggle(which, wasOn, category, number, language);
+        co_await write;
     } catch (const std::exception &e) {
-        qCWarning(lcToggles) << "favourite write failed:" << e.what();
+        qCWarning(lcToggles) << (which == Toggle::Listened ? "listened" : "favourite")
+                             << "write failed:" << e.what();
     }
     Flags f;
     bool ok = false;

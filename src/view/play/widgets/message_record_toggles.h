@@ -60,7 +60,12 @@ private:
         bool listened = false;
         bool favorite = false;
     };
+    enum class Toggle { Listened, Favorite };
     static QCoro::Task<Flags> readStored(QString category, QString number, QString lang);
+    // The write of one toggle, then the stored state read back.
+    static QCoro::Task<> writeToggle(Toggle which, bool wasOn, QString category, QString number,
+                                     QString lang);
+    QCoro::Task<> toggleNow(Toggle which);
     void itemMoved();
     void apply(quint64 generation, const Flags &f);
     void setBusy(int delta);

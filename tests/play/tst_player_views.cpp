@@ -1,0 +1,277 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "audio_helpers/page_manager.h"
+#include "platform/preferences.h"
+#include "playback_fixture.h"
+#include "route/app_route.h"
+#include "widget/modal_pop_guard.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Every warning a QML file raises while a case runs; the case fails on any of them.
+QStringList &qmlWarnings()
+{
+    static QStringList list;
+    return list;
+}
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    const bool fromQml = msg.contains(QLatin1String(".qml:"))
+                         || QString::fromUtf8(ctx.file ? ctx.file : "").endsWith(QLatin1String(".qml"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
+        qmlWarnings().append(msg);
+    if (previousHandler)
+        previousHandler(type, ctx, msg);
+}
+
+qint64 &fakeNow()
+{
+    static qint64 now = 1'000'000;
+    return now;
+}
+
+QString currentId(PageManager *hub)
+{
+    return hub->currentSongItem() ? hub->currentSongItem()->id : QString();
+}
+
+} // namespace
+
+// The player views on a real window (offscreen), driven by clicks on their items, against the
+// real playback hub playing WAV tones through libmpv.
+class TestPlayerViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(recordQmlWarnings);
+        // The back-request guard reads this clock: the cases move time instead of waiting.
+        ModalPopGuard::setClock([] { return fakeNow(); });
+    }
+    void cleanupTestCase()
+    {
+        ModalPopGuard::setClock({});
+        qInstallMessageHandler(previousHandler);
+    }
+    void init() { qmlWarnings().clear(); }
+    void cleanup()
+    {
+        m_root.reset();
+        m_window.reset();
+        m_engine.reset();
+        m_fixture.reset();
+        QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(QLatin1Char('\n'))));
+    }
+
+    void miniPlayerShowsTheItemAndHidesWhenIdle()
+    {
+        QQuickItem *mini = load("src/view/play/widgets/MiniPlayer.qml", QSizeF(400, 77));
+        QVERIFY(mini);
+        QQuickItem *title = find("miniTitle");
+        QQuickItem *artist = find("miniArtist");
+        QVERIFY(!mini->isVisible());
+        QCOMPARE(mini->height(), 0.0);
+
+        runSync(m_fixture->hub->loadPlaylistAndSet(m_fixture->toneList(2, 20), 1));
+        QVERIFY(waitUntil([&] { return mini->isVisible(); }));
+        QCOMPARE(mini->height(), 77.0);
+        QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 2"; }));
+        QCOMPARE(artist->property("text").toString(), QString("Artist"));
+
+        m_fixture->hub->next(); // the last item: the hub decides; the label follows what it says
+        m_fixture->hub->previous();
+        QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 1"; }));
+
+        runSync(m_fixture->hub->stop());
+        QVERIFY(waitUntil([&] { return !mini->isVisible(); }));
+        QCOMPARE(mini->height(), 0.0);
+    }
+
+    void screenClicks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("editStyle");
+        QTest::addColumn<QString>("browse");
+        QTest::newRow("message") << "src/view/play/message/PlayMessage.qml" << "message-zh"
+                                 << "playMessageEditStyle" << "playMessageBrowse";
+        QTest::newRow("hymn") << "src/view/play/hymn/PlayHymn.qml" << "hymn-a"
+                              << "playHymnEditStyle" << "playHymnBrowse";
+    }
+    void screenClicks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, category);
+        QFETCH(QString, editStyle);
+        QFETCH(QString, browse);
+
+        QQuickItem *screen = load(file, QSizeF(480, 900));
+        QVERIFY(screen);
+        PageManager *hub = m_fixture->hub;
+        runSync(hub->loadPlaylistAndSet(m_fixture->toneList(3, 20, false, category), 1));
+        QVERIFY(waitUntil([&] { return currentId(hub) == "2"; }));
+
+        // Opens on the Playing tab; the strip switches; the Playing and text tabs stay alive.
+        QCOMPARE(screen->property("currentTab").toInt(), 0);
+        QQuickItem *playingTab = find("playingTab");
+        QQuickItem *playing = playingTab->property("item").value<QQuickItem *>();
+        QVERIFY(playing);
+        click("tab2");
+        QCOMPARE(screen->property("currentTab").toInt(), 2);
+        QVERIFY(waitUntil([&] { return find(browse) != nullptr; }));
+        QQuickItem *browseTab = find(browse);
+        click("tab1");
+        QCOMPARE(screen->property("currentTab").toInt(), 1);
+        QVERIFY(find("lyricTab")->property("item").value<QQuickItem *>());
+        click("tab0");
+        QCOMPARE(screen->property("currentTab").toInt(), 0);
+        QCOMPARE(playingTab->property("item").value<QQuickItem *>(), playing);
+        QCOMPARE(find(browse), browseTab);
+
+        // Title and the transport row.
+        QVERIFY(waitUntil([&] { return find("titleMarquee")->property("text").toString() == "Tone 2"; }));
+        click("playPauseButton");
+        QVERIFY(waitUntil([&] { return hub->isPlaying(); }));
+        click("playPauseButton");
+        QVERIFY(waitUntil([&] { return !hub->isPlaying(); }));
+        click("nextButton");
+        QVERIFY(waitUntil([&] { return currentId(hub) == "3"; }));
+        QVERIFY(waitUntil([&] { return !find("nextButton")->isEnabled(); })); // last of the queue
+        click("previousButton");
+        QVERIFY(waitUntil([&] { return currentId(hub) == "2"; }));
+
+        // Repeat cycles through its states; shuffle switches on and off.
+        using R = PageManager::RepeatState;
+        const R order[] = {R::RepeatSong, R::RepeatPlaylist, R::Off};
+        for (R next : order) {
+            click("repeatButton");
+            QVERIFY(waitUntil([&] { return hub->repeatState() == next; }));
+        }
+        click("shuffleButton");
+        QVERIFY(waitUntil([&] { return hub->shuffleEnabled(); }));
+        click("shuffleButton");
+        QVERIFY(waitUntil([&] { return !hub->shuffleEnabled(); }));
+
+        // The settings button opens the edit-style dialog; a change shows at once and is stored.
+        QObject *model = screen->property("model").value<QObject *>();
+        QCOMPARE(model->property("activeFontSize").toDouble(), 18.0);
+        click("settingsButton");
+        QVERIFY(waitUntil([&] { return find(editStyle) != nullptr; }));
+        QQuickItem *slider = find("activeSizeSlider");
+        QVERIFY(waitUntil([&] { return slider->isVisible() && slider->width() > 0; }));
+        QObject *dialog = m_root->findChild<QObject *>("editStyleDialog");
+        QVERIFY(dialog);
+        QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        dragAcross(slider, slider->width() - 2); // to the far end: 36
+        QCOMPARE(model->property("activeFontSize").toDouble(), 36.0);
+        QCOMPARE(browseTab->property("activeFontSize").toDouble(), 36.0);
+        QCOMPARE(Preferences::instance().getString("activeStyleFontSize"), std::optional<QString>("36.0"));
+        QCOMPARE(find("activeSizeText")->property("text").toString(), QString("Active FontSize: 36"));
+
+        // A tap beside the panel within 600 ms of opening is dropped; a later one closes it.
+        fakeNow() += 600;
+        click("editStyleBarrier", QPointF(5, 5));
+        QVERIFY(dialog->property("opened").toBool());
+        fakeNow() += 1;
+        click("editStyleBarrier", QPointF(5, 5));
+        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+        // The collapse button pops the screen through the router.
+        AppRouter &router = AppRouter::instance();
+        while (router.depth() < 2) // the screen above some page
+            router.push(file.contains("Hymn") ? "/play-hymn" : "/play-message");
+        const int depth = router.depth();
+        click("collapseButton");
+        QCOMPARE(router.depth(), depth - 1);
+    }
+
+private:
+    // Creates the QML file on a fresh playback stack, in a shown window of its own.
+    QQuickItem *load(const QString &file, QSizeF size)
+    {
+        m_fixture = std::make_unique<PlaybackFixture>();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath("qrc:/");
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size.toSize());
+        QQmlComponent c(m_engine.get(), QUrl("qrc:/Orvella/" + file));
+        m_root.reset(qobject_cast<QQuickItem *>(c.create()));
+        if (!m_root) {
+            qWarning() << c.errorString();
+            return nullptr;
+        }
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(size.width());
+        if (m_root->height() == 0 && !m_root->objectName().startsWith("mini"))
+            m_root->setHeight(size.height());
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        return m_root.get();
+    }
+
+    // Searched through the visual tree: repeated delegates have no object parent, and the
+    // dialog sits on the window's overlay.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+
+    void clickAt(QQuickItem *item, qreal x, qreal y = -1)
+    {
+        const QPointF local(x, y < 0 ? item->height() / 2 : y);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+    }
+
+    // Presses the slider at its value and drags it to x in a few steps.
+    void dragAcross(QQuickItem *slider, qreal x)
+    {
+        const qreal y = slider->height() / 2;
+        const qreal start = slider->property("visualPosition").toDouble() * slider->width();
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, slider->mapToScene(QPointF(start, y)).toPoint());
+        for (int i = 1; i <= 8; ++i) {
+            const QPointF p(start + (x - start) * i / 8, y);
+            QTest::mouseMove(m_window.get(), slider->mapToScene(p).toPoint());
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, slider->mapToScene(QPointF(x, y)).toPoint());
+    }
+
+    void click(const QString &name, QPointF at = QPointF(-1, -1))
+    {
+        QQuickItem *item = find(name);
+        QVERIFY2(item, qPrintable("no item " + name));
+        QVERIFY2(waitUntil([&] { return item->isVisible() && item->isEnabled(); }),
+                 qPrintable(name + " is not there to click"));
+        clickAt(item, at.x() < 0 ? item->width() / 2 : at.x(), at.y() < 0 ? item->height() / 2 : at.y());
+    }
+
+    std::unique_ptr<PlaybackFixture> m_fixture;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
+QTEST_MAIN(TestPlayerViews)
+#include "tst_player_views.moc"
