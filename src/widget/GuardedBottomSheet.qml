@@ -11,6 +11,11 @@ Popup {
     default property alias content: body.data
     property real sheetHeight: Math.min(body.implicitHeight + 40, height * 0.9)
     property real maximumWidth: 720
+    // The sheet's look; the defaults are the app's standard sheet.
+    property color sheetColor: AppTheme.surfaceContainerLow
+    property real sheetRadius: 28
+    property real bodyTopMargin: 28
+    property real bodySideMargin: 16
     readonly property alias guard: guard
     property real dragOffset: 0
     signal backAccepted()
@@ -67,8 +72,8 @@ Popup {
             height: root.sheetHeight + radius
             x: (parent.width - width) / 2
             y: parent.height - root.sheetHeight + root.dragOffset
-            radius: 28
-            color: AppTheme.surfaceContainerLow
+            radius: root.sheetRadius
+            color: root.sheetColor
 
             Rectangle {
                 objectName: "sheetHandle"
@@ -97,9 +102,9 @@ Popup {
             ColumnLayout {
                 id: body
                 anchors { left: parent.left; right: parent.right; top: parent.top }
-                anchors.topMargin: 28
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
+                anchors.topMargin: root.bodyTopMargin
+                anchors.leftMargin: root.bodySideMargin
+                anchors.rightMargin: root.bodySideMargin
                 spacing: 8
             }
         }

@@ -217,7 +217,9 @@ private slots:
         QVERIFY(!s.isDownloading("kjv"));
         QCOMPARE(runSync(s.getAudioInfo("Psalms", 23))->value("audio_url").toString(),
                  QString("http://new/bible/kjv/19023.wav"));
-        QVERIFY(!QFile::exists(BibleDbService::filePath("kjv") + ".downloading"));
+        QCOMPARE(QDir(QFileInfo(BibleDbService::filePath("kjv")).path())
+                     .entryList({"*.downloading", "*-download*"}, QDir::Files),
+                 QStringList());
     }
 
     void failedRedownloadKeepsTheOldBible_data()
@@ -228,6 +230,27 @@ private slots:
         QTest::newRow("not found") << int(test::FakeService::Fault::NotFound) << QByteArray();
         QTest::newRow("not a database") << int(test::FakeService::Fault::None)
                                         << QByteArray(20000, 'z');
+        QTest::newRow("a database but no Bible")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE sermons(id INTEGER, title TEXT)",
+                                "INSERT INTO sermons VALUES(1, 'x')"});
+        QTest::newRow("a Bible without verse texts")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
+                                "total_chapters INTEGER)",
+                                "INSERT INTO bible_books VALUES(1, 'Genesis', 50)",
+                                "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, "
+                                "chapter INTEGER, verse INTEGER)",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
+                                "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
+        QTest::newRow("a Bible without books")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
+                                "total_chapters INTEGER)",
+                                "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, "
+                                "chapter INTEGER, verse INTEGER, verse_text TEXT)",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
+                                "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
     }
     void failedRedownloadKeepsTheOldBible()
     {
@@ -248,7 +271,9 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(std::exception, runSync(s.redownload("ckjv")));
         QVERIFY(!s.isDownloading("ckjv"));
-        QVERIFY(!QFile::exists(BibleDbService::filePath("ckjv") + ".downloading"));
+        const QStringList left = QDir(QFileInfo(BibleDbService::filePath("ckjv")).path())
+                                     .entryList({"*.downloading", "*-download*"}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
         QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
                  QString("http://old/bible/ckjv/19023.wav"));
     }

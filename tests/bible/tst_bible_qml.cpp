@@ -8,17 +8,48 @@
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
 #include "common/service_locator.h"
+#include "fake_service.h"
 #include "features/bible/bible_page_state.h"
 #include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
+#include "generated/l10n.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
 #include "playback_fixture.h"
+#include "widget/modal_pop_guard.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
 
-// The Bible screens load offscreen and show what their state objects hold.
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = findItem(c, name))
+            return hit;
+    return nullptr;
+}
+
+QStringList queuedIds(PageManager *pm)
+{
+    QStringList out;
+    for (const QVariant &item : pm->queue())
+        out << item.toMap().value("id").toString();
+    return out;
+}
+
+} // namespace
+
+// The Bible screens offscreen, driven by clicks and keys as a user drives them.
 class TestBibleQml : public QObject
 {
     Q_OBJECT
@@ -26,15 +57,39 @@ private slots:
     void initTestCase()
     {
         m_playback = std::make_unique<test::PlaybackFixture>();
+        m_pm = m_playback->hub;
         getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
-        fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://127.0.0.1:9");
+        registerBibleQueueRestore();
+        for (const QString v : {"ckjv", "kjv"})
+            for (const auto &f : fx::audioFiles(v))
+                m_host.addFile(f.path, f.bytes, "audio/wav");
+        m_host.addFile(kRemote, fx::databaseBytes("ckjv", m_host.baseUrl().toString()));
+        // Back requests are judged on this clock, so the 600 ms window needs no waiting.
+        ModalPopGuard::setClock([this] { return m_now; });
         m_engine.addImportPath("qrc:/");
+    }
+    void cleanupTestCase() { ModalPopGuard::setClock({}); }
+
+    void init()
+    {
+        runSync(m_pm->stop());
+        QTRY_VERIFY(!m_pm->hasCurrentSong());
+        runSync(SqliteDatabase::closeAll());
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+        for (const QString v : {"ckjv", "kjv"})
+            fx::writeDatabase(BibleDbService::filePath(v), v, m_host.baseUrl().toString());
+        m_host.clearRequests();
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_window.reset();
     }
 
     void screensLoad_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("page") << "BiblePage.qml";
         QTest::newRow("fullscreen") << "BibleLyricFullscreen.qml";
         QTest::newRow("lyric view") << "BibleLyricView.qml";
     }
@@ -46,24 +101,245 @@ private slots:
         QVERIFY2(o, qPrintable(c.errorString()));
     }
 
-    void pageShowsTheVerseList()
+    void pickerShowsTheChosenChapter_data()
     {
-        QQuickWindow window;
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BiblePage.qml"));
-        std::unique_ptr<QObject> o(c.create());
-        QVERIFY2(o, qPrintable(c.errorString()));
-        auto *page = qobject_cast<QQuickItem *>(o.get());
-        page->setParentItem(window.contentItem());
-        page->setSize(QSizeF(400, 700));
-        auto *list = page->findChild<QQuickItem *>("bibleVerseList");
-        QVERIFY(list);
-        QTRY_COMPARE(list->property("count").toInt(), 6);
-        QVERIFY(list->isVisible());
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QStringList>("queued");
+        QTest::newRow("audio on builds the book's queue")
+            << true << QStringList{"43001", "43002", "43003"};
+        QTest::newRow("audio off only shows it") << false << QStringList{};  // nothing plays
+    }
+    void pickerShowsTheChosenChapter()
+    {
+        QFETCH(bool, audio);
+        QFETCH(QStringList, queued);
+        Preferences::instance().setBool("bibleAudioEnabled", audio);
+        QVERIFY(showPage());
+        QCOMPARE(state()->currentChapter(), 23);
+
+        QVERIFY(click("bibleTitle"));
+        QObject *picker = sheet("biblePickerSheet");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(item("bibleBook:约翰福音"));
+        QVERIFY(click("bibleBook:约翰福音"));
+        QTRY_VERIFY(item("bibleChapter:21") && !item("bibleChapter:22")); // John has 21
+        QVERIFY(state()->currentBook() == QString("诗篇")); // a book tap only changes the grid
+        QVERIFY(click("bibleChapter:2"));
+
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QTRY_VERIFY(!state()->isLoading());
+        QCOMPARE(state()->currentBook(), QString("约翰福音"));
+        QCOMPARE(state()->loadedChapter(), 2);
+        QCOMPARE(state()->verses()->rowCount(), 6);
+        if (!audio) {
+            QVERIFY(!m_pm->hasCurrentSong());
+        } else {
+            QTRY_COMPARE(queuedIds(m_pm), queued);
+            QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("43002"));
+            QTRY_VERIFY(item("biblePlayerCard")->isVisible());
+            QVERIFY(item("playPauseButton")); // the shared transport row
+        }
+        QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"),
+                 std::optional<qint64>(2));
     }
 
+    void optionsSwitchesAreSavedAndApplied_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QString>("book");
+        QTest::newRow("version") << "bibleVersion:kjv" << "kjv" << true << "Genesis";
+        QTest::newRow("audio off") << "bibleAudioSwitch" << "ckjv" << false << "诗篇";
+    }
+    void optionsSwitchesAreSavedAndApplied()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, version);
+        QFETCH(bool, audio);
+        QFETCH(QString, book);
+        QVERIFY(showPage());
+        QVERIFY(openOptions());
+        QVERIFY(click(control));
+        Preferences &prefs = Preferences::instance();
+        QTRY_COMPARE(prefs.getString("bibleVersion"), std::optional<QString>(version));
+        QCOMPARE(prefs.getBool("bibleAudioEnabled"), std::optional<bool>(audio));
+        QCOMPARE(prefs.getDouble("bibleFontSize"), std::optional<double>(18.0)); // all three
+        QTRY_COMPARE(state()->currentBook(), book);
+        QCOMPARE(state()->version(), version);
+        QCOMPARE(state()->audioEnabled(), audio);
+        QVERIFY(sheet("bibleOptionsSheet")->property("visible").toBool()); // it stays open
+    }
+
+    void fontSizeStepsStayInRange_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("how"); // 0 drag far right, 1 drag far left, 2 key right, 3 key left
+        QTest::addColumn<double>("saved");
+        QTest::newRow("drag past the end") << 30.0 << 0 << 32.0;
+        QTest::newRow("drag past the start") << 16.0 << 1 << 14.0;
+        QTest::newRow("one step up") << 18.0 << 2 << 19.0;
+        QTest::newRow("no step below the start") << 14.0 << 3 << 14.0;
+    }
+    void fontSizeStepsStayInRange()
+    {
+        QFETCH(double, start);
+        QFETCH(int, how);
+        QFETCH(double, saved);
+        Preferences::instance().setDouble("bibleFontSize", start);
+        QVERIFY(showPage());
+        QVERIFY(openOptions());
+        QQuickItem *slider = item("bibleFontSlider");
+        QVERIFY(slider);
+        if (how < 2) {
+            auto *handle = qvariant_cast<QQuickItem *>(slider->property("handle"));
+            const QPoint from = handle->mapToScene(handle->boundingRect().center()).toPoint();
+            // Past either end of the slider (the "A" labels lie beyond it).
+            const QPoint to(how == 0 ? m_window->width() - 2 : 2, from.y());
+            QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(m_window.get(), from + (to - from) * i / 10);
+            // While dragging only the preview follows; nothing is saved or reported.
+            QVERIFY(!Preferences::instance().contains("bibleVersion")); // saving writes all three
+            QCOMPARE(state()->fontSize(), start);
+            QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to);
+        } else {
+            slider->forceActiveFocus();
+            QTRY_VERIFY(slider->hasActiveFocus());
+            QTest::keyClick(m_window.get(), how == 2 ? Qt::Key_Right : Qt::Key_Left);
+        }
+        if (saved != start)
+            QTRY_COMPARE(Preferences::instance().getDouble("bibleFontSize"),
+                         std::optional<double>(saved));
+        QTRY_COMPARE(state()->fontSize(), saved);
+        QCOMPARE(item("bibleFontPreview")->property("text").toString(),
+                 QString::number(saved, 'f', 1) + " px");
+    }
+
+    void redownloadAsksFirstAndShowsProgress_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("download") << true;
+    }
+    void redownloadAsksFirstAndShowsProgress()
+    {
+        QFETCH(bool, accept);
+        Preferences::instance().setString("ckjvBibleUrl", m_host.baseUrl().toString() + kRemote);
+        QVERIFY(showPage());
+        QVERIFY(openOptions());
+        QQuickItem *status = item("bibleDownloadStatus");
+        QMetaObject::Connection c = QObject::connect(status, SIGNAL(textChanged(QString)), this,
+                                                     SLOT(noteStatus(QString)));
+        m_status.clear();
+        QVERIFY(click("bibleRedownloadRow"));
+        QObject *confirm = sheet("bibleRedownloadConfirm");
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        QVERIFY(click(accept ? "bibleRedownloadAccept" : "bibleRedownloadCancel"));
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        const S &s = S::of();
+        if (!accept) {
+            QCOMPARE(m_host.requests().count("GET " + kRemote), 0);
+            QCOMPARE(m_status, QStringList());
+            return;
+        }
+        QTRY_COMPARE(status->property("text").toString(), s.downloadComplete());
+        disconnect(c);
+        QCOMPARE(m_status.first(), s.preparingDownload());
+        QVERIFY2(m_status.contains(s.downloading() + "100%"), qPrintable(m_status.join(" | ")));
+        QCOMPARE(m_host.requests().count("GET " + kRemote), 1);
+        QTRY_VERIFY(!state()->isLoading());
+        QCOMPARE(state()->currentBook(), QString("创世记")); // the first chapter of the first book
+        QCOMPARE(state()->currentChapter(), 1);
+    }
+
+    void earlyBackRequestsAreDropped_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("picker") << "bibleTitle" << "biblePickerSheet";
+        QTest::newRow("options") << "bibleOptions" << "bibleOptionsSheet";
+        QTest::newRow("confirmation") << "bibleRedownloadRow" << "bibleRedownloadConfirm";
+    }
+    void earlyBackRequestsAreDropped()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, popup);
+        QVERIFY(showPage());
+        if (opener == "bibleRedownloadRow")
+            QVERIFY(openOptions());
+        m_now += 10000;
+        QVERIFY(click(opener));
+        QObject *p = sheet(popup);
+        QTRY_VERIFY(p->property("opened").toBool());
+        m_now += 600;
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(p->property("visible").toBool()); // at 600 ms: dropped
+        m_now += 1;
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!p->property("visible").toBool()); // at 601 ms: closed
+    }
+
+public slots:
+    void noteStatus(const QString &text) { m_status << text; }
+
 private:
+    bool showPage()
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 1200); // every row of the sheets in view
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BiblePage.qml"));
+        m_page.reset(qobject_cast<QQuickItem *>(c.create()));
+        if (!m_page) {
+            qWarning() << c.errorString();
+            return false;
+        }
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+        m_window->show();
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return false;
+        return test::waitUntil([this] { return !state()->isLoading(); })
+               && item("bibleVerseList")->property("count").toInt() == 6;
+    }
+    BiblePageState *state() const
+    {
+        return qvariant_cast<BiblePageState *>(m_page->property("state"));
+    }
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    // Sheets and dialogs by name (they live outside the item tree until shown).
+    QObject *sheet(const QString &name) const { return m_page->findChild<QObject *>(name); }
+    bool click(const QString &name)
+    {
+        QQuickItem *it = item(name);
+        if (!it || !it->isVisible()) {
+            qWarning() << "not shown:" << name;
+            return false;
+        }
+        const QPoint at = it->mapToScene(it->boundingRect().center()).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    bool openOptions()
+    {
+        if (!click("bibleOptions"))
+            return false;
+        QObject *options = sheet("bibleOptionsSheet");
+        return test::waitUntil([options] { return options->property("opened").toBool(); });
+    }
+
+    inline static const QString kRemote = QStringLiteral("/content/bible-ckjv.db");
     std::unique_ptr<test::PlaybackFixture> m_playback;
+    std::unique_ptr<test::TestHome> m_home;
+    PageManager *m_pm = nullptr;
+    test::FakeService m_host;
     QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_page;
+    QStringList m_status;
+    qint64 m_now = 1000000;
 };
 
 QTEST_MAIN(TestBibleQml)

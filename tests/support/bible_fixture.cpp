@@ -203,6 +203,21 @@ QByteArray databaseBytes(const QString &version, const QString &audioBase)
     return f.readAll();
 }
 
+QByteArray sqliteBytes(const QList<QByteArray> &statements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    {
+        Db db(path);
+        for (const QByteArray &sql : statements)
+            db.exec(sql.constData());
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the fixture database");
+    return f.readAll();
+}
+
 QList<File> audioFiles(const QString &version)
 {
     QList<File> out;

@@ -39,6 +39,8 @@ QString audioPath(const QString &version, int bookNumber, int chapter);
 // the recordings are served from, e.g. "http://127.0.0.1:PORT".
 void writeDatabase(const QString &path, const QString &version, const QString &audioBase);
 QByteArray databaseBytes(const QString &version, const QString &audioBase);
+// A whole SQLite file made by running the statements (a database that is no Bible).
+QByteArray sqliteBytes(const QList<QByteArray> &statements);
 
 struct File
 {

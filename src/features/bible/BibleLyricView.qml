@@ -74,8 +74,11 @@ Item {
         objectName: "bibleFullscreenButton"
         visible: root.bibleCurrent
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
-        text: root.isFullscreen ? "\u2715" : "\u26F6"
-        font.pixelSize: root.isFullscreen ? 32 : 24
+        contentItem: AppIcon {
+            name: root.isFullscreen ? "close" : "fullscreen"
+            size: root.isFullscreen ? 32 : 24
+            color: root.onSurface
+        }
         onClicked: root.isFullscreen ? root.exitRequested() : Router.push("/fullscreenBibleLrc")
     }
 

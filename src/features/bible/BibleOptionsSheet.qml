@@ -5,10 +5,14 @@ import QtQuick.Layouts
 import Orvella
 
 // Version, font size, audio switch and the re-download of the version's database.
-BibleSheet {
+GuardedBottomSheet {
     id: sheet
     objectName: "bibleOptionsSheet"
-    heightShare: 0.6
+    sheetHeight: height * 0.6
+    sheetRadius: 20
+    sheetColor: dark ? "#171B18" : "#FAF8F5"
+    bodyTopMargin: 12
+    bodySideMargin: 0
     property BiblePageState target: null
 
     function openFor(pageState) {
@@ -29,16 +33,21 @@ BibleSheet {
     readonly property color accent: dark ? "#D4B370" : "#C5A059"
     readonly property color muted: dark ? "#8E9C92" : "grey"
 
-    background: Rectangle { color: sheet.dark ? "#171B18" : "#FAF8F5"; radius: 20 }
     Material.accent: accent
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: sheet.sheetHeight - sheet.bodyTopMargin
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 16
             Label { text: S.readingOptions; font.pixelSize: 18; font.bold: true; font.letterSpacing: 1.2; color: sheet.primary; Layout.fillWidth: true }
-            ToolButton { text: "\u2715"; palette.buttonText: sheet.muted; onClicked: sheet.close() }
+            ToolButton {
+                objectName: "bibleOptionsClose"
+                contentItem: AppIcon { name: "close"; color: sheet.muted }
+                onClicked: sheet.close()
+            }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: sheet.dark ? "#2A302C" : "#E0DACE" }
         Flickable {
@@ -56,6 +65,7 @@ BibleSheet {
                     model: optionsState.versions
                     RadioButton {
                         required property var modelData
+                        objectName: "bibleVersion:" + modelData.key
                         text: modelData.name
                         checked: optionsState.selectedVersion === modelData.key
                         palette.windowText: sheet.primary
@@ -75,12 +85,14 @@ BibleSheet {
                         stepSize: 1
                         snapMode: Slider.SnapAlways
                         value: optionsState.fontSize
-                        onMoved: optionsState.previewFontSize(value)
+                        // A drag previews and saves once at its end; a wheel step saves at once.
+                        onMoved: pressed ? optionsState.previewFontSize(value) : optionsState.commitFontSize(value)
                         onPressedChanged: if (!pressed) optionsState.commitFontSize(value)
                     }
                     Label { text: "A"; font.pixelSize: 22; color: "grey" }
                 }
                 Label {
+                    objectName: "bibleFontPreview"
                     Layout.alignment: Qt.AlignHCenter
                     text: optionsState.fontSize.toFixed(1) + " px"
                     font.pixelSize: optionsState.fontSize
@@ -89,6 +101,7 @@ BibleSheet {
                 }
                 Label { text: S.playFunction; font.pixelSize: 14; font.bold: true; color: sheet.muted }
                 SwitchDelegate {
+                    objectName: "bibleAudioSwitch"
                     Layout.fillWidth: true
                     checked: optionsState.audioEnabled
                     contentItem: Column {
@@ -104,11 +117,12 @@ BibleSheet {
                     enabled: !optionsState.downloading
                     onClicked: confirm.open()
                     contentItem: RowLayout {
-                        Label { text: "\u2B73"; color: sheet.primary; font.pixelSize: 20 }
+                        AppIcon { name: "download"; color: sheet.primary; size: 22 }
                         Column {
                             Layout.fillWidth: true
                             Label { text: S.reDownloadBible; color: sheet.primary }
                             Label {
+                                objectName: "bibleDownloadStatus"
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 12
@@ -118,30 +132,41 @@ BibleSheet {
                                 color: optionsState.downloadStatus.length > 0 ? sheet.accent : "grey"
                             }
                         }
-                        BusyIndicator { running: optionsState.downloading; visible: running; implicitWidth: 20; implicitHeight: 20 }
-                        Label { visible: !optionsState.downloading; text: "\u203A"; color: "grey"; font.pixelSize: 20 }
+                        BusyIndicator { running: optionsState.downloading; visible: running; implicitWidth: 20; implicitHeight: 20; padding: 0 }
+                        AppIcon { visible: !optionsState.downloading; name: "chevron_right"; color: "grey"; size: 20 }
                     }
                 }
             }
         }
     }
 
-    Dialog {
+    // Asks before the working file is replaced.
+    GuardedDialog {
         id: confirm
         objectName: "bibleRedownloadConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         title: S.redownloadTitle
-        property double openedAt: 0
-        onOpened: openedAt = Date.now()
-        closePolicy: Popup.NoAutoClose
-        Label { text: S.redownloadConfirm; wrapMode: Text.Wrap; width: Math.min(sheet.width - 96, 420) }
-        footer: DialogButtonBox {
-            Button { text: S.cancel; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: S.download; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        Label {
+            Layout.fillWidth: true
+            text: S.redownloadConfirm
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurface
         }
-        onAccepted: optionsState.redownload()
-        Shortcut { sequence: "Esc"; enabled: confirm.opened; onActivated: if (Date.now() - confirm.openedAt > 600) confirm.reject() }
+        buttons: [
+            Button {
+                objectName: "bibleRedownloadCancel"
+                text: S.cancel
+                flat: true
+                onClicked: confirm.close()
+            },
+            Button {
+                objectName: "bibleRedownloadAccept"
+                text: S.download
+                flat: true
+                onClicked: {
+                    confirm.close()
+                    optionsState.redownload()
+                }
+            }
+        ]
     }
 }

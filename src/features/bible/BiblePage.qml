@@ -32,9 +32,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "bibleBack"
-                text: "\u2190"
-                font.pixelSize: 20
-                palette.buttonText: bp.ink
+                contentItem: AppIcon { name: "arrow_back"; color: bp.ink }
                 onClicked: Router.pop()
             }
             Item { Layout.fillWidth: true }
@@ -55,7 +53,7 @@ Page {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                    Label { text: "\u25BE"; color: bp.gold; font.pixelSize: 20 }
+                    AppIcon { name: "arrow_drop_down_circle"; color: bp.gold; size: 20 }
                 }
                 onClicked: picker.openFor(pageState)
             }
@@ -63,8 +61,7 @@ Page {
             ToolButton {
                 objectName: "bibleModeSwitch"
                 visible: pageState.audioMode
-                text: pageState.isLyricMode ? "\u2630" : "\u266B"
-                palette.buttonText: bp.ink
+                contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; color: bp.ink }
                 ToolTip.text: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
                 ToolTip.visible: hovered
                 onClicked: pageState.toggleLyricMode()
@@ -72,16 +69,17 @@ Page {
             ToolButton {
                 objectName: "biblePlayPause"
                 visible: !pageState.audioMode && PageManager.hasCurrentSong
-                text: PageManager.playButtonState === PageManager.Playing ? "\u23F8" : "\u25B6"
-                palette.buttonText: bp.ink
+                contentItem: AppIcon {
+                    name: PageManager.playButtonState === PageManager.Playing ? "pause_circle_filled" : "play_circle_filled"
+                    color: bp.ink
+                }
                 ToolTip.text: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
                 ToolTip.visible: hovered
                 onClicked: pageState.playPause()
             }
             ToolButton {
                 objectName: "bibleOptions"
-                text: "\u22EE"
-                palette.buttonText: bp.ink
+                contentItem: AppIcon { name: "more_vert"; color: bp.ink }
                 ToolTip.text: "选项"
                 ToolTip.visible: hovered
                 onClicked: options.openFor(pageState)
@@ -230,19 +228,25 @@ Page {
                     Layout.fillWidth: true
                     from: 0
                     to: Math.max(1, PageManager.progress.total)
-                    value: pressed ? value : PageManager.progress.current
                     Material.accent: "#C5A059"
                     onMoved: PageManager.seek(value)
                 }
+                // Follows playback except while the user holds it.
+                Binding {
+                    target: progressBar
+                    property: "value"
+                    value: PageManager.progress.current
+                    when: !progressBar.pressed
+                    restoreMode: Binding.RestoreNone
+                }
             }
-            RoundButton { text: "\u23EE"; flat: true; palette.buttonText: "#B3FFFFFF"; onClicked: PageManager.previous(); enabled: !PageManager.isFirstSong }
-            RoundButton {
-                text: PageManager.playButtonState === PageManager.Playing ? "\u23F8" : "\u25B6"
-                Material.background: bp.gold
-                palette.buttonText: "white"
-                onClicked: PageManager.playButtonState === PageManager.Playing ? PageManager.pause() : PageManager.play()
+            ControlButtons {
+                objectName: "bibleControls"
+                mini: true
+                buttons: ["Previous", "Play/Pause", "Next"]
+                playBackgroundColor: bp.gold
+                iconColor: "#B3FFFFFF"
             }
-            RoundButton { text: "\u23ED"; flat: true; palette.buttonText: "#B3FFFFFF"; onClicked: PageManager.next(); enabled: !PageManager.isLastSong }
         }
     }
 

@@ -5,10 +5,14 @@ import QtQuick.Layouts
 import Orvella
 
 // Book and chapter picker.
-BibleSheet {
+GuardedBottomSheet {
     id: sheet
     objectName: "biblePickerSheet"
-    heightShare: 0.75
+    sheetHeight: height * 0.75
+    sheetRadius: 20
+    sheetColor: dark ? "#171B18" : "#FAF8F5"
+    bodyTopMargin: 12
+    bodySideMargin: 0
     property BiblePageState target: null
 
     function openFor(pageState) {
@@ -27,15 +31,19 @@ BibleSheet {
     readonly property color titleColor: dark ? "#B6C8BB" : "#2C3E35"
     readonly property color mutedColor: dark ? "#8E9C92" : "grey"
 
-    background: Rectangle { color: sheet.dark ? "#171B18" : "#FAF8F5"; radius: 20 }
-
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: sheet.sheetHeight - sheet.bodyTopMargin
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 16
             Label { text: S.SelectClassicsChapters; font.bold: true; font.letterSpacing: 1.2; color: sheet.titleColor; Layout.fillWidth: true }
-            ToolButton { text: "\u2715"; palette.buttonText: sheet.mutedColor; onClicked: sheet.close() }
+            ToolButton {
+                objectName: "biblePickerClose"
+                contentItem: AppIcon { name: "close"; color: sheet.mutedColor }
+                onClicked: sheet.close()
+            }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: sheet.dark ? "#2A302C" : "#E0DACE" }
         Item {
@@ -68,6 +76,7 @@ BibleSheet {
                         }
                         delegate: ItemDelegate {
                             required property var modelData
+                            objectName: modelData.book !== undefined ? "bibleBook:" + modelData.book : "bibleTestament"
                             width: ListView.view.width
                             enabled: modelData.book !== undefined
                             highlighted: modelData.book === pickerState.selectedBook
@@ -90,6 +99,7 @@ BibleSheet {
                     model: pickerState.totalChapters
                     delegate: Item {
                         required property int index
+                        objectName: "bibleChapter:" + (index + 1)
                         width: grid.cellWidth; height: grid.cellHeight
                         readonly property bool chosen: index + 1 === pickerState.selectedChapter
                         Rectangle {

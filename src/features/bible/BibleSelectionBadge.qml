@@ -46,7 +46,7 @@ Item {
                 id: row
                 x: 2; y: 2
                 spacing: 2
-                Label { text: "\u25B6"; color: bp.gold; font.pixelSize: 16 }
+                AppIcon { name: "play_arrow"; color: bp.gold; size: 16 }
                 Label { text: root.timeText(root.controller.selectedStartMs); color: bp.gold; font.pixelSize: 12 }
             }
             MouseArea {

@@ -12,6 +12,7 @@
 #include "platform/preferences.h"
 
 #include "db_helpers/content_files.h"
+#include "platform/file_replace.h"
 
 namespace orv {
 
@@ -87,6 +88,56 @@ QUrl checkedAddress(const QString &address)
         || !last.toLower().endsWith(QStringLiteral(".db")))
         throw BibleDbError(BibleDbError::Kind::BadAddress, kBadAddress);
     return url;
+}
+
+const QString kPartSuffix = QStringLiteral(".bible-download");
+
+void removeWithJournals(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Throws unless the file is a whole SQLite database holding the tables and columns this
+// service reads, with at least one book: a valid database that is no Bible (an error page
+// saved as SQLite, another content database) must not replace a working Bible.
+QCoro::Task<> verifyBibleFile(QString path)
+{
+    SqlOpenOptions ro = readOnly();
+    std::exception_ptr failed;
+    try {
+        auto opened = SqliteDatabase::open(path, ro);
+        std::shared_ptr<SqliteDatabase> db = co_await opened;
+        auto checked = db->run([](SqlConnection &c) {
+            const SqlRows integrity = c.query(QStringLiteral("PRAGMA quick_check"));
+            if (integrity.isEmpty()
+                || integrity.first().value(integrity.first().firstKey()).toString()
+                       != QStringLiteral("ok"))
+                throw BibleDbError(BibleDbError::Kind::Other,
+                                   QStringLiteral("the downloaded database is damaged"));
+            const SqlRows books = c.query(QStringLiteral(
+                "SELECT book_number, book_name, total_chapters FROM bible_books LIMIT 1"));
+            c.query(QStringLiteral(
+                "SELECT id, book_name, chapter, verse, verse_text FROM bible_verses LIMIT 1"));
+            c.query(QStringLiteral("SELECT book_number, chapter, audio_url, timestamps FROM "
+                                   "bible_audio_timestamps LIMIT 1"));
+            if (books.isEmpty())
+                throw BibleDbError(BibleDbError::Kind::Other,
+                                   QStringLiteral("the downloaded Bible has no books"));
+        });
+        co_await checked;
+    } catch (const BibleDbError &) {
+        failed = std::current_exception();
+    } catch (const std::exception &e) {
+        failed = std::make_exception_ptr(BibleDbError(
+            BibleDbError::Kind::Other,
+            QStringLiteral("the downloaded file is not a Bible database (%1)")
+                .arg(QString::fromUtf8(e.what()))));
+    }
+    auto closed = SqliteDatabase::closePath(path);
+    co_await closed;
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 } // namespace
@@ -378,6 +429,15 @@ QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
 QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
                                           std::shared_ptr<Download> job)
 {
+    const QString target = filePath(version);
+    if (target.isEmpty())
+        throw BibleDbError(BibleDbError::Kind::BadAddress, kBadAddress);
+    if (contentDownloadRunning(target)) {
+        // The start-up check is fetching the same file: let it finish first, so the two never
+        // replace the file under each other; the fresh copy below is still ours to check.
+        auto joined = downloadContentDatabase(url, defaultFileName(version));
+        co_await joined;
+    }
     auto report = [this, version, job](double p) {
         job->progress = p;
         const auto listeners = job->listeners;
@@ -385,15 +445,36 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
             l(p);
         emit downloadProgressChanged(version, p);
     };
-    auto t = downloadContentDatabase(url, defaultFileName(version),
-                                     [report](qint64 received, std::optional<qint64> total) {
-                                         if (total && *total > 0)
-                                             report(std::clamp(double(received) / double(*total), 0.0, 1.0));
-                                     });
-    const bool ok = co_await t;
-    if (!ok)
-        throw BibleDbError(BibleDbError::Kind::Other,
-                           QStringLiteral("the download of %1 did not complete").arg(url));
+    // A name of its own, so a start-up download that begins meanwhile cannot clear it.
+    const QString part = target + kPartSuffix;
+    removeWithJournals(part);
+    std::exception_ptr failed;
+    try {
+        auto fetched = http::download(
+            QUrl(url), part,
+            [report](qint64 received, std::optional<qint64> total) {
+                if (total && *total > 0)
+                    report(std::clamp(double(received) / double(*total), 0.0, 1.0));
+            },
+            contentDownloadTimeoutMs());
+        co_await fetched;
+        auto checked = verifyBibleFile(part);
+        co_await checked;
+        // Only now does the working file go; its connection and journals go first.
+        auto closed = SqliteDatabase::closePath(target);
+        co_await closed;
+        QFile::remove(target + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-shm"));
+        QString moveError;
+        if (!files::replaceFile(part, target, &moveError))
+            throw BibleDbError(BibleDbError::Kind::Other, moveError);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (failed) {
+        removeWithJournals(part);
+        std::rethrow_exception(failed);
+    }
 }
 
 } // namespace orv

@@ -141,6 +141,18 @@ private:
         return number(out);
     }
 
+    // After an element of an object or list: a comma goes on to the next one, the closing mark
+    // ends the value (closed), anything else fails.
+    bool afterElement(QChar close, bool &closed)
+    {
+        skipBlanks();
+        if (m_i >= m_s.size() || (m_s.at(m_i) != u',' && m_s.at(m_i) != close))
+            return false;
+        closed = m_s.at(m_i) == close;
+        ++m_i;
+        return true;
+    }
+
     bool objectValue(Json &out, int depth)
     {
         ++m_i;
@@ -166,18 +178,11 @@ private:
             if (!value(v, depth + 1))
                 return false;
             out.object->emplace_back(std::move(key), std::move(v));
-            skipBlanks();
-            if (m_i >= m_s.size())
+            bool closed = false;
+            if (!afterElement(u'}', closed))
                 return false;
-            if (m_s.at(m_i) == u',') {
-                ++m_i;
-                continue;
-            }
-            if (m_s.at(m_i) == u'}') {
-                ++m_i;
+            if (closed)
                 return true;
-            }
-            return false;
         }
     }
 
@@ -196,18 +201,11 @@ private:
             if (!value(v, depth + 1))
                 return false;
             out.list->push_back(std::move(v));
-            skipBlanks();
-            if (m_i >= m_s.size())
+            bool closed = false;
+            if (!afterElement(u']', closed))
                 return false;
-            if (m_s.at(m_i) == u',') {
-                ++m_i;
-                continue;
-            }
-            if (m_s.at(m_i) == u']') {
-                ++m_i;
+            if (closed)
                 return true;
-            }
-            return false;
         }
     }
 
@@ -379,24 +377,16 @@ std::optional<qint64> parseTimeValue(const Json &v)
     }
 }
 
-std::optional<int> firstInt(const Json &obj, std::initializer_list<const char *> keys)
+// The first of the keys whose value is present and not null, converted; a value that does not
+// convert gives none (the later keys are not tried).
+template <typename T>
+std::optional<T> firstPresent(const Json &obj, std::initializer_list<const char *> keys,
+                              std::optional<T> (*convert)(const Json &))
 {
     for (const char *k : keys) {
         const Json *v = obj.member(QLatin1String(k));
-        if (!v || v->kind == Json::Kind::Null)
-            continue;
-        return parseInt(*v);
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> firstTime(const Json &obj, std::initializer_list<const char *> keys)
-{
-    for (const char *k : keys) {
-        const Json *v = obj.member(QLatin1String(k));
-        if (!v || v->kind == Json::Kind::Null)
-            continue;
-        return parseTimeValue(*v);
+        if (v && v->kind != Json::Kind::Null)
+            return convert(*v);
     }
     return std::nullopt;
 }
@@ -411,9 +401,10 @@ VerseStarts parseList(const JsonList &list)
         for (const Json &e : list) {
             if (e.kind != Json::Kind::Object)
                 continue;
-            const auto verse = firstInt(e, {"verse", "v", "index"});
-            const auto time = firstTime(
-                e, {"start_ms", "time", "start", "startTime", "start_time", "timeMs", "timestamp"});
+            const auto verse = firstPresent(e, {"verse", "v", "index"}, parseInt);
+            const auto time = firstPresent(
+                e, {"start_ms", "time", "start", "startTime", "start_time", "timeMs", "timestamp"},
+                parseTimeValue);
             if (verse && time)
                 out.set(*verse, *time);
         }
