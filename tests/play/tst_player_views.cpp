@@ -93,6 +93,20 @@ private slots:
         QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 2"; }));
         QCOMPARE(artist->property("text").toString(), QString("Artist"));
 
+        // Given what lies behind it, the card shows that blurred under its content.
+        QQuickItem *backdrop = find("miniBackdrop");
+        QVERIFY(!backdrop->isVisible());
+        QQmlComponent page(m_engine.get());
+        page.setData("import QtQuick\nRectangle { width: 400; height: 77; color: 'red' }", QUrl());
+        std::unique_ptr<QQuickItem> behind(qobject_cast<QQuickItem *>(page.create()));
+        QVERIFY(behind);
+        behind->setParentItem(m_window->contentItem());
+        behind->setZ(-1);
+        mini->setProperty("blurSource", QVariant::fromValue<QObject *>(behind.get()));
+        QVERIFY(backdrop->isVisible());
+        mini->setProperty("blurSource", QVariant::fromValue<QObject *>(nullptr));
+        behind.reset();
+
         m_fixture->hub->next(); // the last item: the hub decides; the label follows what it says
         m_fixture->hub->previous();
         QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 1"; }));

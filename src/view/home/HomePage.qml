@@ -22,11 +22,26 @@ Page {
         objectName: "homePages"
         anchors.fill: parent
         currentIndex: 0
-        onCurrentIndexChanged: shell._onItemPage(currentIndex)
+        // A page is built when it is first shown and then kept, so the start builds only the
+        // first one and a page keeps its state while another is shown.
+        property int visited: 1
+        onCurrentIndexChanged: {
+            visited |= 1 << currentIndex
+            shell._onItemPage(currentIndex)
+        }
 
-        MessagePage { objectName: "messagePage" }
-        ReadHomePage { objectName: "readHomePage" }
-        SettingsPage { objectName: "settingsPage" }
+        Loader {
+            active: (pages.visited & 1) !== 0
+            sourceComponent: Component { MessagePage { objectName: "messagePage" } }
+        }
+        Loader {
+            active: (pages.visited & 2) !== 0
+            sourceComponent: Component { ReadHomePage { objectName: "readHomePage" } }
+        }
+        Loader {
+            active: (pages.visited & 4) !== 0
+            sourceComponent: Component { SettingsPage { objectName: "settingsPage" } }
+        }
     }
 
     Loader {

@@ -9,12 +9,11 @@ Item {
     objectName: "playMessageBrowse"
     property var lyricStyle
     property real activeFontSize: 18
-    readonly property var song: PageManager.currentSong
+    readonly property var song: PageManager.currentSong ?? ({})
     readonly property alias model: logic
 
     function _extra(key) {
-        const v = song[key]
-        return v === undefined || v === null ? "" : String(v)
+        return String(song[key] ?? "")
     }
 
     BrowseTabModel {

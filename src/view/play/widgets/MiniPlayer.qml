@@ -16,7 +16,8 @@ Item {
     // content when given.
     property Item blurSource: null
 
-    readonly property var song: PageManager.currentSong
+    // {} until the hub has an item, so every read below has a defined value.
+    readonly property var song: PageManager.currentSong ?? ({})
     readonly property alias controller: ctl
 
     implicitHeight: ctl.shown ? 77 : 0
@@ -162,7 +163,7 @@ Item {
                             Image {
                                 id: cover
                                 anchors.fill: parent
-                                source: ImageCache.coverSource(root.song.artUri ? String(root.song.artUri) : "")
+                                source: ImageCache.coverSource(String(root.song.artUri ?? ""))
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                             }
@@ -175,14 +176,14 @@ Item {
                         Label {
                             objectName: "miniTitle"
                             Layout.fillWidth: true
-                            text: root.song.title ? root.song.title : ""
+                            text: String(root.song.title ?? "")
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Label {
                             objectName: "miniArtist"
                             Layout.fillWidth: true
-                            text: root.song.artist ? root.song.artist : ""
+                            text: String(root.song.artist ?? "")
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: Qt.application.font.pixelSize * 0.9

@@ -9,13 +9,12 @@ import Orvella
 ScrollView {
     id: tab
     property bool hymn: false
-    readonly property var song: PageManager.currentSong
+    readonly property var song: PageManager.currentSong ?? ({})
     readonly property alias model: logic
     readonly property alias toggles: recordToggles
 
     function _field(key) {
-        const v = song[key]
-        return v === undefined || v === null ? "" : String(v)
+        return String(song[key] ?? "")
     }
 
     contentWidth: availableWidth
