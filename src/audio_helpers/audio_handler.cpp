@@ -163,10 +163,24 @@ AudioSource MyAudioHandler::sourceFor(const MediaItem &item, bool caching) const
     return AudioSource{catalogAddress(item), item.id, caching};
 }
 
-QCoro::Task<> MyAudioHandler::loadSources(QList<AudioSource> sources, int index, qint64 positionMs)
+QCoro::Task<bool> MyAudioHandler::loadCounted(QList<AudioSource> sources, int index, qint64 positionMs)
 {
-    auto t = m_player->load(std::move(sources), index, positionMs);
-    co_await t;
+    // While a load runs, the player's sequence reports are the load's own business.
+    ++m_loadsInFlight;
+    std::exception_ptr failure;
+    bool interrupted = false;
+    try {
+        auto t = m_player->load(std::move(sources), index, positionMs);
+        co_await t;
+    } catch (const PlayerInterruptedException &) {
+        interrupted = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_loadsInFlight;
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return !interrupted;
 }
 
 QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching)
@@ -179,26 +193,46 @@ QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64
     for (const MediaItem &item : items)
         audioSources_.append(sourceFor(item, caching));
     m_playerItems = items;
-    ++m_loadsInFlight;
+    std::exception_ptr failure;
+    bool loaded = false;
     try {
-        auto t = loadSources(audioSources_, index, positionMs);
-        co_await t;
-    } catch (const PlayerInterruptedException &) {
-        --m_loadsInFlight;
-        co_return;
+        auto t = loadCounted(audioSources_, index, positionMs);
+        loaded = co_await t;
     } catch (...) {
-        --m_loadsInFlight;
-        std::exception_ptr e = std::current_exception();
-        if (generation == m_loadGeneration && !items.isEmpty())
-            queue.add(items); // the list is the player's even though its item failed to open
-        std::rethrow_exception(e);
+        failure = std::current_exception();
     }
-    --m_loadsInFlight;
-    if (generation != m_loadGeneration)
+    const bool newest = generation == m_loadGeneration;
+    if (failure) {
+        if (newest && !items.isEmpty())
+            queue.add(items); // the list is the player's even though its item failed to open
+        std::rethrow_exception(failure);
+    }
+    if (!loaded || !newest)
         co_return;
     if (!items.isEmpty())
         queue.add(items);
     updateCurrent(true);
+}
+
+QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qint64 positionMs,
+                                          AudioServiceShuffleMode mode)
+{
+    const quint64 generation = ++m_loadGeneration;
+    // Reordered lists always play through plain sources, whatever the cache setting.
+    QList<AudioSource> sources;
+    for (const MediaItem &item : order)
+        sources.append(sourceFor(item, false));
+    m_playerItems = order;
+    auto t = loadCounted(std::move(sources), index, positionMs);
+    const bool loaded = co_await t;
+    if (!loaded || generation != m_loadGeneration)
+        co_return false;
+    queue.add(order);
+    PlaybackState s = playbackState.value();
+    s.shuffleMode = mode;
+    playbackState.add(std::move(s));
+    updateCurrent(false);
+    co_return true;
 }
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int index)
@@ -307,37 +341,14 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
         if (a < 0)
             a = qMin(m_player->currentIndex().value_or(0), int(q.size()) - 1);
         const qint64 positionMs = m_player->positionMs();
-        const quint64 generation = ++m_loadGeneration;
         savedQueue_ = q;
-        QList<MediaItem> rest = q;
-        const MediaItem kept = rest.takeAt(a);
+        QList<MediaItem> shuffled = q;
+        const MediaItem kept = shuffled.takeAt(a);
         static std::mt19937 rng{std::random_device{}()};
-        std::shuffle(rest.begin(), rest.end(), rng);
-        rest.insert(a, kept);
-        QList<AudioSource> sources;
-        for (const MediaItem &item : rest)
-            sources.append(sourceFor(item, false));
-        m_playerItems = rest;
-        ++m_loadsInFlight;
-        try {
-            auto t = loadSources(sources, a, positionMs);
-            co_await t;
-        } catch (const PlayerInterruptedException &) {
-            --m_loadsInFlight;
-            co_return;
-        } catch (...) {
-            --m_loadsInFlight;
-            std::exception_ptr e = std::current_exception();
-            std::rethrow_exception(e);
-        }
-        --m_loadsInFlight;
-        if (generation != m_loadGeneration)
-            co_return;
-        queue.add(rest);
-        PlaybackState s = playbackState.value();
-        s.shuffleMode = AudioServiceShuffleMode::all;
-        playbackState.add(s);
-        updateCurrent(false);
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        shuffled.insert(a, kept);
+        auto t = reorder(std::move(shuffled), a, positionMs, AudioServiceShuffleMode::all);
+        co_await t;
         co_return;
     }
 
@@ -347,32 +358,10 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
     const qint64 positionMs = m_player->positionMs();
     const QList<MediaItem> saved = savedQueue_;
     const int i = qMax(0, indexOfItem(saved, cur->id));
-    const quint64 generation = ++m_loadGeneration;
-    QList<AudioSource> sources;
-    for (const MediaItem &item : saved)
-        sources.append(sourceFor(item, false));
-    m_playerItems = saved;
-    ++m_loadsInFlight;
-    try {
-        auto t = loadSources(sources, i, positionMs);
-        co_await t;
-    } catch (const PlayerInterruptedException &) {
-        --m_loadsInFlight;
-        co_return;
-    } catch (...) {
-        --m_loadsInFlight;
-        std::exception_ptr e = std::current_exception();
-        std::rethrow_exception(e);
-    }
-    --m_loadsInFlight;
-    if (generation != m_loadGeneration)
-        co_return;
-    queue.add(saved);
-    PlaybackState s = playbackState.value();
-    s.shuffleMode = AudioServiceShuffleMode::none;
-    playbackState.add(s);
-    savedQueue_.clear();
-    updateCurrent(false);
+    auto t = reorder(saved, i, positionMs, AudioServiceShuffleMode::none);
+    const bool restored = co_await t;
+    if (restored)
+        savedQueue_.clear();
 }
 
 QCoro::Task<> MyAudioHandler::clearCache()

@@ -51,7 +51,11 @@ public:
 
 private:
     QCoro::Task<> loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching);
-    QCoro::Task<> loadSources(QList<AudioSource> sources, int index, qint64 positionMs);
+    // Hands the player `sources`; false when a newer load took over, other failures thrown.
+    QCoro::Task<bool> loadCounted(QList<AudioSource> sources, int index, qint64 positionMs);
+    // Plays `order` (plain sources) at `index` and `positionMs` and publishes it as the queue
+    // with `mode`; false when a newer load took over first.
+    QCoro::Task<bool> reorder(QList<MediaItem> order, int index, qint64 positionMs, AudioServiceShuffleMode mode);
     AudioSource sourceFor(const MediaItem &item, bool caching) const;
     void publishState();
     void mirrorQueue();

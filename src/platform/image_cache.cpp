@@ -59,8 +59,11 @@ QNetworkReply *CachingNetworkAccessManager::createRequest(Operation op, const QN
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         QNetworkRequest r(request);
         if (op == GetOperation) {
-            // Covers do not change under the same address: a stored copy is good enough.
-            r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+            // Covers do not change under the same address: a stored copy is good enough, fresh
+            // or not (hosts rarely say how long a cover keeps, and offline it is all there is).
+            const bool stored = cache() && cache()->metaData(r.url()).isValid();
+            r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                           stored ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferCache);
             r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
         }
         r.setMaximumRedirectsAllowed(5);

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include "platform/image_cache.h"
+
 namespace orv {
 
 qint64 monotonicMs()
@@ -26,6 +28,46 @@ QVariantMap MediaItem::toVariantMap() const
     if (durationUs)
         m.insert(QStringLiteral("duration"), double(*durationUs) / 1000.0);
     return m;
+}
+
+namespace {
+
+// What the session does with the handler's values: fetch the cover of each item that becomes
+// current. A current item published again (its duration became known) is not new.
+class SessionWatch : public QObject
+{
+public:
+    explicit SessionWatch(BaseAudioHandler *handler) : QObject(handler)
+    {
+        m_item = handler->mediaItem.subscribe([this](const std::optional<MediaItem> &item) { onItem(item); });
+    }
+
+private:
+    void onItem(const std::optional<MediaItem> &item)
+    {
+        if (!item) {
+            m_lastId.reset();
+            return;
+        }
+        if (m_lastId == item->id && m_lastArt == item->artUri)
+            return;
+        m_lastId = item->id;
+        m_lastArt = item->artUri;
+        if (item->artUri && !item->artUri->isLocalFile())
+            imageCache::prefetch(*item->artUri); // http(s) only; anything else is passed over
+    }
+
+    Subscription m_item;
+    std::optional<QString> m_lastId;
+    std::optional<QUrl> m_lastArt;
+};
+
+} // namespace
+
+void AudioService::watch(BaseAudioHandler *handler)
+{
+    if (handler)
+        new SessionWatch(handler);
 }
 
 QCoro::Task<> BaseAudioHandler::stop()

@@ -177,7 +177,10 @@ public:
     virtual QCoro::Task<> stop();
 };
 
-// The media session itself: builds the handler once and keeps the configuration.
+// The media session itself: builds the handler once, keeps the configuration and watches what
+// the handler publishes. Without a native session nothing is shown anywhere; the one effect is
+// that the cover of each newly current item is fetched into the image cache (web addresses
+// only), so it shows at once and offline.
 class AudioService
 {
 public:
@@ -187,8 +190,11 @@ public:
         s_config = config;
         H *handler = builder();
         s_handler = handler;
+        watch(handler);
         return handler;
     }
+    // Starts watching a handler's published values, for as long as the handler lives.
+    static void watch(BaseAudioHandler *handler);
     static BaseAudioHandler *handler() { return s_handler; }
     static const AudioServiceConfig &config() { return s_config; }
 

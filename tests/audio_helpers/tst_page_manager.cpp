@@ -25,8 +25,8 @@ private slots:
         QList<int> queueSizes;
         connect(f.hub, &PageManager::queueChanged, this, [&] { queueSizes.append(f.hub->queueItems().size()); });
         runSync(f.hub->loadPlaylistStart(f.toneList(3, 10, true), 1, QStringLiteral("7")));
-        QVERIFY(waitUntil([&] { return f.hub->progress().total > 0 && f.hub->progress().current >= 7000000; }));
-        spin(100);
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->progress().total > 0 && f.hub->progress().current >= 7000000, 30000);
+        QTest::qWait(100);
         QCOMPARE(queueSizes, (QList<int>{0, 3}));
         QCOMPARE(currentId(f.hub), QStringLiteral("2"));
         QVERIFY(f.hub->currentSongItem()->durationUs.has_value());
@@ -51,7 +51,7 @@ private slots:
         });
         runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 1.0), 0));
         runSync(f.hub->playAS());
-        QVERIFY(waitUntil([&] { return seen.size() == 3; }));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 3, 30000);
         QCOMPARE(seen, (QStringList{"1", "2", "3"}));
     }
 
@@ -62,9 +62,14 @@ private slots:
         QTest::addColumn<QString>("expectedId");
         QTest::addColumn<bool>("first");
         QTest::addColumn<bool>("last");
-        QTest::newRow("off: back to zero, paused") << int(PageManager::RepeatState::Off) << 1 << "2" << false << true;
-        QTest::newRow("playlist: wraps around") << int(PageManager::RepeatState::RepeatPlaylist) << 1 << "1" << false << false;
-        QTest::newRow("song: the item again") << int(PageManager::RepeatState::RepeatSong) << 1 << "2" << false << false;
+        // The start over of one item shows in the progress only when the output keeps time.
+        QTest::addColumn<bool>("untimed");
+        QTest::newRow("off: back to zero, paused")
+            << int(PageManager::RepeatState::Off) << 1 << "2" << false << true << true;
+        QTest::newRow("playlist: wraps around")
+            << int(PageManager::RepeatState::RepeatPlaylist) << 1 << "1" << false << false << true;
+        QTest::newRow("song: the item again")
+            << int(PageManager::RepeatState::RepeatSong) << 1 << "2" << false << false << false;
     }
     void endOfListFollowsTheRepeatState()
     {
@@ -73,33 +78,37 @@ private slots:
         QFETCH(QString, expectedId);
         QFETCH(bool, first);
         QFETCH(bool, last);
-        PlaybackFixture f(true);
+        QFETCH(bool, untimed);
+        PlaybackFixture f(untimed);
         const auto r = PageManager::RepeatState(repeat);
         f.hub->setRepeatState(r);
         runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 1.5), start));
-        QVERIFY(waitUntil([&] { return currentId(f.hub) == "2"; }));
+        QTRY_COMPARE_WITH_TIMEOUT(currentId(f.hub), QStringLiteral("2"), 30000);
         bool sawCompleted = false;
         connect(f.hub, &PageManager::processingStateChanged, this, [&] {
             sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed;
         });
+        // Every progress value, in order: a start over is a high value followed by a low one.
+        bool passedASecond = false, startedOver = false;
+        connect(f.hub, &PageManager::progressChanged, this, [&] {
+            const qint64 p = f.hub->progress().current;
+            passedASecond |= p > 1000000;
+            startedOver |= passedASecond && p < 500000;
+        });
         runSync(f.hub->playAS());
         if (r == PageManager::RepeatState::Off) {
-            QVERIFY(waitUntil([&] { return sawCompleted; }));
-            QVERIFY(waitUntil([&] {
-                return f.hub->processingState() == PageManager::ProcessingState::Ready && !f.hub->isPlaying()
-                       && f.hub->progress().current == 0;
-            }));
+            QTRY_VERIFY_WITH_TIMEOUT(sawCompleted, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.hub->processingState() == PageManager::ProcessingState::Ready
+                                         && !f.hub->isPlaying() && f.hub->progress().current == 0,
+                                     30000);
             QCOMPARE(f.hub->playButtonState(), PageManager::ButtonState::Paused);
         } else if (r == PageManager::RepeatState::RepeatPlaylist) {
-            QVERIFY(waitUntil([&] { return currentId(f.hub) == "1"; }));
+            QTRY_COMPARE_WITH_TIMEOUT(currentId(f.hub), QStringLiteral("1"), 30000);
             QVERIFY(f.hub->isPlaying());
         } else {
-            qint64 maxSeen = 0;
-            QVERIFY(waitUntil([&] {
-                maxSeen = qMax(maxSeen, f.hub->progress().current);
-                return maxSeen > 1000000 && f.hub->progress().current < 500000;
-            }));
+            QTRY_VERIFY_WITH_TIMEOUT(startedOver, 30000);
             QVERIFY(f.hub->isPlaying());
+            QVERIFY(!sawCompleted);
         }
         QCOMPARE(currentId(f.hub), expectedId);
         QCOMPARE(f.hub->isFirstSong(), first);
@@ -111,7 +120,7 @@ private slots:
     {
         PlaybackFixture f;
         runSync(f.hub->loadPlaylistAndSet(f.toneList(1, 3), 0));
-        QVERIFY(waitUntil([&] { return f.hub->hasCurrentSong(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->hasCurrentSong(), 30000);
         QVERIFY(f.hub->isFirstSong() && f.hub->isLastSong());
         f.hub->repeat(); // repeatSong
         QVERIFY(!f.hub->isFirstSong() && !f.hub->isLastSong());
@@ -126,11 +135,11 @@ private slots:
     {
         PlaybackFixture f;
         runSync(f.hub->loadPlaylistStart(f.toneList(8, 10), 3, QStringLiteral("5")));
-        QVERIFY(waitUntil([&] { return currentId(f.hub) == "4" && f.hub->progress().total > 0; }));
+        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == "4" && f.hub->progress().total > 0, 30000);
         const QList<MediaItem> original = f.hub->queueItems();
         runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::all));
-        QVERIFY(waitUntil([&] { return f.handler->savedQueue().size() == 8; }));
-        spin(100);
+        QTRY_VERIFY_WITH_TIMEOUT(f.handler->savedQueue().size() == 8, 30000);
+        QTest::qWait(100);
         QVERIFY(f.hub->shuffleEnabled());
         QCOMPARE(f.hub->queueItems().size(), 8);
         QCOMPARE(f.hub->queueItems()[3].id, QStringLiteral("4"));
@@ -144,9 +153,9 @@ private slots:
         QCOMPARE(QSet<QString>(shuffledIds.begin(), shuffledIds.end()), QSet<QString>(originalIds.begin(), originalIds.end()));
 
         f.hub->seek(6000);
-        spin(100);
+        QTest::qWait(100);
         runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::none));
-        spin(100);
+        QTest::qWait(100);
         QStringList restored;
         for (const auto &m : f.hub->queueItems())
             restored << m.id;
@@ -163,7 +172,7 @@ private slots:
         QSignalSpy queue(f.hub, &PageManager::queueChanged);
         runSync(f.handler->setShuffleMode(AudioServiceShuffleMode::all));
         runSync(f.handler->setShuffleMode(AudioServiceShuffleMode::none));
-        spin(50);
+        QTest::qWait(50);
         QCOMPARE(queue.size(), 0);
     }
 
@@ -173,7 +182,7 @@ private slots:
         runSync(f.hub->loadPlaylistAndSet(f.toneList(4, 5), 0));
         runSync(f.hub->setShuffleMode(AudioServiceShuffleMode::all));
         QCOMPARE(f.handler->savedQueue().size(), 4);
-        spin(50);
+        QTest::qWait(50);
         QList<int> sizes;
         connect(f.hub, &PageManager::queueChanged, this, [&] { sizes.append(f.hub->queueItems().size()); });
         QVariantList second;
@@ -185,8 +194,8 @@ private slots:
             *ended = true;
         }(f.hub, f.toneList(3, 4), &firstEnded);
         runSync(f.hub->loadPlaylistAndSet(second, 1));
-        QVERIFY(waitUntil([&] { return firstEnded; }));
-        spin(100);
+        QTRY_VERIFY_WITH_TIMEOUT(firstEnded, 30000);
+        QTest::qWait(100);
         QCOMPARE(sizes, (QList<int>{0, 0, 2}));
         QCOMPARE(currentId(f.hub), QStringLiteral("12"));
         QVERIFY(f.handler->savedQueue().isEmpty());
@@ -204,17 +213,24 @@ private slots:
         for (int i = 31; i <= 33; ++i)
             c << f.toneItem(i, 4);
         f.host.clearRequests();
-        playerPlayProcessDebounce(a, 0);
-        spin(100);
-        playerPlayProcessDebounce(b, 1);
-        spin(100);
-        playerPlayProcessDebounce(c, -4);
         QElapsedTimer sinceLast;
+        qint64 firstActivityMs = -1;
+        auto noteActivity = [&] {
+            if (firstActivityMs < 0)
+                firstActivityMs = sinceLast.elapsed();
+        };
+        connect(f.hub, &PageManager::queueChanged, this, noteActivity);
+        connect(&f.host, &FakeService::requestReceived, this, noteActivity);
+        // Taps in a row, each one while the start of the one before is still pending.
+        playerPlayProcessDebounce(a, 0);
+        QCoreApplication::processEvents();
+        playerPlayProcessDebounce(b, 1);
+        QCoreApplication::processEvents();
         sinceLast.start();
-        spin(300);
-        QVERIFY(f.hub->queueItems().isEmpty()); // nothing started within 500 ms of the last tap
-        QVERIFY(waitUntil([&] { return currentId(f.hub) == "31" && f.hub->isPlaying(); }));
-        QVERIFY(sinceLast.elapsed() >= 500);
+        playerPlayProcessDebounce(c, -4);
+        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == "31" && f.hub->isPlaying(), 30000);
+        // Nothing of any list started before the last tap's delay had passed.
+        QVERIFY2(firstActivityMs >= 499, qPrintable(QString::number(firstActivityMs)));
         QCOMPARE(f.hub->queueItems().size(), 3);
         for (const QString &r : f.host.requests())
             QVERIFY2(r.contains("tone3"), qPrintable(r)); // the earlier lists were never opened
@@ -231,10 +247,10 @@ private slots:
             list << f.toneItem(i, 4);
         runSync(PlayerInvoke::init(5, list));
         QVERIFY(f.hub->shuffleEnabled());
-        QVERIFY(waitUntil([&] { return f.hub->queueItems().size() == 8 && f.handler->savedQueue().size() == 8; }));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->queueItems().size() == 8 && f.handler->savedQueue().size() == 8, 30000);
         QCOMPARE(f.hub->queueItems()[5].id, QStringLiteral("46"));
         QCOMPARE(f.handler->savedQueue()[0].id, QStringLiteral("41"));
-        QVERIFY(waitUntil([&] { return currentId(f.hub) == "46" && f.hub->isPlaying(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == "46" && f.hub->isPlaying(), 30000);
         f.hub->pause();
     }
 
@@ -242,10 +258,10 @@ private slots:
     {
         PlaybackFixture f;
         runSync(PlayerInvoke::init(0, {}));
-        spin(50);
+        QTest::qWait(50);
         QVERIFY(!f.hub->hasCurrentSong());
         runSync(PlayerInvoke::init(9, f.toneList(2, 4)));
-        QVERIFY(waitUntil([&] { return currentId(f.hub) == "2"; }));
+        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == "2", 30000);
         f.hub->pause();
     }
 

@@ -37,21 +37,28 @@ private slots:
         runSync(sql.insertByMap("message", row));
 
         QStringList savedTimes;
-        // Starts at second 3 of a 20-second tone: seconds 4 and 6 are saved, 5 is total - 15.
-        runSync(f.hub->loadPlaylistStart({item}, 0, "3"));
-        QVERIFY(waitUntil([&] { return f.hub->progress().total > 0; }));
-        runSync(f.hub->playAS());
-        QVERIFY(waitUntil([&] {
+        auto latestSavedTime = [&] {
             const SqlRows pb = runSync(sql.queryList("playBack"));
             if (!pb.isEmpty() && (savedTimes.isEmpty() || savedTimes.last() != pb[0]["time"].toString()))
                 savedTimes << pb[0]["time"].toString();
-            return f.hub->progress().current >= 6300000;
-        }));
+            return savedTimes.isEmpty() ? QString() : savedTimes.last();
+        };
+        int furthestSecond = -1;
+        connect(f.hub, &PageManager::progressChanged, this,
+                [&] { furthestSecond = qMax(furthestSecond, int(f.hub->progress().current / 1000000)); });
+        // Starts at second 3 of a 20-second tone: seconds 4 and 6 are saved, 5 is total - 15.
+        runSync(f.hub->loadPlaylistStart({item}, 0, "3"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->progress().total > 0, 30000);
+        runSync(f.hub->playAS());
+        QTRY_VERIFY_WITH_TIMEOUT((latestSavedTime(), f.hub->progress().current >= 6300000), 30000);
         f.hub->pause();
-        spin(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.hub->isPlaying(), 30000);
+        // The last even second the position reached is the one kept.
+        const QString expected = QString::number(furthestSecond - furthestSecond % 2);
+        QTRY_COMPARE_WITH_TIMEOUT(latestSavedTime(), expected, 30000);
         const SqlRows pb = runSync(sql.queryList("playBack"));
         QCOMPARE(pb.size(), 1);
-        QCOMPARE(pb[0]["time"].toString(), QStringLiteral("6"));
+        QCOMPARE(pb[0]["time"].toString(), expected);
         QCOMPARE(pb[0]["id"].toLongLong(), 1);
         QCOMPARE(pb[0]["playingList"].toString(), QStringLiteral("message-All"));
         QCOMPARE(pb[0]["repeatState"].toString(), QStringLiteral("RepeatState.off"));
@@ -84,14 +91,14 @@ private slots:
                 [&] { completed |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
         runSync(f.hub->loadPlaylistAndSet({item}, 0));
         runSync(f.hub->playAS());
-        QVERIFY(waitUntil([&] { return completed && f.handler->cache()->isCached(url); }));
+        QTRY_VERIFY_WITH_TIMEOUT(completed && f.handler->cache()->isCached(url), 30000);
         QCOMPARE(QFileInfo(f.handler->cache()->cacheFilePath(url)).size(), 44 + 2 * 8000 * 2);
 
         f.host.stop();
         completed = false;
         runSync(f.hub->loadPlaylistAndSet({item}, 0));
         runSync(f.hub->playAS());
-        QVERIFY(waitUntil([&] { return completed; }));
+        QTRY_VERIFY_WITH_TIMEOUT(completed, 30000);
 
         const QString sibling = QDir(folders::temporaryDir()).filePath("keep.lrc");
         QFile s(sibling);
@@ -115,8 +122,8 @@ private slots:
             runSync(f.hub->playAS());
         } catch (const std::exception &) {
         }
-        QVERIFY(waitUntil([&] { return !f.host.requests().isEmpty(); }));
-        spin(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.host.requests().isEmpty(), 30000);
+        QTest::qWait(1500);
         QVERIFY(!f.handler->cache()->isCached(url));
         QVERIFY(QDir(folders::audioCacheDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         f.hub->pause();

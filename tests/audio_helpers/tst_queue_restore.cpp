@@ -73,9 +73,7 @@ private slots:
         const SqlRow saved{{"id", qint64(savedId)}, {"time", "4"}, {"playingList", key}, {"repeatState", repeat},
                            {"shuffleMode", "false"}};
         runSync(restoreLastQueue({saved}));
-        QVERIFY(waitUntil([&] {
-            return f.hub->currentSongItem() && f.hub->currentSongItem()->id == current && f.hub->progress().total > 0;
-        }));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->currentSongItem() && f.hub->currentSongItem()->id == current && f.hub->progress().total > 0, 30000);
         QStringList got;
         for (const MediaItem &m : f.hub->queueItems())
             got << m.id;
@@ -99,8 +97,8 @@ private slots:
         const SqlRow saved{{"id", qint64(2)}, {"time", "3"}, {"playingList", "message-All"},
                            {"repeatState", "RepeatState.off"}, {"shuffleMode", "true"}};
         runSync(restoreLastQueue({saved}));
-        QVERIFY(waitUntil([&] { return f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3 && f.hub->currentSongItem(); }));
-        spin(100);
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3 && f.hub->currentSongItem(), 30000);
+        QTest::qWait(100);
         QCOMPARE(f.hub->queueItems()[1].id, QStringLiteral("2"));
         QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
         QVERIFY(!f.hub->isPlaying());
@@ -121,7 +119,7 @@ private slots:
         fill(f);
         runSync(restoreLastQueue({SqlRow{{"id", qint64(1)}, {"time", "4"}, {"playingList", key}}}));
         runSync(restoreLastQueue({}));
-        spin(300);
+        QTest::qWait(300);
         QVERIFY(f.hub->queueItems().isEmpty());
         QVERIFY(!f.hub->hasCurrentSong());
     }

@@ -128,6 +128,37 @@ private slots:
                  saved.isNull() ? std::optional<QString>() : std::optional<QString>(saved));
     }
 
+    void coloursAndFontFamily_data()
+    {
+        QTest::addColumn<QStringList>("families"); // set one after another
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("system from the start") << QStringList{"system"} << QString();
+        QTest::newRow("a family") << QStringList{"Noto Serif CJK SC"} << "Noto Serif CJK SC";
+        QTest::newRow("system keeps the earlier family")
+            << QStringList{"Noto Serif CJK SC", "system"} << "Noto Serif CJK SC";
+        QTest::newRow("empty keeps it too") << QStringList{"Noto Sans CJK SC", ""} << "Noto Sans CJK SC";
+        QTest::newRow("another family replaces it")
+            << QStringList{"Noto Sans CJK SC", "Noto Serif CJK SC"} << "Noto Serif CJK SC";
+    }
+    void coloursAndFontFamily()
+    {
+        QFETCH(QStringList, families);
+        QFETCH(QString, expected);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+"));
+        PlayHymnLyricFullscreenState page;
+        page.setOnPrimaryContainer(QColor(10, 20, 30));
+        for (const QString &f : families)
+            page.setFontFamily(f);
+        const LyricStyle s = page.lyricStyle();
+        QCOMPARE(s.fontFamily, expected);
+        QCOMPARE(s.activeColor, QColor(10, 20, 30));
+        QCOMPARE(s.textColor.rgb(), QColor(10, 20, 30).rgb());
+        QVERIFY(qAbs(s.textColor.alphaF() - 0.4) < 0.01);
+        QCOMPARE(s.selectedColor.rgb(), QColor(10, 20, 30).rgb());
+        QVERIFY(qAbs(s.selectedColor.alphaF() - 0.7) < 0.01);
+        QVERIFY(!s.translationColor.isValid()); // the view's default
+    }
+
 private:
     std::unique_ptr<test::TestHome> m_home;
 };

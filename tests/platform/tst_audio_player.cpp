@@ -10,24 +10,6 @@ using namespace orv;
 using orv::test::runSync;
 using orv::test::makeWavTone;
 
-namespace {
-
-// Spins the event loop until `done` holds (or a generous limit passes, which fails the test).
-template <typename Pred>
-bool waitUntil(Pred done, int limitMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-} // namespace
-
 class TestAudioPlayer : public QObject
 {
     Q_OBJECT
@@ -69,7 +51,7 @@ private slots:
         QCOMPARE(p->processingState(), AudioPlayer::ProcessingState::Ready);
         QVERIFY(!p->playing());
         QVERIFY(qAbs(p->positionMs() - 7000) < 50);
-        QVERIFY(waitUntil([&] { return p->durationMs().has_value(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(p->durationMs().has_value(), 30000);
         QVERIFY(qAbs(*p->durationMs() - 13000) < 50);
         QCOMPARE(p->sequence().size(), 3);
         QCOMPARE(p->sequence()[2].tag.toInt(), 2);
@@ -95,14 +77,14 @@ private slots:
         runSync(p->load(m_sources, startIndex, 0));
         runSync(p->play());
         if (completed) {
-            QVERIFY(waitUntil([&] { return p->processingState() == AudioPlayer::ProcessingState::Completed; }));
+            QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Completed, 30000);
             QCOMPARE(p->currentIndex(), std::optional<int>(expectedIndex));
             p->seek(0);
             p->pause();
-            QVERIFY(waitUntil([&] { return p->processingState() == AudioPlayer::ProcessingState::Ready; }));
+            QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Ready, 30000);
             QCOMPARE(p->positionMs(), 0);
         } else {
-            QVERIFY(waitUntil([&] { return p->currentIndex() == std::optional<int>(expectedIndex); }));
+            QTRY_VERIFY_WITH_TIMEOUT(p->currentIndex() == std::optional<int>(expectedIndex), 30000);
             QVERIFY(p->playing());
         }
     }
@@ -112,21 +94,16 @@ private slots:
         auto p = makePlayer(true);
         p->setLoopMode(AudioPlayer::LoopMode::One);
         runSync(p->load(m_sources.mid(0, 1), 0, 0));
-        QSignalSpy positions(p.get(), &AudioPlayer::positionChanged);
+        // Nothing seeks here: each discontinuity is the item starting over at its end.
+        QSignalSpy startsOver(p.get(), &AudioPlayer::positionDiscontinuity);
+        bool completed = false;
+        connect(p.get(), &AudioPlayer::playbackEventChanged, this,
+                [&] { completed |= p->processingState() == AudioPlayer::ProcessingState::Completed; });
         runSync(p->play());
-        // The position passes the end and starts over at least once.
-        QVERIFY(waitUntil([&] {
-            qint64 last = -1;
-            for (const auto &args : positions) {
-                const qint64 v = args.at(0).toLongLong();
-                if (last > 6000 && v < 3000)
-                    return true;
-                last = v;
-            }
-            return false;
-        }));
+        QTRY_VERIFY_WITH_TIMEOUT(startsOver.size() >= 2, 30000);
         QCOMPARE(p->currentIndex(), std::optional<int>(0));
         QVERIFY(p->playing());
+        QVERIFY(!completed);
         p->pause();
     }
 
@@ -156,7 +133,7 @@ private slots:
         p->setLoopMode(AudioPlayer::LoopMode(loop));
         runSync(p->load(m_sources, from, 5000));
         forward ? p->skipToNext() : p->skipToPrevious();
-        QVERIFY(waitUntil([&] { return p->processingState() == AudioPlayer::ProcessingState::Ready; }));
+        QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Ready, 30000);
         QCOMPARE(p->currentIndex(), std::optional<int>(expected));
         if (expected != from || loop == int(AudioPlayer::LoopMode::One))
             QCOMPARE(p->positionMs(), 0);
@@ -178,7 +155,7 @@ private slots:
             *done = true;
         }(p.get(), m_sources, &firstInterrupted, &firstDone);
         runSync(p->load(m_sources.mid(1), 1, 0));
-        QVERIFY(waitUntil([&] { return firstDone; }));
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone, 30000);
         QVERIFY(firstInterrupted);
         QCOMPARE(p->sequence().size(), 2);
         QCOMPARE(p->currentIndex(), std::optional<int>(1));
@@ -194,7 +171,7 @@ private slots:
         QCOMPARE(p->currentIndex(), std::optional<int>(2));
         QVERIFY(qAbs(p->positionMs() - 4000) < 50);
         runSync(p->play());
-        QVERIFY(waitUntil([&] { return p->processingState() == AudioPlayer::ProcessingState::Ready; }));
+        QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Ready, 30000);
         QVERIFY(p->positionMs() >= 3950);
         p->pause();
     }

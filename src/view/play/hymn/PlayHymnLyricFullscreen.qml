@@ -12,6 +12,8 @@ Page {
     PlayHymnLyricFullscreenState {
         id: lyricState
         dark: page.Material.theme === Material.Dark
+        onPrimaryContainer: AppTheme.onPrimaryContainer
+        fontFamily: AppTheme.fontFamily
     }
     LyricFullscreenPage {
         anchors.fill: parent

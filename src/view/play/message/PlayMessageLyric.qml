@@ -22,12 +22,18 @@ Item {
         anchors.topMargin: 20
         anchors.right: parent.right
         anchors.rightMargin: 30
-        text: "\u26F6"
-        font.pixelSize: 35
+        contentItem: AppIcon { name: "fullscreen"; size: 35 }
         onClicked: Router.push("/fullscreenMessageLrc")
     }
     LyricSelectedProgressSelf {
         anchors.fill: parent
         controller: lyricState.controller
+    }
+    MiniPlayer {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        openOnTap: false
+        heroTag: "lrc"
     }
 }

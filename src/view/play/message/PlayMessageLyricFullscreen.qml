@@ -13,6 +13,8 @@ Page {
         id: lyricState
         window: page.Window.window
         dark: page.Material.theme === Material.Dark
+        onPrimaryContainer: AppTheme.onPrimaryContainer
+        fontFamily: AppTheme.fontFamily
     }
     LyricFullscreenPage {
         anchors.fill: parent

@@ -21,8 +21,7 @@ Item {
         anchors.topMargin: 70
         anchors.right: parent.right
         anchors.rightMargin: 30
-        text: "\u2715"
-        font.pixelSize: 40
+        contentItem: AppIcon { name: "fullscreen_exit"; size: 40 }
         onClicked: {
             root.pageState.leaveFullScreen()
             Router.pop()
@@ -34,8 +33,7 @@ Item {
         anchors.leftMargin: 30
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 30
-        text: "\u2296"
-        font.pixelSize: 30
+        contentItem: AppIcon { name: "remove_circle"; size: 30 }
         onClicked: root.pageState.decreaseFont()
     }
     ToolButton {
@@ -44,8 +42,7 @@ Item {
         anchors.rightMargin: 30
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 30
-        text: "\u2295"
-        font.pixelSize: 30
+        contentItem: AppIcon { name: "add_circle"; size: 30 }
         onClicked: root.pageState.increaseFont()
     }
     LyricSelectedProgressSelf {

@@ -10,7 +10,7 @@ Item {
     id: root
 
     required property LyricController controller
-    property color lineColor: Material.accent
+    property color lineColor: AppTheme.secondary
 
     Item {
         id: band
@@ -36,14 +36,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: root.lineColor
         }
-        Label {
+        AppIcon {
             id: playIcon
             objectName: "selectionPlay"
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u25B6"
-            font.pixelSize: 24
+            name: "play_arrow"
+            size: 24
             color: root.lineColor
             TapHandler {
                 onTapped: root.controller.playSelection()

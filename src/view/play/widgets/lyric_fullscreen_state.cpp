@@ -26,7 +26,7 @@ LyricStyle LyricFullscreenState::lyricStyle() const
 {
     LyricStyle s = m_settings;
     s.activeFontSize = m_activeFontSize;
-    const QColor c = defaultOnPrimaryContainer(m_dark);
+    const QColor c = m_onPrimaryContainer.isValid() ? m_onPrimaryContainer : defaultOnPrimaryContainer(m_dark);
     QColor faint = c;
     faint.setAlphaF(0.4f);
     QColor selected = c;
@@ -34,8 +34,8 @@ LyricStyle LyricFullscreenState::lyricStyle() const
     s.activeColor = c;
     s.textColor = faint;
     s.selectedColor = selected;
-    if (!m_fontFamily.isEmpty() && m_fontFamily != QLatin1String("system"))
-        s.fontFamily = m_fontFamily;
+    if (!m_appliedFamily.isEmpty())
+        s.fontFamily = m_appliedFamily;
     return s;
 }
 
@@ -52,6 +52,16 @@ void LyricFullscreenState::setFontFamily(const QString &family)
     if (family == m_fontFamily)
         return;
     m_fontFamily = family;
+    if (!family.isEmpty() && family != QLatin1String("system"))
+        m_appliedFamily = family;
+    emit lyricStyleChanged();
+}
+
+void LyricFullscreenState::setOnPrimaryContainer(const QColor &c)
+{
+    if (c == m_onPrimaryContainer)
+        return;
+    m_onPrimaryContainer = c;
     emit lyricStyleChanged();
 }
 

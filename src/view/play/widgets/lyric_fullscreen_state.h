@@ -21,6 +21,7 @@ class LyricFullscreenState : public LyricPageState
     Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY lyricStyleChanged)
     Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY lyricStyleChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lyricStyleChanged)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY lyricStyleChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY lyricStyleChanged)
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY windowChanged)
@@ -35,8 +36,12 @@ public:
     double activeFontSize() const { return m_activeFontSize; }
     bool dark() const { return m_dark; }
     void setDark(bool dark);
+    // The theme's colour for the lines; unset: the scheme's default for dark or light.
+    QColor onPrimaryContainer() const { return m_onPrimaryContainer; }
+    void setOnPrimaryContainer(const QColor &c);
     QString fontFamily() const { return m_fontFamily; }
-    // The app's font family; "system" keeps the view's default.
+    // The app's font family. "system" (or empty) changes nothing: the lines keep the view's
+    // default, or the family set earlier in the page's life.
     void setFontFamily(const QString &family);
     QWindow *window() const { return m_window; }
     void setWindow(QWindow *window);
@@ -61,7 +66,9 @@ private:
     LyricStyle m_settings;
     double m_activeFontSize = 18;
     bool m_dark = false;
+    QColor m_onPrimaryContainer;
     QString m_fontFamily;
+    QString m_appliedFamily;
     QPointer<QWindow> m_window;
     std::unique_ptr<FullscreenHolder> m_fullscreen;
 };

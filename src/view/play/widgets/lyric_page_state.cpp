@@ -2,10 +2,7 @@
 
 #include <QDebug>
 
-#if __has_include("audio_helpers/page_manager.h")
 #include "audio_helpers/page_manager.h"
-#define ORV_HAVE_PAGE_MANAGER 1
-#endif
 #include "common/service_locator.h"
 #include "platform/run_detached.h"
 #include "view/play/widgets/lyric_file_cache.h"
@@ -41,22 +38,18 @@ void LyricPageState::start()
     m_wakeLock = std::make_unique<WakeLockHolder>();
     if (m_behaviour.followStoredFiles)
         connect(&LyricFileCache::instance(), &LyricFileCache::stored, this, &LyricPageState::onFileStored);
-#ifdef ORV_HAVE_PAGE_MANAGER
     if (getIt().isRegistered<PageManager>())
         m_pageManager = &getIt().get<PageManager>();
-#endif
     if (!m_pageManager) {
         setCurrentItem({});
         return;
     }
-#ifdef ORV_HAVE_PAGE_MANAGER
     m_controller.setPosition(qint64(m_pageManager->progress().current / 1000));
     setCurrentItem(m_pageManager->currentSong());
     connect(m_pageManager, &PageManager::currentSongChanged, this,
             [this] { setCurrentItem(m_pageManager->currentSong()); });
     connect(m_pageManager, &PageManager::progressChanged, this,
             [this] { m_controller.setPosition(qint64(m_pageManager->progress().current / 1000)); });
-#endif
 }
 
 void LyricPageState::setCurrentItem(const QVariantMap &item)
@@ -201,14 +194,10 @@ void LyricPageState::setHasTranslation(bool v)
 void LyricPageState::playAt(double positionMs)
 {
     m_controller.stopSelection();
-#ifdef ORV_HAVE_PAGE_MANAGER
     if (!m_pageManager)
         return;
     m_pageManager->seek(positionMs);
     m_pageManager->play();
-#else
-    Q_UNUSED(positionMs)
-#endif
 }
 
 } // namespace orv
