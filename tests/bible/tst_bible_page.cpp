@@ -37,13 +37,7 @@ private slots:
 
     void init()
     {
-        runSync(m_pm->stop());
-        QTRY_VERIFY(!m_pm->hasCurrentSong());
-        runSync(SqliteDatabase::closeAll());
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        for (const QString v : {"ckjv", "kjv"})
-            fx::writeDatabase(BibleDbService::filePath(v), v, m_host.baseUrl().toString());
+        m_home = fx::freshHome(m_pm, m_host.baseUrl().toString());
     }
 
     void firstOpenShowsPsalm23()

@@ -23,21 +23,9 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 using namespace orv;
 using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
+using fx::findItem;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *c : children)
-        if (QQuickItem *hit = findItem(c, name))
-            return hit;
-    return nullptr;
-}
 
 QStringList queuedIds(PageManager *pm)
 {
@@ -72,13 +60,7 @@ private slots:
 
     void init()
     {
-        runSync(m_pm->stop());
-        QTRY_VERIFY(!m_pm->hasCurrentSong());
-        runSync(SqliteDatabase::closeAll());
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        for (const QString v : {"ckjv", "kjv"})
-            fx::writeDatabase(BibleDbService::filePath(v), v, m_host.baseUrl().toString());
+        m_home = fx::freshHome(m_pm, m_host.baseUrl().toString());
         m_host.clearRequests();
     }
     void cleanup()
@@ -248,8 +230,9 @@ private slots:
         QCOMPARE(m_status.first(), s.preparingDownload());
         QVERIFY2(m_status.contains(s.downloading() + "100%"), qPrintable(m_status.join(" | ")));
         QCOMPARE(m_host.requests().count("GET " + kRemote), 1);
-        QTRY_VERIFY(!state()->isLoading());
-        QCOMPARE(state()->currentBook(), QString("创世记")); // the first chapter of the first book
+        // The page moves to the first chapter of the first book of the new file.
+        QTRY_COMPARE(state()->currentBook(), QString("创世记"));
+        QTRY_COMPARE(state()->loadedChapter(), 1);
         QCOMPARE(state()->currentChapter(), 1);
     }
 

@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 using namespace orv;
 using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
+using fx::findItem;
 
 namespace {
 
@@ -35,19 +36,6 @@ void noteWarnings(QtMsgType type, const QMessageLogContext &ctx, const QString &
         warnings() << msg;
     if (previousHandler)
         previousHandler(type, ctx, msg);
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *c : children)
-        if (QQuickItem *hit = findItem(c, name))
-            return hit;
-    return nullptr;
 }
 
 } // namespace

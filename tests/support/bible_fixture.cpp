@@ -9,6 +9,14 @@
 
 #include <stdexcept>
 
+#include <QQuickItem>
+
+#include "audio_helpers/page_manager.h"
+#include "features/bible/services/bible_db_service.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "playback_fixture.h"
+#include "test_home.h"
 #include "wav_tone.h"
 
 namespace orv::test::bible_fixture {
@@ -229,6 +237,34 @@ QList<File> audioFiles(const QString &version)
         }
     }
     return out;
+}
+
+std::unique_ptr<TestHome> freshHome(PageManager *hub, const QString &audioBase)
+{
+    if (hub) {
+        runSync(hub->stop());
+        if (!waitUntil([hub] { return !hub->hasCurrentSong(); }))
+            throw std::runtime_error("playback did not stop");
+    }
+    runSync(SqliteDatabase::closeAll());
+    auto home = std::make_unique<TestHome>();
+    Preferences::resetInstance();
+    for (const QString v : {"ckjv", "kjv"})
+        writeDatabase(BibleDbService::filePath(v), v, audioBase);
+    return home;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = findItem(c, objectName))
+            return hit;
+    return nullptr;
 }
 
 } // namespace orv::test::bible_fixture

@@ -4,7 +4,17 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QQuickItem;
+
+namespace orv {
+class PageManager;
+}
+
 namespace orv::test {
+
+class TestHome;
 
 // Small Bible databases as the content host delivers them (tables bible_books, bible_verses,
 // bible_audio_timestamps), in Chinese ("ckjv") and English ("kjv"), with generated recordings.
@@ -49,6 +59,13 @@ struct File
 };
 // Every recording of the version, ready to serve.
 QList<File> audioFiles(const QString &version);
+
+// Nothing playing, every connection closed, a new home folder holding both versions'
+// databases (recordings at audioBase) and fresh preferences.
+std::unique_ptr<TestHome> freshHome(PageManager *hub, const QString &audioBase);
+
+// The item named objectName at or below root, shown or not.
+QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 
 } // namespace bible_fixture
 } // namespace orv::test
