@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -100,9 +101,10 @@ int main(int argc, char **argv)
     //                   200 ms for items longer than 160 s)
     //   --no-animation  the bare view jumps instead of scrolling
     //   --seconds N     how long to measure (default 10)
-    // Under QT_QPA_PLATFORM=offscreen the scene is drawn in software on the GUI thread; under
-    // xvfb-run with QT_QPA_PLATFORM=xcb and QSG_RENDER_LOOP=threaded drawing has its own thread,
-    // as on a desktop.
+    // Under QT_QPA_PLATFORM=offscreen the scene is drawn in software on the GUI thread (most of
+    // its share is rasterising the text of each scroll frame); under xvfb-run with
+    // QT_QPA_PLATFORM=xcb and QSG_RENDER_LOOP=threaded drawing has its own thread, as on a
+    // desktop. At 16 ms the timer's own wake-ups cost about 2 % here, animation or not.
     const QStringList args = app.arguments();
     const auto intArg = [&](const char *name, int fallback) {
         const int i = int(args.indexOf(QLatin1String(name)));
@@ -170,12 +172,15 @@ int main(int argc, char **argv)
     }
     int lineChanges = 0;
     QObject::connect(controller, &LyricController::activeIndexChanged, [&] { ++lineChanges; });
+    std::atomic<int> frames = 0; // counted on whichever thread draws
+    QObject::connect(window, &QQuickWindow::afterRendering, window, [&] { ++frames; }, Qt::DirectConnection);
     // Warm up (the tab: until its lyric is in and playing), then measure.
     QTimer::singleShot(tab ? 3000 : 1000, [&] {
         const double cpu0 = threadCpuMs();
         const int changes0 = lineChanges;
+        const int frames0 = frames;
         clock.start();
-        QTimer::singleShot(seconds * 1000, [&, cpu0, changes0] {
+        QTimer::singleShot(seconds * 1000, [&, cpu0, changes0, frames0] {
             const double cpu = threadCpuMs() - cpu0;
             const double wall = clock.elapsed();
             const char *api = "?";
@@ -185,11 +190,11 @@ int main(int argc, char **argv)
             default: api = "other"; break;
             }
             std::printf("%s following playback (%s, %s, %s%s): %.2f %% of one core on the GUI thread "
-                        "(%.0f ms CPU in %.0f ms, %d line changes)\n",
+                        "(%.0f ms CPU in %.0f ms, %d line changes, %d frames)\n",
                         tab ? "lyric tab" : "lyric view", qPrintable(QGuiApplication::platformName()), api,
                         tab ? "hub positions" : qPrintable(QStringLiteral("a position every %1 ms").arg(tickMs)),
                         tab || animate ? "" : ", no scroll animation", 100.0 * cpu / wall, cpu, wall,
-                        lineChanges - changes0);
+                        lineChanges - changes0, frames - frames0);
             app.quit();
         });
     });

@@ -1,54 +1,208 @@
-// Time from a start to the first position above zero on a local file, against the mpv command
-// line on the same file (its whole run for a 50 ms stretch, an upper bound of its start).
+// How fast a tapped list starts, against the mpv command line on the same stream, and what the
+// playback hub costs the GUI thread while an item plays.
+//
+// 1. Start: from the moment the debounced start fires (PlayerInvoke::init, as the tap timer
+//    calls it) to the player's first position above zero, and to the hub's first moving
+//    progress; against `mpv --no-config --ao=null ADDRESS` from its launch to its own first
+//    position above zero (a script inside mpv prints it). Both open the same WAV over HTTP from
+//    127.0.0.1. Medians of five runs after one warm-up each.
+// 2. Hub cost: CPU time of the GUI thread (the position feed, the hub, the handler, libmpv's
+//    event drain) per second while a 30 s tone plays with the null output, less the same
+//    thread's CPU per second with the item loaded and paused.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
-#include "platform/audio_player.h"
-#include "test_home.h"
-#include "wav_tone.h"
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
+#include "platform/run_detached.h"
+#include "playback_fixture.h"
+
+using namespace orv;
+
+namespace {
+
+// Runs the event loop (sleeping between events) until done() holds or limitMs passes.
+template <typename Pred>
+bool waitFor(Pred done, int limitMs = 30000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
+           + (double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v[v.size() / 2];
+}
+
+QString currentId(PageManager *hub)
+{
+    return hub->currentSongItem() ? hub->currentSongItem()->id : QString();
+}
+
+struct StartTimes
+{
+    double player = -1; // the player's first position above zero (libmpv's time-pos)
+    double hub = -1;    // the hub's first progress above zero (the position feed)
+};
+
+StartTimes startList(test::PlaybackFixture &f, const QVariantList &items)
+{
+    const QString id = items.first().toMap().value("id").toString();
+    StartTimes r;
+    QElapsedTimer t;
+    bool reset = false;
+    auto c1 = QObject::connect(f.handler->player(), &AudioPlayer::positionChanged, [&](qint64 ms) {
+        // The new item opens at zero first; the paused old one reports nothing meanwhile.
+        if (ms == 0)
+            reset = true;
+        else if (reset && ms > 0 && r.player < 0)
+            r.player = double(t.nsecsElapsed()) / 1e6;
+    });
+    auto hubMoved = [&] {
+        if (r.hub < 0 && currentId(f.hub) == id && f.hub->progress().current > 0)
+            r.hub = double(t.nsecsElapsed()) / 1e6;
+    };
+    auto c2 = QObject::connect(f.hub, &PageManager::progressChanged, hubMoved);
+    auto c3 = QObject::connect(f.hub, &PageManager::currentSongChanged, hubMoved);
+    t.start();
+    runDetached("start a list", [items]() { return PlayerInvoke::init(0, items); });
+    waitFor([&] { return r.player >= 0 && r.hub >= 0; });
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    QObject::disconnect(c3);
+    f.hub->pause();
+    waitFor([&] { return !f.hub->isPlaying(); });
+    return r;
+}
+
+// mpv from its launch to its first position above zero, as a script inside it reports.
+double cliStart(const QString &script, const QString &address)
+{
+    QProcess p;
+    QElapsedTimer t;
+    double first = -1;
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
+        while (p.canReadLine())
+            if (p.readLine().startsWith("first-position") && first < 0)
+                first = double(t.nsecsElapsed()) / 1e6;
+    });
+    t.start();
+    p.start("mpv", {"--no-config", "--ao=null", "--really-quiet", "--script=" + script, address});
+    waitFor([&] { return first >= 0 || p.state() == QProcess::NotRunning; });
+    p.waitForFinished(10000);
+    return first;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath("tone.wav");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(orv::test::makeWavTone(30));
-    f.close();
-
-    QList<double> ours, cli;
-    for (int run = 0; run < 5; ++run) {
-        orv::AudioPlayer::Options o;
-        o.audioOutput = "null";
-        orv::AudioPlayer player(o);
-        QElapsedTimer t;
-        t.start();
-        bool seen = false;
-        QObject::connect(&player, &orv::AudioPlayer::positionChanged, [&](qint64 ms) {
-            if (ms > 0 && !seen) {
-                seen = true;
-                ours << t.nsecsElapsed() / 1e6;
-            }
-        });
-        orv::test::runSync(player.load({{QUrl::fromLocalFile(path), {}, false}}, 0, 0));
-        orv::test::runSync(player.play());
-        while (!seen)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-
-        QElapsedTimer c;
-        c.start();
-        QProcess::execute("mpv", {"--no-config", "--ao=null", "--really-quiet", "--length=0.05", path});
-        cli << c.nsecsElapsed() / 1e6;
+    const QString script = dir.filePath("first_position.lua");
+    {
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write("mp.observe_property('time-pos', 'number', function(_, v)\n"
+                "  if v and v > 0 then\n"
+                "    io.stdout:write('first-position ', v, '\\n'); io.stdout:flush()\n"
+                "    mp.command('quit')\n"
+                "  end\n"
+                "end)\n");
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(cli.begin(), cli.end());
-    std::printf("start to first position: %.1f ms (median of 5); mpv CLI run: %.1f ms; ratio %.2f\n",
-                ours[2], cli[2], ours[2] / cli[2]);
+
+    test::PlaybackFixture f; // the application's stack, timed null output
+    QList<double> player, hub, cli;
+    for (int run = 0; run <= 5; ++run) {
+        const QVariantList items{f.toneItem(100 + run, 30)};
+        const StartTimes s = startList(f, items);
+        const double c = cliStart(script, items.first().toMap().value("url").toString());
+        if (run == 0)
+            continue; // warm-up of both
+        player << s.player;
+        hub << s.hub;
+        cli << c;
+    }
+    const double ours = median(player), theirs = median(cli);
+    std::printf("start to first position (median of 5, same WAV over HTTP on 127.0.0.1):\n"
+                "  ours, debounced start firing -> player's first position > 0: %.1f ms\n"
+                "  ours, debounced start firing -> hub's first progress > 0:    %.1f ms\n"
+                "  mpv --no-config --ao=null, launch -> its first position > 0: %.1f ms\n"
+                "  ratio ours / mpv: %.2f (target <= 1.5)\n",
+                ours, median(hub), theirs, ours / theirs);
+
+    // Hub cost while playing, against the same stack loaded and paused.
+    const QVariantList tone{f.toneItem(200, 30)};
+    runDetached("start the tone", [tone]() { return PlayerInvoke::init(0, tone); });
+    waitFor([&] { return currentId(f.hub) == "200" && f.hub->isPlaying() && f.hub->progress().current > 2000000; });
+    int progressTicks = 0, playerReports = 0;
+    QObject::connect(f.hub, &PageManager::progressChanged, [&] { ++progressTicks; });
+    QObject::connect(f.handler->player(), &AudioPlayer::positionChanged, [&] { ++playerReports; });
+    const int windowMs = 20000;
+    QElapsedTimer wall;
+    double thread0 = cpuMs(RUSAGE_THREAD), proc0 = cpuMs(RUSAGE_SELF);
+    wall.start();
+    progressTicks = 0;
+    playerReports = 0;
+    runFor(windowMs);
+    const double playWall = double(wall.elapsed());
+    const double playThread = cpuMs(RUSAGE_THREAD) - thread0, playProc = cpuMs(RUSAGE_SELF) - proc0;
+    const int playTicks = progressTicks;
+    const int playReports = playerReports;
+    const bool stillPlaying = f.hub->isPlaying();
+
+    f.hub->pause();
+    waitFor([&] { return !f.hub->isPlaying(); });
+    runFor(500);
+    thread0 = cpuMs(RUSAGE_THREAD);
+    proc0 = cpuMs(RUSAGE_SELF);
+    wall.restart();
+    runFor(windowMs / 2);
+    const double idleWall = double(wall.elapsed());
+    const double idleThread = cpuMs(RUSAGE_THREAD) - thread0, idleProc = cpuMs(RUSAGE_SELF) - proc0;
+
+    const double playPct = 100.0 * playThread / playWall, idlePct = 100.0 * idleThread / idleWall;
+    std::printf("GUI thread while playing (%.1f s window%s): %.3f %% of one core, %d progress updates/s, %d player positions/s\n"
+                "GUI thread loaded and paused: %.3f %%\n"
+                "  hub cost while playing: %.3f %% of one core (target < 1 %%)\n"
+                "  whole process (libmpv's threads included): playing %.2f %%, paused %.2f %%\n",
+                playWall / 1000.0, stillPlaying ? "" : ", NOT PLAYING AT THE END", playPct,
+                int(playTicks * 1000.0 / playWall), int(playReports * 1000.0 / playWall), idlePct, playPct - idlePct, 100.0 * playProc / playWall,
+                100.0 * idleProc / idleWall);
     return 0;
 }

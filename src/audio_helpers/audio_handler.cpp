@@ -13,6 +13,9 @@ namespace orv {
 
 namespace {
 
+// How far the player's position may stray from the published state before it is re-published.
+constexpr qint64 kReanchorUs = 100000;
+
 AudioProcessingState mapState(AudioPlayer::ProcessingState s)
 {
     switch (s) {
@@ -91,6 +94,7 @@ MyAudioHandler::MyAudioHandler(AudioPlayer::Options options, QObject *parent) : 
     });
     connect(m_player.get(), &AudioPlayer::playingChanged, this, &MyAudioHandler::publishState);
     connect(m_player.get(), &AudioPlayer::positionDiscontinuity, this, &MyAudioHandler::publishState);
+    connect(m_player.get(), &AudioPlayer::positionChanged, this, &MyAudioHandler::followPosition);
     connect(m_player.get(), &AudioPlayer::bufferedPositionChanged, this, &MyAudioHandler::publishState);
     connect(m_player.get(), &AudioPlayer::speedChanged, this, &MyAudioHandler::publishState);
     connect(m_player.get(), &AudioPlayer::durationChanged, this, [this] { updateCurrent(false); });
@@ -121,6 +125,19 @@ void MyAudioHandler::publishState()
     s.updateTimeMs = monotonicMs();
     s.queueIndex = m_player->currentIndex();
     playbackState.add(std::move(s));
+}
+
+void MyAudioHandler::followPosition(qint64 positionMs)
+{
+    // The published state is the anchor the position feed runs on from; when the player's own
+    // position has moved away from it (the output started later than the state said, a stall,
+    // a drift), the state is published again from where the player really is.
+    const PlaybackState &s = playbackState.value();
+    qint64 expectedUs = s.updatePositionUs;
+    if (PositionFeed::running(s))
+        expectedUs += qint64(s.speed * double(monotonicMs() - s.updateTimeMs)) * 1000;
+    if (qAbs(positionMs * 1000 - expectedUs) > kReanchorUs)
+        publishState();
 }
 
 void MyAudioHandler::mirrorQueue()

@@ -59,6 +59,7 @@ private:
     AudioSource sourceFor(const MediaItem &item, bool caching) const;
     void publishState();
     void mirrorQueue();
+    void followPosition(qint64 positionMs);
     void updateCurrent(bool force);
 
     std::unique_ptr<AudioCache> m_cache;

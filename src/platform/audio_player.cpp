@@ -87,6 +87,10 @@ struct NodeBuilder
 
 qint64 secondsToMs(double s) { return qint64(s * 1000.0 + 0.5); }
 
+// libmpv's time-pos runs below zero while the output's latency is still ahead of the first
+// sample (right after an open or a seek); for the list that is the item's start.
+qint64 positionFromSeconds(double s) { return qMax<qint64>(0, secondsToMs(s)); }
+
 } // namespace
 
 // The wait of one load: settled once, resumed on a later turn of the event loop.
@@ -232,7 +236,7 @@ void AudioPlayer::handleEvent(const mpv_event &event)
         }
         double pos = 0;
         if (m_positionHeld && mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &pos) >= 0) {
-            m_positionMs = secondsToMs(pos);
+            m_positionMs = positionFromSeconds(pos);
             emit positionChanged(m_positionMs);
         }
         m_positionHeld = false;
@@ -267,7 +271,7 @@ void AudioPlayer::handleEvent(const mpv_event &event)
         case PropTimePos:
             if (prop->format == MPV_FORMAT_DOUBLE && !m_positionHeld && m_fileLoaded
                 && m_state != ProcessingState::Completed) {
-                const qint64 ms = secondsToMs(*static_cast<double *>(prop->data));
+                const qint64 ms = positionFromSeconds(*static_cast<double *>(prop->data));
                 if (ms != m_positionMs) {
                     m_positionMs = ms;
                     emit positionChanged(ms);

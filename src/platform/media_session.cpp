@@ -95,15 +95,33 @@ void PositionFeed::start()
     m_state = m_handler->playbackState.subscribe([this](const PlaybackState &s) {
         m_lastState = s;
         compute();
+        followState();
     });
     m_item = m_handler->mediaItem.subscribe([this](const std::optional<MediaItem> &item) {
         int interval = 16;
         if (item && item->durationUs)
             interval = int(qBound(qint64(16), qint64(*item->durationUs / 1000 / 800), qint64(200)));
-        m_timer.start(interval);
+        m_timer.setInterval(interval);
+        m_timer.stop(); // the period restarts with each current item
+        followState();
     });
     m_lastState = m_handler->playbackState.value();
-    m_timer.start();
+    followState();
+}
+
+bool PositionFeed::running(const PlaybackState &s)
+{
+    return s.playing && s.processingState == AudioProcessingState::ready;
+}
+
+void PositionFeed::followState()
+{
+    // Only a running state moves the position between two published states; otherwise the
+    // tick would wake the thread for nothing.
+    if (!running(m_lastState))
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
 }
 
 void PositionFeed::stop()
@@ -117,7 +135,7 @@ void PositionFeed::compute()
 {
     const PlaybackState &s = m_lastState;
     qint64 p = s.updatePositionUs;
-    if (s.playing && s.processingState == AudioProcessingState::ready)
+    if (running(s))
         p += qint64(s.speed * double(monotonicMs() - s.updateTimeMs)) * 1000;
     if (p == m_last)
         return;

@@ -90,8 +90,10 @@ private slots:
         });
         // Every progress value, in order: a start over is a high value followed by a low one.
         bool passedASecond = false, startedOver = false;
+        qint64 lowest = 0;
         connect(f.hub, &PageManager::progressChanged, this, [&] {
             const qint64 p = f.hub->progress().current;
+            lowest = qMin(lowest, p);
             passedASecond |= p > 1000000;
             startedOver |= passedASecond && p < 500000;
         });
@@ -111,6 +113,7 @@ private slots:
             QVERIFY(!sawCompleted);
         }
         QCOMPARE(currentId(f.hub), expectedId);
+        QCOMPARE(lowest, 0); // the output's start-up latency is no position before the start
         QCOMPARE(f.hub->isFirstSong(), first);
         QCOMPARE(f.hub->isLastSong(), last);
         f.hub->pause();

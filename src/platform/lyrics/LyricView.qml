@@ -76,6 +76,23 @@ Item {
         scrollAnimation.start()
     }
 
+    // The scroll runs on this value and moves the list in whole pixels only, and it ends as soon
+    // as the line is within half a pixel of its place: the eased tail would only draw the same
+    // picture again, frame after frame.
+    property real _scrollY: 0
+    on_ScrollYChanged: {
+        if (!scrollAnimation.running)
+            return
+        if (Math.abs(scrollAnimation.to - _scrollY) < 0.5) {
+            scrollAnimation.stop()
+            root.scrollTo(scrollAnimation.targetIndex, false)
+            return
+        }
+        const y = Math.round(_scrollY)
+        if (y !== list.contentY)
+            list.contentY = y
+    }
+
     function followActive() {
         if (!controller.selecting)
             scrollTo(controller.activeIndex, true)
@@ -89,10 +106,10 @@ Item {
     NumberAnimation {
         id: scrollAnimation
         property int targetIndex: -1
-        target: list
-        property: "contentY"
+        target: root
+        property: "_scrollY"
         duration: root.scrollDuration
-        easing.type: Easing.OutCubic
+        easing.type: Easing.OutQuart
         // Lines may have changed size on the way; land exactly.
         onFinished: root.scrollTo(targetIndex, false)
     }
@@ -108,6 +125,13 @@ Item {
         function onSelectionEnded() { root.followActive() }
     }
 
+    // Only while the user moves the text: the line under the anchor is the selection.
+    Connections {
+        target: list
+        enabled: list.moving
+        function onContentYChanged() { root.controller.dragMoved(root.indexAtAnchor()) }
+    }
+
     ListView {
         id: list
         objectName: "lyricList"
@@ -116,7 +140,9 @@ Item {
         interactive: root.controller.lineCount > 0
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        cacheBuffer: 400
+        // A line or two beyond each edge: the next line is ready when the scroll starts, and the
+        // renderer walks few items that are not on screen.
+        cacheBuffer: 120
         reuseItems: true
 
         // Room above the first line and below the last, so either can reach the anchor.
@@ -126,10 +152,6 @@ Item {
         onMovementStarted: {
             scrollAnimation.stop()
             root.controller.dragStarted(root.indexAtAnchor())
-        }
-        onContentYChanged: {
-            if (moving)
-                root.controller.dragMoved(root.indexAtAnchor())
         }
         onMovementEnded: root.controller.movementEnded()
 
