@@ -149,7 +149,11 @@ Page {
                 required property string verseText
                 required property bool isHighlighted
                 width: verseList.width - verseList.leftMargin - verseList.rightMargin
+                // The Material delegate sets its own vertical and horizontal padding, which outrank
+                // `padding`; the box brings its own margins.
                 padding: 0
+                verticalPadding: 0
+                horizontalPadding: 0
                 background: Rectangle { radius: 8; color: "transparent" }
                 onClicked: pageState.tapVerse(index)
                 onPressAndHold: pageState.copyVerse(index)
@@ -173,7 +177,7 @@ Page {
                             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
                             spacing: 14
                             Label {
-                                Layout.alignment: Qt.AlignTop
+                                Layout.alignment: Qt.AlignBaseline
                                 text: row.verse
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
                                 color: row.isHighlighted ? bp.gold : bp.verseNumber
@@ -184,6 +188,12 @@ Page {
                                 wrapMode: Text.Wrap
                                 font.pixelSize: pageState.fontSize
                                 lineHeight: 1.8
+                                // Qt puts a tall line's extra height below the glyphs; share it above
+                                // and below so a one-line verse sits in the middle of its box.
+                                readonly property real halfLeading: lineCount > 0
+                                    ? contentHeight / lineCount / lineHeight * (lineHeight - 1) / 2 : 0
+                                topPadding: halfLeading
+                                bottomPadding: -halfLeading
                                 font.weight: row.isHighlighted ? Font.Bold : Font.Normal
                                 color: row.isHighlighted ? bp.ink : bp.verseText
                             }
