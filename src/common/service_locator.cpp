@@ -32,6 +32,7 @@ QCoro::Task<> setupServiceLocator()
     g.registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
     g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+    BibleDbService::registerContentChecks();
     registerBibleQueueRestore();
     g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
     co_return;

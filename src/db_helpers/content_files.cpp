@@ -103,7 +103,14 @@ QCoro::Task<> verifySqliteFile(QString path)
         std::rethrow_exception(failed);
 }
 
-QCoro::Task<bool> performDownload(QString url, QString target, http::Progress progress)
+QHash<QString, ContentCheck> &contentChecks()
+{
+    static QHash<QString, ContentCheck> checks;
+    return checks;
+}
+
+QCoro::Task<bool> performDownload(QString url, QString target, QString defaultName,
+                                  http::Progress progress)
 {
     const QString part = target + QStringLiteral(".downloading");
     QString error;
@@ -111,19 +118,8 @@ QCoro::Task<bool> performDownload(QString url, QString target, http::Progress pr
         removeWithJournals(part); // what an interrupted run left behind
         auto fetched = http::download(QUrl(url), part, progress, timeoutSetting());
         co_await fetched;
-        auto verified = verifySqliteFile(part);
-        co_await verified;
-        QFile::remove(part + QStringLiteral("-wal"));
-        QFile::remove(part + QStringLiteral("-shm"));
-        // The old database goes only now; an open connection of it is closed first, and its
-        // journals with it, so they cannot be applied to the new file.
-        auto closed = SqliteDatabase::closePath(target);
-        co_await closed;
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
-        QString moveError;
-        if (!files::replaceFile(part, target, &moveError))
-            throw std::runtime_error(moveError.toStdString());
+        auto replaced = verifyAndReplaceContentFile(part, target, defaultName);
+        co_await replaced;
         co_return true;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
@@ -136,6 +132,35 @@ QCoro::Task<bool> performDownload(QString url, QString target, http::Progress pr
 }
 
 } // namespace
+
+void setContentCheck(const QString &defaultName, ContentCheck check)
+{
+    if (check)
+        contentChecks().insert(defaultName, std::move(check));
+    else
+        contentChecks().remove(defaultName);
+}
+
+QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString defaultName)
+{
+    auto verified = verifySqliteFile(part);
+    co_await verified;
+    if (const ContentCheck check = contentChecks().value(defaultName)) {
+        auto checked = check(part);
+        co_await checked;
+    }
+    QFile::remove(part + QStringLiteral("-wal"));
+    QFile::remove(part + QStringLiteral("-shm"));
+    // The old database goes only now; an open connection of it is closed first, and its
+    // journals with it, so they cannot be applied to the new file.
+    auto closed = SqliteDatabase::closePath(target);
+    co_await closed;
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    QString moveError;
+    if (!files::replaceFile(part, target, &moveError))
+        throw std::runtime_error(moveError.toStdString());
+}
 
 bool isPlainContentFileName(const QString &name)
 {
@@ -217,7 +242,7 @@ QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     running().insert(target, promise->future());
-    auto work = performDownload(url, target, std::move(progress));
+    auto work = performDownload(url, target, defaultName, std::move(progress));
     const bool ok = co_await work;
     running().remove(target);
     promise->addResult(ok);

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 #include "platform/http_client.h"
 
 namespace orv {
@@ -32,6 +34,17 @@ bool isPlainContentFileName(const QString &name);
 // An empty address gives false at once.
 QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName,
                                           http::Progress progress = {});
+// A check a downloaded content file must pass, besides being a whole SQLite database, before it
+// replaces the working file; it throws to refuse the file. The service that reads a kind of
+// file registers its check under the default name that file is downloaded by, so the start-up
+// download and the service's own re-download refuse the same files.
+using ContentCheck = std::function<QCoro::Task<>(QString path)>;
+void setContentCheck(const QString &defaultName, ContentCheck check);
+// Throws unless `part` is a whole SQLite database passing the check registered for
+// defaultName; then closes any open connection of `target`, removes its journals and puts
+// `part` in its place atomically.
+QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString defaultName);
+
 // Whether a download into that target file is running.
 bool contentDownloadRunning(const QString &targetPath);
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "bible_fixture.h"
+#include "db_helpers/content_files.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/preferences.h"
@@ -274,6 +275,12 @@ private slots:
         const QStringList left = QDir(QFileInfo(BibleDbService::filePath("ckjv")).path())
                                      .entryList({"*.downloading", "*-download*"}, QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
+        QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
+                 QString("http://old/bible/ckjv/19023.wav"));
+
+        // The start-up download of the same address refuses the same files.
+        QVERIFY(!runSync(downloadContentDatabase(host.baseUrl().toString() + remote,
+                                                 BibleDbService::defaultFileName("ckjv"))));
         QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
                  QString("http://old/bible/ckjv/19023.wav"));
     }

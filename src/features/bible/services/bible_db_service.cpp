@@ -151,8 +151,17 @@ struct BibleDbService::Download
 
 BibleDbService &BibleDbService::instance()
 {
-    static BibleDbService *s = new BibleDbService();
+    static BibleDbService *s = [] {
+        registerContentChecks();
+        return new BibleDbService();
+    }();
     return *s;
+}
+
+void BibleDbService::registerContentChecks()
+{
+    for (const char *version : {"ckjv", "kjv"})
+        setContentCheck(defaultFileName(QLatin1String(version)), verifyBibleFile);
 }
 
 QString BibleDbService::addressKey(const QString &version)
@@ -458,16 +467,14 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
             },
             contentDownloadTimeoutMs());
         co_await fetched;
-        auto checked = verifyBibleFile(part);
-        co_await checked;
-        // Only now does the working file go; its connection and journals go first.
-        auto closed = SqliteDatabase::closePath(target);
-        co_await closed;
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
-        QString moveError;
-        if (!files::replaceFile(part, target, &moveError))
-            throw BibleDbError(BibleDbError::Kind::Other, moveError);
+        // Only a whole Bible replaces the working file (the check registered below).
+        auto replaced = verifyAndReplaceContentFile(part, target, defaultFileName(version));
+        co_await replaced;
+    } catch (const BibleDbError &) {
+        failed = std::current_exception();
+    } catch (const std::exception &e) {
+        failed = std::make_exception_ptr(
+            BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));
     } catch (...) {
         failed = std::current_exception();
     }

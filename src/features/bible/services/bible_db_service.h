@@ -51,6 +51,9 @@ public:
     using Progress = std::function<void(double)>;
 
     static BibleDbService &instance();
+    // Makes every download of a Bible file, the start-up one included, refuse a file that is
+    // not a Bible. Called at start-up; the service's own creation calls it too.
+    static void registerContentChecks();
 
     QString version() const { return m_version; }
 
