@@ -7,6 +7,7 @@
 
 #include "bloc/app_config/app_config_cubit.h"
 #include "platform/preferences.h"
+#include "qml_window.h"
 #include "test_home.h"
 #include "widget/modal_pop_guard.h"
 
@@ -40,17 +41,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *c : root->childItems())
-        if (QQuickItem *f = findItem(c, name))
-            return f;
-    return nullptr;
-}
 
 } // namespace
 
@@ -318,7 +308,7 @@ private slots:
         // The content's own button closes at once.
         QMetaObject::invokeMethod(p, "open");
         QTRY_VERIFY(opened());
-        QQuickItem *button = findItem(window->contentItem(), ownButton);
+        QQuickItem *button = test::QmlWindow::find(window->contentItem(), ownButton);
         QVERIFY(button);
         const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());

@@ -12,6 +12,7 @@
 #include "features/bible/services/bible_db_service.h"
 #include "platform/preferences.h"
 #include "route/app_route.h"
+#include "qml_warnings.h"
 #include "test_home.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
@@ -23,21 +24,6 @@ using fx::findItem;
 
 namespace {
 
-QStringList &warnings()
-{
-    static QStringList w;
-    return w;
-}
-QtMessageHandler previousHandler = nullptr;
-
-void noteWarnings(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings() << msg;
-    if (previousHandler)
-        previousHandler(type, ctx, msg);
-}
-
 } // namespace
 
 // The audio Bible reached as the application reaches it: the root view with its router, the
@@ -46,6 +32,8 @@ void noteWarnings(QtMsgType type, const QMessageLogContext &ctx, const QString &
 class TestBibleRoute : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<test::WarningRecorder> m_warnings;
+
 private slots:
     void initTestCase()
     {
@@ -56,9 +44,9 @@ private slots:
                 m_host.addFile(f.path, f.bytes, "audio/wav");
             fx::writeDatabase(BibleDbService::filePath(v), v, m_host.baseUrl().toString());
         }
-        previousHandler = qInstallMessageHandler(noteWarnings);
+        m_warnings = std::make_unique<test::WarningRecorder>(test::WarningRecorder::Scope::Everything);
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { m_warnings.reset(); }
 
     void biblePageComesUpWithoutWarnings()
     {
@@ -92,7 +80,7 @@ private slots:
 
         router.pop();
         QTRY_COMPARE(router.currentLocation(), QString("/"));
-        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n')));
+        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "audio_helpers/page_manager.h"
 #include "platform/preferences.h"
 #include "playback_fixture.h"
+#include "qml_warnings.h"
 #include "route/app_route.h"
 #include "widget/modal_pop_guard.h"
 
@@ -19,24 +20,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-// Every warning a QML file raises while a case runs; the case fails on any of them.
-QStringList &qmlWarnings()
-{
-    static QStringList list;
-    return list;
-}
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlWarnings(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    const bool fromQml = msg.contains(QLatin1String(".qml:"))
-                         || QString::fromUtf8(ctx.file ? ctx.file : "").endsWith(QLatin1String(".qml"));
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
-        qmlWarnings().append(msg);
-    if (previousHandler)
-        previousHandler(type, ctx, msg);
-}
 
 qint64 &fakeNow()
 {
@@ -56,26 +39,29 @@ QString currentId(PageManager *hub)
 class TestPlayerViews : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<WarningRecorder> m_warnings;
+
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(recordQmlWarnings);
+        m_warnings = std::make_unique<WarningRecorder>();
         // The back-request guard reads this clock: the cases move time instead of waiting.
         ModalPopGuard::setClock([] { return fakeNow(); });
     }
     void cleanupTestCase()
     {
         ModalPopGuard::setClock({});
-        qInstallMessageHandler(previousHandler);
+        m_warnings.reset();
     }
-    void init() { qmlWarnings().clear(); }
+    void init() { m_warnings->warnings().clear(); }
     void cleanup()
     {
         m_root.reset();
         m_window.reset();
         m_engine.reset();
         m_fixture.reset();
-        QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(QLatin1Char('\n'))));
+        QVERIFY2(m_warnings->warnings().isEmpty(),
+                 qPrintable(m_warnings->warnings().join(QLatin1Char('\n'))));
     }
 
     void miniPlayerShowsTheItemAndHidesWhenIdle()

@@ -1,5 +1,7 @@
 #include "bible_fixture.h"
 
+#include "qml_window.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -256,15 +258,7 @@ std::unique_ptr<TestHome> freshHome(PageManager *hub, const QString &audioBase)
 
 QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *c : children)
-        if (QQuickItem *hit = findItem(c, objectName))
-            return hit;
-    return nullptr;
+    return QmlWindow::find(root, objectName);
 }
 
 } // namespace orv::test::bible_fixture

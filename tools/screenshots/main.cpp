@@ -29,6 +29,7 @@
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
 #include "playback_fixture.h"
+#include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
 #include "wav_tone.h"
@@ -63,17 +64,6 @@ void recordMessages(QtMsgType type, const QMessageLogContext &ctx, const QString
         g_previous(type, ctx, msg);
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *c : root->childItems())
-        if (QQuickItem *f = findItem(c, name))
-            return f;
-    return nullptr;
-}
 
 class Shooter
 {
@@ -85,7 +75,7 @@ public:
         QQuickItem *root = m_window->contentItem();
         while (root && root->parentItem())
             root = root->parentItem();
-        return findItem(root, name);
+        return orv::test::QmlWindow::find(root, name);
     }
 
     // Lets transitions, loads and a few frames pass.
