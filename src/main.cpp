@@ -1,8 +1,5 @@
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
-#include <clocale>
 
 #include "app/app_start.h"
 

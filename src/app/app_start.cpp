@@ -9,7 +9,8 @@
 
 #include "app/root_view.h"
 #include "common/app_options.h"
-#include "common/service_locator.h"
+#include "common/app_version.h"
+#include "app/service_setup.h"
 #include "db_helpers/sys_init.h"
 #include "platform/run_detached.h"
 #include "platform/sqlite_db.h"
@@ -36,7 +37,7 @@ int runApplication(QGuiApplication &app)
 {
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvella"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("3.0.1"));
+    QGuiApplication::setApplicationVersion(appVersion());
     AppOptions::current() = AppOptions::fromArguments(app.arguments());
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");

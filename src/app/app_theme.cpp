@@ -10,43 +10,6 @@
 
 namespace orv {
 
-namespace {
-QColor c(const char *hex)
-{
-    return QColor(QLatin1String(hex));
-}
-} // namespace
-
-const ColorScheme &ColorScheme::light()
-{
-    static const ColorScheme s{
-        c("#1565C0"), c("#FFFFFF"), c("#90CAF9"), c("#001C3A"),
-        c("#039BE5"), c("#FFFFFF"), c("#CBE6FF"), c("#001E31"),
-        c("#0277BD"), c("#FFFFFF"), c("#BEDCFF"), c("#001D35"),
-        c("#B00020"), c("#FFFFFF"), c("#FCD9DF"), c("#3E0010"),
-        c("#FCFCFC"), c("#111111"), c("#FFFFFF"), c("#F7F7F7"), c("#F3F3F3"),
-        c("#ECECEC"), c("#E6E6E6"), c("#393939"),
-        c("#919191"), c("#D1D1D1"), c("#2A2A2A"), c("#F1F1F1"), c("#AEDFFF"), c("#1565C0"),
-        c("#000000"), c("#000000"),
-    };
-    return s;
-}
-
-const ColorScheme &ColorScheme::dark()
-{
-    static const ColorScheme s{
-        c("#90CAF9"), c("#000000"), c("#0D47A1"), c("#D6E9FF"),
-        c("#81D4FA"), c("#000000"), c("#004B73"), c("#CBE6FF"),
-        c("#E1F5FE"), c("#000000"), c("#1A567D"), c("#D1E9FF"),
-        c("#CF6679"), c("#000000"), c("#B1384E"), c("#FCD9DF"),
-        c("#080808"), c("#F1F1F1"), c("#030303"), c("#101010"), c("#151515"),
-        c("#1F1F1F"), c("#2A2A2A"), c("#CACACA"),
-        c("#777777"), c("#414141"), c("#E8E8E8"), c("#2A2A2A"), c("#445B6B"), c("#90CAF9"),
-        c("#000000"), c("#000000"),
-    };
-    return s;
-}
-
 AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m_config(config)
 {
     const int id = QFontDatabase::addApplicationFont(

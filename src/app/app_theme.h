@@ -5,28 +5,14 @@
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/color_scheme.h"
+
 class QQmlEngine;
 class QJSEngine;
 
 namespace orv {
 
 class AppConfigCubit;
-
-// One fixed colour scheme: the roles every screen draws with.
-struct ColorScheme
-{
-    QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
-    QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
-    QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
-    QColor error, onError, errorContainer, onErrorContainer;
-    QColor surface, onSurface, surfaceContainerLowest, surfaceContainerLow, surfaceContainer,
-        surfaceContainerHigh, surfaceContainerHighest, onSurfaceVariant;
-    QColor outline, outlineVariant, inverseSurface, onInverseSurface, inversePrimary, surfaceTint;
-    QColor shadow, scrim;
-
-    static const ColorScheme &light();
-    static const ColorScheme &dark();
-};
 
 // The theme of the whole application, in one place: the colour roles of the scheme in force
 // (blended over 200 ms when the brightness changes), the font family and the icon font.

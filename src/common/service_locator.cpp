@@ -1,41 +1,11 @@
 #include "common/service_locator.h"
 
-#include "audio_helpers/audio_handler.h"
-#include "audio_helpers/page_manager.h"
-#include "audio_helpers/queue_restore.h"
-#include "db_helpers/sql_manager.h"
-#include "features/bible/bible_queue_restore.h"
-#include "features/bible/services/bible_db_service.h"
-#include "features/read/data/sermon_db_service.h"
-
 namespace orv {
 
 ServiceLocator &getIt()
 {
     static ServiceLocator locator;
     return locator;
-}
-
-QCoro::Task<> setupServiceLocator()
-{
-    ServiceLocator &g = getIt();
-
-    // 1. The playback handler: created and registered as a ready instance before anything
-    //    else, so that PageManager's constructor always finds it.
-    auto created = initAudioService();
-    MyAudioHandler *handler = co_await created;
-    g.registerSingleton<BaseAudioHandler>(handler);
-    installPlaybackStartupHooks();
-
-    // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
-    //    SermonDbService.
-    g.registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
-    g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
-    g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
-    BibleDbService::registerContentChecks();
-    registerBibleQueueRestore();
-    g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
-    co_return;
 }
 
 } // namespace orv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -61,8 +60,5 @@ private:
 };
 
 ServiceLocator &getIt();
-
-// Registers the process services in their order (the playback handler first).
-QCoro::Task<> setupServiceLocator();
 
 } // namespace orv

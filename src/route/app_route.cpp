@@ -1,5 +1,8 @@
 #include "route/app_route.h"
 
+#include "common/app_version.h"
+#include "common/item_keys.h"
+
 #include <QQmlEngine>
 
 namespace orv {
@@ -43,7 +46,7 @@ RouteTable appRouteTable()
         fade("/MessageCollect", "MessageCollect", msg + "MessageCollect.qml"),
         fade("/PlayListAdd/:num/:cat", "PlayListAdd", msg + "MessagePlaylistAdd.qml",
              [](const RouteParams &p) {
-                 return QVariantMap{{"number", p.value("num")}, {"category", p.value("cat")}};
+                 return QVariantMap{{ItemKey::number, p.value("num")}, {ItemKey::category, p.value("cat")}};
              }),
         fade("/PlayList", "PlayList", msg + "MessagePlaylist.qml"),
         fade("/PlaylistDetail/:name", "PlaylistDetail", msg + "MessagePlaylistDetail.qml",
@@ -54,7 +57,7 @@ RouteTable appRouteTable()
         fade("/themeModeSetting", "themeModeSetting", set + "ThemeModelSetting.qml"),
         fade("/languageSetting", "languageSetting", set + "LanguageSetting.qml"),
         fade("/version", "version", set + "Version.qml",
-             [](const RouteParams &) { return QVariantMap{{"version", QStringLiteral("3.0.1")}}; }),
+             [](const RouteParams &) { return QVariantMap{{"version", appVersion()}}; }),
         fade("/sourceSelection", "sourceSelection", set + "SourceSelection.qml"),
         fade("/aboutApp", "aboutApp", set + "AboutApp.qml"),
         fade("/audiobook", "audiobook", set + "AudioBookSetting.qml"),
@@ -69,7 +72,7 @@ RouteTable appRouteTable()
         fade("/ai-login", "ai-login", ai + "AiLoginPage.qml"),
         plain("/hymnDetailPage", "hymnDetailPage", hymn + "HymnDetailPage.qml",
               [](const RouteParams &) {
-                  return QVariantMap{{"item", QVariantMap{{"title", QStringLiteral("uio")}}}};
+                  return QVariantMap{{"item", QVariantMap{{ItemKey::title, QStringLiteral("uio")}}}};
               }),
         plain("/biblePage", "biblePage", "src/features/bible/BiblePage.qml"),
         plain("/fullscreenMessageLrc", "fullscreenMessageLrc",

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "app/service_setup.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "orvella_version.h"
 #include "platform/router.h"
 #include "route/app_route.h"
 
@@ -51,7 +52,7 @@ private slots:
         QTest::newRow("decoded chinese")
             << "/hymnAlbumDetail/%E8%AF%97%E6%AD%8C" << "/hymnAlbumDetail/:albumId"
             << QVariantMap{{"album", QString::fromUtf8("诗歌")}};
-        QTest::newRow("version text") << "/version" << "/version" << QVariantMap{{"version", "3.0.1"}};
+        QTest::newRow("version text") << "/version" << "/version" << QVariantMap{{"version", QStringLiteral(ORVELLA_VERSION)}};
         QTest::newRow("fixed hymn item")
             << "/hymnDetailPage" << "/hymnDetailPage"
             << QVariantMap{{"item", QVariantMap{{"title", "uio"}}}};
@@ -82,10 +83,11 @@ private slots:
         QCOMPARE(args, properties);
     }
 
-    void everyRouteMatchesItsOwnPath()
+    void everyRouteMatchesItsOwnPathAndItsPageExists()
     {
         const RouteTable table = appRouteTable();
         for (int i = 0; i < table.routes().size(); ++i) {
+            QVERIFY2(Router::pageExists(table.routes()[i].page), qPrintable(table.routes()[i].page));
             const QString loc = buildLocation(table.routes()[i].pattern,
                                               {{"yearId", "1"}, {"num", "2"}, {"cat", "c"},
                                                {"name", "n"}, {"albumId", "a"}});

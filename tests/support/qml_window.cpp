@@ -9,6 +9,7 @@
 #include "app/root_view.h"
 #include "audio_helpers/audio_handler.h"
 #include "common/app_options.h"
+#include "app/service_setup.h"
 #include "common/service_locator.h"
 #include "route/app_route.h"
 #include "test_home.h"

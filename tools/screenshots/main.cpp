@@ -25,6 +25,7 @@
 #include "bible_fixture.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/app_options.h"
+#include "app/service_setup.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"

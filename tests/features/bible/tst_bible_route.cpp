@@ -6,6 +6,7 @@
 
 #include "app/root_view.h"
 #include "bible_fixture.h"
+#include "app/service_setup.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "features/bible/bible_page_state.h"
