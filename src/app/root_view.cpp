@@ -8,6 +8,7 @@
 #include "bloc/app_config/app_config_cubit.h"
 #include "generated/l10n.h"
 #include "platform/image_cache.h"
+#include "platform/image_cache_nam_factory.h"
 
 namespace orv {
 

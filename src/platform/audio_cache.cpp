@@ -66,7 +66,7 @@ AudioCache::AudioCache(QString directory, QObject *parent)
     QDir().mkpath(m_dir);
 }
 
-AudioCache::~AudioCache()
+void AudioCache::dropClients()
 {
     for (Client *c : std::as_const(m_clients)) {
         c->socket->abort();
@@ -74,6 +74,11 @@ AudioCache::~AudioCache()
         delete c;
     }
     m_clients.clear();
+}
+
+AudioCache::~AudioCache()
+{
+    dropClients();
     for (Transfer *t : std::as_const(m_transfers)) {
         if (t->reply)
             t->reply->abort();
@@ -146,12 +151,7 @@ QUrl AudioCache::resolve(const QUrl &remote)
 
 void AudioCache::clear()
 {
-    for (Client *c : std::as_const(m_clients)) {
-        c->socket->abort();
-        c->socket->deleteLater();
-        delete c;
-    }
-    m_clients.clear();
+    dropClients();
     for (Transfer *t : std::as_const(m_transfers)) {
         if (t->reply) {
             t->reply->disconnect(this);

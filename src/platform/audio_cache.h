@@ -37,6 +37,8 @@ public:
     static QString keyFor(const QUrl &remote);
 
 private:
+    // Ends every relay connection a player holds open.
+    void dropClients();
     struct Transfer;
     struct Client;
     void onConnection();

@@ -2,48 +2,20 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QUrl>
-#include <QVariant>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
-struct mpv_handle;
-struct mpv_event;
-
-Q_DECLARE_LOGGING_CATEGORY(lcAudioPlayer)
+#include "platform/audio_source.h"
+#include "platform/mpv_client.h"
+#include "platform/player_exceptions.h"
 
 namespace orv {
 
-// Thrown into the wait of a load that a newer load (or a dispose) took over.
-class PlayerInterruptedException : public std::runtime_error
-{
-public:
-    PlayerInterruptedException() : std::runtime_error("Loading interrupted") {}
-};
-
-// A load or an operation the back end refused (unplayable address, failed open, ...).
-class PlayerException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// One entry of the player's list: what to play, and the caller's tag handed back by the
-// sequence feed. A caching source is resolved through the audio cache before it is opened.
-struct AudioSource
-{
-    QUrl url;
-    QVariant tag;
-    bool caching = false;
-};
-
-// The audio player over libmpv: a list of sources with the current index, loop modes, the
-// skip rule, advancing at the end of an item, and feeds of what it does. Audio only. All calls
+// The audio player: a list of sources with the current index, loop modes, the skip rule,
+// advancing at the end of an item, and feeds of what it does, over the libmpv client. Audio only. All calls
 // and all signals are on the GUI thread; libmpv's events are drained there on its wakeup.
 class AudioPlayer : public QObject
 {
@@ -55,12 +27,7 @@ public:
     Q_ENUM(LoopMode)
 
     // Options of the back end; applied when the handle is created.
-    struct Options
-    {
-        QString audioOutput;  // libmpv's ao; empty: libmpv's own choice
-        QString title = QStringLiteral("orvella");
-        bool untimed = false; // ao-null-untimed: play as fast as decoding goes (logic tests)
-    };
+    using Options = MpvClient::Options;
 
     explicit AudioPlayer(QObject *parent = nullptr);
     explicit AudioPlayer(const Options &options, QObject *parent = nullptr);
@@ -92,7 +59,7 @@ public:
     qint64 bufferedPositionMs() const { return m_bufferedMs; }
     double speed() const { return m_speed; }
     LoopMode loopMode() const { return m_loop; }
-    bool isDisposed() const { return m_mpv == nullptr; }
+    bool isDisposed() const { return !m_client.isValid(); }
 
     // Resolves a caching source's address to the address the back end opens (the local cache
     // file or the loopback relay). Unset: caching sources play like plain ones.
@@ -115,10 +82,10 @@ signals:
     void positionDiscontinuity();
 
 private:
-    void create(const Options &options);
-    void scheduleDrain();
-    void drainEvents();
-    void handleEvent(const mpv_event &event);
+    void onFileLoaded();
+    void onPlaybackRestarted();
+    void onFileEnded(qint64 entryId, MpvClient::EndReason reason, const QString &error);
+    void onTimePos(double seconds);
     void handleEndOfItem();
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
@@ -129,10 +96,8 @@ private:
     void applyLoop();
     enum class Outcome { Done, Interrupted, Failed };
     void settleLoad(Outcome outcome, const QString &message = {});
-    bool command(const QVariantList &args);
-    void setProperty(const char *name, const QVariant &value);
 
-    mpv_handle *m_mpv = nullptr;
+    MpvClient m_client;
     std::function<QUrl(const QUrl &)> m_resolver;
     QList<AudioSource> m_sources;
     int m_index = -1;
@@ -149,7 +114,6 @@ private:
     bool m_fileLoaded = false;
     // After a seek or an open the observed time position may be stale until playback restarts.
     bool m_positionHeld = false;
-    std::atomic<bool> m_drainQueued{false};
     std::optional<qint64> m_pendingSeekMs;
     struct LoadWait;
     std::shared_ptr<LoadWait> m_pendingLoad;

@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QQmlNetworkAccessManagerFactory>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,25 +20,6 @@ QNetworkAccessManager &networkAccessManager();
 // Starts fetching an image into the cache; nobody waits for it.
 void prefetch(const QUrl &url);
 } // namespace imageCache
-
-// A manager whose fetches go through the disk cache, preferring a cached copy.
-class CachingNetworkAccessManager : public QNetworkAccessManager
-{
-    Q_OBJECT
-public:
-    explicit CachingNetworkAccessManager(QObject *parent = nullptr);
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
-                                 QIODevice *outgoingData) override;
-};
-
-// Installed on the QML engine: every view's network loads share the image disk cache.
-class ImageCacheNamFactory : public QQmlNetworkAccessManagerFactory
-{
-public:
-    QNetworkAccessManager *create(QObject *parent) override;
-};
 
 // For views: the address a cover image is loaded from (the placeholder for anything that is not
 // an http or https address).

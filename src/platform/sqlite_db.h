@@ -14,60 +14,11 @@
 #include <stdexcept>
 #include <type_traits>
 
-struct sqlite3;
+#include "platform/sql_connection.h"
+#include "platform/sql_error.h"
+
 
 namespace orv {
-
-using SqlRow = QVariantMap;
-using SqlRows = QList<QVariantMap>;
-
-class SqlError : public std::runtime_error
-{
-public:
-    SqlError(const QString &message, int code = 0);
-    int code() const { return m_code; }
-
-private:
-    int m_code;
-};
-
-// A connection as seen from the worker thread. Only the worker ever touches it.
-class SqlConnection
-{
-public:
-    explicit SqlConnection(sqlite3 *db) : m_db(db) {}
-
-    void exec(const QString &sql);
-    SqlRows query(const QString &sql, const QVariantList &args = {});
-    qint64 execute(const QString &sql, const QVariantList &args = {}); // rows changed
-    qint64 insert(const QString &sql, const QVariantList &args = {});  // last row id
-    int userVersion();
-    sqlite3 *handle() const { return m_db; }
-
-    // Runs fn inside BEGIN IMMEDIATE … COMMIT; any throw rolls everything back.
-    template <typename Fn>
-    auto transaction(Fn &&fn) -> std::invoke_result_t<Fn, SqlConnection &>
-    {
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            if constexpr (std::is_void_v<std::invoke_result_t<Fn, SqlConnection &>>) {
-                fn(*this);
-                exec(QStringLiteral("COMMIT"));
-            } else {
-                auto r = fn(*this);
-                exec(QStringLiteral("COMMIT"));
-                return r;
-            }
-        } catch (...) {
-            rollbackQuietly();
-            throw;
-        }
-    }
-
-private:
-    void rollbackQuietly();
-    sqlite3 *m_db;
-};
 
 struct SqlOpenOptions
 {

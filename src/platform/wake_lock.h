@@ -14,14 +14,4 @@ public:
     static bool isOn() { return holders() > 0; }
 };
 
-// One hold for the lifetime of the object.
-class WakeLockHolder
-{
-public:
-    WakeLockHolder() { WakeLock::acquire(); }
-    ~WakeLockHolder() { WakeLock::release(); }
-    WakeLockHolder(const WakeLockHolder &) = delete;
-    WakeLockHolder &operator=(const WakeLockHolder &) = delete;
-};
-
 } // namespace orv

@@ -2,7 +2,7 @@
 #include <QWindow>
 
 #include "platform/fullscreen.h"
-#include "platform/wake_lock.h"
+#include "platform/wake_lock_holder.h"
 
 using namespace orv;
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/lyrics/lyric_controller.h"
-#include "platform/wake_lock.h"
+#include "platform/wake_lock_holder.h"
 
 namespace orv {
 

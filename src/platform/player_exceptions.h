@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace orv {
+
+// Thrown into the wait of a load that a newer load (or a dispose) took over.
+class PlayerInterruptedException : public std::runtime_error
+{
+public:
+    PlayerInterruptedException() : std::runtime_error("Loading interrupted") {}
+};
+
+// A load or an operation the back end refused (unplayable address, failed open, ...).
+class PlayerException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace orv

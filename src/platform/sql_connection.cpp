@@ -1,0 +1,162 @@
+#include "platform/sql_connection.h"
+
+#include <sqlite3.h>
+
+#include "platform/sql_error.h"
+
+namespace orv {
+
+namespace {
+
+QString errorText(sqlite3 *db, const QString &sql)
+{
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
+    if (!sql.isEmpty())
+        msg += QStringLiteral(" (in: %1)").arg(sql.left(200));
+    return msg;
+}
+
+struct Statement
+{
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+void prepareAndBind(sqlite3 *db, Statement &st, const QString &sql, const QVariantList &args)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqlError(errorText(db, sql), rc);
+    const int expected = sqlite3_bind_parameter_count(st.stmt);
+    if (expected != args.size())
+        throw SqlError(QStringLiteral("%1 values bound to %2 parameters (in: %3)")
+                           .arg(args.size())
+                           .arg(expected)
+                           .arg(sql.left(200)));
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant &v = args.at(i);
+        const int idx = i + 1;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(st.stmt, idx);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(st.stmt, idx, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(st.stmt, idx, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st.stmt, idx, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(st.stmt, idx, b.constData(), sqlite3_uint64(b.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(st.stmt, idx, t.constData(), sqlite3_uint64(t.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw SqlError(errorText(db, sql), rc);
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+            sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+void SqlConnection::exec(const QString &sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : errorText(m_db, {});
+        sqlite3_free(err);
+        throw SqlError(msg + QStringLiteral(" (in: %1)").arg(sql.left(200)), rc);
+    }
+}
+
+SqlRows SqlConnection::query(const QString &sql, const QVariantList &args)
+{
+    Statement st;
+    prepareAndBind(m_db, st, sql, args);
+    SqlRows rows;
+    const int n = sqlite3_column_count(st.stmt);
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(st.stmt, i));
+    for (;;) {
+        const int rc = sqlite3_step(st.stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw SqlError(errorText(m_db, sql), rc);
+        SqlRow row;
+        for (int i = 0; i < n; ++i)
+            row.insert(names.at(i), columnValue(st.stmt, i));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)
+{
+    Statement st;
+    prepareAndBind(m_db, st, sql, args);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw SqlError(errorText(m_db, sql), rc);
+    return sqlite3_changes64(m_db);
+}
+
+qint64 SqlConnection::insert(const QString &sql, const QVariantList &args)
+{
+    execute(sql, args);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int SqlConnection::userVersion()
+{
+    const SqlRows r = query(QStringLiteral("PRAGMA user_version"));
+    return r.isEmpty() ? 0 : r.first().value(QStringLiteral("user_version")).toInt();
+}
+
+void SqlConnection::rollbackQuietly()
+{
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace orv
