@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/app_options.h"
+#include "common/item_keys.h"
 #include "platform/audio_cache.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
@@ -42,7 +43,7 @@ AudioServiceRepeatMode mapLoop(AudioPlayer::LoopMode m)
 // reach the player only through the audio cache.
 QUrl catalogAddress(const MediaItem &item)
 {
-    const QUrl url(item.extras.value(QStringLiteral("url")).toString());
+    const QUrl url(item.extra(ItemKey::url));
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
@@ -204,16 +205,16 @@ QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64
 {
     const quint64 generation = ++m_loadGeneration;
     // A new list ends any shuffle of the old one: its saved order must never come back.
-    savedQueue_.clear();
-    audioSources_.clear();
+    m_savedQueue.clear();
+    m_audioSources.clear();
     queue.add({});
     for (const MediaItem &item : items)
-        audioSources_.append(sourceFor(item, caching));
+        m_audioSources.append(sourceFor(item, caching));
     m_playerItems = items;
     std::exception_ptr failure;
     bool loaded = false;
     try {
-        auto t = loadCounted(audioSources_, index, positionMs);
+        auto t = loadCounted(m_audioSources, index, positionMs);
         loaded = co_await t;
     } catch (...) {
         failure = std::current_exception();
@@ -358,7 +359,7 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
         if (a < 0)
             a = qMin(m_player->currentIndex().value_or(0), int(q.size()) - 1);
         const qint64 positionMs = m_player->positionMs();
-        savedQueue_ = q;
+        m_savedQueue = q;
         QList<MediaItem> shuffled = q;
         const MediaItem kept = shuffled.takeAt(a);
         static std::mt19937 rng{std::random_device{}()};
@@ -370,15 +371,15 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
     }
 
     const std::optional<MediaItem> cur = mediaItem.value();
-    if (!cur || savedQueue_.isEmpty())
+    if (!cur || m_savedQueue.isEmpty())
         co_return;
     const qint64 positionMs = m_player->positionMs();
-    const QList<MediaItem> saved = savedQueue_;
+    const QList<MediaItem> saved = m_savedQueue;
     const int i = qMax(0, indexOfItem(saved, cur->id));
     auto t = reorder(saved, i, positionMs, AudioServiceShuffleMode::none);
     const bool restored = co_await t;
     if (restored)
-        savedQueue_.clear();
+        m_savedQueue.clear();
 }
 
 QCoro::Task<> MyAudioHandler::clearCache()

@@ -46,8 +46,8 @@ public:
 
     AudioPlayer *player() const { return m_player.get(); }
     AudioCache *cache() const { return m_cache.get(); }
-    const QList<AudioSource> &audioSources() const { return audioSources_; }
-    const QList<MediaItem> &savedQueue() const { return savedQueue_; }
+    const QList<AudioSource> &audioSources() const { return m_audioSources; }
+    const QList<MediaItem> &savedQueue() const { return m_savedQueue; }
 
 private:
     QCoro::Task<> loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching);
@@ -64,8 +64,8 @@ private:
 
     std::unique_ptr<AudioCache> m_cache;
     std::unique_ptr<AudioPlayer> m_player;
-    QList<AudioSource> audioSources_;
-    QList<MediaItem> savedQueue_;
+    QList<AudioSource> m_audioSources;
+    QList<MediaItem> m_savedQueue;
     // The items behind the player's current sources, in the player's order.
     QList<MediaItem> m_playerItems;
     int m_loadsInFlight = 0;

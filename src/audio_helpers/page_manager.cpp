@@ -2,6 +2,7 @@
 
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/player_invoke.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "platform/run_detached.h"
@@ -84,20 +85,20 @@ PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
 MediaItem PageManager::_mapToMediaItem(const QVariantMap &item)
 {
     MediaItem m;
-    m.id = textOf(item.value(QStringLiteral("id")));
-    m.title = textOf(item.value(QStringLiteral("title")));
-    m.artist = textOf(item.value(QStringLiteral("artist")));
-    m.album = textOf(item.value(QStringLiteral("album")));
-    const QString art = textOf(item.value(QStringLiteral("artUri")));
+    m.id = textOf(item.value(ItemKey::id));
+    m.title = textOf(item.value(ItemKey::title));
+    m.artist = textOf(item.value(ItemKey::artist));
+    m.album = textOf(item.value(ItemKey::album));
+    const QString art = textOf(item.value(ItemKey::artUri));
     if (!art.isEmpty()) {
         const QUrl url(art, QUrl::TolerantMode);
         if (url.isValid())
             m.artUri = url;
     }
-    static const char *const keys[] = {"url", "number", "book", "category", "license",
-                                       "hymnPic", "lyric1", "lyric2", "playlist"};
-    for (const char *key : keys) {
-        const QString k = QString::fromLatin1(key);
+    static const QStringList keys = {ItemKey::url,     ItemKey::number,  ItemKey::book,
+                                     ItemKey::category, ItemKey::license, ItemKey::hymnPic,
+                                     ItemKey::lyric1,  ItemKey::lyric2,  ItemKey::playlist};
+    for (const QString &k : keys) {
         const QVariant v = item.value(k);
         if (v.isValid() && !v.isNull())
             m.extras.insert(k, textOf(v));
@@ -226,10 +227,10 @@ void PageManager::onCurrentItem(const std::optional<MediaItem> &item)
 {
     setCurrent(item);
     if (item) {
-        const QVariant category = item->extras.value(QStringLiteral("category"));
+        const QVariant category = item->extras.value(ItemKey::category);
         if (category.isValid() && !category.isNull()) {
             const QString c = category.toString();
-            const QString n = item->extras.value(QStringLiteral("number")).toString();
+            const QString n = item->extra(ItemKey::number);
             runDetached("notePlayed", [c, n]() { return notePlayed(c, n); });
         }
     }

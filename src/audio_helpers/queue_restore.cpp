@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio_helpers/player_invoke.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"
@@ -30,8 +31,8 @@ QString text(const QVariant &v)
 void sortById(SqlRows &rows, bool ascending)
 {
     std::stable_sort(rows.begin(), rows.end(), [ascending](const SqlRow &a, const SqlRow &b) {
-        const qint64 x = a.value(QStringLiteral("id")).toLongLong();
-        const qint64 y = b.value(QStringLiteral("id")).toLongLong();
+        const qint64 x = a.value(ItemKey::id).toLongLong();
+        const qint64 y = b.value(ItemKey::id).toLongLong();
         return ascending ? x < y : x > y;
     });
 }
@@ -41,20 +42,21 @@ enum class ListKind { Message, Search, Other };
 QVariantMap itemFromRow(const SqlRow &row, const QString &playlist, ListKind kind)
 {
     QVariantMap m;
-    m.insert(QStringLiteral("id"), QString::number(row.value(QStringLiteral("id")).toLongLong()));
-    for (const char *k : {"category", "number", "title", "artist", "album", "license"})
-        m.insert(QString::fromLatin1(k), text(row.value(QString::fromLatin1(k))));
-    m.insert(QStringLiteral("artUri"), encodeUri(text(row.value(QStringLiteral("artUri")))));
-    m.insert(QStringLiteral("url"), encodeUri(text(row.value(QStringLiteral("url")))));
-    m.insert(QStringLiteral("hymnPic"), kind == ListKind::Other ? text(row.value(QStringLiteral("hymnPic"))) : QString());
+    m.insert(ItemKey::id, QString::number(row.value(ItemKey::id).toLongLong()));
+    for (const QString &k : {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist,
+                             ItemKey::album, ItemKey::license})
+        m.insert(k, text(row.value(k)));
+    m.insert(ItemKey::artUri, encodeUri(text(row.value(ItemKey::artUri))));
+    m.insert(ItemKey::url, encodeUri(text(row.value(ItemKey::url))));
+    m.insert(ItemKey::hymnPic, kind == ListKind::Other ? text(row.value(ItemKey::hymnPic)) : QString());
     if (kind == ListKind::Search) {
-        m.insert(QStringLiteral("lyric1"), QString());
-        m.insert(QStringLiteral("lyric2"), QString());
+        m.insert(ItemKey::lyric1, QString());
+        m.insert(ItemKey::lyric2, QString());
     } else {
-        m.insert(QStringLiteral("lyric1"), encodeUri(text(row.value(QStringLiteral("lyric1")))));
-        m.insert(QStringLiteral("lyric2"), encodeUri(text(row.value(QStringLiteral("lyric2")))));
+        m.insert(ItemKey::lyric1, encodeUri(text(row.value(ItemKey::lyric1))));
+        m.insert(ItemKey::lyric2, encodeUri(text(row.value(ItemKey::lyric2))));
     }
-    m.insert(QStringLiteral("playlist"), playlist);
+    m.insert(ItemKey::playlist, playlist);
     return m;
 }
 
@@ -79,15 +81,15 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
             list.rows = co_await t;
             list.playlistOf = fixed(QStringLiteral("message-All"));
         } else {
-            auto t = sql.queryByParams(QStringLiteral("message"), QStringLiteral("album"), rest);
+            auto t = sql.queryByParams(QStringLiteral("message"), ItemKey::album, rest);
             list.rows = co_await t;
-            list.playlistOf = [](const SqlRow &r) { return QStringLiteral("message-") + text(r.value(QStringLiteral("album"))); };
+            list.playlistOf = [](const SqlRow &r) { return QStringLiteral("message-") + text(r.value(ItemKey::album)); };
         }
         sortById(list.rows, true);
     } else if (key.startsWith(QLatin1String("playlist-"))) {
-        auto t = sql.queryByParams(QStringLiteral("plDetail"), QStringLiteral("playlist"), key.mid(9));
+        auto t = sql.queryByParams(QStringLiteral("plDetail"), ItemKey::playlist, key.mid(9));
         list.rows = co_await t;
-        list.playlistOf = [](const SqlRow &r) { return QStringLiteral("playlist-") + text(r.value(QStringLiteral("playlist"))); };
+        list.playlistOf = [](const SqlRow &r) { return QStringLiteral("playlist-") + text(r.value(ItemKey::playlist)); };
         sortById(list.rows, true);
     } else if (key.startsWith(QLatin1String("hymn-"))) {
         const QString rest = key.mid(5);
@@ -96,9 +98,9 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
             list.rows = co_await t;
             list.playlistOf = fixed(QStringLiteral("hymn-All"));
         } else {
-            auto t = sql.queryByParams(QStringLiteral("hymns"), QStringLiteral("album"), rest);
+            auto t = sql.queryByParams(QStringLiteral("hymns"), ItemKey::album, rest);
             list.rows = co_await t;
-            list.playlistOf = [](const SqlRow &r) { return QStringLiteral("hymn-") + text(r.value(QStringLiteral("album"))); };
+            list.playlistOf = [](const SqlRow &r) { return QStringLiteral("hymn-") + text(r.value(ItemKey::album)); };
         }
         sortById(list.rows, true);
     } else if (key.startsWith(QLatin1String("collect"))) {
@@ -117,9 +119,9 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
         SqlRows all = co_await t;
         sortById(all, false);
         for (const SqlRow &r : std::as_const(all)) {
-            const QString hay = (text(r.value(QStringLiteral("number"))) + QLatin1Char(' ')
-                                 + text(r.value(QStringLiteral("title"))) + QLatin1Char(' ')
-                                 + text(r.value(QStringLiteral("license"))))
+            const QString hay = (text(r.value(ItemKey::number)) + QLatin1Char(' ')
+                                 + text(r.value(ItemKey::title)) + QLatin1Char(' ')
+                                 + text(r.value(ItemKey::license)))
                                     .toLower();
             if (hay.contains(needle))
                 list.rows.append(r);
@@ -138,7 +140,7 @@ QCoro::Task<> restore(SqlRows playBackRows)
         co_return;
     const SqlRow &row = playBackRows.first();
     SavedPlayback saved;
-    saved.id = row.value(QStringLiteral("id")).toLongLong();
+    saved.id = row.value(ItemKey::id).toLongLong();
     saved.time = text(row.value(QStringLiteral("time")));
     saved.playingList = text(row.value(QStringLiteral("playingList")));
     saved.repeatState = text(row.value(QStringLiteral("repeatState")));
@@ -170,7 +172,7 @@ int indexOfSavedId(const QVariantList &items, qint64 id)
 {
     const QString wanted = QString::number(id);
     for (int i = 0; i < items.size(); ++i)
-        if (items[i].toMap().value(QStringLiteral("id")).toString() == wanted)
+        if (items[i].toMap().value(ItemKey::id).toString() == wanted)
             return i;
     return 0;
 }

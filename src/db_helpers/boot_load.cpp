@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/app_options.h"
+#include "common/item_keys.h"
 #include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/http_client.h"
@@ -93,31 +94,32 @@ QVariant rowId(const QJsonValue &v)
 QVariantMap messageRow(const QJsonObject &o, const QString &category)
 {
     QVariantMap r;
-    const QVariant id = rowId(o.value(QLatin1String("id")));
+    const QVariant id = rowId(o.value(ItemKey::id));
     if (id.isValid())
-        r.insert(QStringLiteral("id"), id);
-    r.insert(QStringLiteral("category"), category);
-    r.insert(QStringLiteral("number"), columnText(o.value(QLatin1String("number"))));
-    r.insert(QStringLiteral("title"), columnText(o.value(QLatin1String("title"))));
-    r.insert(QStringLiteral("artist"), columnText(o.value(QLatin1String("speaker"))));
-    r.insert(QStringLiteral("license"), columnText(o.value(QLatin1String("address"))));
-    r.insert(QStringLiteral("album"), columnText(o.value(QLatin1String("year"))));
-    r.insert(QStringLiteral("artUri"), columnText(o.value(QLatin1String("artUri"))));
-    r.insert(QStringLiteral("url"), columnText(o.value(QLatin1String("url"))));
-    r.insert(QStringLiteral("lyric1"), columnText(o.value(QLatin1String("lyric1"))));
-    r.insert(QStringLiteral("lyric2"), columnText(o.value(QLatin1String("lyric2"))));
+        r.insert(ItemKey::id, id);
+    r.insert(ItemKey::category, category);
+    r.insert(ItemKey::number, columnText(o.value(ItemKey::number)));
+    r.insert(ItemKey::title, columnText(o.value(ItemKey::title)));
+    r.insert(ItemKey::artist, columnText(o.value(QLatin1String("speaker"))));
+    r.insert(ItemKey::license, columnText(o.value(QLatin1String("address"))));
+    r.insert(ItemKey::album, columnText(o.value(QLatin1String("year"))));
+    r.insert(ItemKey::artUri, columnText(o.value(ItemKey::artUri)));
+    r.insert(ItemKey::url, columnText(o.value(ItemKey::url)));
+    r.insert(ItemKey::lyric1, columnText(o.value(ItemKey::lyric1)));
+    r.insert(ItemKey::lyric2, columnText(o.value(ItemKey::lyric2)));
     return r;
 }
 
 QVariantMap hymnRow(const QJsonObject &o)
 {
     QVariantMap r;
-    const QVariant id = rowId(o.value(QLatin1String("id")));
+    const QVariant id = rowId(o.value(ItemKey::id));
     if (id.isValid())
-        r.insert(QStringLiteral("id"), id);
-    for (const char *c : {"category", "number", "title", "artist", "album", "license", "artUri", "url",
-                          "hymnPic", "lyric1", "lyric2"})
-        r.insert(QString::fromLatin1(c), columnText(o.value(QLatin1String(c))));
+        r.insert(ItemKey::id, id);
+    for (const QString &c : {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist,
+                             ItemKey::album, ItemKey::license, ItemKey::artUri, ItemKey::url,
+                             ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2})
+        r.insert(c, columnText(o.value(c)));
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "db_helpers/some_operate_sql.h"
 
+#include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
 #include "db_helpers/sql_manager.h"
@@ -35,7 +36,7 @@ bool addListenedIn(CatalogTx &tx, const QString &number, const QString &lang)
     if (!tx.queryByWhere(QStringLiteral("listened"), kByMark, {number, lang}).isEmpty())
         return false;
     tx.insertByMap(QStringLiteral("listened"),
-                   {{QStringLiteral("number"), number}, {QStringLiteral("lang"), lang}});
+                   {{ItemKey::number, number}, {QStringLiteral("lang"), lang}});
     return true;
 }
 
@@ -45,9 +46,9 @@ RecordItem RecordItem::fromExtras(const QString &id, const QVariantMap &extras)
 {
     RecordItem item;
     item.id = id;
-    item.category = extras.value(QStringLiteral("category")).toString();
-    item.number = extras.value(QStringLiteral("number")).toString();
-    const QVariant pl = extras.value(QStringLiteral("playlist"));
+    item.category = extras.value(ItemKey::category).toString();
+    item.number = extras.value(ItemKey::number).toString();
+    const QVariant pl = extras.value(ItemKey::playlist);
     if (pl.isValid() && !pl.isNull())
         item.playlist = pl.toString();
     return item;
@@ -56,10 +57,10 @@ RecordItem RecordItem::fromExtras(const QString &id, const QVariantMap &extras)
 const QStringList &itemColumns()
 {
     static const QStringList c = {
-        QStringLiteral("category"), QStringLiteral("number"),  QStringLiteral("title"),
-        QStringLiteral("artist"),   QStringLiteral("album"),   QStringLiteral("license"),
-        QStringLiteral("artUri"),   QStringLiteral("url"),     QStringLiteral("hymnPic"),
-        QStringLiteral("lyric1"),   QStringLiteral("lyric2"),
+        ItemKey::category, ItemKey::number,  ItemKey::title,
+        ItemKey::artist,   ItemKey::album,   ItemKey::license,
+        ItemKey::artUri,   ItemKey::url,     ItemKey::hymnPic,
+        ItemKey::lyric1,   ItemKey::lyric2,
     };
     return c;
 }
@@ -69,9 +70,9 @@ SqlRow normalizeMessageRow(const SqlRow &row)
     SqlRow out;
     for (const QString &c : itemColumns())
         out.insert(c, row.value(c));
-    const QVariant pic = row.value(QStringLiteral("hymnPic"));
+    const QVariant pic = row.value(ItemKey::hymnPic);
     if (!pic.isValid() || pic.isNull())
-        out.insert(QStringLiteral("hymnPic"), QString(QLatin1String("")));
+        out.insert(ItemKey::hymnPic, QString(QLatin1String("")));
     return out;
 }
 
@@ -126,7 +127,7 @@ QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QStri
     SqlRow row;
     bool isNumber = false;
     const qint64 id = current->id.toLongLong(&isNumber);
-    row.insert(QStringLiteral("id"), isNumber ? QVariant(id) : QVariant(current->id));
+    row.insert(ItemKey::id, isNumber ? QVariant(id) : QVariant(current->id));
     row.insert(QStringLiteral("time"), time);
     row.insert(QStringLiteral("playingList"),
                current->playlist ? QVariant(*current->playlist) : QVariant());
@@ -194,9 +195,9 @@ QCoro::Task<> delAllLike()
 QCoro::Task<bool> addPlayList(QString name)
 {
     auto t = SqlManager::transaction([name](CatalogTx &tx) {
-        if (!tx.queryByParams(QStringLiteral("playlist"), QStringLiteral("playlist"), name).isEmpty())
+        if (!tx.queryByParams(QStringLiteral("playlist"), ItemKey::playlist, name).isEmpty())
             return false;
-        tx.insertByMap(QStringLiteral("playlist"), {{QStringLiteral("playlist"), name}});
+        tx.insertByMap(QStringLiteral("playlist"), {{ItemKey::playlist, name}});
         return true;
     });
     co_return co_await t;

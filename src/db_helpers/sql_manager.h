@@ -8,66 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "db_helpers/catalog_sql.h"
+#include "db_helpers/catalog_tx.h"
 #include "platform/sqlite_db.h"
 
 namespace orv {
-
-// Statements of the local catalog database. Table and column names are checked against the
-// fixed schema before any SQL is built; a name that is not ours throws SqlError and never
-// reaches SQLite. Values always travel as bound parameters.
-class CatalogSql
-{
-public:
-    struct Statement
-    {
-        QString sql;
-        QVariantList args;
-    };
-
-    static const QStringList &tables();
-    static const QStringList &columns(const QString &table);
-    // Throw SqlError for a name outside the schema.
-    static void requireTable(const QString &table);
-    static void requireColumn(const QString &table, const QString &column);
-
-    static Statement selectAll(const QString &table);
-    static Statement selectColumns(const QString &table, const QStringList &columns);
-    static Statement selectByParam(const QString &table, const QString &column, const QVariant &value);
-    // orderBy: "ASC" or "DESC" (any letter case); anything else throws.
-    static Statement selectOrdered(const QString &table, const QString &orderBy);
-    // where: comparisons of a column with "?" joined by AND or OR, e.g.
-    // "number = ? AND lang = ?"; operators =, !=, <>, <, <=, >, >=, LIKE. Anything else throws.
-    static Statement selectWhere(const QString &table, const QString &where, const QVariantList &args);
-    static Statement countAll(const QString &table);
-    static Statement selectIn(const QString &table, const QString &column, const QVariantList &values,
-                              bool negate, const QString &prefixColumn = {},
-                              const QVariantList &prefixArgs = {});
-    static Statement insertOrReplace(const QString &table, const QVariantMap &row);
-    static Statement deleteAll(const QString &table);
-    static Statement deleteWhereEquals(const QString &table, const QStringList &columns,
-                                       const QVariantList &values);
-};
-
-// The synchronous face of the catalog database inside one transaction on the worker thread.
-// Only SqlManager::transaction hands it out; it must not escape the transaction's function.
-class CatalogTx
-{
-public:
-    explicit CatalogTx(SqlConnection &c) : m_c(c) {}
-
-    SqlRows queryList(const QString &table);
-    SqlRows queryByParams(const QString &table, const QString &column, const QVariant &value);
-    SqlRows queryByWhere(const QString &table, const QString &where, const QVariantList &args);
-    qint64 insertByMap(const QString &table, const QVariantMap &row);
-    qint64 deleteAll(const QString &table);
-    qint64 delByParams(const QString &table, const QString &category, const QString &number);
-    SqlConnection &connection() { return m_c; }
-
-private:
-    SqlRows run(const CatalogSql::Statement &s);
-    qint64 change(const CatalogSql::Statement &s);
-    SqlConnection &m_c;
-};
 
 // The only door to the local catalog database "orvella_db_2.0.0.db" in the documents folder.
 // It holds no connection of its own: every call asks the SQLite layer for the open database of
