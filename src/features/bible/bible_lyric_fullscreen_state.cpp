@@ -3,25 +3,17 @@
 #include <QRegularExpression>
 
 #include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "features/bible/bible_chapter_queue.h"
 #include "features/bible/bible_page_state.h"
+#include "features/bible/bible_preferences.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
-#include "platform/preferences.h"
+#include "platform/notify.h"
 #include "platform/run_detached.h"
 
 namespace orv {
-
-namespace {
-
-std::optional<QString> versionOfList(const QString &playlist)
-{
-    if (!playlist.startsWith(QStringLiteral("bible-")) || playlist.size() <= 6)
-        return std::nullopt;
-    return playlist.mid(6);
-}
-
-} // namespace
 
 BibleLyricFullscreenState::BibleLyricFullscreenState(QObject *parent) : QObject(parent)
 {
@@ -37,17 +29,17 @@ std::optional<QPair<QString, int>> BibleLyricFullscreenState::bookAndChapterOf(c
 {
     std::optional<QString> book;
     std::optional<int> chapter;
-    const QString b = item.value(QStringLiteral("book")).toString();
+    const QString b = item.value(ItemKey::book).toString();
     if (!b.isEmpty())
         book = b;
     bool ok = false;
-    const int n = item.value(QStringLiteral("number")).toString().trimmed().toInt(&ok, 10);
+    const int n = item.value(ItemKey::number).toString().trimmed().toInt(&ok, 10);
     if (ok)
         chapter = n;
     if (!book || !chapter) {
         static const QRegularExpression zh(QStringLiteral("^(.+?)\\s*第\\s*(\\d+)\\s*章$"));
         static const QRegularExpression plain(QStringLiteral("^(.+?)\\s+(\\d+)$"));
-        const QString title = item.value(QStringLiteral("title")).toString();
+        const QString title = item.value(ItemKey::title).toString();
         QRegularExpressionMatch m = zh.match(title);
         if (!m.hasMatch())
             m = plain.match(title);
@@ -88,9 +80,10 @@ QCoro::Task<> BibleLyricFullscreenState::openAsync(QWindow *window)
     connect(m_pageManager, &PageManager::currentSongChanged, this, [this] {
         runDetachedTask("bible fullscreen load", loadCurrentChapterLrc());
     });
-    const Preferences &prefs = Preferences::instance();
-    m_fontSize = BiblePageState::clampFontSize(prefs.getDouble(QStringLiteral("bibleFontSize")).value_or(18));
-    emit changed();
+    assignNotify(this, m_fontSize,
+                 BiblePageState::clampFontSize(
+                     BiblePreferences::fontSize().value_or(BiblePreferences::kDefaultFontSize)),
+                 &BibleLyricFullscreenState::fontSizeChanged);
     auto load = loadCurrentChapterLrc();
     co_await load;
 }
@@ -109,17 +102,16 @@ void BibleLyricFullscreenState::leave()
 QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
 {
     const QVariantMap item = m_pageManager->currentSong();
-    if (item.value(QStringLiteral("category")).toString() != QStringLiteral("bible"))
+    if (item.value(ItemKey::category).toString() != BibleChapterQueue::kCategory)
         co_return;
     const auto target = bookAndChapterOf(item);
     if (!target) {
         qInfo().noquote() << QStringLiteral("BibleLyricFullscreen: 无法解析书卷章节 ")
-                                 + item.value(QStringLiteral("title")).toString();
+                                 + item.value(ItemKey::title).toString();
         co_return;
     }
-    const QString version = versionOfList(item.value(QStringLiteral("playlist")).toString())
-                                .value_or(Preferences::instance().stringOr(QStringLiteral("bibleVersion"),
-                                                                           QStringLiteral("ckjv")));
+    const QString version = BibleChapterQueue::versionOfList(item.value(ItemKey::playlist).toString())
+                                .value_or(BiblePreferences::version());
     QPointer<BibleLyricFullscreenState> self(this);
     const quint64 generation = ++m_generation;
     QString failure;
@@ -128,9 +120,9 @@ QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
         const BibleChapter chapter = co_await t;
         if (!self || generation != m_generation)
             co_return;
-        m_lrcText = BibleLrcConverter::buildLrcString(chapter.verses);
-        m_errorText.clear();
-        emit changed();
+        assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(chapter.verses),
+                     &BibleLyricFullscreenState::lrcTextChanged);
+        assignNotify(this, m_errorText, QString(), &BibleLyricFullscreenState::errorTextChanged);
         co_return;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
@@ -143,8 +135,8 @@ QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
                              .arg(failure);
     if (!self || generation != m_generation)
         co_return;
-    m_errorText = QStringLiteral("Failed to load：") + failure;
-    emit changed();
+    assignNotify(this, m_errorText, QStringLiteral("Failed to load：") + failure,
+                 &BibleLyricFullscreenState::errorTextChanged);
 }
 
 } // namespace orv

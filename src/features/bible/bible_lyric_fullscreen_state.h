@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/wake_lock.h"
+#include "platform/wake_lock_holder.h"
 
 namespace orv {
 
@@ -24,9 +24,9 @@ class BibleLyricFullscreenState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
-    Q_PROPERTY(QString lrcText READ lrcText NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(QString lrcText READ lrcText NOTIFY lrcTextChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 public:
     explicit BibleLyricFullscreenState(QObject *parent = nullptr);
     ~BibleLyricFullscreenState() override;
@@ -47,7 +47,9 @@ public:
     QCoro::Task<> loadCurrentChapterLrc();
 
 signals:
-    void changed();
+    void fontSizeChanged();
+    void lrcTextChanged();
+    void errorTextChanged();
 
 private:
     PageManager *m_pageManager = nullptr;

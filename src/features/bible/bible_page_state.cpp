@@ -8,24 +8,26 @@
 #include <cmath>
 
 #include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "features/bible/bible_chapter_queue.h"
+#include "features/bible/bible_preferences.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
+#include "platform/notify.h"
 #include "platform/run_detached.h"
 
 namespace orv {
 
 namespace {
 
-const QString kBible = QStringLiteral("bible");
 const QString kDefaultBook = QStringLiteral("诗篇");
 constexpr int kDefaultChapter = 23;
 
-QString extra(const QVariantMap &item, const char *key)
+QString extra(const QVariantMap &item, const QString &key)
 {
-    return item.value(QLatin1String(key)).toString();
+    return item.value(key).toString();
 }
 
 std::optional<int> parseChapter(const QString &text)
@@ -33,14 +35,6 @@ std::optional<int> parseChapter(const QString &text)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok, 10);
     return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-// "bible-kjv" → "kjv"; anything else → none.
-std::optional<QString> versionOfList(const QString &playlist)
-{
-    if (!playlist.startsWith(QStringLiteral("bible-")) || playlist.size() <= 6)
-        return std::nullopt;
-    return playlist.mid(6);
 }
 
 QDateTime fileStamp(const QString &path)
@@ -55,6 +49,7 @@ BiblePageState::BiblePageState(QObject *parent) : QObject(parent)
 {
     m_pageManager = &getIt().get<PageManager>();
     m_dbService = &getIt().get<BibleDbService>();
+    refreshPlayerTitle();
     m_poll.setInterval(2000);
     connect(&m_poll, &QTimer::timeout, this, &BiblePageState::pollForDatabase);
     connect(m_dbService, &BibleDbService::downloadingChanged, this,
@@ -83,61 +78,91 @@ double BiblePageState::clampFontSize(double size)
     return std::clamp(size, kMinFontSize, kMaxFontSize);
 }
 
-QString BiblePageState::lastBookKey(const QString &version)
+void BiblePageState::setCurrentBook(const QString &book)
 {
-    return QStringLiteral("bible_last_book_") + version;
+    if (assignNotify(this, m_currentBook, book, &BiblePageState::currentBookChanged))
+        refreshPlayerTitle();
 }
 
-QString BiblePageState::lastChapterKey(const QString &version)
+void BiblePageState::setCurrentChapter(int chapter)
 {
-    return QStringLiteral("bible_last_chapter_") + version;
+    if (assignNotify(this, m_currentChapter, chapter, &BiblePageState::currentChapterChanged))
+        refreshPlayerTitle();
 }
 
-QVariantMap BiblePageState::queueItem(const QString &version, const QString &bookName,
-                                      qint64 bookNumber, int chapter, const QString &audioUrl,
-                                      const QString &artist, const QString &cover)
+void BiblePageState::setVersion(const QString &version)
 {
-    QVariantMap m;
-    m.insert(QStringLiteral("id"), bookNumber * 1000 + chapter);
-    m.insert(QStringLiteral("title"), QStringLiteral("%1 %2").arg(bookName).arg(chapter));
-    m.insert(QStringLiteral("artist"), artist);
-    m.insert(QStringLiteral("album"), bookName);
-    m.insert(QStringLiteral("artUri"), cover);
-    m.insert(QStringLiteral("url"), audioUrl);
-    m.insert(QStringLiteral("number"), QString::number(chapter));
-    m.insert(QStringLiteral("book"), bookName);
-    m.insert(QStringLiteral("category"), kBible);
-    m.insert(QStringLiteral("license"), QString());
-    m.insert(QStringLiteral("hymnPic"), QString());
-    m.insert(QStringLiteral("lyric1"), QString());
-    m.insert(QStringLiteral("lyric2"), QString());
-    m.insert(QStringLiteral("playlist"), QStringLiteral("bible-") + version);
-    return m;
+    assignNotify(this, m_version, version, &BiblePageState::versionChanged);
 }
 
-QString BiblePageState::lrcText() const
+void BiblePageState::setFontSize(double size)
 {
-    return BibleLrcConverter::buildLrcString(m_chapter.verses);
+    assignNotify(this, m_fontSize, size, &BiblePageState::fontSizeChanged);
 }
 
-QString BiblePageState::playerTitle() const
+void BiblePageState::setAudioEnabled(bool enabled)
 {
-    return QStringLiteral("%1 %2:%3").arg(m_currentBook).arg(m_currentChapter).arg(m_highlightIndex + 1);
+    if (assignNotify(this, m_audioEnabled, enabled, &BiblePageState::audioEnabledChanged))
+        refreshAudioMode();
+}
+
+void BiblePageState::setIsLoading(bool loading)
+{
+    assignNotify(this, m_isLoading, loading, &BiblePageState::isLoadingChanged);
+}
+
+void BiblePageState::setError(ErrorKind kind, const QString &text)
+{
+    assignNotify(this, m_errorKind, kind, &BiblePageState::errorKindChanged);
+    assignNotify(this, m_errorText, text, &BiblePageState::errorTextChanged);
+}
+
+void BiblePageState::setIsPlayingBible(bool playing)
+{
+    if (assignNotify(this, m_isPlayingBible, playing, &BiblePageState::isPlayingBibleChanged))
+        refreshAudioMode();
+}
+
+void BiblePageState::setChapter(BibleChapter chapter)
+{
+    const int oldNumber = m_chapter.number;
+    const bool oldAudio = m_chapter.hasAudio;
+    m_chapter = std::move(chapter);
+    if (m_chapter.number != oldNumber)
+        emit loadedChapterChanged();
+    if (m_chapter.hasAudio != oldAudio)
+        emit hasAudioChanged();
+    assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(m_chapter.verses),
+                 &BiblePageState::lrcTextChanged);
+    refreshAudioMode();
+}
+
+void BiblePageState::refreshAudioMode()
+{
+    assignNotify(this, m_audioMode, m_audioEnabled && m_chapter.hasAudio && m_isPlayingBible,
+                 &BiblePageState::audioModeChanged);
+}
+
+void BiblePageState::refreshPlayerTitle()
+{
+    assignNotify(this, m_playerTitle,
+                 QStringLiteral("%1 %2:%3").arg(m_currentBook).arg(m_currentChapter).arg(m_highlightIndex + 1),
+                 &BiblePageState::playerTitleChanged);
 }
 
 bool BiblePageState::currentIsBible() const
 {
-    return extra(m_pageManager->currentSong(), "category") == kBible;
+    return extra(m_pageManager->currentSong(), ItemKey::category) == BibleChapterQueue::kCategory;
 }
 
 bool BiblePageState::currentIsShownChapter() const
 {
     const QVariantMap item = m_pageManager->currentSong();
-    if (extra(item, "category") != kBible)
+    if (extra(item, ItemKey::category) != BibleChapterQueue::kCategory)
         return false;
-    const auto chapter = parseChapter(extra(item, "number"));
-    const QString book = extra(item, "book");
-    const auto v = versionOfList(extra(item, "playlist"));
+    const auto chapter = parseChapter(extra(item, ItemKey::number));
+    const QString book = extra(item, ItemKey::book);
+    const auto v = BibleChapterQueue::versionOfList(extra(item, ItemKey::playlist));
     return chapter && *chapter == m_chapter.number && (book.isEmpty() || book == m_currentBook)
            && (!v || *v == m_version);
 }
@@ -158,37 +183,24 @@ QCoro::Task<> BiblePageState::openAsync()
     connect(m_pageManager, &PageManager::currentSongChanged, this,
             &BiblePageState::onCurrentSongChanged);
     connect(m_pageManager, &PageManager::progressChanged, this, &BiblePageState::onProgressChanged);
-    m_isPlayingBible = currentIsBible();
+    setIsPlayingBible(currentIsBible());
 
-    Preferences &prefs = Preferences::instance();
-    m_version = prefs.stringOr(QStringLiteral("bibleVersion"));
-    if (m_version.isEmpty())
-        m_version = QStringLiteral("ckjv");
-    std::optional<double> size = prefs.getDouble(QStringLiteral("bibleFontSize"));
-    if (!size) {
-        bool ok = false;
-        const double fromText = prefs.stringOr(QStringLiteral("bibleFontSize")).toDouble(&ok);
-        if (ok)
-            size = fromText;
-    }
-    m_fontSize = clampFontSize(size.value_or(18));
-    m_audioEnabled = prefs.getBool(QStringLiteral("bibleAudioEnabled")).value_or(true);
-    m_bibleImg = prefs.stringOr(QStringLiteral("bibleImg"));
-    m_bibleArtist = prefs.stringOr(QStringLiteral("bibleArtist"));
-    restoreLastReadForVersion(m_version);
+    const QString version = BiblePreferences::version();
+    setVersion(version);
+    setFontSize(clampFontSize(BiblePreferences::fontSize().value_or(BiblePreferences::kDefaultFontSize)));
+    setAudioEnabled(BiblePreferences::audioEnabled());
+    restoreLastReadForVersion(version);
 
     if (m_isPlayingBible) {
         // Show what plays: its version, book and chapter.
         const QVariantMap item = m_pageManager->currentSong();
-        if (const auto v = versionOfList(extra(item, "playlist")))
-            m_version = *v;
-        if (!extra(item, "book").isEmpty())
-            m_currentBook = extra(item, "book");
-        if (const auto ch = parseChapter(extra(item, "number")))
-            m_currentChapter = *ch;
+        if (const auto v = BibleChapterQueue::versionOfList(extra(item, ItemKey::playlist)))
+            setVersion(*v);
+        if (!extra(item, ItemKey::book).isEmpty())
+            setCurrentBook(extra(item, ItemKey::book));
+        if (const auto ch = parseChapter(extra(item, ItemKey::number)))
+            setCurrentChapter(*ch);
     }
-    emit changed();
-    emit highlightChanged();
     auto load = loadChapterData(false, true);
     co_await load;
     Q_UNUSED(self);
@@ -196,23 +208,14 @@ QCoro::Task<> BiblePageState::openAsync()
 
 void BiblePageState::restoreLastReadForVersion(const QString &version)
 {
-    Preferences &prefs = Preferences::instance();
-    const auto book = prefs.getString(lastBookKey(version));
-    const auto chapter = prefs.getInt(lastChapterKey(version));
-    if (book && chapter && !book->isEmpty()) {
-        m_currentBook = *book;
-        m_currentChapter = int(*chapter);
-    } else {
-        m_currentBook = kDefaultBook;
-        m_currentChapter = kDefaultChapter;
-    }
+    const auto last = BiblePreferences::lastRead(version);
+    setCurrentBook(last ? last->first : kDefaultBook);
+    setCurrentChapter(last ? last->second : kDefaultChapter);
 }
 
 void BiblePageState::saveLastRead()
 {
-    Preferences &prefs = Preferences::instance();
-    prefs.setString(lastBookKey(m_version), m_currentBook);
-    prefs.setInt(lastChapterKey(m_version), m_currentChapter);
+    BiblePreferences::saveLastRead(m_version, m_currentBook, m_currentChapter);
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -222,19 +225,17 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
     QPointer<BiblePageState> self(this);
     const quint64 generation = ++m_loadGeneration;
     if (showLoading) {
-        m_isLoading = true;
-        m_errorKind = ErrorKind::None;
-        m_errorText.clear();
-        emit changed();
+        setIsLoading(true);
+        setError(ErrorKind::None, QString());
     }
     const QString version = m_version;
+    BibleChapter loaded;
     std::exception_ptr failed;
     try {
         auto load = m_dbService->loadChapter(m_currentBook, m_currentChapter, version);
-        BibleChapter chapter = co_await load;
+        loaded = co_await load;
         if (!self || generation != m_loadGeneration)
             co_return false;
-        m_chapter = std::move(chapter);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -250,10 +251,9 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
         if (moved) {
             try {
                 auto load = m_dbService->loadChapter(m_currentBook, m_currentChapter, version);
-                BibleChapter chapter = co_await load;
+                loaded = co_await load;
                 if (!self || generation != m_loadGeneration)
                     co_return false;
-                m_chapter = std::move(chapter);
                 failed = nullptr;
             } catch (...) {
                 // the first chapter did not load either: the first error is the one shown
@@ -264,19 +264,16 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
     }
     if (failed) {
         showError(failed);
-        m_isLoading = false;
-        emit changed();
+        setIsLoading(false);
         co_return false;
     }
 
     m_poll.stop();
-    m_verses.setVerses(m_chapter.verses);
-    m_highlightIndex = 0;
-    m_isLoading = false;
-    m_errorKind = ErrorKind::None;
-    m_errorText.clear();
-    emit changed();
-    emit highlightChanged();
+    m_verses.setVerses(loaded.verses);
+    setChapter(std::move(loaded));
+    setHighlight(0);
+    setIsLoading(false);
+    setError(ErrorKind::None, QString());
 
     if (autoPlay && m_audioEnabled && m_chapter.hasAudio) {
         std::exception_ptr playFailed;
@@ -323,12 +320,11 @@ void BiblePageState::showError(std::exception_ptr error)
     m_failureDetail = what;
     if (unreadable) {
         m_failedFileStamp = fileStamp(BibleDbService::filePath(m_version));
-        m_errorKind = ErrorKind::Unavailable;
+        setError(ErrorKind::Unavailable, m_errorText);
         refreshDownloadState();
         m_poll.start();
     } else {
-        m_errorKind = ErrorKind::Failed;
-        m_errorText = QStringLiteral("Failed to load：") + what;
+        setError(ErrorKind::Failed, QStringLiteral("Failed to load：") + what);
     }
 }
 
@@ -337,9 +333,8 @@ void BiblePageState::refreshDownloadState()
     if (m_errorKind != ErrorKind::Unavailable && m_errorKind != ErrorKind::Downloading)
         return;
     const bool running = m_dbService->isDownloading(m_version);
-    m_errorKind = running ? ErrorKind::Downloading : ErrorKind::Unavailable;
-    m_errorText = running ? QStringLiteral("Database is downloading…") : S::of().noBibleData();
-    emit changed();
+    setError(running ? ErrorKind::Downloading : ErrorKind::Unavailable,
+             running ? QStringLiteral("Database is downloading…") : S::of().noBibleData());
 }
 
 void BiblePageState::pollForDatabase()
@@ -383,8 +378,8 @@ QCoro::Task<bool> BiblePageState::jumpToFirstChapter()
     const QString first = books.first().value(QStringLiteral("book_name")).toString();
     if (first.isEmpty())
         co_return false;
-    m_currentBook = first;
-    m_currentChapter = 1;
+    setCurrentBook(first);
+    setCurrentChapter(1);
     saveLastRead();
     co_return true;
 }
@@ -393,44 +388,22 @@ QCoro::Task<> BiblePageState::playBookFromChapter(QString book, int chapter)
 {
     QPointer<BiblePageState> self(this);
     const QString version = m_version;
-    auto rowsTask = m_dbService->getAudioChapters(book, version);
-    const SqlRows rows = co_await rowsTask;
-    if (!self)
-        co_return;
-    // A chapter without an address has nothing to play: it is not queued.
-    SqlRows playable;
-    for (const SqlRow &r : rows)
-        if (!r.value(QStringLiteral("audio_url")).toString().isEmpty())
-            playable << r;
-    if (playable.isEmpty())
-        co_return;
     auto numberTask = m_dbService->getBookNumber(book, version);
     const auto bookNumber = co_await numberTask;
     if (!self || !bookNumber)
         co_return;
-    const QString cover = m_bibleImg.isEmpty()
-                              ? Preferences::instance().stringOr(QStringLiteral("bibleImg"))
-                              : m_bibleImg;
-    QVariantList items;
-    int start = -1;
-    for (const SqlRow &r : playable) {
-        const int ch = r.value(QStringLiteral("chapter")).toInt();
-        if (ch == chapter && start < 0)
-            start = int(items.size());
-        items << queueItem(version, book, *bookNumber, ch,
-                           r.value(QStringLiteral("audio_url")).toString(), m_bibleArtist, cover);
-    }
+    auto queueTask = BibleChapterQueue::forBook(version, book, *bookNumber, chapter);
+    const auto queue = co_await queueTask;
+    if (!self || !queue)
+        co_return;
     m_pageManager->noRepeat();
     m_pageManager->noShuffle();
-    auto load = m_pageManager->loadPlaylistAndSet(items, std::max(start, 0));
+    auto load = m_pageManager->loadPlaylistAndSet(queue->items, queue->index);
     co_await load;
     if (!self)
         co_return;
     m_pageManager->play();
-    if (!m_isPlayingBible) {
-        m_isPlayingBible = true;
-        emit changed();
-    }
+    setIsPlayingBible(true);
 }
 
 // ---- following playback -------------------------------------------------------------------
@@ -438,30 +411,23 @@ QCoro::Task<> BiblePageState::playBookFromChapter(QString book, int chapter)
 void BiblePageState::onCurrentSongChanged()
 {
     const QVariantMap item = m_pageManager->currentSong();
-    if (extra(item, "category") != kBible) {
-        if (m_isPlayingBible) {
-            m_isPlayingBible = false;
-            emit changed();
-        }
+    if (extra(item, ItemKey::category) != BibleChapterQueue::kCategory) {
+        setIsPlayingBible(false);
         return;
     }
-    const auto chapter = parseChapter(extra(item, "number"));
-    const QString book = extra(item, "book").isEmpty() ? m_currentBook : extra(item, "book");
-    const QString version = versionOfList(extra(item, "playlist")).value_or(m_version);
+    const auto chapter = parseChapter(extra(item, ItemKey::number));
+    const QString book = extra(item, ItemKey::book).isEmpty() ? m_currentBook : extra(item, ItemKey::book);
+    const QString version = BibleChapterQueue::versionOfList(extra(item, ItemKey::playlist)).value_or(m_version);
     if (chapter && *chapter == m_currentChapter && book == m_currentBook && version == m_version) {
-        if (!m_isPlayingBible) {
-            m_isPlayingBible = true;
-            emit changed();
-        }
+        setIsPlayingBible(true);
         return;
     }
-    m_isPlayingBible = true;
-    m_currentBook = book;
-    m_version = version;
+    setIsPlayingBible(true);
+    setCurrentBook(book);
+    setVersion(version);
     if (chapter)
-        m_currentChapter = *chapter;
+        setCurrentChapter(*chapter);
     setHighlight(0);
-    emit changed();
     saveLastRead();
     runDetachedTask("bible page follow", [](QPointer<BiblePageState> self) -> QCoro::Task<> {
         if (self) {
@@ -496,9 +462,9 @@ void BiblePageState::setHighlight(int row)
 {
     if (row == m_highlightIndex)
         return;
-    m_highlightIndex = row;
     m_verses.setHighlight(row);
-    emit highlightChanged();
+    assignNotify(this, m_highlightIndex, row, &BiblePageState::highlightIndexChanged);
+    refreshPlayerTitle();
 }
 
 // ---- user actions -------------------------------------------------------------------------
@@ -552,10 +518,9 @@ QCoro::Task<> BiblePageState::switchChapter(int direction)
     }
     if (!self || !target)
         co_return;
-    m_currentBook = target->first;
-    m_currentChapter = target->second;
+    setCurrentBook(target->first);
+    setCurrentChapter(target->second);
     setHighlight(0);
-    emit changed();
     auto load = loadChapterData(m_isPlayingBible ? m_audioEnabled : false, true);
     const bool loaded = co_await load;
     if (self && loaded)
@@ -606,10 +571,9 @@ void BiblePageState::selectChapter(const QString &book, int chapter)
 QCoro::Task<> BiblePageState::selectChapterAsync(QString book, int chapter)
 {
     QPointer<BiblePageState> self(this);
-    m_currentBook = book;
-    m_currentChapter = chapter;
+    setCurrentBook(book);
+    setCurrentChapter(chapter);
     setHighlight(0);
-    emit changed();
     auto load = loadChapterData(m_audioEnabled, true);
     const bool loaded = co_await load;
     if (self && loaded)
@@ -628,10 +592,9 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
 {
     QPointer<BiblePageState> self(this);
     const bool versionChanged = version != m_version;
-    m_version = version;
-    m_fontSize = clampFontSize(fontSize);
-    m_audioEnabled = audioEnabled;
-    emit changed();
+    setVersion(version);
+    setFontSize(clampFontSize(fontSize));
+    setAudioEnabled(audioEnabled);
 
     if (versionChanged || redownloaded) {
         if (currentIsBible()) {
@@ -639,13 +602,10 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
             co_await stop;
             if (!self)
                 co_return;
-            m_isPlayingBible = false;
-            emit changed();
+            setIsPlayingBible(false);
         }
         // Another version opens where it was last read, else at its first chapter.
-        const Preferences &prefs = Preferences::instance();
-        const bool hasLastRead = versionChanged && prefs.getString(lastBookKey(version))
-                                 && prefs.getInt(lastChapterKey(version));
+        const bool hasLastRead = versionChanged && BiblePreferences::lastRead(version);
         if (hasLastRead) {
             restoreLastReadForVersion(version);
         } else {
@@ -654,7 +614,6 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
             if (!self)
                 co_return;
         }
-        emit changed();
         auto load = loadChapterData(false, false);
         co_await load;
         if (!self)
@@ -665,15 +624,13 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
         co_await stop;
         if (!self)
             co_return;
-        m_isPlayingBible = false;
-        emit changed();
+        setIsPlayingBible(false);
     }
 }
 
 void BiblePageState::toggleLyricMode()
 {
-    m_isLyricMode = !m_isLyricMode;
-    emit changed();
+    assignNotify(this, m_isLyricMode, !m_isLyricMode, &BiblePageState::isLyricModeChanged);
 }
 
 void BiblePageState::playPause()

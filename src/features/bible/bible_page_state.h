@@ -25,22 +25,22 @@ class BiblePageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString currentBook READ currentBook NOTIFY changed)
-    Q_PROPERTY(int currentChapter READ currentChapter NOTIFY changed)
-    Q_PROPERTY(int loadedChapter READ loadedChapter NOTIFY changed)
-    Q_PROPERTY(QString version READ version NOTIFY changed)
-    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
-    Q_PROPERTY(bool audioEnabled READ audioEnabled NOTIFY changed)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(ErrorKind errorKind READ errorKind NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(int highlightIndex READ highlightIndex NOTIFY highlightChanged)
-    Q_PROPERTY(bool isLyricMode READ isLyricMode NOTIFY changed)
-    Q_PROPERTY(bool isPlayingBible READ isPlayingBible NOTIFY changed)
-    Q_PROPERTY(bool hasAudio READ hasAudio NOTIFY changed)
-    Q_PROPERTY(bool audioMode READ audioMode NOTIFY changed)
-    Q_PROPERTY(QString lrcText READ lrcText NOTIFY changed)
-    Q_PROPERTY(QString playerTitle READ playerTitle NOTIFY highlightChanged)
+    Q_PROPERTY(QString currentBook READ currentBook NOTIFY currentBookChanged)
+    Q_PROPERTY(int currentChapter READ currentChapter NOTIFY currentChapterChanged)
+    Q_PROPERTY(int loadedChapter READ loadedChapter NOTIFY loadedChapterChanged)
+    Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(bool audioEnabled READ audioEnabled NOTIFY audioEnabledChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(ErrorKind errorKind READ errorKind NOTIFY errorKindChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(int highlightIndex READ highlightIndex NOTIFY highlightIndexChanged)
+    Q_PROPERTY(bool isLyricMode READ isLyricMode NOTIFY isLyricModeChanged)
+    Q_PROPERTY(bool isPlayingBible READ isPlayingBible NOTIFY isPlayingBibleChanged)
+    Q_PROPERTY(bool hasAudio READ hasAudio NOTIFY hasAudioChanged)
+    Q_PROPERTY(bool audioMode READ audioMode NOTIFY audioModeChanged)
+    Q_PROPERTY(QString lrcText READ lrcText NOTIFY lrcTextChanged)
+    Q_PROPERTY(QString playerTitle READ playerTitle NOTIFY playerTitleChanged)
     Q_PROPERTY(orv::BibleVerseListModel *verses READ verses CONSTANT)
 public:
     enum class ErrorKind { None, Downloading, Unavailable, Failed };
@@ -66,19 +66,13 @@ public:
     bool isLyricMode() const { return m_isLyricMode; }
     bool isPlayingBible() const { return m_isPlayingBible; }
     bool hasAudio() const { return m_chapter.hasAudio; }
-    bool audioMode() const { return m_audioEnabled && m_chapter.hasAudio && m_isPlayingBible; }
-    QString lrcText() const;
-    QString playerTitle() const;
+    bool audioMode() const { return m_audioMode; }
+    QString lrcText() const { return m_lrcText; }
+    QString playerTitle() const { return m_playerTitle; }
     BibleVerseListModel *verses() { return &m_verses; }
     const BibleChapter &chapter() const { return m_chapter; }
 
     static double clampFontSize(double size);
-    static QString lastBookKey(const QString &version);
-    static QString lastChapterKey(const QString &version);
-    // The queue entry of one recorded chapter.
-    static QVariantMap queueItem(const QString &version, const QString &bookName, qint64 bookNumber,
-                                 int chapter, const QString &audioUrl, const QString &artist,
-                                 const QString &cover);
 
     // The screen's actions; each starts its work without waiting.
     Q_INVOKABLE void open();
@@ -103,8 +97,22 @@ public:
     void updateVerseHighlight(qint64 positionMs);
 
 signals:
-    void changed();
-    void highlightChanged();
+    void currentBookChanged();
+    void currentChapterChanged();
+    void loadedChapterChanged();
+    void versionChanged();
+    void fontSizeChanged();
+    void audioEnabledChanged();
+    void isLoadingChanged();
+    void errorKindChanged();
+    void errorTextChanged();
+    void highlightIndexChanged();
+    void isLyricModeChanged();
+    void isPlayingBibleChanged();
+    void hasAudioChanged();
+    void audioModeChanged();
+    void lrcTextChanged();
+    void playerTitleChanged();
     // A verse was copied (the text as it went to the clipboard).
     void copied(const QString &text);
     // A short notice for the user (a recording that could not be started).
@@ -118,6 +126,18 @@ private:
     void onCurrentSongChanged();
     void onProgressChanged();
     void setHighlight(int row);
+    void setCurrentBook(const QString &book);
+    void setCurrentChapter(int chapter);
+    void setVersion(const QString &version);
+    void setFontSize(double size);
+    void setAudioEnabled(bool enabled);
+    void setIsLoading(bool loading);
+    void setError(ErrorKind kind, const QString &text);
+    void setIsPlayingBible(bool playing);
+    void setChapter(BibleChapter chapter);
+    // The values derived from several others, refreshed after any of them moved.
+    void refreshAudioMode();
+    void refreshPlayerTitle();
     void showError(std::exception_ptr error);
     void refreshDownloadState();
     void pollForDatabase();
@@ -129,8 +149,6 @@ private:
     QString m_currentBook = QStringLiteral("诗篇");
     int m_currentChapter = 23;
     QString m_version = QStringLiteral("ckjv");
-    QString m_bibleImg;
-    QString m_bibleArtist;
     int m_highlightIndex = 0;
     bool m_isLyricMode = false;
     bool m_isPlayingBible = false;
@@ -141,6 +159,9 @@ private:
     QString m_errorText;
     QString m_failureDetail;
     BibleChapter m_chapter;
+    QString m_lrcText;
+    bool m_audioMode = false;
+    QString m_playerTitle;
     BibleVerseListModel m_verses;
     bool m_opened = false;
     // Each load takes a number; a load that finishes after a newer one started is dropped.

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/lyrics/lyric_style.h"
+#include "platform/notify.h"
 
 namespace orv {
 
@@ -14,24 +15,30 @@ class BiblePalette : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool isDark READ isDark WRITE setIsDark NOTIFY changed)
-    Q_PROPERTY(QColor ink READ ink NOTIFY changed)
-    Q_PROPERTY(QColor gold READ gold NOTIFY changed)
-    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
-    Q_PROPERTY(QColor card READ card NOTIFY changed)
-    Q_PROPERTY(QColor verseText READ verseText NOTIFY changed)
-    Q_PROPERTY(QColor verseNumber READ verseNumber NOTIFY changed)
-    Q_PROPERTY(QColor highlightBg READ highlightBg NOTIFY changed)
+    Q_PROPERTY(bool isDark READ isDark WRITE setIsDark NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor ink READ ink NOTIFY inkChanged)
+    Q_PROPERTY(QColor gold READ gold NOTIFY goldChanged)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY pageBackgroundChanged)
+    Q_PROPERTY(QColor card READ card NOTIFY cardChanged)
+    Q_PROPERTY(QColor verseText READ verseText NOTIFY verseTextChanged)
+    Q_PROPERTY(QColor verseNumber READ verseNumber NOTIFY verseNumberChanged)
+    Q_PROPERTY(QColor highlightBg READ highlightBg NOTIFY highlightBgChanged)
 public:
     explicit BiblePalette(QObject *parent = nullptr) : QObject(parent) {}
 
     bool isDark() const { return m_dark; }
     void setIsDark(bool dark)
     {
-        if (dark == m_dark)
+        if (!assignNotify(this, m_dark, dark, &BiblePalette::isDarkChanged))
             return;
-        m_dark = dark;
-        emit changed();
+        // Every colour has its own light and dark value, so each one moved.
+        emit inkChanged();
+        emit goldChanged();
+        emit pageBackgroundChanged();
+        emit cardChanged();
+        emit verseTextChanged();
+        emit verseNumberChanged();
+        emit highlightBgChanged();
     }
 
     static QColor ink(bool dark) { return QColor::fromRgba(dark ? 0xFFB6C8BB : 0xFF2C3E35); }
@@ -78,7 +85,14 @@ public:
     }
 
 signals:
-    void changed();
+    void isDarkChanged();
+    void inkChanged();
+    void goldChanged();
+    void pageBackgroundChanged();
+    void cardChanged();
+    void verseTextChanged();
+    void verseNumberChanged();
+    void highlightBgChanged();
 
 private:
     bool m_dark = false;

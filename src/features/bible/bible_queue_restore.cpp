@@ -2,25 +2,21 @@
 
 #include "audio_helpers/queue_restore.h"
 #include "common/service_locator.h"
-#include "features/bible/bible_page_state.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/preferences.h"
 
 namespace orv {
 
-QCoro::Task<std::optional<BibleRestoredQueue>> bibleQueueForSavedItem(QString version, qint64 savedId)
+QCoro::Task<std::optional<BibleChapterQueue>> bibleQueueForSavedItem(QString version, qint64 savedId)
 {
     auto &service = getIt().get<BibleDbService>();
     if (!service.dbExists(version))
         co_return std::nullopt;
     const qint64 bookNumber = savedId / 1000;
     const int chapter = int(savedId % 1000);
-    SqlRows books;
-    SqlRows chapters;
-    QString bookName;
     try {
         auto b = service.getBooks(version);
-        books = co_await b;
+        const SqlRows books = co_await b;
+        QString bookName;
         for (const SqlRow &r : books) {
             const QVariant n = r.value(QStringLiteral("book_number"));
             if (!n.isNull() && n.toLongLong() == bookNumber) {
@@ -30,30 +26,12 @@ QCoro::Task<std::optional<BibleRestoredQueue>> bibleQueueForSavedItem(QString ve
         }
         if (bookName.isEmpty())
             co_return std::nullopt;
-        auto c = service.getAudioChapters(bookName, version);
-        chapters = co_await c;
+        auto queue = BibleChapterQueue::forBook(version, bookName, bookNumber, chapter);
+        co_return co_await queue;
     } catch (...) {
         // an unreadable database restores nothing
         co_return std::nullopt;
     }
-    const Preferences &prefs = Preferences::instance();
-    const QString cover = prefs.stringOr(QStringLiteral("bibleImg"));
-    const QString artist = prefs.stringOr(QStringLiteral("bibleArtist"));
-    BibleRestoredQueue out;
-    int index = -1;
-    for (const SqlRow &r : chapters) {
-        const QString url = r.value(QStringLiteral("audio_url")).toString();
-        if (url.isEmpty())
-            continue; // nothing to play
-        const int ch = r.value(QStringLiteral("chapter")).toInt();
-        if (ch == chapter && index < 0)
-            index = int(out.items.size());
-        out.items << BiblePageState::queueItem(version, bookName, bookNumber, ch, url, artist, cover);
-    }
-    if (out.items.isEmpty())
-        co_return std::nullopt;
-    out.index = std::max(index, 0);
-    co_return out;
 }
 
 void registerBibleQueueRestore()

@@ -2,21 +2,17 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
 
+#include "features/bible/bible_chapter_queue.h"
+
 namespace orv {
 
-// The saved Bible queue: the recorded chapters of the saved item's book (id = book × 1000 +
-// chapter) and the position of the saved chapter among them. None when the version's file is
-// missing or unreadable, or the book has no recordings.
-struct BibleRestoredQueue
-{
-    QVariantList items;
-    int index = 0;
-};
-QCoro::Task<std::optional<BibleRestoredQueue>> bibleQueueForSavedItem(QString version, qint64 savedId);
+// The saved Bible queue: the recorded chapters of the saved item's book and the position of the
+// saved chapter among them. None when the version's file is missing or unreadable, or the book
+// has no recordings.
+QCoro::Task<std::optional<BibleChapterQueue>> bibleQueueForSavedItem(QString version, qint64 savedId);
 
 // Hands "bible-<version>" list keys of the saved playing state to the restore at start.
 void registerBibleQueueRestore();

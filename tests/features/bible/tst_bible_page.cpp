@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
@@ -7,9 +8,13 @@
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "playback_fixture.h"
+#include "features/bible/bible_chapter_queue.h"
+#include "features/bible/bible_lyric_fullscreen_state.h"
 #include "features/bible/bible_page_state.h"
+#include "features/bible/bible_preferences.h"
 #include "features/bible/bible_queue_restore.h"
-#include "features/bible/bible_sheets_state.h"
+#include "features/bible/bible_options_sheet_state.h"
+#include "features/bible/bible_picker_sheet_state.h"
 #include "features/bible/services/bible_db_service.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
@@ -87,14 +92,44 @@ private slots:
             prefs.setString("bibleFontSize", font.toString());
         else
             prefs.setDouble("bibleFontSize", font.toDouble());
-        prefs.setString(BiblePageState::lastBookKey("kjv"), "John");
+        prefs.setString(BiblePreferences::lastBookKey("kjv"), "John");
         if (bothKeys)
-            prefs.setInt(BiblePageState::lastChapterKey("kjv"), 3);
+            prefs.setInt(BiblePreferences::lastChapterKey("kjv"), 3);
         BiblePageState page;
         runSync(page.openAsync());
         QCOMPARE(page.currentBook(), book);
         QCOMPARE(page.currentChapter(), chapter);
         QCOMPARE(page.fontSize(), shownFont);
+        // The fullscreen lyric reads the stored size the same way.
+        BibleLyricFullscreenState fullscreen;
+        runSync(fullscreen.openAsync(nullptr));
+        QCOMPARE(fullscreen.fontSize(), shownFont);
+    }
+
+    void eachPropertyNotifiesOnlyItsOwnChange()
+    {
+        BiblePageState page;
+        runSync(page.openAsync());
+        QSignalSpy lyric(&page, &BiblePageState::isLyricModeChanged);
+        QSignalSpy highlight(&page, &BiblePageState::highlightIndexChanged);
+        QSignalSpy title(&page, &BiblePageState::playerTitleChanged);
+        QSignalSpy book(&page, &BiblePageState::currentBookChanged);
+        QSignalSpy font(&page, &BiblePageState::fontSizeChanged);
+        QSignalSpy loading(&page, &BiblePageState::isLoadingChanged);
+        page.toggleLyricMode();
+        QCOMPARE(lyric.count(), 1);
+        QVERIFY(page.isLyricMode());
+        page.tapVerse(2);
+        QCOMPARE(highlight.count(), 1);
+        QCOMPARE(title.count(), 1);
+        QCOMPARE(page.playerTitle(), QString("诗篇 23:3"));
+        page.tapVerse(2); // the same verse again changes nothing
+        QCOMPARE(highlight.count(), 1);
+        runSync(page.applyOptionsAsync(page.version(), page.fontSize(), page.audioEnabled(), false));
+        QCOMPARE(font.count(), 0);
+        QCOMPARE(book.count(), 0);
+        QCOMPARE(loading.count(), 0);
+        QCOMPARE(lyric.count(), 1);
     }
 
     void pickedChapterStartsTheBooksRecordedChapters_data()
@@ -133,7 +168,7 @@ private slots:
 
     void queueItemShape()
     {
-        const QVariantMap m = BiblePageState::queueItem("kjv", "Psalms", 19, 23, "http://a/x.wav",
+        const QVariantMap m = BibleChapterQueue::item("kjv", "Psalms", 19, 23, "http://a/x.wav",
                                                         "Reader", "http://a/cover.png");
         QCOMPARE(m.value("id").toLongLong(), 19023);
         QCOMPARE(m.value("title").toString(), QString("Psalms 23"));
@@ -254,7 +289,7 @@ private slots:
     {
         QVariantList items;
         for (int ch : {1, 2, 3})
-            items << BiblePageState::queueItem("kjv", "John", 43, ch,
+            items << BibleChapterQueue::item("kjv", "John", 43, ch,
                                                m_host.baseUrl().toString() + fx::audioPath("kjv", 43, ch), "", "");
         runSync(m_pm->loadPlaylistAndSet(items, 2));
         QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("43003"));

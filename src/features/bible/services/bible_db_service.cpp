@@ -16,11 +16,6 @@
 
 namespace orv {
 
-BibleDbError::BibleDbError(Kind kind, const QString &message)
-    : std::runtime_error(message.toStdString()), m_kind(kind)
-{
-}
-
 namespace {
 
 const QString kMissingPrefix = QStringLiteral("圣经数据库不存在：");

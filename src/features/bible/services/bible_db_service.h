@@ -10,23 +10,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "features/bible/services/bible_db_error.h"
 #include "features/bible/services/bible_records.h"
 #include "platform/sqlite_db.h"
 
 namespace orv {
-
-// A readable failure of the Bible databases (a missing file, an unusable download address).
-class BibleDbError : public std::runtime_error
-{
-public:
-    enum class Kind { Missing, BadAddress, Other };
-    BibleDbError(Kind kind, const QString &message);
-    Kind kind() const { return m_kind; }
-    QString message() const { return QString::fromStdString(what()); }
-
-private:
-    Kind m_kind;
-};
 
 // (book name, chapter, verse) of a verse to look up by text.
 struct BibleVerseRef

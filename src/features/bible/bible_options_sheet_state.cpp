@@ -1,0 +1,165 @@
+#include "features/bible/bible_options_sheet_state.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+#include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "features/bible/bible_chapter_queue.h"
+#include "features/bible/bible_page_state.h"
+#include "features/bible/bible_preferences.h"
+#include "features/bible/services/bible_db_service.h"
+#include "generated/l10n.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+BibleOptionsSheetState::BibleOptionsSheetState(QObject *parent) : QObject(parent)
+{
+    auto &service = getIt().get<BibleDbService>();
+    connect(&service, &BibleDbService::downloadProgressChanged, this,
+            [this](const QString &v, double p) {
+                if (m_downloading && v == m_version)
+                    showProgress(p);
+            });
+}
+
+QVariantList BibleOptionsSheetState::versions() const
+{
+    return {QVariantMap{{"key", "ckjv"}, {"name", "CKJV"}},
+            QVariantMap{{"key", "kjv"}, {"name", "KJV"}}};
+}
+
+QString BibleOptionsSheetState::selectedVersionName() const
+{
+    return m_version == QStringLiteral("kjv") ? QStringLiteral("KJV") : QStringLiteral("CKJV");
+}
+
+double BibleOptionsSheetState::minFontSize() const { return BiblePageState::kMinFontSize; }
+double BibleOptionsSheetState::maxFontSize() const { return BiblePageState::kMaxFontSize; }
+
+void BibleOptionsSheetState::setVersion(const QString &version)
+{
+    const QString oldName = selectedVersionName();
+    if (assignNotify(this, m_version, version, &BibleOptionsSheetState::selectedVersionChanged)
+        && selectedVersionName() != oldName)
+        emit selectedVersionNameChanged();
+}
+
+void BibleOptionsSheetState::setFontSize(double size)
+{
+    assignNotify(this, m_fontSize, size, &BibleOptionsSheetState::fontSizeChanged);
+}
+
+void BibleOptionsSheetState::setAudioEnabled(bool enabled)
+{
+    assignNotify(this, m_audioEnabled, enabled, &BibleOptionsSheetState::audioEnabledChanged);
+}
+
+void BibleOptionsSheetState::setDownloading(bool downloading)
+{
+    assignNotify(this, m_downloading, downloading, &BibleOptionsSheetState::downloadingChanged);
+}
+
+void BibleOptionsSheetState::setStatus(const QString &status)
+{
+    assignNotify(this, m_status, status, &BibleOptionsSheetState::downloadStatusChanged);
+}
+
+void BibleOptionsSheetState::open(const QString &version, double fontSize, bool audioEnabled)
+{
+    setVersion(version.isEmpty() ? BiblePreferences::kDefaultVersion : version);
+    setFontSize(BiblePageState::clampFontSize(fontSize));
+    setAudioEnabled(audioEnabled);
+    // A download of this version already runs (started earlier or by the start-up check):
+    // show it and report its end like our own.
+    if (getIt().get<BibleDbService>().isDownloading(m_version))
+        redownload();
+}
+
+void BibleOptionsSheetState::saveAndNotify()
+{
+    BiblePreferences::saveOptions(m_version, m_fontSize, m_audioEnabled);
+    emit optionsChanged(m_version, m_fontSize, m_audioEnabled, false);
+}
+
+void BibleOptionsSheetState::chooseVersion(const QString &version)
+{
+    setVersion(version);
+    saveAndNotify();
+}
+
+void BibleOptionsSheetState::previewFontSize(double size)
+{
+    setFontSize(BiblePageState::clampFontSize(std::round(size)));
+}
+
+void BibleOptionsSheetState::commitFontSize(double size)
+{
+    setFontSize(BiblePageState::clampFontSize(std::round(size)));
+    saveAndNotify();
+}
+
+void BibleOptionsSheetState::setAudio(bool enabled)
+{
+    setAudioEnabled(enabled);
+    saveAndNotify();
+}
+
+void BibleOptionsSheetState::showProgress(double p)
+{
+    setStatus(S::of().downloading() + QString::number(qRound(std::clamp(p, 0.0, 1.0) * 100))
+              + QStringLiteral("%"));
+}
+
+void BibleOptionsSheetState::redownload()
+{
+    if (m_downloading)
+        return;
+    runDetachedTask("bible redownload", redownloadAsync());
+}
+
+QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
+{
+    QPointer<BibleOptionsSheetState> self(this);
+    setDownloading(true);
+    setStatus(S::of().preparingDownload());
+    const QString version = m_version;
+    auto &service = getIt().get<BibleDbService>();
+    std::exception_ptr failed;
+    try {
+        auto &pm = getIt().get<PageManager>();
+        if (pm.currentSong().value(ItemKey::category).toString() == BibleChapterQueue::kCategory) {
+            auto stop = pm.stop();
+            co_await stop;
+        }
+        const double running = service.downloadProgress(version);
+        if (self && running >= 0)
+            showProgress(running);
+        auto t = service.redownload(version);
+        co_await t;
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setDownloading(false);
+    if (failed) {
+        QString why;
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception &e) {
+            why = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        setStatus(S::of().downloadFailed() + why);
+        co_return;
+    }
+    setStatus(S::of().downloadComplete());
+    emit optionsChanged(m_version, m_fontSize, m_audioEnabled, true);
+}
+
+} // namespace orv

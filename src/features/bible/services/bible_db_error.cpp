@@ -1,0 +1,10 @@
+#include "features/bible/services/bible_db_error.h"
+
+namespace orv {
+
+BibleDbError::BibleDbError(Kind kind, const QString &message)
+    : std::runtime_error(message.toStdString()), m_kind(kind)
+{
+}
+
+} // namespace orv
