@@ -12,12 +12,14 @@ Row {
     property color playBackgroundColor: "transparent"
     property color iconColor: "transparent"
 
-    readonly property alias model: logic
+    // The compact row under the mini player, the full one on the player screens.
+    readonly property int playBoxSize: mini ? 48 : 70
+    readonly property int playIconSize: mini ? 30 : 50
+    readonly property int skipIconSize: mini ? 25 : 45
     spacing: 0
 
-    ControlButtonsModel {
+    ControlButtonsState {
         id: logic
-        mini: root.mini
         buttons: root.buttons
     }
 
@@ -47,7 +49,7 @@ Row {
             objectName: "previousButton"
             enabled: logic.previousEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_previous"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: AppIcon { name: "skip_previous"; size: root.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressPrevious()
         }
     }
@@ -58,7 +60,7 @@ Row {
             objectName: "nextButton"
             enabled: logic.nextEnabled
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_next"; size: logic.skipIconSize; color: root._iconColor() }
+            contentItem: AppIcon { name: "skip_next"; size: root.skipIconSize; color: root._iconColor() }
             onClicked: logic.pressNext()
         }
     }
@@ -67,8 +69,8 @@ Row {
         id: playButton
         Item {
             objectName: "playPauseBox"
-            width: logic.playBoxSize
-            height: logic.playBoxSize
+            width: root.playBoxSize
+            height: root.playBoxSize
             BusyIndicator {
                 objectName: "playBusy"
                 anchors.fill: parent
@@ -79,7 +81,7 @@ Row {
             RoundButton {
                 objectName: "playPauseButton"
                 anchors.centerIn: parent
-                width: logic.playBoxSize - (logic.mini ? 6 : 10)
+                width: root.playBoxSize - (root.mini ? 6 : 10)
                 height: width
                 flat: false
                 Material.elevation: 0
@@ -87,7 +89,7 @@ Row {
                                                                     : AppTheme.secondaryContainer
                 contentItem: AppIcon {
                     name: logic.showsPause ? "pause" : "play_arrow"
-                    size: logic.playIconSize
+                    size: root.playIconSize
                     color: AppTheme.onSecondaryContainer
                 }
                 onClicked: logic.pressPlayPause()

@@ -4,9 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
-// A modal bottom sheet whose back requests (Escape, the back action, a tap above it) pass the
-// 600 ms guard; dragging it down past a third of its height closes it at once.
-Popup {
+// A modal bottom sheet; a tap above it is a guarded back request, and dragging it down past a
+// third of its height closes it at once.
+GuardedPopup {
     id: root
     default property alias content: body.data
     property real sheetHeight: Math.min(body.implicitHeight + 40, height * 0.9)
@@ -16,55 +16,23 @@ Popup {
     property real sheetRadius: 28
     property real bodyTopMargin: 28
     property real bodySideMargin: 16
-    readonly property alias guard: guard
     property real dragOffset: 0
-    signal backAccepted()
 
-    parent: Overlay.overlay
-    x: 0
-    y: 0
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    padding: 0
-    modal: true
-    dim: false
-    focus: true
-    closePolicy: Popup.NoAutoClose
-    background: Item {}
-
-    ModalPopGuard { id: guard }
-
-    onAboutToShow: {
-        dragOffset = 0
-        guard.restart()
-    }
-
-    function requestBack() {
-        if (!guard.allowsBack())
-            return false
-        backAccepted()
-        close()
-        return true
-    }
+    onAboutToShow: dragOffset = 0
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 } }
 
-    contentItem: Item {
-        Shortcut {
-            sequences: [StandardKey.Cancel, StandardKey.Back, "Back"]
-            enabled: root.opened
-            onActivated: root.requestBack()
-        }
+    layers: [
         Rectangle {
             anchors.fill: parent
             color: Qt.rgba(0, 0, 0, 0.4)
-        }
+        },
         MouseArea {
             objectName: "sheetBarrier"
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: sheet.top }
             onClicked: root.requestBack()
-        }
+        },
         Rectangle {
             id: sheet
             objectName: "sheet"
@@ -108,5 +76,5 @@ Popup {
                 spacing: 8
             }
         }
-    }
+    ]
 }

@@ -4,53 +4,19 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
-// A modal dialog whose back requests (Escape, the back action, a tap on the dim barrier) pass
-// the 600 ms guard; its own buttons close it directly. Put the body inside; put the buttons in
-// `buttons` and call close() from them.
-Popup {
+// A modal dialog card over a dim barrier; a tap on the barrier is a guarded back request. Put
+// the body inside; put the buttons in `buttons` and call close() from them.
+GuardedPopup {
     id: root
     property string title
     default property alias content: body.data
     property alias buttons: buttonRow.data
     property real maximumWidth: 560
-    readonly property alias guard: guard
-    // A back request that passed the guard; the dialog then closes.
-    signal backAccepted()
-
-    parent: Overlay.overlay
-    x: 0
-    y: 0
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    padding: 0
-    modal: true
-    dim: false
-    focus: true
-    closePolicy: Popup.NoAutoClose
-    background: Item {}
-
-    ModalPopGuard { id: guard }
-
-    // The content is shown anew on each opening; a later rebuild keeps the time it opened.
-    onAboutToShow: guard.restart()
-
-    function requestBack() {
-        if (!guard.allowsBack())
-            return false
-        backAccepted()
-        close()
-        return true
-    }
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 } }
 
-    contentItem: Item {
-        Shortcut {
-            sequences: [StandardKey.Cancel, StandardKey.Back, "Back"]
-            enabled: root.opened
-            onActivated: root.requestBack()
-        }
+    layers: [
         Rectangle {
             id: barrier
             objectName: "dialogBarrier"
@@ -60,7 +26,7 @@ Popup {
                 anchors.fill: parent
                 onClicked: root.requestBack()
             }
-        }
+        },
         Rectangle {
             id: card
             objectName: "dialogCard"
@@ -97,5 +63,5 @@ Popup {
                 }
             }
         }
-    }
+    ]
 }

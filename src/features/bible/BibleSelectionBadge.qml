@@ -10,13 +10,6 @@ Item {
 
     BiblePalette { id: bp; isDark: root.Material.theme === Material.Dark }
 
-    function timeText(ms) {
-        const total = Math.max(0, Math.floor(ms / 1000))
-        const m = Math.floor(total / 60)
-        const s = total % 60
-        return (m < 10 ? "0" : "") + m + ":" + (s < 10 ? "0" : "") + s
-    }
-
     height: 200
     y: controller.anchorY - height / 2
 
@@ -47,7 +40,7 @@ Item {
                 x: 2; y: 2
                 spacing: 2
                 AppIcon { name: "play_arrow"; color: bp.gold; size: 16 }
-                Label { text: root.timeText(root.controller.selectedStartMs); color: bp.gold; font.pixelSize: 12 }
+                Label { text: root.controller.selectedTimeText; color: bp.gold; font.pixelSize: 12 }
             }
             MouseArea {
                 anchors.fill: parent

@@ -236,14 +236,4 @@ int activeLineAt(const QVector<LyricLine> &lines, qint64 positionMs)
     return std::max(index, 0);
 }
 
-QString lyricTimeText(qint64 ms)
-{
-    if (ms < 0)
-        ms = 0;
-    const qint64 totalSeconds = ms / 1000;
-    return QStringLiteral("%1:%2")
-        .arg(totalSeconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(totalSeconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace orv

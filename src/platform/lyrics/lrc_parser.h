@@ -31,7 +31,4 @@ ParsedLyric parseLrc(const QString &text, const QString &translation = {});
 // line that has started; the first line before any has started; -1 without lines.
 int activeLineAt(const QVector<LyricLine> &lines, qint64 positionMs);
 
-// "mm:ss" with whole minutes that do not wrap at an hour ("75:05", "125:00").
-QString lyricTimeText(qint64 ms);
-
 } // namespace orv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/time_format.h"
+
 namespace orv {
 
 LyricController::LyricController(QObject *parent) : QObject(parent)
@@ -90,7 +92,7 @@ qint64 LyricController::selectedStartMs() const
 
 QString LyricController::selectedTimeText() const
 {
-    return lyricTimeText(selectedStartMs());
+    return formatMinutesSeconds(selectedStartMs());
 }
 
 void LyricController::setAnchorY(double y)

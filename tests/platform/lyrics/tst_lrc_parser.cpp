@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "platform/lyrics/lrc_parser.h"
+#include "platform/time_format.h"
 
 using namespace orv;
 
@@ -166,7 +167,7 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QString, text);
-        QCOMPARE(lyricTimeText(ms), text);
+        QCOMPARE(formatMinutesSeconds(ms), text);
     }
 };
 

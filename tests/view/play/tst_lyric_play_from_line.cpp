@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
 #include "platform/folders.h"
 #include "playback_fixture.h"
 #include "view/play/widgets/lyric_page_state.h"
@@ -62,7 +63,7 @@ private slots:
 
         PlaybackFixture f;
         QVariantMap item = f.toneItem(1, 30, category);
-        item.insert("lyric1", f.host.addFile("/lrc/1.lrc", lyricText()).toString());
+        item.insert(ItemKey::lyric1, f.host.addFile("/lrc/1.lrc", lyricText()).toString());
         // The cached copy, so the first read finds the file.
         {
             QFile cached(folders::temporaryDir() + "/" + category + "-N1.lrc");

@@ -2,6 +2,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "common/item_keys.h"
 #include "fake_service.h"
 #include "platform/folders.h"
 #include "platform/wake_lock.h"
@@ -42,7 +43,10 @@ QStringList shownLines(LyricController *c)
 QVariantMap item(const QString &category, const QString &number, const QString &lyric1,
                  const QString &lyric2 = {})
 {
-    return {{"category", category}, {"number", number}, {"lyric1", lyric1}, {"lyric2", lyric2}};
+    return {{ItemKey::category, category},
+            {ItemKey::number, number},
+            {ItemKey::lyric1, lyric1},
+            {ItemKey::lyric2, lyric2}};
 }
 
 // A host that holds its answer until told to send it, so a download can finish late.

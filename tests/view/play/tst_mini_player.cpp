@@ -1,11 +1,35 @@
 #include <QtTest>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 
-#include "view/play/widgets/mini_player_controller.h"
-#include "widget/control_buttons_model.h"
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
+#include "playback_fixture.h"
+#include "qml_window.h"
+#include "view/play/widgets/mini_player_state.h"
+#include "widget/control_buttons_state.h"
 
 using namespace orv;
-using Swipe = MiniPlayerController::Swipe;
+using namespace orv::test;
+using Swipe = MiniPlayerState::Swipe;
 
+namespace {
+QString currentId(PageManager *hub)
+{
+    return hub->currentSongItem() ? hub->currentSongItem()->id : QString();
+}
+
+// Three tones queued at the second, paused; the card shows it.
+bool loadThree(PlaybackFixture &f, const MiniPlayerState &c, const QString &category = QStringLiteral("hymn-a"))
+{
+    runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 5, false, category), 1));
+    return waitUntil([&] { return c.shown() && currentId(f.hub) == "2"; });
+}
+} // namespace
+
+// The mini player card and the transport row, driven through the real playback hub.
 class TestMiniPlayer : public QObject
 {
     Q_OBJECT
@@ -25,11 +49,18 @@ private slots:
         QFETCH(bool, idle);
         QFETCH(bool, hasItem);
         QFETCH(bool, shown);
-        MiniPlayerController c;
-        c.setIdle(idle);
-        c.setHasItem(hasItem);
-        c.setItemId("1");
-        QCOMPARE(c.shown(), shown);
+        QCOMPARE(MiniPlayerState::shows(idle, hasItem, false), shown);
+        QVERIFY(!MiniPlayerState::shows(idle, hasItem, true)); // swiped away
+    }
+
+    void cardFollowsTheHub()
+    {
+        PlaybackFixture f;
+        MiniPlayerState c;
+        QSignalSpy shownSpy(&c, &MiniPlayerState::shownChanged);
+        QVERIFY(!c.shown()); // idle, nothing loaded
+        QVERIFY(loadThree(f, c));
+        QCOMPARE(shownSpy.size(), 1);
     }
 
     void sliderShowsWholeSeconds_data()
@@ -51,12 +82,9 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(int, value);
         QFETCH(int, to);
-        MiniPlayerController c;
-        c.setPositionMs(position);
-        c.setTotalMs(total);
-        QCOMPARE(c.sliderShown(), shown);
-        QCOMPARE(c.sliderValue(), value);
-        QCOMPARE(c.sliderTo(), to);
+        QCOMPARE(MiniPlayerState::sliderShownFor(position, total), shown);
+        QCOMPARE(MiniPlayerState::sliderSeconds(position), value);
+        QCOMPARE(MiniPlayerState::sliderSeconds(total), to);
     }
 
     void sliderChangeSeeksToTheRoundedSecond_data()
@@ -71,11 +99,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(qint64, ms);
-        MiniPlayerController c;
-        QSignalSpy seek(&c, &MiniPlayerController::seekRequested);
-        c.sliderMoved(value);
-        QCOMPARE(seek.size(), 1);
-        QCOMPARE(seek.at(0).at(0).toLongLong(), ms);
+        QCOMPARE(MiniPlayerState::seekTargetMs(value), ms);
     }
 
     void tapOpensTheFittingScreen_data()
@@ -94,12 +118,10 @@ private slots:
     {
         QFETCH(QString, category);
         QFETCH(QString, route);
-        MiniPlayerController c;
-        c.setIdle(false);
-        c.setHasItem(true);
-        c.setItemId("7");
-        c.setCategory(category);
-        QSignalSpy open(&c, &MiniPlayerController::openRequested);
+        PlaybackFixture f;
+        MiniPlayerState c;
+        QVERIFY(loadThree(f, c, category));
+        QSignalSpy open(&c, &MiniPlayerState::openRequested);
         c.tap();
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.at(0).at(0).toString(), route);
@@ -136,39 +158,49 @@ private slots:
         QFETCH(double, vy);
         QFETCH(bool, rtl);
         QFETCH(int, expected);
-        MiniPlayerController c;
-        c.setIdle(false);
-        c.setHasItem(true);
-        c.setItemId("7");
-        QSignalSpy prev(&c, &MiniPlayerController::previousRequested);
-        QSignalSpy next(&c, &MiniPlayerController::nextRequested);
-        QSignalSpy stop(&c, &MiniPlayerController::stopRequested);
+        PlaybackFixture f;
+        MiniPlayerState c;
+        QVERIFY(loadThree(f, c));
         QCOMPARE(int(c.release(dx, dy, vx, vy, 400, 77, rtl)), expected);
-        QCOMPARE(prev.size(), expected == int(Swipe::Previous) ? 1 : 0);
-        QCOMPARE(next.size(), expected == int(Swipe::Next) ? 1 : 0);
-        QCOMPARE(stop.size(), expected == int(Swipe::Stop) ? 1 : 0);
         // A sideways swipe springs back: the card stays.
         QCOMPARE(c.shown(), expected != int(Swipe::Stop));
+        switch (Swipe(expected)) {
+        case Swipe::Previous:
+            QVERIFY(waitUntil([&] { return currentId(f.hub) == "1"; }));
+            break;
+        case Swipe::Next:
+            QVERIFY(waitUntil([&] { return currentId(f.hub) == "3"; }));
+            break;
+        case Swipe::Stop:
+            QVERIFY(waitUntil([&] { return !f.hub->hasCurrentSong(); }));
+            QVERIFY(!c.shown()); // gone until something plays again
+            break;
+        case Swipe::None:
+            QCOMPARE(currentId(f.hub), QString("2"));
+            break;
+        }
     }
 
     void failedStopBringsTheCardBackForTheSameItem()
     {
-        MiniPlayerController c;
-        c.setIdle(false);
-        c.setHasItem(true);
-        c.setItemId("7");
+        PlaybackFixture f;
+        MiniPlayerState c;
+        QVERIFY(loadThree(f, c));
         QCOMPARE(c.release(0, 50, 0, 0, 400, 77), Swipe::Stop);
         QVERIFY(!c.shown());
-        c.stopFailed("7");
+        QVERIFY(c.dismissed());
+        c.stopFailed("2");
         QVERIFY(c.shown());
 
         // A failure reported for an item that is no longer current changes nothing.
         QCOMPARE(c.release(0, 50, 0, 0, 400, 77), Swipe::Stop);
         c.stopFailed("6");
         QVERIFY(!c.shown());
+        QVERIFY(waitUntil([&] { return !f.hub->hasCurrentSong(); }));
         // A new item shows a fresh card.
-        c.setItemId("8");
-        QVERIFY(c.shown());
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(1, 5), 0));
+        QVERIFY(waitUntil([&] { return c.shown(); }));
+        QVERIFY(!c.dismissed());
     }
 
     void controlButtons_data()
@@ -186,53 +218,68 @@ private slots:
         QFETCH(int, box);
         QFETCH(int, playIcon);
         QFETCH(int, skipIcon);
-        ControlButtonsModel m;
-        m.setMini(mini);
+        PlaybackFixture f;
+        ControlButtonsState m;
         m.setButtons({"Previous", "Play/Pause", "Next", "Other"});
         QCOMPARE(m.slotKinds(), (QStringList{"previous", "playPause", "next", ""}));
-        QCOMPARE(m.playBoxSize(), box);
-        QCOMPARE(m.playIconSize(), playIcon);
-        QCOMPARE(m.skipIconSize(), skipIcon);
+
+        // The sizes are the view's.
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine, QUrl("qrc:/Orvella/src/widget/ControlButtons.qml"));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        std::unique_ptr<QObject> obj(component.createWithInitialProperties({{"mini", mini}}));
+        auto *row = qobject_cast<QQuickItem *>(obj.get());
+        QVERIFY(row);
+        QQuickItem *playBox = QmlWindow::find(row, "playPauseBox");
+        QQuickItem *previous = QmlWindow::find(row, "previousButton");
+        QQuickItem *play = QmlWindow::find(row, "playPauseButton");
+        QVERIFY(playBox && previous && play);
+        QCOMPARE(int(playBox->width()), box);
+        QCOMPARE(play->property("contentItem").value<QObject *>()->property("size").toInt(), playIcon);
+        QCOMPARE(previous->property("contentItem").value<QObject *>()->property("size").toInt(), skipIcon);
     }
 
     void playButtonFollowsTheState()
     {
-        ControlButtonsModel m;
-        QSignalSpy play(&m, &ControlButtonsModel::playRequested);
-        QSignalSpy pause(&m, &ControlButtonsModel::pauseRequested);
-
-        m.setPlayState(ControlButtonsModel::PlayState::Loading);
-        QVERIFY(m.busy());
+        PlaybackFixture f;
+        ControlButtonsState m;
+        // A host that never answers keeps the first item loading.
+        QVariantList items = f.toneList(2, 5);
+        const QString stalled = QUrl(items[0].toMap().value(ItemKey::url).toString()).path();
+        f.host.setFault(stalled, FakeService::Fault::Stall);
+        f.hub->loadPlaylist(items, 0);
+        QVERIFY(waitUntil([&] { return m.busy(); }));
         QVERIFY(!m.showsPause());
         m.pressPlayPause(); // still a play button under the spinner
-        QCOMPARE(play.size(), 1);
+        QVERIFY(waitUntil([&] { return f.handler->playbackState.value().playing; }));
 
-        m.setPlayState(ControlButtonsModel::PlayState::Playing);
-        QVERIFY(!m.busy());
-        QVERIFY(m.showsPause());
+        // Served again: the second plays once it is current.
+        f.hub->next();
+        QVERIFY(waitUntil([&] { return !m.busy() && m.showsPause(); }));
         m.pressPlayPause();
-        QCOMPARE(pause.size(), 1);
-
-        m.setPlayState(ControlButtonsModel::PlayState::Paused);
+        QVERIFY(waitUntil([&] { return !m.showsPause(); }));
+        QVERIFY(!f.hub->isPlaying());
         m.pressPlayPause();
-        QCOMPARE(play.size(), 2);
+        QVERIFY(waitUntil([&] { return m.showsPause(); }));
     }
 
     void skipButtonsFollowFirstAndLast()
     {
-        ControlButtonsModel m;
-        QSignalSpy prev(&m, &ControlButtonsModel::previousRequested);
-        QSignalSpy next(&m, &ControlButtonsModel::nextRequested);
-        m.setIsFirst(true);
-        m.setIsLast(false);
+        PlaybackFixture f;
+        ControlButtonsState m;
+        QSignalSpy nextEnabled(&m, &ControlButtonsState::nextEnabledChanged);
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 5), 0));
+        QVERIFY(waitUntil([&] { return m.nextEnabled(); }));
+        QVERIFY(nextEnabled.size() >= 1);
         QVERIFY(!m.previousEnabled());
-        QVERIFY(m.nextEnabled());
         m.pressPrevious();
+        QCOMPARE(currentId(f.hub), QString("1"));
         m.pressNext();
-        QCOMPARE(prev.size(), 0);
-        QCOMPARE(next.size(), 1);
+        QVERIFY(waitUntil([&] { return currentId(f.hub) == "2"; }));
+        QVERIFY(waitUntil([&] { return m.previousEnabled() && !m.nextEnabled(); }));
     }
 };
 
-QTEST_GUILESS_MAIN(TestMiniPlayer)
+QTEST_MAIN(TestMiniPlayer)
 #include "tst_mini_player.moc"

@@ -1,15 +1,19 @@
 #include <QtTest>
 
+#include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
+#include "platform/time_format.h"
+#include "playback_fixture.h"
 #include "test_home.h"
-#include "view/play/widgets/browse_tab_model.h"
+#include "view/play/widgets/browse_tab_state.h"
 #include "view/play/widgets/lyric_style_editor.h"
-#include "view/play/widgets/player_screen_model.h"
-#include "view/play/widgets/playing_tab_model.h"
-#include "view/play/widgets/sheet_tab_model.h"
+#include "view/play/widgets/player_screen_state.h"
+#include "view/play/widgets/sheet_tab_state.h"
 
 using namespace orv;
+using orv::test::runSync;
 
 class TestPlayerScreens : public QObject
 {
@@ -31,7 +35,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("labels");
-        using K = PlayerScreenModel::Kind;
+        using K = PlayerScreenState::Kind;
         QTest::newRow("message en") << int(K::Message) << "en" << QStringList{"Playing", "AudioBook", "Browse"};
         QTest::newRow("message zh") << int(K::Message) << "zh" << QStringList{"播放", "跟读", "文本"};
         QTest::newRow("hymn en") << int(K::Hymn) << "en" << QStringList{"Playing", "Lyrics", "Sheet"};
@@ -42,75 +46,20 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, locale);
         QFETCH(QStringList, labels);
-        PlayerScreenModel m;
-        m.setKind(PlayerScreenModel::Kind(kind));
-        QSignalSpy spy(&m, &PlayerScreenModel::tabLabelsChanged);
+        PlayerScreenState m;
+        m.setKind(PlayerScreenState::Kind(kind));
+        QSignalSpy spy(&m, &PlayerScreenState::tabLabelsChanged);
         S::load(locale);
         QCOMPARE(m.tabLabels(), labels);
         if (locale != "en")
             QVERIFY(spy.size() >= 1); // a language switch reaches the open screen
     }
 
-    void detailLines_data()
-    {
-        QTest::addColumn<bool>("hymn");
-        QTest::addColumn<bool>("hasItem");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QStringList>("row");
-        const QStringList messageRow{"repeat", "listened", "favorite", "shuffle"};
-        const QStringList hymnRow{"repeat", "shuffle"};
-        QTest::newRow("message") << false << true << QStringList{"65-1204", "Speaker", "Place"} << messageRow;
-        QTest::newRow("hymn") << true << true << QStringList{"Speaker", "Album", "Place"} << hymnRow;
-        QTest::newRow("no item") << false << false << QStringList{"", "", ""} << messageRow;
-    }
-    void detailLines()
-    {
-        QFETCH(bool, hymn);
-        QFETCH(bool, hasItem);
-        QFETCH(QStringList, lines);
-        QFETCH(QStringList, row);
-        PlayingTabModel m;
-        m.setHymn(hymn);
-        m.setHasItem(hasItem);
-        m.setTitle("Title");
-        m.setArtist("Speaker");
-        m.setAlbum("Album");
-        m.setNumber("65-1204");
-        m.setLicense("Place");
-        QCOMPARE(m.detailLines(), lines);
-        QCOMPARE(m.rowButtons(), row);
-    }
-
-    void repeatAndShuffleLooks_data()
-    {
-        QTest::addColumn<int>("repeat");
-        QTest::addColumn<QString>("icon");
-        QTest::addColumn<bool>("grey");
-        using R = PlayingTabModel::Repeat;
-        QTest::newRow("off") << int(R::Off) << "repeat" << true;
-        QTest::newRow("song") << int(R::RepeatSong) << "repeat_one" << false;
-        QTest::newRow("playlist") << int(R::RepeatPlaylist) << "repeat" << false;
-    }
-    void repeatAndShuffleLooks()
-    {
-        QFETCH(int, repeat);
-        QFETCH(QString, icon);
-        QFETCH(bool, grey);
-        PlayingTabModel m;
-        m.setRepeat(PlayingTabModel::Repeat(repeat));
-        QCOMPARE(m.repeatIcon(), icon);
-        QCOMPARE(m.repeatGrey(), grey);
-        m.setShuffle(false);
-        QVERIFY(m.shuffleGrey());
-        m.setShuffle(true);
-        QVERIFY(!m.shuffleGrey());
-    }
-
     void timeLabels()
     {
-        QCOMPARE(PlayingTabModel::formatTime(0), QString("0:00"));
-        QCOMPARE(PlayingTabModel::formatTime(125700), QString("2:05"));
-        QCOMPARE(PlayingTabModel::formatTime(3723000), QString("1:02:03"));
+        QCOMPARE(formatClockTime(0), QString("0:00"));
+        QCOMPARE(formatClockTime(125700), QString("2:05"));
+        QCOMPARE(formatClockTime(3723000), QString("1:02:03"));
     }
 
     void screenLoadsTheStoredStyle()
@@ -119,7 +68,7 @@ private slots:
         p.setString("activeStyleFontSize", "22.0");
         p.setString("activeStyleHeight", "nan");
         p.setString("lineTextAlign", "TextAlign.center");
-        PlayerScreenModel m;
+        PlayerScreenState m;
         const LyricStyle s = m.lyricStyle();
         QCOMPARE(s.activeFontSize, 22.0);
         QCOMPARE(s.activeLineHeight, 1.5);
@@ -135,9 +84,9 @@ private slots:
 
     void editorChangesTheScreenAtOnceAndStores()
     {
-        PlayerScreenModel screen;
+        PlayerScreenState screen;
         LyricStyleEditor editor;
-        connect(&editor, &LyricStyleEditor::styleEdited, &screen, &PlayerScreenModel::applyEditedStyle);
+        connect(&editor, &LyricStyleEditor::styleEdited, &screen, &PlayerScreenState::applyEditedStyle);
         editor.start(screen.lyricStyle());
         QCOMPARE(editor.activeFontSize(), 18.0);
         QCOMPARE(editor.heightIndex(), 1);
@@ -171,8 +120,8 @@ private slots:
         editor.start(LyricStyle{});
         QCOMPARE(editor.activeFontSize(), 22.0);
         // The other player opens with what was stored.
-        PlayerScreenModel other;
-        other.setKind(PlayerScreenModel::Kind::Hymn);
+        PlayerScreenState other;
+        other.setKind(PlayerScreenState::Kind::Hymn);
         QCOMPARE(other.lyricStyle().translationFontSize, 30.0);
         QCOMPARE(other.lyricStyle().activeFontSize, 22.0);
     }
@@ -199,9 +148,14 @@ private slots:
         QFETCH(bool, hint);
         QFETCH(QString, lang);
         QFETCH(QString, key);
-        BrowseTabModel m;
-        m.setCategory(category);
-        m.setNumber(number);
+        test::PlaybackFixture f;
+        if (!category.isEmpty()) {
+            QVariantMap item = f.toneItem(1, 5, category);
+            item.insert(ItemKey::number, number);
+            runSync(f.hub->loadPlaylistAndSet({item}, 0));
+            QVERIFY(test::waitUntil([&] { return f.hub->hasCurrentSong(); }));
+        }
+        BrowseTabState m;
         QCOMPARE(m.showHint(), hint);
         QCOMPARE(m.hint(), QString("播放一篇讲道后可在此阅读全文"));
         QCOMPARE(m.lang(), lang);
@@ -215,17 +169,25 @@ private slots:
 
     void sheetPlaceholderAndLastSheet()
     {
-        SheetTabModel m;
+        test::PlaybackFixture f;
+        SheetTabState m;
+        const auto play = [&f](const QString &sheet) {
+            QVariantMap item = f.toneItem(1, 5);
+            item.insert(ItemKey::hymnPic, sheet);
+            runSync(f.hub->loadPlaylistAndSet({item}, 0));
+        };
         QVERIFY(m.showPlaceholder());
-        m.setItem(true, "To be edited, welcome to join us");
+        play("To be edited, welcome to join us");
+        QVERIFY(test::waitUntil([&] { return f.hub->hasCurrentSong(); }));
         QVERIFY(m.showPlaceholder());
-        m.setItem(true, "# Amazing grace\n\nHow **sweet** the sound");
-        QVERIFY(!m.showPlaceholder());
+        play("# Amazing grace\n\nHow **sweet** the sound");
+        QVERIFY(test::waitUntil([&] { return !m.showPlaceholder(); }));
         QVERIFY(m.html().contains("Amazing grace"));
-        m.setItem(false, QString()); // playback stopped: the last sheet stays
+        runSync(f.hub->stop()); // playback stopped: the last sheet stays
+        QVERIFY(test::waitUntil([&] { return !f.hub->hasCurrentSong(); }));
         QVERIFY(m.sheetText().startsWith("# Amazing"));
-        m.setItem(true, QString());
-        QVERIFY(m.showPlaceholder());
+        play(QString());
+        QVERIFY(test::waitUntil([&] { return m.showPlaceholder(); }));
     }
 
     void sheetMarkdown()
@@ -236,7 +198,7 @@ private slots:
                            "![local](file:///etc/passwd)\n\n"
                            "![res](qrc:/Orvella/x.png)\n\n"
                            "<img src=\"data:image/png;base64,AAAA\">";
-        const QString html = SheetTabModel::markdownToHtml(md, 20, 1.5);
+        const QString html = SheetTabState::markdownToHtml(md, 20, 1.5);
         QVERIFY(html.contains("<table"));              // GitHub tables
         QVERIFY(html.contains("line-through"));        // strike-through
         QVERIFY(html.contains("href=\"https://example.org\""));

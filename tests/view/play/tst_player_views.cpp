@@ -157,10 +157,13 @@ private slots:
 
         // Repeat cycles through its states; shuffle switches on and off.
         using R = PageManager::RepeatState;
-        const R order[] = {R::RepeatSong, R::RepeatPlaylist, R::Off};
-        for (R next : order) {
+        const QPair<R, QString> order[] = {{R::RepeatSong, "repeat_one"}, {R::RepeatPlaylist, "repeat"},
+                                           {R::Off, "repeat"}};
+        for (const auto &[next, icon] : order) {
             click("repeatButton");
             QVERIFY(waitUntil([&] { return hub->repeatState() == next; }));
+            QObject *repeatIcon = find("repeatButton")->property("contentItem").value<QObject *>();
+            QVERIFY(waitUntil([&] { return repeatIcon->property("name").toString() == icon; }));
         }
         click("shuffleButton");
         QVERIFY(waitUntil([&] { return hub->shuffleEnabled(); }));
@@ -168,7 +171,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !hub->shuffleEnabled(); }));
 
         // The settings button opens the edit-style dialog; a change shows at once and is stored.
-        QObject *model = screen->property("model").value<QObject *>();
+        QObject *model = screen->property("screenState").value<QObject *>();
         QCOMPARE(model->property("activeFontSize").toDouble(), 18.0);
         click("settingsButton");
         QVERIFY(waitUntil([&] { return find(editStyle) != nullptr; }));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/item_keys.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/preferences.h"
 #include "test_home.h"
@@ -11,9 +12,9 @@ using orv::test::runSync;
 namespace {
 SqlRow messageRow(const QString &category, const QString &number)
 {
-    return {{"category", category}, {"number", number}, {"title", "T " + number}, {"artist", "a"},
-            {"album", "1965"}, {"license", "l"}, {"artUri", ""}, {"url", "u"},
-            {"lyric1", ""}, {"lyric2", ""}};
+    return {{ItemKey::category, category}, {ItemKey::number, number}, {ItemKey::title, "T " + number},
+            {ItemKey::artist, "a"}, {ItemKey::album, "1965"}, {ItemKey::license, "l"},
+            {ItemKey::artUri, ""}, {ItemKey::url, "u"}, {ItemKey::lyric1, ""}, {ItemKey::lyric2, ""}};
 }
 
 void waitSettled(MessageRecordToggles &t)
@@ -65,7 +66,7 @@ private slots:
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]["lang"].toString(), lang);
-        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+        QCOMPARE(rows[0][ItemKey::number].toString(), QString("65-1204"));
 
         runSync(t.toggleListenedNow());
         QVERIFY(!t.listened());
@@ -140,7 +141,7 @@ private slots:
         SqlManager sql;
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+        QCOMPARE(rows[0][ItemKey::number].toString(), QString("65-1204"));
         // Back on the first item, its stored mark shows.
         t.setNumber("65-1204");
         waitSettled(t);

@@ -5,14 +5,14 @@ import Orvella
 PlayerScreen {
     id: screen
     objectName: "playHymn"
-    kind: PlayerScreenModel.Hymn
+    kind: PlayerScreenState.Hymn
     lyricTabFile: "src/view/play/hymn/PlayHymnLyric.qml"
     playingTab: Component { PlayHymnPlaying {} }
     browseTab: Component {
         PlayHymnBrowse {
-            lyricStyle: screen.model.lyricStyle
-            activeFontSize: screen.model.activeFontSize
-            activeLineHeight: screen.model.activeLineHeight
+            lyricStyle: screen.screenState.lyricStyle
+            activeFontSize: screen.screenState.activeFontSize
+            activeLineHeight: screen.screenState.activeLineHeight
         }
     }
     editStyle: Component { PlayHymnEditStyle {} }

@@ -10,17 +10,9 @@ Item {
     property var lyricStyle
     property real activeFontSize: 18
     property real activeLineHeight: 1.5
-    readonly property var song: PageManager.currentSong
-    readonly property alias model: logic
+    readonly property alias tabState: logic
 
-    function _sync() {
-        const pic = song.hymnPic ? String(song.hymnPic) : ""
-        logic.setItem(PageManager.hasCurrentSong, pic)
-    }
-    onSongChanged: _sync()
-    Component.onCompleted: _sync()
-
-    SheetTabModel {
+    SheetTabState {
         id: logic
         fontSize: tab.activeFontSize
         lineHeight: tab.activeLineHeight

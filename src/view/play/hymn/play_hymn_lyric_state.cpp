@@ -13,16 +13,4 @@ PlayHymnLyricState::PlayHymnLyricState(QObject *parent)
     start();
 }
 
-PlayHymnLyricFullscreenState::PlayHymnLyricFullscreenState(QObject *parent)
-    : LyricFullscreenState({.translation = true,
-                            .download = true,
-                            .printDownloadErrors = false,
-                            .loadEmptyItem = true,
-                            .followStoredFiles = false},
-                           false, parent)
-{
-    loadSettings();
-    start();
-}
-
 } // namespace orv

@@ -5,9 +5,9 @@ import Orvella
 PlayerScreen {
     id: screen
     objectName: "playMessage"
-    kind: PlayerScreenModel.Message
+    kind: PlayerScreenState.Message
     lyricTabFile: "src/view/play/message/PlayMessageLyric.qml"
     playingTab: Component { PlayMessagePlaying {} }
-    browseTab: Component { PlayMessageBrowse { lyricStyle: screen.model.lyricStyle; activeFontSize: screen.model.activeFontSize } }
+    browseTab: Component { PlayMessageBrowse { lyricStyle: screen.screenState.lyricStyle; activeFontSize: screen.screenState.activeFontSize } }
     editStyle: Component { PlayMessageEditStyle {} }
 }

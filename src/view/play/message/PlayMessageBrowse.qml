@@ -9,17 +9,10 @@ Item {
     objectName: "playMessageBrowse"
     property var lyricStyle
     property real activeFontSize: 18
-    readonly property var song: PageManager.currentSong ?? ({})
-    readonly property alias model: logic
+    readonly property alias tabState: logic
 
-    function _extra(key) {
-        return String(song[key] ?? "")
-    }
-
-    BrowseTabModel {
+    BrowseTabState {
         id: logic
-        category: tab._extra("category")
-        number: tab._extra("number")
         styleFontSize: tab.activeFontSize
     }
 

@@ -2,7 +2,6 @@
 
 namespace orv {
 
-
 PlayMessageLyricState::PlayMessageLyricState(QObject *parent)
     : LyricPageState({.translation = false,
                       .download = true,
@@ -11,18 +10,6 @@ PlayMessageLyricState::PlayMessageLyricState(QObject *parent)
                       .followStoredFiles = false},
                      parent)
 {
-    start();
-}
-
-PlayMessageLyricFullscreenState::PlayMessageLyricFullscreenState(QObject *parent)
-    : LyricFullscreenState({.translation = false,
-                            .download = false,
-                            .printDownloadErrors = false,
-                            .loadEmptyItem = false,
-                            .followStoredFiles = true},
-                           true, parent)
-{
-    loadSettings();
     start();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "view/play/widgets/lyric_fullscreen_state.h"
 #include "view/play/widgets/lyric_page_state.h"
 
 namespace orv {
@@ -13,16 +12,6 @@ class PlayMessageLyricState : public LyricPageState
     QML_ELEMENT
 public:
     explicit PlayMessageLyricState(QObject *parent = nullptr);
-};
-
-// The message page over the whole window: reads what the tab stores and never downloads;
-// shows a fresh file as soon as the tab has stored it.
-class PlayMessageLyricFullscreenState : public LyricFullscreenState
-{
-    Q_OBJECT
-    QML_ELEMENT
-public:
-    explicit PlayMessageLyricFullscreenState(QObject *parent = nullptr);
 };
 
 } // namespace orv

@@ -16,15 +16,13 @@ Item {
     // content when given.
     property Item blurSource: null
 
-    // {} until the hub has an item, so every read below has a defined value.
-    readonly property var song: PageManager.currentSong ?? ({})
-    readonly property alias controller: ctl
+    readonly property alias cardState: ctl
 
     implicitHeight: ctl.shown ? 77 : 0
     height: implicitHeight
     visible: ctl.shown
 
-    MiniPlayerController {
+    MiniPlayerState {
         id: ctl
         openOnTap: root.openOnTap
         onOpenRequested: (route) => Router.push(route)
@@ -54,7 +52,7 @@ Item {
                 const v = centroid.velocity
                 const swipe = ctl.release(dx, dy, v.x, v.y, card.width, card.height,
                                           Qt.application.layoutDirection === Qt.RightToLeft)
-                if (swipe === MiniPlayerController.Stop) {
+                if (swipe === MiniPlayerState.Stop) {
                     card.y = card.height
                 } else {
                     card.x = 0
@@ -163,7 +161,7 @@ Item {
                             Image {
                                 id: cover
                                 anchors.fill: parent
-                                source: ImageCache.coverSource(String(root.song.artUri ?? ""))
+                                source: ImageCache.coverSource(ctl.artUri)
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                             }
@@ -176,14 +174,14 @@ Item {
                         Label {
                             objectName: "miniTitle"
                             Layout.fillWidth: true
-                            text: String(root.song.title ?? "")
+                            text: ctl.title
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Label {
                             objectName: "miniArtist"
                             Layout.fillWidth: true
-                            text: String(root.song.artist ?? "")
+                            text: ctl.artist
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: Qt.application.font.pixelSize * 0.9

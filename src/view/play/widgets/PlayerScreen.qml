@@ -8,19 +8,19 @@ import Orvella
 // the settings button; the three tabs below it, changed only through the strip.
 Page {
     id: screen
-    property int kind: PlayerScreenModel.Message
+    property int kind: PlayerScreenState.Message
     property Component playingTab
     property Component browseTab
     property string lyricTabFile
     property Component editStyle
 
-    readonly property alias model: screenModel
+    readonly property alias screenState: playerState
     readonly property alias currentTab: tabs.currentIndex
     function showTab(i) { tabs.currentIndex = i }
     function openEditStyle() { editDialog.open() }
 
-    PlayerScreenModel {
-        id: screenModel
+    PlayerScreenState {
+        id: playerState
         kind: screen.kind
         dark: AppTheme.dark
         onPrimaryContainer: AppTheme.onPrimaryContainer
@@ -51,7 +51,7 @@ Page {
                     anchors.centerIn: parent
                     spacing: 4
                     Repeater {
-                        model: screenModel.tabLabels
+                        model: playerState.tabLabels
                         delegate: ToolButton {
                             required property int index
                             required property string modelData
@@ -98,7 +98,7 @@ Page {
             Binding {
                 target: lyricLoader.item
                 property: "lyricStyle"
-                value: screenModel.lyricStyle
+                value: playerState.lyricStyle
                 when: lyricLoader.status === Loader.Ready && lyricLoader.source.toString() !== ""
             }
         }
@@ -126,43 +126,16 @@ Page {
 
     // The edit-style dialog: a panel in the middle of the screen. A back request or a tap beside
     // the panel closes it, except within its first 600 ms, when such a request is dropped.
-    Popup {
+    GuardedPopup {
         id: editDialog
         objectName: "editStyleDialog"
-        parent: Overlay.overlay
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        modal: true
-        dim: false
-        focus: true
-        closePolicy: Popup.NoAutoClose
-        background: Item {}
-        readonly property alias guard: guard
 
-        ModalPopGuard { id: guard }
-        onAboutToShow: guard.restart()
-
-        function requestBack() {
-            if (!guard.allowsBack())
-                return false
-            close()
-            return true
-        }
-
-        contentItem: Item {
-            Shortcut {
-                sequences: [StandardKey.Cancel, StandardKey.Back, "Back"]
-                enabled: editDialog.opened
-                onActivated: editDialog.requestBack()
-            }
+        layers: [
             MouseArea {
                 objectName: "editStyleBarrier"
                 anchors.fill: parent
                 onClicked: editDialog.requestBack()
-            }
+            },
             Rectangle {
                 objectName: "editStylePanel"
                 anchors.centerIn: parent
@@ -178,11 +151,11 @@ Page {
                     active: editDialog.opened || editDialog.visible
                     sourceComponent: screen.editStyle
                     onLoaded: {
-                        item.style = screenModel.lyricStyle
-                        item.styleEdited.connect(screenModel.applyEditedStyle)
+                        item.style = playerState.lyricStyle
+                        item.styleEdited.connect(playerState.applyEditedStyle)
                     }
                 }
             }
-        }
+        ]
     }
 }

@@ -9,18 +9,13 @@ import Orvella
 ScrollView {
     id: tab
     property bool hymn: false
-    readonly property var song: PageManager.currentSong ?? ({})
-    readonly property alias model: logic
+    readonly property alias tabState: logic
     readonly property alias toggles: recordToggles
-
-    function _field(key) {
-        return String(song[key] ?? "")
-    }
 
     contentWidth: availableWidth
     clip: true
 
-    PlayingTabModel {
+    PlayingTabState {
         id: logic
         hymn: tab.hymn
     }
@@ -28,8 +23,8 @@ ScrollView {
     MessageRecordToggles {
         id: recordToggles
         active: !tab.hymn
-        category: tab._field("category")
-        number: tab._field("number")
+        category: logic.category
+        number: logic.number
     }
 
     ColumnLayout {
@@ -96,9 +91,9 @@ ScrollView {
 
         PlayerSeekBar {
             Layout.fillWidth: true
-            positionMs: logic.positionMs
-            bufferedMs: logic.bufferedMs
-            totalMs: logic.totalMs
+            positionMs: PageManager.progress.current
+            bufferedMs: PageManager.progress.buffered
+            totalMs: PageManager.progress.total
             positionText: logic.positionText
             totalText: logic.totalText
             onSeekRequested: (ms) => logic.seekTo(ms)
@@ -127,7 +122,7 @@ ScrollView {
                         objectName: modelData + "Button"
                         anchors.centerIn: parent
                         contentItem: AppIcon {
-                            name: modelData === "repeat" ? logic.repeatIcon
+                            name: modelData === "repeat" ? (logic.repeatsOne ? "repeat_one" : "repeat")
                                 : modelData === "shuffle" ? "shuffle"
                                 : modelData === "listened" ? "note_add"
                                 : recordToggles.favorite ? "favorite" : "favorite_border"

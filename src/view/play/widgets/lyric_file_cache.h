@@ -4,15 +4,10 @@
 #include <QObject>
 #include <QString>
 #include <optional>
-#include <stdexcept>
+
+#include "view/play/widgets/lyric_file_error.h"
 
 namespace orv {
-
-class LyricFileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The lyric files of the player screens, kept in the temporary folder under the item's category
 // and number ("message-zh-12.lrc", hymn translations "…-tran.lrc"). Downloads replace a file only

@@ -1,5 +1,6 @@
 #include "view/play/widgets/lyric_fullscreen_state.h"
 
+#include "platform/notify.h"
 #include "platform/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
@@ -8,6 +9,9 @@ namespace orv {
 LyricFullscreenState::LyricFullscreenState(Behaviour behaviour, bool takesWindow, QObject *parent)
     : LyricPageState(behaviour, parent), m_takesWindow(takesWindow)
 {
+    for (auto input : {&LyricFullscreenState::activeFontSizeChanged, &LyricFullscreenState::darkChanged,
+                       &LyricFullscreenState::onPrimaryContainerChanged})
+        connect(this, input, this, &LyricFullscreenState::lyricStyleChanged);
     // Until the settings are read: centred lines at the default sizes.
     m_settings.lineTextAlign = LyricStyle::LineTextAlign::Center;
     m_settings.contentAlignment = LyricStyle::ContentAlignment::Center;
@@ -18,8 +22,8 @@ LyricFullscreenState::~LyricFullscreenState() = default;
 void LyricFullscreenState::loadSettings()
 {
     m_settings = readLyricStyleSettings(Preferences::instance(), m_settings);
-    m_activeFontSize = m_settings.activeFontSize;
-    emit lyricStyleChanged();
+    if (!assignNotify(this, m_activeFontSize, m_settings.activeFontSize, &LyricFullscreenState::activeFontSizeChanged))
+        emit lyricStyleChanged();
 }
 
 LyricStyle LyricFullscreenState::lyricStyle() const
@@ -41,17 +45,13 @@ LyricStyle LyricFullscreenState::lyricStyle() const
 
 void LyricFullscreenState::setDark(bool dark)
 {
-    if (dark == m_dark)
-        return;
-    m_dark = dark;
-    emit lyricStyleChanged();
+    assignNotify(this, m_dark, dark, &LyricFullscreenState::darkChanged);
 }
 
 void LyricFullscreenState::setFontFamily(const QString &family)
 {
-    if (family == m_fontFamily)
+    if (!assignNotify(this, m_fontFamily, family, &LyricFullscreenState::fontFamilyChanged))
         return;
-    m_fontFamily = family;
     if (!family.isEmpty() && family != QLatin1String("system"))
         m_appliedFamily = family;
     emit lyricStyleChanged();
@@ -59,10 +59,7 @@ void LyricFullscreenState::setFontFamily(const QString &family)
 
 void LyricFullscreenState::setOnPrimaryContainer(const QColor &c)
 {
-    if (c == m_onPrimaryContainer)
-        return;
-    m_onPrimaryContainer = c;
-    emit lyricStyleChanged();
+    assignNotify(this, m_onPrimaryContainer, c, &LyricFullscreenState::onPrimaryContainerChanged);
 }
 
 void LyricFullscreenState::setWindow(QWindow *window)
@@ -70,26 +67,33 @@ void LyricFullscreenState::setWindow(QWindow *window)
     if (window == m_window)
         return;
     m_window = window;
+    const bool wasFullScreen = fullScreen();
     if (m_takesWindow) {
         m_fullscreen.reset(); // the old window goes back first
         if (window)
             m_fullscreen = std::make_unique<FullscreenHolder>(window);
     }
     emit windowChanged();
+    if (wasFullScreen != fullScreen())
+        emit fullScreenChanged();
+}
+
+void LyricFullscreenState::stepFont(double step)
+{
+    const double next = m_activeFontSize + step;
+    const bool inside = step > 0 ? m_activeFontSize < kLargestStep : m_activeFontSize > kSmallestStep;
+    if (!inside || !assignNotify(this, m_activeFontSize, next, &LyricFullscreenState::activeFontSizeChanged))
+        emit lyricStyleChanged();
 }
 
 void LyricFullscreenState::increaseFont()
 {
-    if (m_activeFontSize < kLargestStep)
-        m_activeFontSize += 1;
-    emit lyricStyleChanged();
+    stepFont(1);
 }
 
 void LyricFullscreenState::decreaseFont()
 {
-    if (m_activeFontSize > kSmallestStep)
-        m_activeFontSize -= 1;
-    emit lyricStyleChanged();
+    stepFont(-1);
 }
 
 void LyricFullscreenState::leaveFullScreen()
@@ -97,7 +101,7 @@ void LyricFullscreenState::leaveFullScreen()
     if (!m_fullscreen)
         return;
     m_fullscreen.reset();
-    emit windowChanged();
+    emit fullScreenChanged();
 }
 
 } // namespace orv

@@ -19,12 +19,12 @@ class LyricFullscreenState : public LyricPageState
     QML_ELEMENT
     QML_UNCREATABLE("the base of the lyric pages")
     Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY lyricStyleChanged)
-    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY lyricStyleChanged)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lyricStyleChanged)
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY lyricStyleChanged)
-    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY lyricStyleChanged)
+    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY activeFontSizeChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY onPrimaryContainerChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
-    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY windowChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
 
 public:
     static constexpr double kSmallestStep = 15;
@@ -55,13 +55,21 @@ public:
 
 signals:
     void lyricStyleChanged();
+    void activeFontSizeChanged();
+    void darkChanged();
+    void onPrimaryContainerChanged();
+    void fontFamilyChanged();
     void windowChanged();
+    void fullScreenChanged();
 
 protected:
     LyricFullscreenState(Behaviour behaviour, bool takesWindow, QObject *parent);
     void loadSettings();
 
 private:
+    // One step of the active size inside the bounds; the lines redraw even at a bound.
+    void stepFont(double step);
+
     bool m_takesWindow;
     LyricStyle m_settings;
     double m_activeFontSize = 18;

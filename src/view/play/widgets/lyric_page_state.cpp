@@ -3,7 +3,9 @@
 #include <QDebug>
 
 #include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "platform/notify.h"
 #include "platform/run_detached.h"
 #include "view/play/widgets/lyric_file_cache.h"
 
@@ -54,8 +56,8 @@ void LyricPageState::start()
 
 void LyricPageState::setCurrentItem(const QVariantMap &item)
 {
-    const QString category = item.value(QStringLiteral("category")).toString();
-    const QString number = item.value(QStringLiteral("number")).toString();
+    const QString category = item.value(ItemKey::category).toString();
+    const QString number = item.value(ItemKey::number).toString();
     const bool empty = category.isEmpty() || number.isEmpty();
     if (empty && !m_behaviour.loadEmptyItem)
         return; // the view keeps what it shows
@@ -63,16 +65,15 @@ void LyricPageState::setCurrentItem(const QVariantMap &item)
     if (m_loadedOnce && category == m_loadedCategory && number == m_loadedNumber)
         return;
     m_loadedOnce = true;
-    m_loadedCategory = category;
-    m_loadedNumber = number;
-    emit loadedItemChanged();
+    assignNotify(this, m_loadedCategory, category, &LyricPageState::loadedCategoryChanged);
+    assignNotify(this, m_loadedNumber, number, &LyricPageState::loadedNumberChanged);
 
     Load load;
     load.generation = ++m_generation;
     load.category = category;
     load.number = number;
-    load.lyric1 = item.value(QStringLiteral("lyric1")).toString();
-    load.lyric2 = item.value(QStringLiteral("lyric2")).toString();
+    load.lyric1 = item.value(ItemKey::lyric1).toString();
+    load.lyric2 = item.value(ItemKey::lyric2).toString();
     load.mainPath = LyricFileCache::mainFile(category, number);
     if (m_behaviour.translation) {
         load.translationPath = LyricFileCache::translationFile(category, number);
@@ -185,10 +186,7 @@ void LyricPageState::show(const QString &text, const QString &translation)
 
 void LyricPageState::setHasTranslation(bool v)
 {
-    if (v == m_hasTranslation)
-        return;
-    m_hasTranslation = v;
-    emit hasTranslationChanged();
+    assignNotify(this, m_hasTranslation, v, &LyricPageState::hasTranslationChanged);
 }
 
 void LyricPageState::playAt(double positionMs)

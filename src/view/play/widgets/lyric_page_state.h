@@ -25,8 +25,8 @@ class LyricPageState : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("the base of the lyric pages")
     Q_PROPERTY(orv::LyricController *controller READ controller CONSTANT)
-    Q_PROPERTY(QString loadedCategory READ loadedCategory NOTIFY loadedItemChanged)
-    Q_PROPERTY(QString loadedNumber READ loadedNumber NOTIFY loadedItemChanged)
+    Q_PROPERTY(QString loadedCategory READ loadedCategory NOTIFY loadedCategoryChanged)
+    Q_PROPERTY(QString loadedNumber READ loadedNumber NOTIFY loadedNumberChanged)
     Q_PROPERTY(bool hasTranslation READ hasTranslation NOTIFY hasTranslationChanged)
 
 public:
@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void playAt(double positionMs);
 
 signals:
-    void loadedItemChanged();
+    void loadedCategoryChanged();
+    void loadedNumberChanged();
     void hasTranslationChanged();
     // After each text handed to the view (tests and pages wait for it).
     void textShown();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/notify.h"
 #include "platform/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
@@ -21,10 +22,7 @@ LyricStyleEditor::LyricStyleEditor(QObject *parent) : QObject(parent) {}
 
 void LyricStyleEditor::setWithTranslation(bool v)
 {
-    if (m_withTranslation == v)
-        return;
-    m_withTranslation = v;
-    emit withTranslationChanged();
+    assignNotify(this, m_withTranslation, v, &LyricStyleEditor::withTranslationChanged);
 }
 
 int LyricStyleEditor::heightIndex() const
@@ -53,17 +51,34 @@ QStringList LyricStyleEditor::contentAlignItems() const
 
 void LyricStyleEditor::start(const LyricStyle &style)
 {
-    if (m_started)
+    if (!assignNotify(this, m_started, true, &LyricStyleEditor::startedChanged))
         return;
-    m_started = true;
-    m_style = style;
+    setStyle(style);
+}
+
+void LyricStyleEditor::setStyle(const LyricStyle &next)
+{
+    const LyricStyle before = m_style;
+    const int heightBefore = heightIndex();
+    m_style = next;
     emit styleChanged();
+    if (before.activeFontSize != next.activeFontSize)
+        emit activeFontSizeChanged();
+    if (before.textFontSize != next.textFontSize)
+        emit textFontSizeChanged();
+    if (before.translationFontSize != next.translationFontSize)
+        emit translationFontSizeChanged();
+    if (heightBefore != heightIndex())
+        emit heightIndexChanged();
+    if (before.lineTextAlign != next.lineTextAlign)
+        emit lineAlignIndexChanged();
+    if (before.contentAlignment != next.contentAlignment)
+        emit contentAlignIndexChanged();
 }
 
 void LyricStyleEditor::update(const LyricStyle &next, const char *key, const QString &text)
 {
-    m_style = next;
-    emit styleChanged();
+    setStyle(next);
     emit styleEdited(m_style);
     // Shown first, stored after: the open screen does not wait for the write.
     Preferences::instance().setString(QString::fromLatin1(key), text);

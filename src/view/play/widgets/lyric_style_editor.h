@@ -15,14 +15,14 @@ class LyricStyleEditor : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(orv::LyricStyle style READ style NOTIFY styleChanged)
-    Q_PROPERTY(bool started READ started NOTIFY styleChanged)
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
     Q_PROPERTY(bool withTranslation READ withTranslation WRITE setWithTranslation NOTIFY withTranslationChanged)
-    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY styleChanged)
-    Q_PROPERTY(double textFontSize READ textFontSize NOTIFY styleChanged)
-    Q_PROPERTY(double translationFontSize READ translationFontSize NOTIFY styleChanged)
-    Q_PROPERTY(int heightIndex READ heightIndex NOTIFY styleChanged)
-    Q_PROPERTY(int lineAlignIndex READ lineAlignIndex NOTIFY styleChanged)
-    Q_PROPERTY(int contentAlignIndex READ contentAlignIndex NOTIFY styleChanged)
+    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY activeFontSizeChanged)
+    Q_PROPERTY(double textFontSize READ textFontSize NOTIFY textFontSizeChanged)
+    Q_PROPERTY(double translationFontSize READ translationFontSize NOTIFY translationFontSizeChanged)
+    Q_PROPERTY(int heightIndex READ heightIndex NOTIFY heightIndexChanged)
+    Q_PROPERTY(int lineAlignIndex READ lineAlignIndex NOTIFY lineAlignIndexChanged)
+    Q_PROPERTY(int contentAlignIndex READ contentAlignIndex NOTIFY contentAlignIndexChanged)
     Q_PROPERTY(QStringList heightItems READ heightItems CONSTANT)
     Q_PROPERTY(QStringList lineAlignItems READ lineAlignItems CONSTANT)
     Q_PROPERTY(QStringList contentAlignItems READ contentAlignItems CONSTANT)
@@ -61,13 +61,22 @@ public:
 
 signals:
     void styleChanged();
+    void startedChanged();
     void withTranslationChanged();
+    void activeFontSizeChanged();
+    void textFontSizeChanged();
+    void translationFontSizeChanged();
+    void heightIndexChanged();
+    void lineAlignIndexChanged();
+    void contentAlignIndexChanged();
     void styleEdited(const orv::LyricStyle &style);
 
 private:
     // Shows the new style and stores the changed key's text.
     void update(const LyricStyle &next, const char *key, const QString &text);
     void setSize(double LyricStyle::*field, const char *key, double size);
+    // Takes the style and fires the signal of each value that moved.
+    void setStyle(const LyricStyle &next);
 
     LyricStyle m_style;
     bool m_started = false;

@@ -8,6 +8,7 @@
 #include "db_helpers/message_lang.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
+#include "platform/notify.h"
 #include "platform/run_detached.h"
 
 Q_LOGGING_CATEGORY(lcToggles, "orvella.play.toggles", QtWarningMsg)
@@ -28,29 +29,20 @@ MessageRecordToggles::MessageRecordToggles(QObject *parent) : QObject(parent) {}
 
 void MessageRecordToggles::setActive(bool v)
 {
-    if (m_active == v)
-        return;
-    m_active = v;
-    emit activeChanged();
-    itemMoved();
+    if (assignNotify(this, m_active, v, &MessageRecordToggles::activeChanged))
+        itemMoved();
 }
 
 void MessageRecordToggles::setCategory(const QString &v)
 {
-    if (m_category == v)
-        return;
-    m_category = v;
-    emit itemChanged();
-    itemMoved();
+    if (assignNotify(this, m_category, v, &MessageRecordToggles::categoryChanged))
+        itemMoved();
 }
 
 void MessageRecordToggles::setNumber(const QString &v)
 {
-    if (m_number == v)
-        return;
-    m_number = v;
-    emit itemChanged();
-    itemMoved();
+    if (assignNotify(this, m_number, v, &MessageRecordToggles::numberChanged))
+        itemMoved();
 }
 
 QString MessageRecordToggles::lang() const
@@ -84,11 +76,8 @@ void MessageRecordToggles::apply(quint64 generation, const Flags &f)
 {
     if (generation != m_generation)
         return; // the item changed meanwhile
-    if (f.listened == m_listened && f.favorite == m_favorite)
-        return;
-    m_listened = f.listened;
-    m_favorite = f.favorite;
-    emit flagsChanged();
+    assignNotify(this, m_listened, f.listened, &MessageRecordToggles::listenedChanged);
+    assignNotify(this, m_favorite, f.favorite, &MessageRecordToggles::favoriteChanged);
 }
 
 QCoro::Task<MessageRecordToggles::Flags> MessageRecordToggles::readStored(QString category,

@@ -15,10 +15,10 @@ class MessageRecordToggles : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY itemChanged)
-    Q_PROPERTY(QString number READ number WRITE setNumber NOTIFY itemChanged)
-    Q_PROPERTY(bool listened READ listened NOTIFY flagsChanged)
-    Q_PROPERTY(bool favorite READ favorite NOTIFY flagsChanged)
+    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
+    Q_PROPERTY(QString number READ number WRITE setNumber NOTIFY numberChanged)
+    Q_PROPERTY(bool listened READ listened NOTIFY listenedChanged)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
@@ -48,8 +48,10 @@ public:
 
 signals:
     void activeChanged();
-    void itemChanged();
-    void flagsChanged();
+    void categoryChanged();
+    void numberChanged();
+    void listenedChanged();
+    void favoriteChanged();
     void busyChanged();
     // A refresh or toggle finished and its answer was applied (or dropped as stale).
     void settled();

@@ -12,26 +12,26 @@ namespace orv {
 // The player screen's own state: which tabs it has and the lyric style it hands to them.
 // The stored sizes and alignments are kept apart from the theme; the style the tabs draw with
 // is derived from both whenever either changes, and nothing is written back while drawing.
-class PlayerScreenModel : public QObject
+class PlayerScreenState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(orv::PlayerScreenModel::Kind kind READ kind WRITE setKind NOTIFY kindChanged)
-    Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY kindChanged)
+    Q_PROPERTY(orv::PlayerScreenState::Kind kind READ kind WRITE setKind NOTIFY kindChanged)
+    Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabKeysChanged)
     Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabLabelsChanged)
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY styleChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     // The theme's on-primary-container colour; when unset, the one of the app's own schemes.
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY styleChanged)
-    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY styleChanged)
-    Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY styleChanged)
-    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY styleChanged)
-    Q_PROPERTY(double activeLineHeight READ activeLineHeight NOTIFY styleChanged)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY onPrimaryContainerChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
+    Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY lyricStyleChanged)
+    Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY activeFontSizeChanged)
+    Q_PROPERTY(double activeLineHeight READ activeLineHeight NOTIFY activeLineHeightChanged)
 
 public:
     enum class Kind { Message, Hymn };
     Q_ENUM(Kind)
 
-    explicit PlayerScreenModel(QObject *parent = nullptr);
+    explicit PlayerScreenState(QObject *parent = nullptr);
 
     Kind kind() const { return m_kind; }
     void setKind(Kind k);
@@ -56,10 +56,19 @@ public:
 
 signals:
     void kindChanged();
+    void tabKeysChanged();
     void tabLabelsChanged();
-    void styleChanged();
+    void darkChanged();
+    void onPrimaryContainerChanged();
+    void fontFamilyChanged();
+    void lyricStyleChanged();
+    void activeFontSizeChanged();
+    void activeLineHeightChanged();
 
 private:
+    // The stored sizes and alignments took a new value.
+    void storeStyle(const LyricStyle &next);
+
     Kind m_kind = Kind::Message;
     bool m_dark = false;
     QColor m_onPrimaryContainer;

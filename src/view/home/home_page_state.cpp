@@ -1,7 +1,8 @@
-#include "view/home/homepage.h"
+#include "view/home/home_page_state.h"
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
+#include "platform/notify.h"
 
 namespace orv {
 
@@ -28,10 +29,8 @@ HomePageState::~HomePageState()
 
 void HomePageState::select(int index)
 {
-    if (index < 0 || index >= pageCount() || index == m_selected)
-        return;
-    m_selected = index;
-    emit selectedIndexChanged();
+    if (index >= 0 && index < pageCount())
+        assignNotify(this, m_selected, index, &HomePageState::selectedIndexChanged);
 }
 
 void HomePageState::_onItemTapped(int index)

@@ -1,4 +1,4 @@
-#include "view/play/widgets/sheet_tab_model.h"
+#include "view/play/widgets/sheet_tab_state.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -6,6 +6,11 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
+
+#include "audio_helpers/page_manager.h"
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "platform/notify.h"
 
 namespace orv {
 
@@ -21,51 +26,54 @@ bool allowedImage(const QString &name)
 }
 } // namespace
 
-SheetTabModel::SheetTabModel(QObject *parent) : QObject(parent) {}
+SheetTabState::SheetTabState(QObject *parent) : QObject(parent)
+{
+    connect(this, &SheetTabState::sheetTextChanged, this, &SheetTabState::showPlaceholderChanged);
+    // The hub from the service registry, as every listening surface uses it.
+    if (!getIt().isRegistered<PageManager>())
+        return;
+    m_hub = &getIt().get<PageManager>();
+    connect(m_hub, &PageManager::currentSongChanged, this, &SheetTabState::readItem);
+    readItem();
+}
 
-bool SheetTabModel::showPlaceholder() const
+bool SheetTabState::showPlaceholder() const
 {
     return m_text.isEmpty() || m_text == kPlaceholder;
 }
 
-QString SheetTabModel::placeholder() const
+QString SheetTabState::placeholder() const
 {
     return kPlaceholder;
 }
 
-void SheetTabModel::setFontSize(double v)
+void SheetTabState::setFontSize(double v)
 {
-    if (!std::isfinite(v) || v <= 0 || m_fontSize == v)
-        return;
-    m_fontSize = v;
-    rebuild();
+    if (std::isfinite(v) && v > 0 && assignNotify(this, m_fontSize, v, &SheetTabState::fontSizeChanged))
+        rebuild();
 }
 
-void SheetTabModel::setLineHeight(double v)
+void SheetTabState::setLineHeight(double v)
 {
-    if (!std::isfinite(v) || v <= 0 || m_lineHeight == v)
-        return;
-    m_lineHeight = v;
-    rebuild();
+    if (std::isfinite(v) && v > 0 && assignNotify(this, m_lineHeight, v, &SheetTabState::lineHeightChanged))
+        rebuild();
 }
 
-void SheetTabModel::setItem(bool hasItem, const QString &hymnPic)
+void SheetTabState::readItem()
 {
-    if (!hasItem)
-        return;
-    if (m_text == hymnPic)
-        return;
-    m_text = hymnPic;
-    rebuild();
+    const auto &item = m_hub->currentSongItem();
+    if (item && assignNotify(this, m_text, item->extras.value(ItemKey::hymnPic).toString(),
+                             &SheetTabState::sheetTextChanged))
+        rebuild();
 }
 
-void SheetTabModel::rebuild()
+void SheetTabState::rebuild()
 {
-    m_html = showPlaceholder() ? QString() : markdownToHtml(m_text, m_fontSize, m_lineHeight);
-    emit changed();
+    assignNotify(this, m_html, showPlaceholder() ? QString() : markdownToHtml(m_text, m_fontSize, m_lineHeight),
+                 &SheetTabState::htmlChanged);
 }
 
-QString SheetTabModel::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)
+QString SheetTabState::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)
 {
     QTextDocument doc;
     QFont font = doc.defaultFont();

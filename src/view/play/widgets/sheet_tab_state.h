@@ -6,20 +6,24 @@
 
 namespace orv {
 
-// The hymn sheet tab: keeps the last sheet text and turns it into what the view shows.
-class SheetTabModel : public QObject
+class PageManager;
+
+// The hymn sheet tab: keeps the last sheet text of the hub's current item and turns it into
+// what the view shows.
+class SheetTabState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString sheetText READ sheetText NOTIFY changed)
-    Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY changed)
+    Q_PROPERTY(QString sheetText READ sheetText NOTIFY sheetTextChanged)
+    Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY showPlaceholderChanged)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
-    Q_PROPERTY(QString html READ html NOTIFY changed)
-    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY changed)
-    Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY changed)
+    Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
 
 public:
-    explicit SheetTabModel(QObject *parent = nullptr);
+    // Reads the registry's hub (none registered: the placeholder).
+    explicit SheetTabState(QObject *parent = nullptr);
 
     QString sheetText() const { return m_text; }
     bool showPlaceholder() const;
@@ -30,18 +34,23 @@ public:
     double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double v);
 
-    // The current item changed. With no item the last sheet stays.
-    Q_INVOKABLE void setItem(bool hasItem, const QString &hymnPic);
-
     // GitHub-flavoured Markdown as rich text for the view. Images keep only http and https
     // addresses; any other image is dropped (its alternative text stays).
     static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight);
 
 signals:
-    void changed();
+    void sheetTextChanged();
+    void showPlaceholderChanged();
+    void htmlChanged();
+    void fontSizeChanged();
+    void lineHeightChanged();
 
 private:
+    // The current item changed. With no item the last sheet stays.
+    void readItem();
     void rebuild();
+
+    PageManager *m_hub = nullptr;
 
     QString m_text;
     QString m_html;
