@@ -7,7 +7,9 @@
 #include "platform/folders.h"
 #include "platform/wake_lock.h"
 #include "test_home.h"
+#include "view/play/hymn/play_hymn_lyric_fullscreen_state.h"
 #include "view/play/hymn/play_hymn_lyric_state.h"
+#include "view/play/message/play_message_lyric_fullscreen_state.h"
 #include "view/play/message/play_message_lyric_state.h"
 #include "view/play/widgets/lyric_file_cache.h"
 
