@@ -10,7 +10,8 @@
 
 #include "platform/audio_source.h"
 #include "platform/mpv_client.h"
-#include "platform/player_exceptions.h"
+#include "platform/player_exception.h"
+#include "platform/player_interrupted_exception.h"
 
 namespace orv {
 

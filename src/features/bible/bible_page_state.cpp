@@ -37,6 +37,21 @@ std::optional<int> parseChapter(const QString &text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
+// Reads one chapter into out; a failure is kept in error instead of escaping, so the caller can
+// try another chapter before it shows anything.
+QCoro::Task<bool> readChapter(BibleDbService *service, QString book, int chapter, QString version,
+                              BibleChapter *out, std::exception_ptr *error)
+{
+    try {
+        auto load = service->loadChapter(book, chapter, version);
+        *out = co_await load;
+    } catch (...) {
+        *error = std::current_exception();
+        co_return false;
+    }
+    co_return true;
+}
+
 QDateTime fileStamp(const QString &path)
 {
     const QFileInfo fi(path);
@@ -231,14 +246,8 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
     const QString version = m_version;
     BibleChapter loaded;
     std::exception_ptr failed;
-    try {
-        auto load = m_dbService->loadChapter(m_currentBook, m_currentChapter, version);
-        loaded = co_await load;
-        if (!self || generation != m_loadGeneration)
-            co_return false;
-    } catch (...) {
-        failed = std::current_exception();
-    }
+    auto first = readChapter(m_dbService, m_currentBook, m_currentChapter, version, &loaded, &failed);
+    co_await first;
     if (!self || generation != m_loadGeneration)
         co_return false;
 
@@ -249,17 +258,15 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
         if (!self || generation != m_loadGeneration)
             co_return false;
         if (moved) {
-            try {
-                auto load = m_dbService->loadChapter(m_currentBook, m_currentChapter, version);
-                loaded = co_await load;
-                if (!self || generation != m_loadGeneration)
-                    co_return false;
-                failed = nullptr;
-            } catch (...) {
-                // the first chapter did not load either: the first error is the one shown
-            }
+            // When the first chapter does not load either, the first error is the one shown.
+            std::exception_ptr secondFailure;
+            auto again = readChapter(m_dbService, m_currentBook, m_currentChapter, version, &loaded,
+                                     &secondFailure);
+            const bool read = co_await again;
             if (!self || generation != m_loadGeneration)
                 co_return false;
+            if (read)
+                failed = nullptr;
         }
     }
     if (failed) {
