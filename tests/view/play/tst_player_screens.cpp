@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<QStringList>("row");
         const QStringList messageRow{"repeat", "listened", "favorite", "shuffle"};
         const QStringList hymnRow{"repeat", "shuffle"};
-        QTest::newRow("message") << false << true << QStringList{"65-1204", "Speaker", "Place"} << messageRow;
+        QTest::newRow("message") << false << true << QStringList{"S-1001", "Speaker", "Place"} << messageRow;
         QTest::newRow("hymn") << true << true << QStringList{"Speaker", "Album", "Place"} << hymnRow;
         QTest::newRow("no item") << false << false << QStringList{"", "", ""} << messageRow;
     }
@@ -75,7 +75,7 @@ private slots:
         m.setTitle("Title");
         m.setArtist("Speaker");
         m.setAlbum("Album");
-        m.setNumber("65-1204");
+        m.setNumber("S-1001");
         m.setLicense("Place");
         QCOMPARE(m.detailLines(), lines);
         QCOMPARE(m.rowButtons(), row);
@@ -188,9 +188,9 @@ private slots:
         QTest::newRow("bible chapter") << "bible" << "3" << true << "" << "";
         QTest::newRow("nothing playing") << "" << "" << true << "" << "";
         QTest::newRow("message without number") << "message-zh" << "" << true << "" << "";
-        QTest::newRow("message-zh") << "message-zh" << "65-1204" << false << "zh" << "65-1204|zh";
-        QTest::newRow("message-en") << "message-en" << "65-1204" << false << "en" << "65-1204|en";
-        QTest::newRow("older message") << "message" << "47-0412" << false << "zh" << "47-0412|zh";
+        QTest::newRow("message-zh") << "message-zh" << "S-1001" << false << "zh" << "S-1001|zh";
+        QTest::newRow("message-en") << "message-en" << "S-1001" << false << "en" << "S-1001|en";
+        QTest::newRow("older message") << "message" << "S-0101" << false << "zh" << "S-0101|zh";
     }
     void browseHint()
     {
@@ -219,11 +219,11 @@ private slots:
         QVERIFY(m.showPlaceholder());
         m.setItem(true, "To be edited, welcome to join us");
         QVERIFY(m.showPlaceholder());
-        m.setItem(true, "# Amazing grace\n\nHow **sweet** the sound");
+        m.setItem(true, "# Morning light\n\nOn the **quiet** hill");
         QVERIFY(!m.showPlaceholder());
-        QVERIFY(m.html().contains("Amazing grace"));
+        QVERIFY(m.html().contains("Morning light"));
         m.setItem(false, QString()); // playback stopped: the last sheet stays
-        QVERIFY(m.sheetText().startsWith("# Amazing"));
+        QVERIFY(m.sheetText().startsWith("# Morning"));
         m.setItem(true, QString());
         QVERIFY(m.showPlaceholder());
     }

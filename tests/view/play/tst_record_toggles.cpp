@@ -12,7 +12,7 @@ namespace {
 SqlRow messageRow(const QString &category, const QString &number)
 {
     return {{"category", category}, {"number", number}, {"title", "T " + number}, {"artist", "a"},
-            {"album", "1965"}, {"license", "l"}, {"artUri", ""}, {"url", "u"},
+            {"album", "2031"}, {"license", "l"}, {"artUri", ""}, {"url", "u"},
             {"lyric1", ""}, {"lyric2", ""}};
 }
 
@@ -32,8 +32,8 @@ private slots:
         Preferences::resetInstance();
         m_home = std::make_unique<test::TestHome>();
         SqlManager sql;
-        runSync(sql.insertByMap("message", messageRow("message-zh", "65-1204")));
-        runSync(sql.insertByMap("message", messageRow("message-en", "65-1204")));
+        runSync(sql.insertByMap("message", messageRow("message-zh", "S-1001")));
+        runSync(sql.insertByMap("message", messageRow("message-en", "S-1001")));
     }
     void cleanup()
     {
@@ -55,7 +55,7 @@ private slots:
         QFETCH(QString, lang);
         MessageRecordToggles t;
         t.setCategory(category);
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(!t.listened());
 
@@ -65,7 +65,7 @@ private slots:
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]["lang"].toString(), lang);
-        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+        QCOMPARE(rows[0]["number"].toString(), QString("S-1001"));
 
         runSync(t.toggleListenedNow());
         QVERIFY(!t.listened());
@@ -76,24 +76,24 @@ private slots:
     {
         MessageRecordToggles t;
         t.setCategory("message-zh");
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(!t.favorite());
         runSync(t.toggleFavoriteNow());
         QVERIFY(t.favorite());
         SqlManager sql;
-        QCOMPARE(runSync(sql.checkCollect("message-zh", "65-1204")).size(), 1);
+        QCOMPARE(runSync(sql.checkCollect("message-zh", "S-1001")).size(), 1);
 
         // A fresh tab reads the stored state.
         MessageRecordToggles again;
         again.setCategory("message-zh");
-        again.setNumber("65-1204");
+        again.setNumber("S-1001");
         waitSettled(again);
         QVERIFY(again.favorite());
 
         runSync(t.toggleFavoriteNow());
         QVERIFY(!t.favorite());
-        QVERIFY(runSync(sql.checkCollect("message-zh", "65-1204")).isEmpty());
+        QVERIFY(runSync(sql.checkCollect("message-zh", "S-1001")).isEmpty());
     }
 
     void favouriteWithoutCatalogRowStaysOff()
@@ -125,13 +125,13 @@ private slots:
     {
         MessageRecordToggles t;
         t.setCategory("message-zh");
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
 
         // The mark for one item is being written when the next item becomes current; the
         // write's read-back answers after the new item's own refresh and must not land on it.
         auto toggle = t.toggleListenedNow();
-        t.setNumber("65-1205");
+        t.setNumber("S-1002");
         auto fresh = t.refreshNow(); // its queries go ahead of the read-back's
         runSync(std::move(toggle));
         runSync(std::move(fresh));
@@ -140,9 +140,9 @@ private slots:
         SqlManager sql;
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0]["number"].toString(), QString("65-1204"));
+        QCOMPARE(rows[0]["number"].toString(), QString("S-1001"));
         // Back on the first item, its stored mark shows.
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(t.listened());
     }
