@@ -82,7 +82,7 @@ QNetworkAccessManager *ImageCacheNamFactory::create(QObject *parent)
     return new CachingNetworkAccessManager(parent);
 }
 
-ImageCache *ImageCache::create(QQmlEngine *engine, QJSEngine *)
+ImageCache *ImageCache::create(QQmlEngine *, QJSEngine *)
 {
     return new ImageCache(); // QML owns this stateless object
 }
