@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds into ${BUILD_DIR:-build}.
+#
+# Ninja, not Make: with Qt 6.4 under Unix Makefiles the QML module's metatypes collection is a
+# target that always runs and rewrites its file list, so every build redid the QML type
+# registration, the qmlcachegen of every QML file and some 66 compiles. Ninja's build uses
+# depfiles and restat there: a build with no change runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
+  echo "Re-creating $BUILD_DIR for Ninja (it was set up for another generator)"
+  rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+fi
+cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ORVELLA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

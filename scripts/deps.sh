@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvella needs to build, run and test, when they are missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config
-  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-httpserver-dev
+pkgs=(cmake g++ make ninja-build pkg-config
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-httpserver-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest

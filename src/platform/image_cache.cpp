@@ -43,7 +43,7 @@ void prefetch(const QUrl &url)
 
 } // namespace imageCache
 
-ImageCache *ImageCache::create(QQmlEngine *engine, QJSEngine *)
+ImageCache *ImageCache::create(QQmlEngine *, QJSEngine *)
 {
     return new ImageCache(); // QML owns this stateless object
 }

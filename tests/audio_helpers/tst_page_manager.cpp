@@ -85,6 +85,10 @@ private slots:
         runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 1.5), start));
         QTRY_COMPARE_WITH_TIMEOUT(currentId(f.hub), QStringLiteral("2"), 30000);
         bool sawCompleted = false;
+        // Every item that becomes current, in order: an untimed output plays a wrapped-to item
+        // through at once, so polling for it could miss it on a loaded machine.
+        QStringList seen;
+        connect(f.hub, &PageManager::currentSongChanged, this, [&] { seen << currentId(f.hub); });
         connect(f.hub, &PageManager::processingStateChanged, this, [&] {
             sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed;
         });
@@ -105,14 +109,18 @@ private slots:
                                      30000);
             QCOMPARE(f.hub->playButtonState(), PageManager::ButtonState::Paused);
         } else if (r == PageManager::RepeatState::RepeatPlaylist) {
-            QTRY_COMPARE_WITH_TIMEOUT(currentId(f.hub), QStringLiteral("1"), 30000);
+            const auto movedOn = [&] { return seen.size() > seen.count(QStringLiteral("2")); };
+            QTRY_VERIFY_WITH_TIMEOUT(movedOn(), 30000);
+            seen.removeAll(QStringLiteral("2"));
+            QCOMPARE(seen.first(), expectedId); // the end of the list wraps to its start
             QVERIFY(f.hub->isPlaying());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(startedOver, 30000);
             QVERIFY(f.hub->isPlaying());
             QVERIFY(!sawCompleted);
         }
-        QCOMPARE(currentId(f.hub), expectedId);
+        if (r != PageManager::RepeatState::RepeatPlaylist)
+            QCOMPARE(currentId(f.hub), expectedId);
         QCOMPARE(lowest, 0); // the output's start-up latency is no position before the start
         QCOMPARE(f.hub->isFirstSong(), first);
         QCOMPARE(f.hub->isLastSong(), last);

@@ -43,10 +43,10 @@ private slots:
         QTest::newRow("root") << "/" << "/" << QVariantMap{};
         QTest::newRow("empty path is root") << "" << "/" << QVariantMap{};
         QTest::newRow("query is not part of the path") << "/PlayList?x=1" << "/PlayList" << QVariantMap{};
-        QTest::newRow("year") << "/year/1965" << "/year/:yearId" << QVariantMap{{"year", "1965"}};
+        QTest::newRow("year") << "/year/2031" << "/year/:yearId" << QVariantMap{{"year", "2031"}};
         QTest::newRow("add to playlist")
-            << "/PlayListAdd/650718/message-zh" << "/PlayListAdd/:num/:cat"
-            << QVariantMap{{"number", "650718"}, {"category", "message-zh"}};
+            << "/PlayListAdd/S-2040/message-zh" << "/PlayListAdd/:num/:cat"
+            << QVariantMap{{"number", "S-2040"}, {"category", "message-zh"}};
         QTest::newRow("decoded blank") << "/PlaylistDetail/My%20List" << "/PlaylistDetail/:name"
                                        << QVariantMap{{"name", "My List"}};
         QTest::newRow("decoded chinese")
@@ -57,7 +57,7 @@ private slots:
             << "/hymnDetailPage" << "/hymnDetailPage"
             << QVariantMap{{"item", QVariantMap{{"title", "uio"}}}};
         QTest::newRow("case matters") << "/playlist" << "" << QVariantMap{};
-        QTest::newRow("case matters in a parameter route") << "/Year/1965" << "" << QVariantMap{};
+        QTest::newRow("case matters in a parameter route") << "/Year/2031" << "" << QVariantMap{};
         QTest::newRow("empty parameter") << "/year/" << "" << QVariantMap{};
         QTest::newRow("parameter is one segment") << "/year/19/65" << "" << QVariantMap{};
         QTest::newRow("missing second parameter") << "/PlayListAdd/1" << "" << QVariantMap{};
@@ -160,8 +160,8 @@ private slots:
         QCOMPARE(r.routeIndex, -1);
         QCOMPARE(r.page, Router::notFoundPage());
         QVERIFY(Router::pageExists(r.page));
-        QCOMPARE(router.resolve("/year/1965").properties, (QVariantMap{{"year", "1965"}}));
-        QCOMPARE(router.resolve("/year/1965").transition, PageTransition::Fade);
+        QCOMPARE(router.resolve("/year/2031").properties, (QVariantMap{{"year", "2031"}}));
+        QCOMPARE(router.resolve("/year/2031").transition, PageTransition::Fade);
     }
 };
 

@@ -38,8 +38,8 @@ QList<Sermon> sermons(const QString &lang)
 {
     const QStringList &titles = lang == QLatin1String("en") ? kEnTitles : kZhTitles;
     const QStringList places = lang == QLatin1String("en")
-        ? QStringList{QStringLiteral("Taipei"), QStringLiteral("Los Angeles"), QStringLiteral("Toronto")}
-        : QStringList{QStringLiteral("台北"), QStringLiteral("上海"), QStringLiteral("香港")};
+        ? QStringList{QStringLiteral("Maple Hollow"), QStringLiteral("Riverbend"), QStringLiteral("Stonebridge")}
+        : QStringList{QStringLiteral("青石镇"), QStringLiteral("白沙镇"), QStringLiteral("望山镇")};
     QList<Sermon> out;
     const int count = lang == QLatin1String("en") ? 24 : 36;
     for (int i = 0; i < count; ++i) {
@@ -165,11 +165,11 @@ void populate(test::FakeService &svc)
     // Hymns in two albums, with lyrics and translations for some.
     QJsonArray hymns;
     const struct { const char *category; const char *album; QStringList titles; } albums[] = {
-        {"hymn-praise", "赞美诗选", {QStringLiteral("奇异恩典"), QStringLiteral("你真伟大"), QStringLiteral("耶稣爱我"),
-                                     QStringLiteral("祂是主"), QStringLiteral("恩友歌"), QStringLiteral("宝贵十架")}},
-        {"hymn-grace", "Songs of Grace", {QStringLiteral("Amazing Grace"), QStringLiteral("Be Thou My Vision"),
-                                          QStringLiteral("It Is Well"), QStringLiteral("Holy, Holy, Holy"),
-                                          QStringLiteral("Rock of Ages")}},
+        {"hymn-praise", "赞美诗选", {QStringLiteral("晨星之歌"), QStringLiteral("溪水长流"), QStringLiteral("山间小路"),
+                                     QStringLiteral("灯台之光"), QStringLiteral("麦田的歌"), QStringLiteral("远方的钟声")}},
+        {"hymn-grace", "Songs of Grace", {QStringLiteral("Morning Star"), QStringLiteral("Quiet Harbour"),
+                                          QStringLiteral("The Long Road Home"), QStringLiteral("Lanterns"),
+                                          QStringLiteral("Over the Meadow")}},
     };
     int id = 1;
     for (const auto &a : albums) {

@@ -282,7 +282,7 @@ int main(int argc, char **argv)
 
     // Routes with a page of their own, in every look; those not built yet once, in the first.
     const QStringList locations{
-        "/year/1965", "/MessageCollect", "/PlayListAdd/65-1204/message-zh", "/PlayList",
+        "/year/2031", "/MessageCollect", "/PlayListAdd/S-1001/message-zh", "/PlayList",
         "/PlaylistDetail/My%20List", "/listenedTransfer", "/listened", "/appSetting",
         "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
         "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/1", "/playbackHistory", "/dataSync",
@@ -314,13 +314,13 @@ int main(int argc, char **argv)
 
     // A message playing.
     const QVariantList messages{
-        item(host, "1", "message-zh", "65-1204", QString::fromUtf8("被提"), QString::fromUtf8("杨腓力"), "1965",
-             "message-1965",
-             lrcLines({QString::fromUtf8("晚上好，朋友们。"), QString::fromUtf8("让我们一起翻开圣经，"),
-                       QString::fromUtf8("读帖撒罗尼迦前书第四章。"), QString::fromUtf8("主必亲自从天降临，"),
-                       QString::fromUtf8("有呼叫的声音。")})),
-        item(host, "2", "message-zh", "65-1205", QString::fromUtf8("这一天的预言已应验"), QString::fromUtf8("杨腓力"),
-             "1965", "message-1965", lrcLines({QString::fromUtf8("第一行")})),
+        item(host, "1", "message-zh", "S-1001", QString::fromUtf8("晨光里的路"), QString::fromUtf8("讲员甲"), "2031",
+             "message-2031",
+             lrcLines({QString::fromUtf8("早上好，各位。"), QString::fromUtf8("今天我们一起走一段路，"),
+                       QString::fromUtf8("从山脚走到山顶。"), QString::fromUtf8("路上有风，也有光，"),
+                       QString::fromUtf8("我们慢慢地走。")})),
+        item(host, "2", "message-zh", "S-1002", QString::fromUtf8("山谷里的回声"), QString::fromUtf8("讲员甲"),
+             "2031", "message-2031", lrcLines({QString::fromUtf8("第一行")})),
     };
     bool playing = playQueue(messages);
     if (!playing) {
@@ -336,10 +336,10 @@ int main(int argc, char **argv)
 
     // A hymn playing.
     const QVariantList hymns{
-        item(host, "11", "hymn-a", "12", QString::fromUtf8("奇异恩典"), "John Newton", QString::fromUtf8("诗歌"),
+        item(host, "11", "hymn-a", "12", QString::fromUtf8("晨星之歌"), "Choir", QString::fromUtf8("诗歌"),
              "hymn-All",
-             lrcLines({"Amazing grace! How sweet the sound", QString::fromUtf8("奇异恩典，何等甘甜"),
-                       "That saved a wretch like me!", QString::fromUtf8("我罪已得赦免")})),
+             lrcLines({"Morning light upon the hill", QString::fromUtf8("晨光照在山冈上"),
+                       "A quiet song for every day", QString::fromUtf8("一首安静的歌")})),
     };
     playing = playQueue(hymns);
     if (!playing) {

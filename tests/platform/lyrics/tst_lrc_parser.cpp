@@ -147,9 +147,9 @@ private slots:
 
     void remembersTags()
     {
-        const ParsedLyric p = parseLrc("[ti:Amazing Grace]\n[ar:John]\n[00:01.00]a");
-        QCOMPARE(p.tags.value("ti"), QString("Amazing Grace"));
-        QCOMPARE(p.tags.value("ar"), QString("John"));
+        const ParsedLyric p = parseLrc("[ti:Morning Star]\n[ar:Choir]\n[00:01.00]a");
+        QCOMPARE(p.tags.value("ti"), QString("Morning Star"));
+        QCOMPARE(p.tags.value("ar"), QString("Choir"));
     }
 
     void timeText_data()

@@ -259,8 +259,8 @@ private slots:
 
     void hymnWithTranslation()
     {
-        const QUrl main = m_service->addFile("/h/1.lrc", "[00:01.00]Amazing grace\n[00:05.00]How sweet\n[00:09.00]That saved\n");
-        const QUrl tran = m_service->addFile("/h/1-tran.lrc", "[00:01.00]奇异恩典\n[00:05.001]何等甘甜\n[00:09.00]//\n");
+        const QUrl main = m_service->addFile("/h/1.lrc", "[00:01.00]Morning light\n[00:05.00]On the hill\n[00:09.00]A quiet song\n");
+        const QUrl tran = m_service->addFile("/h/1-tran.lrc", "[00:01.00]晨光\n[00:05.001]在山冈上\n[00:09.00]//\n");
         PlayHymnLyricState tab;
         QSignalSpy shown(&tab, &LyricPageState::textShown);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+"));
@@ -268,7 +268,7 @@ private slots:
         QTRY_COMPARE(shown.count(), 2);
         QVERIFY(tab.hasTranslation());
         QCOMPARE(shownLines(tab.controller()),
-                 (QStringList{"Amazing grace / 奇异恩典", "How sweet", "That saved"}));
+                 (QStringList{"Morning light / 晨光", "On the hill", "A quiet song"}));
         QVERIFY(QFile::exists(folders::temporaryDir() + "/hymn-1-tran.lrc"));
     }
 

@@ -98,7 +98,7 @@ private slots:
         QTest::addColumn<QStringList>("row");
         const QStringList messageRow{"repeat", "listened", "favorite", "shuffle"};
         const QStringList hymnRow{"repeat", "shuffle"};
-        QTest::newRow("message") << false << true << QStringList{"65-1204", "Speaker", "Place"} << messageRow;
+        QTest::newRow("message") << false << true << QStringList{"S-1001", "Speaker", "Place"} << messageRow;
         QTest::newRow("hymn") << true << true << QStringList{"Speaker", "Album", "Place"} << hymnRow;
         QTest::newRow("no item") << false << false << QStringList{"", "", ""} << messageRow;
     }
@@ -117,7 +117,7 @@ private slots:
             item.insert(ItemKey::title, QStringLiteral("Title"));
             item.insert(ItemKey::artist, QStringLiteral("Speaker"));
             item.insert(ItemKey::album, QStringLiteral("Album"));
-            item.insert(ItemKey::number, QStringLiteral("65-1204"));
+            item.insert(ItemKey::number, QStringLiteral("S-1001"));
             item.insert(ItemKey::license, QStringLiteral("Place"));
             runSync(f.hub->loadPlaylistAndSet({item}, 0));
             QVERIFY(waitUntil([&] { return m.showCover(); }));

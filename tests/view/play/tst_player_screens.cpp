@@ -137,9 +137,9 @@ private slots:
         QTest::newRow("bible chapter") << "bible" << "3" << true << "" << "";
         QTest::newRow("nothing playing") << "" << "" << true << "" << "";
         QTest::newRow("message without number") << "message-zh" << "" << true << "" << "";
-        QTest::newRow("message-zh") << "message-zh" << "65-1204" << false << "zh" << "65-1204|zh";
-        QTest::newRow("message-en") << "message-en" << "65-1204" << false << "en" << "65-1204|en";
-        QTest::newRow("older message") << "message" << "47-0412" << false << "zh" << "47-0412|zh";
+        QTest::newRow("message-zh") << "message-zh" << "S-1001" << false << "zh" << "S-1001|zh";
+        QTest::newRow("message-en") << "message-en" << "S-1001" << false << "en" << "S-1001|en";
+        QTest::newRow("older message") << "message" << "S-0101" << false << "zh" << "S-0101|zh";
     }
     void browseHint()
     {

@@ -13,7 +13,7 @@ namespace {
 SqlRow messageRow(const QString &category, const QString &number)
 {
     return {{ItemKey::category, category}, {ItemKey::number, number}, {ItemKey::title, "T " + number},
-            {ItemKey::artist, "a"}, {ItemKey::album, "1965"}, {ItemKey::license, "l"},
+            {ItemKey::artist, "a"}, {ItemKey::album, "2031"}, {ItemKey::license, "l"},
             {ItemKey::artUri, ""}, {ItemKey::url, "u"}, {ItemKey::lyric1, ""}, {ItemKey::lyric2, ""}};
 }
 
@@ -33,8 +33,8 @@ private slots:
         Preferences::resetInstance();
         m_home = std::make_unique<test::TestHome>();
         SqlManager sql;
-        runSync(sql.insertByMap("message", messageRow("message-zh", "65-1204")));
-        runSync(sql.insertByMap("message", messageRow("message-en", "65-1204")));
+        runSync(sql.insertByMap("message", messageRow("message-zh", "S-1001")));
+        runSync(sql.insertByMap("message", messageRow("message-en", "S-1001")));
     }
     void cleanup()
     {
@@ -56,7 +56,7 @@ private slots:
         QFETCH(QString, lang);
         MessageRecordToggles t;
         t.setCategory(category);
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(!t.listened());
 
@@ -66,7 +66,7 @@ private slots:
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]["lang"].toString(), lang);
-        QCOMPARE(rows[0][ItemKey::number].toString(), QString("65-1204"));
+        QCOMPARE(rows[0][ItemKey::number].toString(), QString("S-1001"));
 
         runSync(t.toggleListenedNow());
         QVERIFY(!t.listened());
@@ -77,24 +77,24 @@ private slots:
     {
         MessageRecordToggles t;
         t.setCategory("message-zh");
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(!t.favorite());
         runSync(t.toggleFavoriteNow());
         QVERIFY(t.favorite());
         SqlManager sql;
-        QCOMPARE(runSync(sql.checkCollect("message-zh", "65-1204")).size(), 1);
+        QCOMPARE(runSync(sql.checkCollect("message-zh", "S-1001")).size(), 1);
 
         // A fresh tab reads the stored state.
         MessageRecordToggles again;
         again.setCategory("message-zh");
-        again.setNumber("65-1204");
+        again.setNumber("S-1001");
         waitSettled(again);
         QVERIFY(again.favorite());
 
         runSync(t.toggleFavoriteNow());
         QVERIFY(!t.favorite());
-        QVERIFY(runSync(sql.checkCollect("message-zh", "65-1204")).isEmpty());
+        QVERIFY(runSync(sql.checkCollect("message-zh", "S-1001")).isEmpty());
     }
 
     void favouriteWithoutCatalogRowStaysOff()
@@ -126,13 +126,13 @@ private slots:
     {
         MessageRecordToggles t;
         t.setCategory("message-zh");
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
 
         // The mark for one item is being written when the next item becomes current; the
         // write's read-back answers after the new item's own refresh and must not land on it.
         auto toggle = t.toggleListenedNow();
-        t.setNumber("65-1205");
+        t.setNumber("S-1002");
         auto fresh = t.refreshNow(); // its queries go ahead of the read-back's
         runSync(std::move(toggle));
         runSync(std::move(fresh));
@@ -141,9 +141,9 @@ private slots:
         SqlManager sql;
         const SqlRows rows = runSync(sql.queryList("listened"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0][ItemKey::number].toString(), QString("65-1204"));
+        QCOMPARE(rows[0][ItemKey::number].toString(), QString("S-1001"));
         // Back on the first item, its stored mark shows.
-        t.setNumber("65-1204");
+        t.setNumber("S-1001");
         waitSettled(t);
         QVERIFY(t.listened());
     }

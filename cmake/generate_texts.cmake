@@ -1,0 +1,138 @@
+# Writes S and the two message tables from the texts' data files, one per language.
+#
+#   cmake -DTEXTS_EN=<texts_en.json> -DTEXTS_ZH=<texts_zh.json> -DHEADER_TEMPLATE=<l10n.h.in>
+#         -DOUT_DIR=<dir> -P generate_texts.cmake
+#
+# Each data file is one JSON object with two groups of "key": "text" members:
+#   "accessors"  texts a screen shows by name: S gets one property and one C++ accessor each;
+#   "tableOnly"  texts read only through S.text("key").
+# The English file holds every key. A key the Chinese file lacks reads English in Chinese too (on
+# purpose for "AIChat": the chat page title reads "AI Chat" in both languages); a Chinese key the
+# English file lacks, or sits in the other group, is an error. Adding a text is one line in each
+# file. Texts stand exactly as written, blanks included.
+#
+# Writes, under OUT_DIR:
+#   generated/l10n.h                 S with its properties and accessors (from the template)
+#   generated/l10n_accessors.cpp     the accessors' bodies
+#   generated/intl/texts_en.inc      the English table's entries
+#   generated/intl/texts_zh.inc      the Chinese table's entries
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var TEXTS_EN TEXTS_ZH HEADER_TEMPLATE OUT_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "generate_texts.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+# C++ keywords a key may spell; their accessor takes a trailing "_" (QML still reads the key).
+set(cpp_keywords
+  alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+  char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
+  co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+  extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
+  nullptr operator or or_eq private protected public register reinterpret_cast requires return
+  short signed sizeof static static_assert static_cast struct switch template this thread_local
+  throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
+  xor xor_eq signals slots emit)
+
+# C++ string literal body for a text.
+function(cpp_literal out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Reads one data file: <prefix>_<group>_keys (sorted by character code, capitals first) and
+# <prefix>_text_<key> for every key.
+function(read_texts prefix file)
+  file(READ "${file}" json)
+  foreach(group accessors tableOnly)
+    string(JSON type ERROR_VARIABLE err TYPE "${json}" ${group})
+    if(err OR NOT type STREQUAL "OBJECT")
+      message(FATAL_ERROR "${file}: \"${group}\" must be an object of \"key\": \"text\" members")
+    endif()
+    string(JSON count LENGTH "${json}" ${group})
+    set(keys "")
+    if(count GREATER 0)
+      math(EXPR last "${count} - 1")
+      foreach(i RANGE ${last})
+        string(JSON key MEMBER "${json}" ${group} ${i})
+        if(NOT key MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+          message(FATAL_ERROR "${file}: key \"${key}\" is not a name")
+        endif()
+        if(DEFINED ${prefix}_text_${key})
+          message(FATAL_ERROR "${file}: key \"${key}\" appears twice")
+        endif()
+        string(JSON type TYPE "${json}" ${group} ${key})
+        if(NOT type STREQUAL "STRING")
+          message(FATAL_ERROR "${file}: the text of \"${key}\" must be a string")
+        endif()
+        string(JSON text GET "${json}" ${group} ${key})
+        set(${prefix}_text_${key} "${text}")
+        set(${prefix}_text_${key} "${text}" PARENT_SCOPE)
+        list(APPEND keys ${key})
+      endforeach()
+    endif()
+    list(SORT keys COMPARE STRING)
+    set(${prefix}_${group}_keys "${keys}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+read_texts(en "${TEXTS_EN}")
+read_texts(zh "${TEXTS_ZH}")
+
+foreach(group accessors tableOnly)
+  foreach(key IN LISTS zh_${group}_keys)
+    if(NOT key IN_LIST en_${group}_keys)
+      message(FATAL_ERROR "${TEXTS_ZH}: key \"${key}\" is not in the \"${group}\" group of ${TEXTS_EN}")
+    endif()
+  endforeach()
+endforeach()
+
+set(S_PROPERTIES "")
+set(S_ACCESSORS "")
+set(accessor_bodies "")
+foreach(key IN LISTS en_accessors_keys)
+  set(fn ${key})
+  if(key IN_LIST cpp_keywords)
+    set(fn ${key}_)
+  endif()
+  cpp_literal(english "${en_text_${key}}")
+  string(APPEND S_PROPERTIES "    Q_PROPERTY(QString ${key} READ ${fn} NOTIFY languageChanged)\n")
+  string(APPEND S_ACCESSORS "    QString ${fn}() const;\n")
+  string(APPEND accessor_bodies
+    "QString S::${fn}() const { return intl::message(QStringLiteral(\"${key}\"), QStringLiteral(\"${english}\")); }\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" S_PROPERTIES "${S_PROPERTIES}")
+string(REGEX REPLACE "\n$" "" S_ACCESSORS "${S_ACCESSORS}")
+
+set(banner "// Generated by cmake/generate_texts.cmake from src/generated/intl/texts_*.json: edit those.\n")
+
+file(READ "${HEADER_TEMPLATE}" header)
+string(CONFIGURE "${header}" header @ONLY)
+file(WRITE "${OUT_DIR}/generated/l10n.h" "${banner}${header}")
+
+file(WRITE "${OUT_DIR}/generated/l10n_accessors.cpp" "${banner}
+#include \"generated/l10n.h\"
+
+#include \"generated/intl/messages_all.h\"
+
+namespace orv {
+
+${accessor_bodies}
+} // namespace orv
+")
+
+foreach(lang en zh)
+  set(all_keys ${${lang}_accessors_keys} ${${lang}_tableOnly_keys})
+  list(SORT all_keys COMPARE STRING)
+  set(entries "")
+  foreach(key IN LISTS all_keys)
+    cpp_literal(text "${${lang}_text_${key}}")
+    string(APPEND entries "{u\"${key}\", u\"${text}\"},\n")
+  endforeach()
+  file(WRITE "${OUT_DIR}/generated/intl/texts_${lang}.inc" "${banner}${entries}")
+endforeach()
