@@ -251,7 +251,7 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     }
     if (m_routes.contains(req.path)) {
         const Response r = m_routes.value(req.path)(req);
-        send(socket, req, r.status, r.contentType, r.body, r.headers, cut);
+        send(socket, req, r.status, r.contentType, r.body, r.headers, cut, r.withoutLength);
         return;
     }
     if (m_files.contains(req.path)) {
@@ -290,11 +290,13 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
 }
 
 void FakeService::send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
-                       const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra, bool cut)
+                       const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra, bool cut,
+                       bool withoutLength)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!withoutLength)
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto &h : extra)
         head += h.first + ": " + h.second + "\r\n";

@@ -40,6 +40,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Sends no Content-Length: the body ends when the connection closes.
+        bool withoutLength = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
@@ -103,7 +105,7 @@ private:
     void respond(QTcpSocket *socket, const Request &req);
     void send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
               const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra = {},
-              bool cut = false);
+              bool cut = false, bool withoutLength = false);
 
     QTcpServer m_server;
     quint16 m_port = 0;
