@@ -25,7 +25,9 @@
 #include "bible_fixture.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/app_options.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
 #include "playback_fixture.h"
@@ -220,6 +222,48 @@ bool playQueue(const QVariantList &items)
     return test::waitUntil([&] { return hub.hasCurrentSong() && hub.isPlaying(); }, 15000);
 }
 
+// An invented message catalog for the catalog pages; ids 1 and 2 are the messages played below.
+void storeCatalog()
+{
+    namespace K = ItemKey;
+    const QStringList titles{QString::fromUtf8("晨光中的应许"), QString::fromUtf8("旷野的道路"),
+                             QString::fromUtf8("河边的灯台"), QString::fromUtf8("山上的城"),
+                             "The Quiet Harbour", "A Lamp Beside the River", QString::fromUtf8("第七个印"),
+                             QString::fromUtf8("葡萄园的工人")};
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 24; ++i) {
+        const int year = i <= 8 ? 1965 : (i <= 16 ? 1964 : 1963);
+        rows.append({{K::id, i},
+                     {K::category, QStringLiteral("message-zh")},
+                     {K::number, QStringLiteral("%1-%2").arg(year % 100).arg(1200 + i)},
+                     {K::title, titles.at(i % titles.size())},
+                     {K::artist, QString::fromUtf8("讲员")},
+                     {K::album, QString::number(year)},
+                     {K::license, i % 2 ? QString::fromUtf8("北岸会堂") : QStringLiteral("Harbour Hall")},
+                     {K::url, QStringLiteral("http://127.0.0.1:9/audio/%1.wav").arg(i)}});
+    }
+    test::runSync(getIt().get<SqlManager>().insertBatch(QStringLiteral("message"), rows));
+}
+
+// The message page's tabs and its search, shot under one name suffix.
+void shootCatalog(Shooter &shots, const QString &prefix, const QString &suffix, const QString &query)
+{
+    shots.click(QStringLiteral("navPlay"));
+    shots.click(QStringLiteral("messageTab1"));
+    shots.shoot(prefix + QStringLiteral("home-all-") + suffix);
+    shots.click(QStringLiteral("messageTab2"));
+    shots.shoot(prefix + QStringLiteral("home-years-") + suffix);
+    shots.click(QStringLiteral("messageTab0"));
+    shots.click(QStringLiteral("messageSearchAction"));
+    if (QQuickItem *field = shots.item(QStringLiteral("searchField"))) {
+        field->forceActiveFocus();
+        QTest::keyClicks(field->window(), query);
+    }
+    shots.shoot(prefix + QStringLiteral("search-") + suffix);
+    AppRouter::instance().goHome();
+    shots.settle();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -251,6 +295,7 @@ int main(int argc, char **argv)
 
     test::runSync(setupServiceLocator());
     AppRouter::instance().setAnimated(false);
+    storeCatalog();
 
     QQmlApplicationEngine engine;
     prepareRootView(engine);
@@ -301,6 +346,7 @@ int main(int argc, char **argv)
         shots.shoot(QStringLiteral("home-reading-") + suffix);
         shots.click(QStringLiteral("navMy"));
         shots.shoot(QStringLiteral("home-my-") + suffix);
+        shootCatalog(shots, {}, suffix, QStringLiteral("65"));
         shots.click(QStringLiteral("navPlay"));
         for (const QString &location : locations) {
             if (placeholders.contains(location))
@@ -329,8 +375,29 @@ int main(int argc, char **argv)
     for (const Look &look : looks) {
         const QString suffix = apply(look);
         shots.shoot(QStringLiteral("home-playing-") + suffix);
+        shootCatalog(shots, QStringLiteral("playing-"), suffix, QString::fromUtf8("会堂"));
+        shots.route(QStringLiteral("/year/1965"), QStringLiteral("playing-year-") + suffix);
         shots.route(QStringLiteral("/play-message"), QStringLiteral("play-message-") + suffix, QStringLiteral("tab1"));
         shots.route(QStringLiteral("/fullscreenMessageLrc"), QStringLiteral("fullscreenMessageLrc-") + suffix);
+    }
+
+    // The same messages started from the All list: its row is marked there.
+    QVariantList fromAll = messages;
+    for (QVariant &v : fromAll) {
+        QVariantMap m = v.toMap();
+        m.insert(QStringLiteral("playlist"), QStringLiteral("message-All"));
+        v = m;
+    }
+    if (!playQueue(fromAll)) {
+        std::fprintf(stderr, "FAIL: the message queue of the All list did not start\n");
+        return 1;
+    }
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.click(QStringLiteral("navPlay"));
+        shots.click(QStringLiteral("messageTab1"));
+        shots.shoot(QStringLiteral("playing-all-marked-") + suffix);
+        shots.click(QStringLiteral("messageTab0"));
     }
 
     // A hymn playing.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 #include "features/message/search_view_model.h"
@@ -27,11 +29,17 @@ public:
 
     static QString searchListKey(const QString &query) { return QStringLiteral("search-") + query; }
 
+    // What runs a search; the view model's getSuggest unless replaced (a test slows one query
+    // down this way to see it overtaken).
+    using Suggest = std::function<QCoro::Task<QList<CatalogRow>>(QString)>;
+    void setSuggest(Suggest suggest) { m_suggest = std::move(suggest); }
+
 signals:
     void queryChanged();
 
 private:
     SearchViewModel m_viewModel;
+    Suggest m_suggest;
     QString m_query;
 };
 
