@@ -1,5 +1,6 @@
 #include <QCoroSignal>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
@@ -128,7 +129,7 @@ private slots:
         MessagePlaySettingState state;
         QSignalSpy counted(&state, &MessagePlaySettingState::countFinished);
         state.countMessages();
-        QVERIFY(counted.wait());
+        QTRY_VERIFY(!counted.isEmpty());
         QCOMPARE(state.progressText(), S::of().dataLoading());
         QVERIFY(state.polling());
         QCOMPARE(state.barValue(), 1.0);
@@ -147,7 +148,7 @@ private slots:
         MessagePlaySettingState state;
         QSignalSpy counted(&state, &MessagePlaySettingState::countFinished);
         state.countMessages();
-        QVERIFY(counted.wait());
+        QTRY_VERIFY(!counted.isEmpty());
         QCOMPARE(state.messageLang(), QString("en"));
         QCOMPARE(state.progressText(), QString::fromUtf8("English Message 已听 2/5"));
         QCOMPARE(state.listenedRatio(), 0.4);
@@ -169,7 +170,7 @@ private slots:
         MessagePlaySettingState state;
         QSignalSpy counted(&state, &MessagePlaySettingState::countFinished);
         state.countMessages();
-        QVERIFY(counted.wait());
+        QTRY_VERIFY(!counted.isEmpty());
         QCOMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 1300/1204"));
         QVERIFY(state.listenedRatio() > 1.0);
         QCOMPARE(state.barValue(), 1.0);
@@ -180,12 +181,13 @@ private slots:
         storeFive();
         MessagePlaySettingState state;
         state.setRandomSeed(20240101);
+        const int depthBefore = AppRouter::instance().depth();
         const int expected = int(QRandomGenerator(20240101).bounded(5u));
         QSignalSpy played(&state, &MessagePlaySettingState::playFinished);
         state.playMessages();
-        QVERIFY(played.wait());
+        QTRY_VERIFY(!played.isEmpty());
         QCOMPARE(state.lastDrawnIndex(), expected);
-        QCOMPARE(AppRouter::instance().depth(), 1); // no player screen is pushed
+        QCOMPARE(AppRouter::instance().depth(), depthBefore); // no player screen is pushed
         PageManager *hub = m_fx->hub;
         QVERIFY(test::waitUntil([&] { return queueIds(hub).size() == 5 && hub->hasCurrentSong(); }));
         QCOMPARE(queueIds(hub), QStringList({"5", "4", "3", "2", "1"}));
@@ -197,12 +199,13 @@ private slots:
     {
         MessagePlaySettingState state;
         QSignalSpy played(&state, &MessagePlaySettingState::playFinished);
+        QSignalSpy queued(m_fx->hub, &PageManager::queueChanged);
         state.playMessages();
-        QVERIFY(played.wait());
+        QTRY_VERIFY(!played.isEmpty());
         QCOMPARE(state.lastDrawnIndex(), -1);
         test::spin(700); // past the start delay: nothing may begin
         QVERIFY(!m_fx->hub->hasCurrentSong());
-        QVERIFY(queueIds(m_fx->hub).isEmpty());
+        QCOMPARE(queued.size(), 0);
     }
 
     void entryTilesOpenTheirRoutes()
@@ -258,14 +261,24 @@ private slots:
         listen("zh", {"N2", "N4"});
         MessageListAllModel model;
         QVERIFY(waitLoaded(model));
-        // "c" needs two queries, "b" one: the older "c" completes after the newer "b".
+        // The database worker is held while both choices queue their first query; "c" needs a
+        // second one, issued only when its first returns, so the older "c" completes last.
+        auto db = runSync(SqlManager::createDatabase());
+        QSemaphore hold;
+        auto held = db->run([&hold](SqlConnection &) {
+            hold.acquire();
+            return 0;
+        });
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         model.select("c");
         model.select("b");
+        hold.release();
         QVERIFY(waitLoaded(model));
-        test::spin(200); // the older load's second query comes back too
+        runSync(db->query("SELECT 1")); // queued behind the older load's second query
+        QCoreApplication::processEvents();
         QCOMPARE(idsOf(model.rows()), QList<qint64>({1, 2, 3, 4, 5}));
         QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.selected(), QString("b"));
     }
 
     void tapOnAFilteredListQueuesTheShownRows()
@@ -296,12 +309,13 @@ private slots:
         QVERIFY(waitLoaded(listened));
         PageManager *hub = m_fx->hub;
         QList<QStringList> queues;
-        connect(hub, &PageManager::queueChanged, this, [&] { queues << queueIds(hub); });
+        const auto watch = connect(hub, &PageManager::queueChanged, this, [&] { queues << queueIds(hub); });
         all.tap(0);
         listened.tap(0);
         QVERIFY(test::waitUntil([&] { return hub->hasCurrentSong(); }));
         test::spin(700);
         QCOMPARE(queueIds(hub), QStringList({"2", "4"}));
+        disconnect(watch);
         for (const QStringList &q : std::as_const(queues))
             QVERIFY2(q.size() != 5, "the first tap's queue was loaded");
     }
