@@ -257,7 +257,7 @@ void shootCatalog(Shooter &shots, const QString &prefix, const QString &suffix, 
     shots.click(QStringLiteral("messageSearchAction"));
     if (QQuickItem *field = shots.item(QStringLiteral("searchField"))) {
         field->forceActiveFocus();
-        QTest::keyClicks(field->window(), query);
+        field->setProperty("text", query);
     }
     shots.shoot(prefix + QStringLiteral("search-") + suffix);
     AppRouter::instance().goHome();

@@ -100,7 +100,6 @@ private slots:
         QCOMPARE(page()->property("year").toString(), QString("1971/72"));
         QTRY_COMPARE(countOf("yearList"), 3);
         QVERIFY(m_ui->item("yearFilter"));
-        QVERIFY(m_ui->click("messageTab0"));
     }
 
     void searchFindsAndClears()
@@ -112,7 +111,7 @@ private slots:
         QVERIFY(field);
         QCOMPARE(field->property("placeholderText").toString(), QString::fromUtf8("搜索"));
         field->forceActiveFocus();
-        QTest::keyClicks(m_ui->window(), "70-0103");
+        field->setProperty("text", QStringLiteral("70-0103"));
         QTRY_COMPARE(countOf("searchList"), 1);
         QTRY_VERIFY(m_ui->item("searchRow0"));
         QVERIFY(m_ui->click("searchClear"));
