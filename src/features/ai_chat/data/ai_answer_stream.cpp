@@ -1,6 +1,8 @@
 #include "features/ai_chat/data/ai_answer_stream.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace orv {
 
@@ -47,38 +49,74 @@ void AiAnswerStream::onStatus(int status)
 
 void AiAnswerStream::onData(const QByteArray &piece)
 {
+    if (m_done || m_endPending || m_failurePending)
+        return;
+    try {
+        m_queue += m_parser.feed(piece);
+    } catch (const SseDecodeError &e) {
+        m_http.abort();
+        m_failurePending = QString::fromUtf8(e.what());
+    }
+    drain();
+}
+
+void AiAnswerStream::drain()
+{
+    m_drainQueued = false;
     if (m_done)
         return;
-    QList<QCborMap> events;
-    try {
-        events = m_parser.feed(piece);
-    } catch (const SseDecodeError &e) {
-        fail(QString::fromUtf8(e.what()));
-        return;
-    }
+    constexpr qint64 kSliceNs = 4'000'000;
+    QElapsedTimer slice;
+    slice.start();
     QPointer<AiAnswerStream> self(this);
-    for (const QCborMap &e : std::as_const(events)) {
+    while (m_next < m_queue.size()) {
+        if (slice.nsecsElapsed() > kSliceNs) {
+            if (!m_drainQueued) {
+                m_drainQueued = true;
+                QTimer::singleShot(0, this, &AiAnswerStream::drain);
+            }
+            return;
+        }
+        const QCborMap e = m_queue.at(m_next++);
         emit event(e);
         if (!self || m_done)
             return;
+    }
+    m_queue.clear();
+    m_next = 0;
+    finish();
+}
+
+void AiAnswerStream::finish()
+{
+    if (m_done || m_next < m_queue.size())
+        return;
+    if (m_failurePending) {
+        const QString message = *m_failurePending;
+        m_done = true;
+        m_http.abort();
+        emit failed(message);
+    } else if (m_endPending) {
+        m_done = true; // an unterminated last line is dropped
+        emit ended();
     }
 }
 
 void AiAnswerStream::onFinished()
 {
-    if (m_done)
+    if (m_done || m_failurePending)
         return;
-    m_done = true; // an unterminated last line is dropped
-    emit ended();
+    m_endPending = true;
+    finish();
 }
 
 void AiAnswerStream::fail(const QString &message)
 {
-    if (m_done)
+    if (m_done || m_failurePending)
         return;
-    m_done = true;
     m_http.abort();
-    emit failed(message);
+    m_failurePending = message;
+    finish();
 }
 
 } // namespace orv

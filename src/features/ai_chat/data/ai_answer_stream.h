@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include "features/ai_chat/data/sse_parser.h"
 #include "platform/http_stream.h"
 
@@ -36,8 +38,17 @@ private:
     void onData(const QByteArray &piece);
     void onFinished();
     void fail(const QString &message);
+    void drain();
+    void finish();
 
     HttpStream m_http;
+    // Events parsed but not yet delivered: a long burst is handed over in slices of a few
+    // milliseconds, so the GUI thread keeps drawing; the end waits behind them.
+    QList<QCborMap> m_queue;
+    qsizetype m_next = 0;
+    bool m_drainQueued = false;
+    bool m_endPending = false;
+    std::optional<QString> m_failurePending;
     SseParser m_parser;
     bool m_done = false;
     bool m_cancelled = false;
