@@ -97,6 +97,11 @@ QUrl FakeService::setRoute(const QString &path, Handler handler)
     return u;
 }
 
+void FakeService::setSocketPrefix(const QString &prefix, SocketHandler handler)
+{
+    m_socketPrefixes.insert(prefix, std::move(handler));
+}
+
 void FakeService::setFault(const QString &operationOrPath, Fault f)
 {
     if (f == Fault::None)
@@ -226,6 +231,13 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     const bool isOperation = req.path == QLatin1String("/") && !op.isEmpty();
     const QString key = isOperation ? op : req.path;
     const Fault fault = m_faults.value(key, Fault::None);
+
+    for (auto it = m_socketPrefixes.cbegin(); it != m_socketPrefixes.cend(); ++it) {
+        if (req.path.startsWith(it.key())) {
+            it.value()(socket, req);
+            return;
+        }
+    }
 
     switch (fault) {
     case Fault::Stall:
