@@ -22,7 +22,9 @@ QStringList numbersOf(const SqlRows &rows)
 QCoro::Task<QList<CatalogRow>> readAll(SqlManager *sql, QString order)
 {
     auto read = sql->queryListState(QStringLiteral("message"), order);
-    co_return CatalogRow::fromSql(co_await read);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
 }
 
 QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, bool listened)
@@ -38,7 +40,9 @@ QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, bool listened)
         co_return co_await all;
     }
     auto read = listened ? sql->queryListParams(numbers) : sql->queryListParamsNot(numbers);
-    co_return CatalogRow::fromSql(co_await read);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
 }
 
 } // namespace

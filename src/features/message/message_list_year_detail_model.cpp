@@ -14,7 +14,9 @@ namespace {
 QCoro::Task<QList<CatalogRow>> readYear(SqlManager *sql, QString year)
 {
     auto read = sql->queryByParams(QStringLiteral("message"), ItemKey::album, year);
-    co_return CatalogRow::fromSql(co_await read);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
 }
 
 QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, QString year, bool listened)
@@ -33,7 +35,9 @@ QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, QString year, bool list
         co_return co_await all;
     }
     auto read = listened ? sql->queryYearListenList(year, numbers) : sql->queryYearNotListenList(year, numbers);
-    co_return CatalogRow::fromSql(co_await read);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
 }
 
 } // namespace

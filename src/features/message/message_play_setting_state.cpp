@@ -132,7 +132,9 @@ QCoro::Task<> MessagePlaySettingState::_playMessages()
     QList<CatalogRow> rows;
     try {
         auto read = sql->queryListState(QStringLiteral("message"));
-        rows = CatalogRow::fromSql(co_await read);
+        SqlRows read_rows = co_await read;
+        auto converted = CatalogRow::fromSqlOffThread(std::move(read_rows));
+        rows = co_await converted;
     } catch (...) {
         if (self)
             emit self->playFinished();

@@ -29,9 +29,12 @@ QCoro::Task<QList<CatalogRow>> SearchViewModel::getSuggest(QString query)
         co_return {};
     SqlManager *sql = m_sql;
     auto read = sql->queryListState(QStringLiteral("message"));
-    const SqlRows rows = co_await read;
-    // The found rows carry every column of the row and an empty hymnPic.
-    co_return filter(CatalogRow::fromSql(rows), query);
+    // The found rows carry every column of the row and an empty hymnPic. Converting and
+    // filtering the whole catalog runs off the GUI thread; typing must not stall it.
+    SqlRows rows = co_await read;
+    auto keep = [query](const QList<CatalogRow> &all) { return filter(all, query); };
+    auto found = CatalogRow::fromSqlOffThread(std::move(rows), keep);
+    co_return co_await found;
 }
 
 } // namespace orv

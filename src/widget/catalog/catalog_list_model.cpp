@@ -1,5 +1,7 @@
 #include "widget/catalog/catalog_list_model.h"
 
+#include <QThreadPool>
+
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
 #include "common/item_keys.h"
@@ -72,9 +74,12 @@ void CatalogListModel::setRows(QList<CatalogRow> rows)
 {
     const int before = int(m_rows.size());
     beginResetModel();
-    m_rows = std::move(rows);
+    QList<CatalogRow> old = std::exchange(m_rows, std::move(rows));
     m_marked.clear();
     endResetModel();
+    // Freeing thousands of replaced rows costs a few milliseconds: the pool does it.
+    if (old.size() > 64)
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
     if (before != m_rows.size())
         emit countChanged();
     updateMarks();

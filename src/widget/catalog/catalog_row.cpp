@@ -1,6 +1,7 @@
 #include "widget/catalog/catalog_row.h"
 
 #include "common/item_keys.h"
+#include "platform/off_thread.h"
 
 namespace orv {
 
@@ -40,6 +41,19 @@ QList<CatalogRow> CatalogRow::fromSql(const SqlRows &rows)
     for (const SqlRow &row : rows)
         out.append(fromSql(row));
     return out;
+}
+
+QCoro::Task<QList<CatalogRow>> CatalogRow::fromSqlOffThread(
+    SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep)
+{
+    // The job takes the only reference to the read rows, so they are freed there as well.
+    auto job = [rows = std::move(rows), keep = std::move(keep)]() mutable {
+        const SqlRows read = std::exchange(rows, {});
+        QList<CatalogRow> all = fromSql(read);
+        return keep ? keep(all) : all;
+    };
+    auto converted = offThread(std::move(job));
+    co_return co_await converted;
 }
 
 QVariantMap CatalogRow::toMap() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 #include "platform/sqlite_db.h"
 
@@ -29,6 +32,10 @@ struct CatalogRow
 
     static CatalogRow fromSql(const SqlRow &row);
     static QList<CatalogRow> fromSql(const SqlRows &rows);
+    // fromSql off the GUI thread: a list of thousands of rows takes longer to convert (and to
+    // free) than a frame lasts. keep, when given, picks the rows to hand back, also off it.
+    static QCoro::Task<QList<CatalogRow>> fromSqlOffThread(
+        SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep = {});
 
     // The row as a plain map of its id and the eleven item columns.
     QVariantMap toMap() const;
