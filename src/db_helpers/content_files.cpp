@@ -27,10 +27,16 @@ int &timeoutSetting()
     return ms;
 }
 
-QHash<QString, QFuture<bool>> &running()
+QHash<QString, QFuture<void>> &running()
 {
-    static QHash<QString, QFuture<bool>> r;
+    static QHash<QString, QFuture<void>> r;
     return r;
+}
+
+QList<ContentReplaceHook> &replaceHooks()
+{
+    static QList<ContentReplaceHook> hooks;
+    return hooks;
 }
 
 QString lastSegment(const QString &url)
@@ -109,26 +115,63 @@ QHash<QString, ContentCheck> &contentChecks()
     return checks;
 }
 
-QCoro::Task<bool> performDownload(QString url, QString target, QString defaultName,
-                                  http::Progress progress)
+// Throws on any failure, after removing the partial file; the working file stays.
+QCoro::Task<> performFetch(QString url, QString target, QString defaultName,
+                           http::Progress progress)
 {
     const QString part = target + QStringLiteral(".downloading");
-    QString error;
+    std::exception_ptr failed;
     try {
         removeWithJournals(part); // what an interrupted run left behind
         auto fetched = http::download(QUrl(url), part, progress, timeoutSetting());
         co_await fetched;
         auto replaced = verifyAndReplaceContentFile(part, target, defaultName);
         co_await replaced;
-        co_return true;
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("unknown error");
+        failed = std::current_exception();
     }
-    removeWithJournals(part);
-    printFailure(url, error);
-    co_return false;
+    if (failed) {
+        removeWithJournals(part);
+        std::rethrow_exception(failed);
+    }
+}
+
+// One transfer per target file: a second request joins the running one.
+QCoro::Task<> fetchShared(QString url, QString target, QString defaultName,
+                          http::Progress progress)
+{
+    if (running().contains(target)) {
+        QFuture<void> joined = running().value(target);
+        co_await joined;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    running().insert(target, promise->future());
+    std::exception_ptr failed;
+    try {
+        auto work = performFetch(url, target, defaultName, std::move(progress));
+        co_await work;
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    running().remove(target);
+    if (failed)
+        promise->setException(failed);
+    promise->finish();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+QString errorText(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
 }
 
 } // namespace
@@ -151,6 +194,15 @@ QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString 
     }
     QFile::remove(part + QStringLiteral("-wal"));
     QFile::remove(part + QStringLiteral("-shm"));
+    const QList<ContentReplaceHook> hooks = replaceHooks();
+    for (const ContentReplaceHook &hook : hooks) {
+        try {
+            auto released = hook();
+            co_await released;
+        } catch (...) {
+            // releasing is best effort; the replace below reports what matters
+        }
+    }
     // The old database goes only now; an open connection of it is closed first, and its
     // journals with it, so they cannot be applied to the new file.
     auto closed = SqliteDatabase::closePath(target);
@@ -226,6 +278,21 @@ void setContentDownloadTimeoutMs(int ms)
     timeoutSetting() = ms;
 }
 
+void addContentReplaceHook(ContentReplaceHook hook)
+{
+    if (hook)
+        replaceHooks().append(std::move(hook));
+}
+
+QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName,
+                                   http::Progress progress)
+{
+    if (targetPath.isEmpty())
+        throw std::runtime_error("the address names no usable file");
+    auto work = fetchShared(url, targetPath, defaultName, std::move(progress));
+    co_await work;
+}
+
 QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http::Progress progress)
 {
     if (url.isEmpty())
@@ -235,19 +302,18 @@ QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http
         printFailure(url, QStringLiteral("the address names no usable file"));
         co_return false;
     }
-    if (running().contains(target)) {
-        QFuture<bool> joined = running().value(target);
-        co_return co_await joined;
+    // A joiner leaves the diagnostic line to the download it joined.
+    const bool joined = running().contains(target);
+    std::exception_ptr failed;
+    try {
+        auto work = fetchShared(url, target, defaultName, std::move(progress));
+        co_await work;
+    } catch (...) {
+        failed = std::current_exception();
     }
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    running().insert(target, promise->future());
-    auto work = performDownload(url, target, defaultName, std::move(progress));
-    const bool ok = co_await work;
-    running().remove(target);
-    promise->addResult(ok);
-    promise->finish();
-    co_return ok;
+    if (failed && !joined)
+        printFailure(url, errorText(failed));
+    co_return !failed;
 }
 
 } // namespace orv

@@ -34,6 +34,16 @@ bool isPlainContentFileName(const QString &name);
 // An empty address gives false at once.
 QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName,
                                           http::Progress progress = {});
+// The same download into an explicit target path, for callers that name their file by a rule of
+// their own and show the failure themselves: it prints nothing and throws the error. A second
+// request for the same target while one runs joins it (and fails with it).
+QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName,
+                                   http::Progress progress = {});
+// Work that must run before any content file is replaced, whoever downloads it: services that
+// keep connections or attachments of content files release them here (they reopen on use).
+using ContentReplaceHook = std::function<QCoro::Task<>()>;
+void addContentReplaceHook(ContentReplaceHook hook);
+
 // A check a downloaded content file must pass, besides being a whole SQLite database, before it
 // replaces the working file; it throws to refuse the file. The service that reads a kind of
 // file registers its check under the default name that file is downloaded by, so the start-up

@@ -134,8 +134,11 @@ QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeou
         *received += chunk.size();
     });
     if (progress) {
-        QObject::connect(r, &QNetworkReply::downloadProgress, r, [progress](qint64 got, qint64 total) {
-            progress(got, total > 0 ? std::optional<qint64>(total) : std::nullopt);
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, progress](qint64 got, qint64 total) {
+            // Without a Content-Length the transfer layer gives the received size as the total
+            // once it has everything; that is no known size.
+            const bool announced = r->header(QNetworkRequest::ContentLengthHeader).isValid();
+            progress(got, total > 0 && announced ? std::optional<qint64>(total) : std::nullopt);
         });
     }
     try {

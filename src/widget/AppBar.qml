@@ -9,6 +9,7 @@ ToolBar {
     id: bar
     property string title
     property bool showBack: true
+    property bool centerTitle: false
     default property alias actions: actionRow.data
     signal backClicked()
 
@@ -33,6 +34,7 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: bar.showBack ? 0 : 12
             text: bar.title
+            horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
             font.pixelSize: 20
             elide: Text.ElideRight
             color: AppTheme.onSurface

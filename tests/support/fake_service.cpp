@@ -97,6 +97,11 @@ QUrl FakeService::setRoute(const QString &path, Handler handler)
     return u;
 }
 
+void FakeService::setSocketPrefix(const QString &prefix, SocketHandler handler)
+{
+    m_socketPrefixes.insert(prefix, std::move(handler));
+}
+
 void FakeService::setFault(const QString &operationOrPath, Fault f)
 {
     if (f == Fault::None)
@@ -227,6 +232,13 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     const QString key = isOperation ? op : req.path;
     const Fault fault = m_faults.value(key, Fault::None);
 
+    for (auto it = m_socketPrefixes.cbegin(); it != m_socketPrefixes.cend(); ++it) {
+        if (req.path.startsWith(it.key())) {
+            it.value()(socket, req);
+            return;
+        }
+    }
+
     switch (fault) {
     case Fault::Stall:
         return; // keep the connection open and say nothing
@@ -251,7 +263,7 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     }
     if (m_routes.contains(req.path)) {
         const Response r = m_routes.value(req.path)(req);
-        send(socket, req, r.status, r.contentType, r.body, r.headers, cut);
+        send(socket, req, r.status, r.contentType, r.body, r.headers, cut, r.withoutLength);
         return;
     }
     if (m_files.contains(req.path)) {
@@ -290,11 +302,13 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
 }
 
 void FakeService::send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
-                       const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra, bool cut)
+                       const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra, bool cut,
+                       bool withoutLength)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!withoutLength)
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto &h : extra)
         head += h.first + ": " + h.second + "\r\n";

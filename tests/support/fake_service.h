@@ -40,6 +40,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Sends no Content-Length: the body ends when the connection closes.
+        bool withoutLength = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
@@ -65,6 +67,10 @@ public:
     void removeFile(const QString &path);
     // Any method on an exact path.
     QUrl setRoute(const QString &path, Handler handler);
+    // Every request whose path starts with the prefix is handed over with its socket, which
+    // the handler answers as it likes (a streamed reply) and closes.
+    using SocketHandler = std::function<void(QTcpSocket *, const Request &)>;
+    void setSocketPrefix(const QString &prefix, SocketHandler handler);
 
     // Keyed by the operation name or the file/route path; Fault::None clears it.
     void setFault(const QString &operationOrPath, Fault f);
@@ -103,13 +109,14 @@ private:
     void respond(QTcpSocket *socket, const Request &req);
     void send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
               const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra = {},
-              bool cut = false);
+              bool cut = false, bool withoutLength = false);
 
     QTcpServer m_server;
     quint16 m_port = 0;
     QHash<QString, Handler> m_operations;
     QHash<QString, File> m_files;
     QHash<QString, Handler> m_routes;
+    QHash<QString, SocketHandler> m_socketPrefixes;
     QHash<QString, Fault> m_faults;
     QHash<QString, int> m_delays;
     QList<Request> m_log;

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "fake_service.h"
+#include "sample_agent.h"
 #include "sample_content.h"
 
 int main(int argc, char **argv)
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
         return 1;
     }
     orv::sample::populate(service);
+    orv::sample::populateAgent(service, &app);
 
     if (parser.isSet(portFileOption)) {
         QSaveFile f(parser.value(portFileOption));

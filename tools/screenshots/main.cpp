@@ -26,7 +26,9 @@
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/app_options.h"
 #include "app/service_setup.h"
+#include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
 #include "playback_fixture.h"
@@ -199,7 +201,7 @@ QVariantMap item(test::FakeService &host, const QString &id, const QString &cate
     const QUrl audio = host.addFile(QStringLiteral("/audio/%1.wav").arg(base), test::makeWavTone(120, 440), "audio/wav");
     const QUrl lyric = host.addFile(QStringLiteral("/lrc/%1.lrc").arg(base), lrc, "text/plain; charset=utf-8");
     return {{"id", id},         {"category", category}, {"number", number},  {"title", title},
-            {"artist", artist}, {"album", album},       {"license", QStringLiteral("Jeffersonville, IN")},
+            {"artist", artist}, {"album", album},       {"license", QString::fromUtf8("北岸会堂")},
             {"url", audio.toString(QUrl::FullyEncoded)},
             {"lyric1", lyric.toString(QUrl::FullyEncoded)},
             {"playlist", playlist}};
@@ -219,6 +221,49 @@ bool playQueue(const QVariantList &items)
     test::runSync(hub.loadPlaylistAndSet(items, 0));
     hub.play();
     return test::waitUntil([&] { return hub.hasCurrentSong() && hub.isPlaying(); }, 15000);
+}
+
+// An invented message catalog for the catalog pages; ids 24 and 23, the newest, are the messages played
+// below, so their marked rows lead the lists.
+void storeCatalog()
+{
+    namespace K = ItemKey;
+    const QStringList titles{QString::fromUtf8("晨光中的应许"), QString::fromUtf8("旷野的道路"),
+                             QString::fromUtf8("河边的灯台"), QString::fromUtf8("山上的城"),
+                             "The Quiet Harbour", "A Lamp Beside the River", QString::fromUtf8("田间的麦穗"),
+                             QString::fromUtf8("葡萄园的工人")};
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 24; ++i) {
+        const int year = i > 16 ? 2031 : (i > 8 ? 2030 : 2029);
+        rows.append({{K::id, i},
+                     {K::category, QStringLiteral("message-zh")},
+                     {K::number, QStringLiteral("S-%1").arg(1000 + i)},
+                     {K::title, titles.at(i % titles.size())},
+                     {K::artist, QString::fromUtf8("讲员")},
+                     {K::album, QString::number(year)},
+                     {K::license, i % 2 ? QString::fromUtf8("北岸会堂") : QStringLiteral("Harbour Hall")},
+                     {K::url, QStringLiteral("http://127.0.0.1:9/audio/%1.wav").arg(i)}});
+    }
+    test::runSync(getIt().get<SqlManager>().insertBatch(QStringLiteral("message"), rows));
+}
+
+// The message page's tabs and its search, shot under one name suffix.
+void shootCatalog(Shooter &shots, const QString &prefix, const QString &suffix, const QString &query)
+{
+    shots.click(QStringLiteral("navPlay"));
+    shots.click(QStringLiteral("messageTab1"));
+    shots.shoot(prefix + QStringLiteral("home-all-") + suffix);
+    shots.click(QStringLiteral("messageTab2"));
+    shots.shoot(prefix + QStringLiteral("home-years-") + suffix);
+    shots.click(QStringLiteral("messageTab0"));
+    shots.click(QStringLiteral("messageSearchAction"));
+    if (QQuickItem *field = shots.item(QStringLiteral("searchField"))) {
+        field->forceActiveFocus();
+        field->setProperty("text", query);
+    }
+    shots.shoot(prefix + QStringLiteral("search-") + suffix);
+    AppRouter::instance().goHome();
+    shots.settle();
 }
 
 } // namespace
@@ -252,6 +297,7 @@ int main(int argc, char **argv)
 
     test::runSync(setupServiceLocator());
     AppRouter::instance().setAnimated(false);
+    storeCatalog();
 
     QQmlApplicationEngine engine;
     prepareRootView(engine);
@@ -302,6 +348,7 @@ int main(int argc, char **argv)
         shots.shoot(QStringLiteral("home-reading-") + suffix);
         shots.click(QStringLiteral("navMy"));
         shots.shoot(QStringLiteral("home-my-") + suffix);
+        shootCatalog(shots, {}, suffix, QStringLiteral("65"));
         shots.click(QStringLiteral("navPlay"));
         for (const QString &location : locations) {
             if (placeholders.contains(location))
@@ -314,12 +361,12 @@ int main(int argc, char **argv)
 
     // A message playing.
     const QVariantList messages{
-        item(host, "1", "message-zh", "S-1001", QString::fromUtf8("晨光里的路"), QString::fromUtf8("讲员甲"), "2031",
+        item(host, "24", "message-zh", "S-1024", QString::fromUtf8("晨光里的路"), QString::fromUtf8("讲员甲"), "2031",
              "message-2031",
              lrcLines({QString::fromUtf8("早上好，各位。"), QString::fromUtf8("今天我们一起走一段路，"),
                        QString::fromUtf8("从山脚走到山顶。"), QString::fromUtf8("路上有风，也有光，"),
                        QString::fromUtf8("我们慢慢地走。")})),
-        item(host, "2", "message-zh", "S-1002", QString::fromUtf8("山谷里的回声"), QString::fromUtf8("讲员甲"),
+        item(host, "23", "message-zh", "S-1023", QString::fromUtf8("山谷里的回声"), QString::fromUtf8("讲员甲"),
              "2031", "message-2031", lrcLines({QString::fromUtf8("第一行")})),
     };
     bool playing = playQueue(messages);
@@ -330,8 +377,29 @@ int main(int argc, char **argv)
     for (const Look &look : looks) {
         const QString suffix = apply(look);
         shots.shoot(QStringLiteral("home-playing-") + suffix);
+        shootCatalog(shots, QStringLiteral("playing-"), suffix, QString::fromUtf8("会堂"));
+        shots.route(QStringLiteral("/year/2031"), QStringLiteral("playing-year-") + suffix);
         shots.route(QStringLiteral("/play-message"), QStringLiteral("play-message-") + suffix, QStringLiteral("tab1"));
         shots.route(QStringLiteral("/fullscreenMessageLrc"), QStringLiteral("fullscreenMessageLrc-") + suffix);
+    }
+
+    // The same messages started from the All list: its row is marked there.
+    QVariantList fromAll = messages;
+    for (QVariant &v : fromAll) {
+        QVariantMap m = v.toMap();
+        m.insert(QStringLiteral("playlist"), QStringLiteral("message-All"));
+        v = m;
+    }
+    if (!playQueue(fromAll)) {
+        std::fprintf(stderr, "FAIL: the message queue of the All list did not start\n");
+        return 1;
+    }
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shots.click(QStringLiteral("navPlay"));
+        shots.click(QStringLiteral("messageTab1"));
+        shots.shoot(QStringLiteral("playing-all-marked-") + suffix);
+        shots.click(QStringLiteral("messageTab0"));
     }
 
     // A hymn playing.

@@ -1,9 +1,64 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Orvella
 
-// The message catalog (first page of the home shell).
-PlaceholderPage {
-    title: S.play
-    header: AppBar { title: S.play; showBack: false }
+// The message catalog, first page of the home shell: the title with the search action, and
+// three tabs (Play, All, Years) that change only by a tap. A tab's page is built when it is
+// shown and released when another is shown.
+Page {
+    id: page
+    objectName: "messagePage"
+    readonly property MessagePageState state: pageState
+
+    MessagePageState { id: pageState }
+
+    background: Rectangle { color: AppTheme.surface }
+
+    header: Column {
+        AppBar {
+            width: parent.width
+            title: S.play
+            showBack: false
+            centerTitle: true
+            ToolButton {
+                objectName: "messageSearchAction"
+                contentItem: AppIcon { name: "search" }
+                onClicked: pageState.openSearch()
+            }
+        }
+        TabBar {
+            id: tabs
+            objectName: "messageTabs"
+            width: parent.width
+            currentIndex: pageState.currentTab
+            Material.background: AppTheme.surface
+            Material.accent: AppTheme.primary
+            contentHeight: 44
+            Repeater {
+                model: [S.play, S.all, S.years]
+                TabButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "messageTab" + index
+                    text: modelData
+                    width: implicitWidth
+                    font.pixelSize: 15
+                    onClicked: pageState.tabTapped(index)
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: tabPage
+        objectName: "messageTabPage"
+        anchors.fill: parent
+        sourceComponent: [playTab, allTab, yearsTab][pageState.currentTab]
+    }
+
+    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting" } }
+    Component { id: allTab; MessageListAll { objectName: "messageListAll" } }
+    Component { id: yearsTab; MessageListYear { objectName: "messageListYear" } }
 }

@@ -1,11 +1,37 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "features/read/data/read_models.h"
+#include "platform/sqlite_db.h"
 
 namespace orv {
 
-// The message text database service: one instance for the process, made at its first use.
-// The reading screens grow it; the registry only hands the instance out.
+// How SermonDbService::search answers a query.
+struct SermonSearchPlan
+{
+    enum class Kind { Nothing, FullText, Pattern };
+    Kind kind = Kind::Nothing;
+    QString text;  // the query as searched: trimmed, double quotes turned into blanks
+    QString match; // the FTS5 phrase: text in double quotes
+    QString like;  // the pattern: "%" + text + "%"
+};
+
+// The message text databases, one read-only file per language ("zh", the default, and "en")
+// in the documents folder, never created here: a missing file is a readable error.
+//
+// One service serves every reading screen; its language is the one the screens read. Each
+// language has its own connection and each read runs on the language current when it was
+// issued, so a switch never pulls a file from under a read already on its way. Connections are
+// not kept here: the SQLite layer holds one per path (callers that arrive while it opens share
+// the one pending open), and a file replaced by a download is opened again on the next read.
 class SermonDbService
 {
 public:
@@ -13,10 +39,40 @@ public:
 
     QString lang() const { return m_lang; }
 
+    // The connection of the current language, opened on first use.
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> database();
+    // The connection of one language, whatever the current one is.
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> databaseFor(QString lang);
+    // Makes the language current and opens its file; a missing file fails after the switch.
+    QCoro::Task<> switchLanguage(QString lang);
+    // Closes every connection it opened, after the reads already issued; the language stays.
+    QCoro::Task<> close();
+
+    QCoro::Task<QList<Sermon>> listSermons();
+    QCoro::Task<std::optional<Sermon>> getSermonByDateCode(QString dateCode);
+    QCoro::Task<QList<Sermon>> getSermonsByDateCodes(QStringList dateCodes);
+    QCoro::Task<QList<SermonBlock>> getBlocks(QString dateCode);
+    // Up to 100 hits over all sermons: a phrase of more than two characters by full-text rank,
+    // shorter ones (or a database whose full-text index fails) by pattern, newest first.
+    QCoro::Task<QList<SermonSearchHit>> search(QString query);
+    // Every block of one sermon holding the text, in block order.
+    QCoro::Task<QList<SermonSearchHit>> searchInSermon(QString dateCode, QString query);
+
+    static SermonSearchPlan planSearch(const QString &query);
+    // The two statements of search (one bound value each), as the benchmark runs them.
+    static const QString &fullTextSearchSql();
+    static const QString &patternSearchSql();
+    // "Sermon database not downloaded…" in the language's words.
+    static QString notDownloadedMessage(const QString &lang);
+    static QString normalizedLang(const QString &lang);
+
 private:
-    SermonDbService() = default;
+    SermonDbService();
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> _ensureDb(QString lang);
+
     static SermonDbService *_instance;
     QString m_lang = QStringLiteral("zh");
+    QSet<QString> m_openedPaths;
 };
 
 } // namespace orv

@@ -1,0 +1,189 @@
+// AI chat timings against the fake agent service on 127.0.0.1 (run in a thread of its own):
+//  1. first-token latency: SendMessage to the first message-list update that carries answer
+//     text, against a bare QNetworkAccessManager reading the same stream to its first data line;
+//  2. a long answer of N events written in 64-byte pieces: GUI-thread CPU per event and the
+//     longest stall of the GUI thread (a 1 ms timer's largest gap), and the parser alone.
+//   bench_ai_chat [--rounds N] [--events N]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "fake_agent_service.h"
+#include "features/ai_chat/bloc/chat_bloc.h"
+#include "features/ai_chat/data/api_service.h"
+#include "features/ai_chat/data/sse_parser.h"
+#include "platform/http_client.h"
+#include "platform/preferences.h"
+#include "test_home.h"
+
+using namespace orv;
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(std::min(v.size() - 1, size_t(p * double(v.size()))));
+}
+
+template <typename Pred>
+void waitUntil(Pred pred)
+{
+    while (!pred())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Milliseconds from sending to the first model update whose text is answer text.
+double blocFirstToken(ChatBloc &bloc)
+{
+    ChatMessageModel *model = bloc.chatController();
+    bool got = false;
+    QElapsedTimer t;
+    double ms = 0;
+    auto conn = QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+        const ChatMessage &m = model->at(model->count() - 1);
+        if (!got && m.text != ChatBloc::kLoading && m.text != ChatBloc::kThinking) {
+            got = true;
+            ms = t.nsecsElapsed() / 1e6;
+        }
+    });
+    t.start();
+    bloc.sendMessage(QStringLiteral("first token"));
+    waitUntil([&] { return got; });
+    QObject::disconnect(conn);
+    waitUntil([&] { return !bloc.isStreaming(); });
+    bloc.newChat();
+    return ms;
+}
+
+double bareFirstToken(const QUrl &url, const QByteArray &user)
+{
+    QNetworkRequest req(url);
+    req.setRawHeader("x-user-id", user);
+    req.setRawHeader("Content-Type", "application/json");
+    req.setRawHeader("Accept", "text/event-stream");
+    QElapsedTimer t;
+    t.start();
+    QNetworkReply *reply = http::manager().post(req, QByteArray(R"({"query":"first token"})"));
+    QByteArray buffer;
+    double ms = 0;
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+        buffer += reply->readAll();
+        if (ms == 0 && buffer.contains("data:") && buffer.indexOf('\n', buffer.indexOf("data:")) >= 0)
+            ms = t.nsecsElapsed() / 1e6;
+    });
+    waitUntil([&] { return ms > 0 || reply->isFinished(); });
+    reply->abort();
+    reply->deleteLater();
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 50;
+    int events = 10000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--rounds"))
+            rounds = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--events"))
+            events = args.at(i + 1).toInt();
+    }
+    test::TestHome home;
+
+    QThread serverThread;
+    serverThread.start();
+    QObject context;
+    context.moveToThread(&serverThread);
+    test::FakeAgentService *agent = nullptr;
+    QMetaObject::invokeMethod(&context, [&] {
+        agent = new test::FakeAgentService();
+        agent->setBulk(events, 64);
+    }, Qt::BlockingQueuedConnection);
+
+    const QByteArray user = "bench-user";
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
+    prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+    prefs.setString(AiApiService::userIdKey, QString::fromLatin1(user));
+    AiApiService::init();
+    const QUrl chatUrl(agent->baseUrl().toString() + QStringLiteral("/api/agents/A1/chat"));
+
+    // 1. First-token latency, both clients in turn, after one warm-up of each.
+    ChatBloc bloc;
+    blocFirstToken(bloc);
+    bareFirstToken(chatUrl, user);
+    std::vector<double> viaBloc, bare;
+    for (int i = 0; i < rounds; ++i) {
+        viaBloc.push_back(blocFirstToken(bloc));
+        bare.push_back(bareFirstToken(chatUrl, user));
+    }
+    std::printf("first token over %d rounds (ms): ChatBloc median %.3f p90 %.3f | bare QNetworkAccessManager "
+                "median %.3f p90 %.3f | ratio of medians %.2f, difference %.3f ms\n",
+                rounds, percentile(viaBloc, 0.5), percentile(viaBloc, 0.9), percentile(bare, 0.5),
+                percentile(bare, 0.9), percentile(viaBloc, 0.5) / percentile(bare, 0.5),
+                percentile(viaBloc, 0.5) - percentile(bare, 0.5));
+
+    // 2. A long answer in 64-byte pieces through the whole chain.
+    QElapsedTimer gap;
+    double longestGapMs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+    });
+    int updates = 0;
+    QObject::connect(bloc.chatController(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    gap.start();
+    ticker.start();
+    const double cpu0 = threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    bloc.sendMessage(QStringLiteral("bulk"));
+    waitUntil([&] { return !bloc.isStreaming(); });
+    const double wallMs = wall.nsecsElapsed() / 1e6;
+    const double cpuMs = threadCpuMs() - cpu0;
+    ticker.stop();
+    const QString text = bloc.chatController()->at(bloc.chatController()->count() - 1).text;
+    std::printf("%d events in 64-byte pieces: %d list updates, answer of %lld characters, wall %.1f ms, GUI-thread "
+                "CPU %.1f ms = %.2f us per event, longest GUI stall %.2f ms\n",
+                events, updates, qlonglong(text.size()), wallMs, cpuMs, cpuMs * 1000.0 / events, longestGapMs);
+
+    // The parser alone over exactly 64-byte pieces.
+    QByteArray body;
+    for (int i = 0; i < events; ++i)
+        body += test::FakeAgentService::line(QByteArray(R"({"event":"message","data":{"content":"字)")
+                                             + QByteArray::number(i % 10) + "\"}}");
+    const QList<QByteArray> pieces = test::FakeAgentService::split(body, 64);
+    const double p0 = threadCpuMs();
+    SseParser parser;
+    qsizetype parsed = 0;
+    for (const QByteArray &p : pieces)
+        parsed += parser.feed(p).size();
+    const double parserMs = threadCpuMs() - p0;
+    std::printf("parser alone: %lld events from %lld pieces in %.2f ms CPU = %.2f us per event\n",
+                qlonglong(parsed), qlonglong(pieces.size()), parserMs, parserMs * 1000.0 / double(parsed));
+
+    QMetaObject::invokeMethod(&context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+#include "features/ai_chat/bloc/chat_message_model.h"
+#include "features/ai_chat/bloc/chat_state.h"
+#include "features/ai_chat/bloc/chat_user.h"
+
+namespace orv {
+
+class AiAnswerStream;
+
+// The chat page's state machine: it turns a question into the user's message and an answer
+// that grows while the agent service streams it (thinking apart from the answer text, the
+// references attached), opens stored sessions and deletes them. The state is published as
+// properties, each with its own change signal, and an equal state is not published; the
+// conversation is the message list `chatController`. Events are the invokables below; each
+// runs as it arrives, without waiting for one still waiting on the network.
+class ChatBloc : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY sessionsChanged)
+    Q_PROPERTY(QVariant currentSessionId READ currentSessionIdValue NOTIFY currentSessionIdChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
+    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
+    Q_PROPERTY(orv::ChatMessageModel *chatController READ chatController CONSTANT)
+    Q_PROPERTY(orv::ChatUser user READ user CONSTANT)
+    Q_PROPERTY(orv::ChatUser aiUser READ aiUser CONSTANT)
+public:
+    static inline const QString kLoading = QStringLiteral("Loading...");
+    static inline const QString kThinking = QStringLiteral("Thinking...");
+    static inline const QString kStopped = QStringLiteral("Stopped");
+    static inline const QString kFailureMark = QStringLiteral("❌ ");
+    static inline const QString kUnknownError = QStringLiteral("Unknown error");
+    // Shown for an answer that ended without any answer text or failure.
+    static inline const QString kNoAnswer = QStringLiteral("No answer received");
+
+    explicit ChatBloc(QObject *parent = nullptr);
+    ~ChatBloc() override;
+
+    const ChatState &state() const { return m_state; }
+    QVariantList sessions() const { return m_state.sessions; }
+    std::optional<QString> currentSessionId() const { return m_state.currentSessionId; }
+    QVariant currentSessionIdValue() const;
+    bool isLoading() const { return m_state.isLoading; }
+    bool isStreaming() const { return m_state.isStreaming; }
+    std::optional<QString> error() const { return m_state.error; }
+    QVariant errorValue() const;
+    ChatMessageModel *chatController() { return &m_chatController; }
+    ChatUser user() const { return m_user; }
+    ChatUser aiUser() const { return m_aiUser; }
+    std::optional<QString> currentAiMessageId() const { return m_currentAiMessageId; }
+
+    Q_INVOKABLE void loadSessions();
+    Q_INVOKABLE void selectSession(const QString &sessionId);
+    Q_INVOKABLE void newChat();
+    Q_INVOKABLE void sendMessage(const QString &text);
+    Q_INVOKABLE void cancelGeneration();
+    Q_INVOKABLE void deleteSession(const QString &sessionId);
+    Q_INVOKABLE void deleteAllSessions();
+    // Cancels a running answer, empties the message list; later events do nothing.
+    Q_INVOKABLE void close();
+
+    // A stored "reference" in any of its shapes as a map from reference key to chunk map.
+    static std::optional<QVariantMap> _convertReferenceData(const QCborValue &value);
+    // Splits a stored answer into (thinking, answer).
+    static std::pair<QString, QString> splitThinking(const QString &text);
+
+signals:
+    void sessionsChanged();
+    void currentSessionIdChanged();
+    void isLoadingChanged();
+    void isStreamingChanged();
+    void errorChanged();
+
+private:
+    struct Answer;
+
+    QCoro::Task<> _onLoadSessions();
+    QCoro::Task<> _onSelectSession(QString sessionId);
+    void _onNewChat();
+    void _onSendMessage(const QString &text);
+    void _onCancelGeneration();
+    QCoro::Task<> _onDeleteSession(QString sessionId);
+    QCoro::Task<> _onDeleteAllSessions();
+    void _onStreamCompleted(std::optional<QString> sessionId);
+
+    void emitState(const ChatState &next);
+    void onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event);
+    void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure);
+    void updateAnswer(const Answer &answer, const QString &text, bool streaming, const QString &finalAnswer);
+    void finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
+                      const std::optional<QString> &completedSession);
+    // Stops the running answer's listener and its mark; with markStopped the answer reads as a
+    // stopped one. Returns whether one was running.
+    bool stopAnswer(bool markStopped);
+    void markStopped(const QString &id);
+
+    ChatState m_state;
+    ChatMessageModel m_chatController;
+    const ChatUser m_user{QStringLiteral("user"), QStringLiteral("User")};
+    const ChatUser m_aiUser{QStringLiteral("ai"), QStringLiteral("AI Assistant")};
+    std::optional<QVariantMap> m_references;
+    std::shared_ptr<Answer> m_answer;
+    std::optional<QString> m_currentAiMessageId;
+    // Bumped whenever the conversation shown is replaced, so a slow rebuild can't land in
+    // another conversation; and per session-list request, so only the latest is published.
+    quint64 m_conversation = 0;
+    quint64 m_rebuild = 0;
+    quint64 m_listRequest = 0;
+    bool m_closed = false;
+};
+
+} // namespace orv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "features/ai_chat/bloc/chat_message.h"
+
+namespace orv {
+
+// The message list of the chat view, oldest first. Messages are found by their "id" property;
+// one without it (a question just sent) is named by its author, creation time and arrival.
+// The streaming mark names the answer that is still arriving, for the view's scrolling.
+class ChatMessageModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by a ChatBloc")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QString streamingMessageId READ streamingMessageId NOTIFY streamingMessageIdChanged)
+public:
+    enum Role {
+        MessageIdRole = Qt::UserRole + 1,
+        TextRole,
+        AuthorIdRole,
+        AuthorNameRole,
+        CreatedAtRole,
+        IsMarkdownRole,
+        IsStreamingRole,
+        ThinkingProcessRole,
+        FinalAnswerRole,
+        ReferencesRole,
+        StoppedRole,
+        CustomPropertiesRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ChatMessageModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_rows.size()); }
+    QString streamingMessageId() const { return m_streamingId; }
+
+    // Adds as the newest; a message whose id is already listed is not added again.
+    void add(const ChatMessage &message);
+    // Replaces the message with the same id in its place, or adds it as the newest.
+    void update(const ChatMessage &message);
+    void clear();
+    // The message with this id no longer streams; nothing happens for another id.
+    void stopStreaming(const QString &id);
+
+    QList<ChatMessage> messages() const;
+    std::optional<ChatMessage> find(const QString &id) const;
+    int indexOf(const QString &id) const;
+    const ChatMessage &at(int row) const { return m_rows.at(row).message; }
+
+signals:
+    void countChanged();
+    void streamingMessageIdChanged();
+
+private:
+    struct Row
+    {
+        QString key;
+        ChatMessage message;
+    };
+    QString keyOf(const ChatMessage &m);
+    void noteStreaming(const ChatMessage &m);
+
+    QList<Row> m_rows;
+    QString m_streamingId;
+    quint64 m_serial = 0;
+};
+
+} // namespace orv

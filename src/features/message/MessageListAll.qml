@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The All tab: the selector at the end edge, then every message (or a filtered part).
+ColumnLayout {
+    id: tab
+    readonly property MessageListAllModel listModel: allModel
+    spacing: 0
+
+    MessageListAllModel { id: allModel }
+
+    ComboBox {
+        id: selector
+        objectName: "allSelector"
+        Layout.alignment: Qt.AlignRight
+        Layout.rightMargin: 20
+        Layout.leftMargin: 20
+        flat: true
+        font.pixelSize: 14 * 0.8
+        textRole: "text"
+        valueRole: "value"
+        implicitContentWidthPolicy: ComboBox.WidestText
+        model: [
+            { value: "a", text: S.Descending },
+            { value: "b", text: S.Ascend },
+            { value: "c", text: S.DisListen },
+            { value: "e", text: S.DisNListen }
+        ]
+        currentIndex: -1
+        displayText: allModel.selected === "" ? S.Descending : (currentIndex >= 0 ? currentText : S.Descending)
+        onActivated: allModel.select(currentValue)
+        popup.background: Rectangle { radius: 10; color: AppTheme.surfaceContainer }
+    }
+
+    CatalogListView {
+        objectName: "allList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        model: allModel
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The Years tab: the catalog's years, newest first; the year whose list plays is marked.
+ListView {
+    id: list
+    readonly property MessageListYearModel listModel: yearModel
+    clip: true
+    leftMargin: 10
+    rightMargin: 10
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: MessageListYearModel { id: yearModel }
+
+    delegate: ItemDelegate {
+        id: row
+        required property int index
+        required property string year
+        required property bool marked
+        objectName: "yearRow" + index
+        width: ListView.view.width - list.leftMargin - list.rightMargin
+        leftPadding: 16
+        rightPadding: 16
+        contentItem: RowLayout {
+            Label {
+                Layout.fillWidth: true
+                text: row.year
+                font.pixelSize: 16
+                color: AppTheme.onSurface
+            }
+            Loader {
+                active: row.marked
+                visible: active
+                sourceComponent: NowPlayingEqualizer {}
+            }
+        }
+        onClicked: yearModel.tap(index)
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 0.5
+            color: AppTheme.outlineVariant
+        }
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The Play tab: the five entries, random play over the whole catalog, and the listening
+// progress of the current message language.
+Flickable {
+    id: tab
+    readonly property MessagePlaySettingState state: tabState
+    contentHeight: column.implicitHeight + 90
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    MessagePlaySettingState { id: tabState }
+    Component.onCompleted: tabState.countMessages()
+
+    ColumnLayout {
+        id: column
+        width: tab.width
+        spacing: 0
+
+        Repeater {
+            model: [
+                { text: S.kjv, icon: "outlined_flag" },
+                { text: S.hymns, icon: "outlined_flag" },
+                { text: S.MyFavorites, icon: "favorite_border" },
+                { text: S.myPlaylists, icon: "playlist_play" },
+                { text: S.recentlyPlayed, icon: "history" }
+            ]
+            ItemDelegate {
+                id: entry
+                required property int index
+                required property var modelData
+                objectName: "playEntry" + index
+                Layout.fillWidth: true
+                leftPadding: 16
+                rightPadding: 12
+                contentItem: RowLayout {
+                    spacing: 14
+                    AppIcon { name: entry.modelData.icon; color: AppTheme.primary }
+                    Label {
+                        Layout.fillWidth: true
+                        text: entry.modelData.text
+                        font.pixelSize: 16
+                        elide: Text.ElideRight
+                        color: AppTheme.onSurface
+                    }
+                    AppIcon { name: "arrow_forward_ios"; size: 16; color: AppTheme.onSurfaceVariant }
+                }
+                onClicked: tabState.openEntry(index)
+                Rectangle {
+                    visible: entry.index < 4
+                    anchors { left: parent.left; leftMargin: 50; right: parent.right; bottom: parent.bottom }
+                    height: 0.5
+                    color: AppTheme.outlineVariant
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 15 }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            implicitHeight: 76
+            radius: 10
+            color: AppTheme.surfaceContainerLow
+            Button {
+                objectName: "randomPlayButton"
+                anchors.centerIn: parent
+                text: S.clickToPlay
+                highlighted: true
+                Material.elevation: 5
+                onClicked: tabState.playMessages()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            implicitHeight: progressColumn.implicitHeight + 24
+            radius: 10
+            color: AppTheme.surfaceContainerLow
+            ColumnLayout {
+                id: progressColumn
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
+                spacing: 8
+                Label {
+                    objectName: "progressText"
+                    Layout.fillWidth: true
+                    text: tabState.progressText
+                    font.pixelSize: 15
+                    elide: Text.ElideRight
+                    color: AppTheme.onSurface
+                }
+                ProgressBar {
+                    objectName: "progressBar"
+                    Layout.fillWidth: true
+                    from: 0
+                    to: 1
+                    value: tabState.barValue
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Orvella
+
+// The message search on the full-screen search page: the found messages of the query, a tap
+// plays the found list from that message.
+SearchPage {
+    id: page
+    objectName: "messageSearch"
+    readonly property MessageSearchModel searchModel: found
+
+    MessageSearchModel { id: found; query: page.query }
+
+    model: found
+    busy: found.loading
+    errorText: found.errorText === "" ? "" : "Error: " + found.errorText
+    onSubmitted: found.refresh()
+    onCloseRequested: Router.pop()
+
+    delegate: CatalogRowDelegate {
+        required property int index
+        required property string title
+        required property string subtitle
+        objectName: "searchRow" + index
+        width: ListView.view.width
+        titleText: title
+        subtitleText: subtitle
+        divider: false
+        background: Rectangle { color: AppTheme.onPrimary }
+        onClicked: found.tap(index)
+    }
+}

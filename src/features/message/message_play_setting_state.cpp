@@ -1,0 +1,156 @@
+#include "features/message/message_play_setting_state.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include "audio_helpers/player_invoke.h"
+#include "common/service_locator.h"
+#include "db_helpers/message_lang.h"
+#include "db_helpers/sql_manager.h"
+#include "generated/l10n.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+#include "route/app_route.h"
+
+namespace orv {
+
+namespace {
+const QString kAllKey = QStringLiteral("message-All");
+}
+
+MessagePlaySettingState::MessagePlaySettingState(QObject *parent)
+    : QObject(parent), m_sql(&getIt().get<SqlManager>())
+{
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &MessagePlaySettingState::countMessages);
+    connect(&S::of(), &S::languageChanged, this, &MessagePlaySettingState::progressTextChanged);
+}
+
+QStringList MessagePlaySettingState::entryRoutes()
+{
+    return {QStringLiteral("/biblePage"), QStringLiteral("/Hymn"), QStringLiteral("/MessageCollect"),
+            QStringLiteral("/PlayList"), QStringLiteral("/playbackHistory")};
+}
+
+void MessagePlaySettingState::openEntry(int order)
+{
+    const QStringList routes = entryRoutes();
+    if (order >= 0 && order < routes.size())
+        AppRouter::instance().push(routes.at(order));
+}
+
+QString MessagePlaySettingState::progressText() const
+{
+    if (m_messageCount == 0)
+        return S::of().dataLoading();
+    // The language names read the same in both interface languages.
+    const QString lang = m_lang == QLatin1String("zh") ? QStringLiteral("中文信息") : QStringLiteral("English Message");
+    return lang + QLatin1Char(' ') + S::of().listened() + QLatin1Char(' ') + QString::number(m_listenedCount)
+        + QLatin1Char('/') + QString::number(m_messageCount);
+}
+
+void MessagePlaySettingState::setPolling(bool on)
+{
+    if (on == m_poll.isActive())
+        return;
+    if (on)
+        m_poll.start();
+    else
+        m_poll.stop();
+    emit pollingChanged();
+}
+
+void MessagePlaySettingState::countMessages()
+{
+    QPointer<MessagePlaySettingState> self(this);
+    runDetached("count the messages", [self]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        auto counted = self->_countMessages();
+        co_await counted;
+    });
+}
+
+QCoro::Task<> MessagePlaySettingState::_countMessages()
+{
+    QPointer<MessagePlaySettingState> self(this);
+    SqlManager *sql = m_sql;
+    try {
+        auto langTask = currentMessageLang();
+        const QString lang = co_await langTask;
+        if (!self)
+            co_return;
+        const QString shownLang = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+        if (orv::assignNotify(this, m_lang, shownLang, &MessagePlaySettingState::messageLangChanged))
+            emit progressTextChanged();
+        auto countTask = sql->queryCount();
+        const qint64 count = co_await countTask;
+        auto listenedTask = sql->queryByWhere(QStringLiteral("listened"), QStringLiteral("lang = ?"), {shownLang});
+        const SqlRows listened = co_await listenedTask;
+        if (!self)
+            co_return;
+        bool textMoved = orv::assignNotify(this, m_messageCount, int(count), &MessagePlaySettingState::messageCountChanged);
+        textMoved |= orv::assignNotify(this, m_listenedCount, int(listened.size()),
+                                       &MessagePlaySettingState::listenedCountChanged);
+        if (count != 0) {
+            setPolling(false);
+            orv::assignNotify(this, m_ratio, double(listened.size()) / double(count),
+                              &MessagePlaySettingState::listenedRatioChanged);
+        } else {
+            // Restarted on every empty count, as a new period of 2 seconds.
+            const bool was = m_poll.isActive();
+            m_poll.start();
+            if (!was)
+                emit pollingChanged();
+        }
+        if (textMoved)
+            emit progressTextChanged();
+    } catch (...) {
+        // A failed count leaves the page as it was.
+        if (self)
+            emit self->countFinished();
+        throw;
+    }
+    emit countFinished();
+}
+
+void MessagePlaySettingState::playMessages()
+{
+    QPointer<MessagePlaySettingState> self(this);
+    runDetached("random play", [self]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        auto played = self->_playMessages();
+        co_await played;
+    });
+}
+
+QCoro::Task<> MessagePlaySettingState::_playMessages()
+{
+    QPointer<MessagePlaySettingState> self(this);
+    SqlManager *sql = m_sql;
+    QList<CatalogRow> rows;
+    try {
+        auto read = sql->queryListState(QStringLiteral("message"));
+        rows = CatalogRow::fromSql(co_await read);
+    } catch (...) {
+        if (self)
+            emit self->playFinished();
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_messages = rows;
+    if (rows.isEmpty()) {
+        // Nothing to draw from: no number is drawn and nothing starts.
+        m_lastDrawn = -1;
+        emit playFinished();
+        co_return;
+    }
+    QRandomGenerator generator = m_seed ? QRandomGenerator(*m_seed) : QRandomGenerator::securelySeeded();
+    m_lastDrawn = int(generator.bounded(quint32(rows.size())));
+    playerPlayProcessDebounce(playbackItems(rows, kAllKey), m_lastDrawn);
+    emit playFinished();
+}
+
+} // namespace orv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "widget/catalog/catalog_row.h"
+
+namespace orv {
+
+class SqlManager;
+
+// The Play tab of the message page: the five entries, random play over the whole catalog and
+// the listening progress of the current message language. While the catalog is empty the
+// counts are taken again every 2 seconds, until a count finds rows.
+class MessagePlaySettingState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int messageCount READ messageCount NOTIFY messageCountChanged)
+    Q_PROPERTY(int listenedCount READ listenedCount NOTIFY listenedCountChanged)
+    Q_PROPERTY(double listenedRatio READ listenedRatio NOTIFY listenedRatioChanged)
+    Q_PROPERTY(double barValue READ barValue NOTIFY listenedRatioChanged)
+    Q_PROPERTY(QString messageLang READ messageLang NOTIFY messageLangChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
+    Q_PROPERTY(bool polling READ polling NOTIFY pollingChanged)
+public:
+    static constexpr int kPollMs = 2000;
+
+    explicit MessagePlaySettingState(QObject *parent = nullptr);
+
+    int messageCount() const { return m_messageCount; }
+    int listenedCount() const { return m_listenedCount; }
+    double listenedRatio() const { return m_ratio; }
+    // The bar is full above a ratio of 1 (listened marks of numbers no longer in the catalog
+    // still count).
+    double barValue() const { return qBound(0.0, m_ratio, 1.0); }
+    QString messageLang() const { return m_lang; }
+    QString progressText() const;
+    bool polling() const { return m_poll.isActive(); }
+    const QList<CatalogRow> &messages() const { return m_messages; }
+
+    // The route of each entry tile, in the order shown.
+    static QStringList entryRoutes();
+    Q_INVOKABLE void openEntry(int order);
+
+    // Counts and progress (also each poll tick).
+    Q_INVOKABLE void countMessages();
+    // Random play over the whole catalog, newest first, from a drawn message; nothing with an
+    // empty catalog.
+    Q_INVOKABLE void playMessages();
+
+    // Draws from a generator seeded with this value instead of a fresh random one.
+    void setRandomSeed(std::optional<quint32> seed) { m_seed = seed; }
+    // The index the last random play drew, -1 when it drew none.
+    int lastDrawnIndex() const { return m_lastDrawn; }
+
+signals:
+    void messageCountChanged();
+    void listenedCountChanged();
+    void listenedRatioChanged();
+    void messageLangChanged();
+    void progressTextChanged();
+    void pollingChanged();
+    // A count or a random play has finished (or failed).
+    void countFinished();
+    void playFinished();
+
+private:
+    QCoro::Task<> _countMessages();
+    QCoro::Task<> _playMessages();
+    void setPolling(bool on);
+
+    SqlManager *m_sql = nullptr;
+    int m_messageCount = 0;
+    int m_listenedCount = 0;
+    double m_ratio = 1.0;
+    QString m_lang = QStringLiteral("zh");
+    QList<CatalogRow> m_messages;
+    QTimer m_poll;
+    std::optional<quint32> m_seed;
+    int m_lastDrawn = -1;
+};
+
+} // namespace orv

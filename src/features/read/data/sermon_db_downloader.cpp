@@ -1,0 +1,247 @@
+#include "features/read/data/sermon_db_downloader.h"
+
+#include <QJsonObject>
+#include <QPromise>
+
+#include <algorithm>
+#include <cmath>
+
+#include "db_helpers/boot_load.h"
+#include "db_helpers/content_files.h"
+#include "features/read/data/read_data_error.h"
+#include "features/read/data/read_db_paths.h"
+#include "features/read/data/sermon_db_service.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+
+namespace orv {
+
+namespace {
+
+const QString kNoAddress = QStringLiteral("下载地址不可用，请检查网络后重试");
+const QString kNoEnglish = QStringLiteral("英文讲道库暂未提供");
+
+bool english(const QString &lang) { return lang == QLatin1String("en"); }
+
+// A settings value as text: numbers in decimal, anything else (missing included) empty.
+QString settingText(const QJsonObject &o, const char *field)
+{
+    const QJsonValue v = o.value(QLatin1String(field));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    return {};
+}
+
+bool present(const QJsonObject &o, const char *field)
+{
+    const QJsonValue v = o.value(QLatin1String(field));
+    return !v.isUndefined() && !v.isNull();
+}
+
+// Throws unless the file holds the tables and columns the sermon service reads.
+QCoro::Task<> verifySermonFile(QString path)
+{
+    SqlOpenOptions ro;
+    ro.readOnly = true;
+    std::exception_ptr failed;
+    try {
+        auto opened = SqliteDatabase::open(path, ro);
+        std::shared_ptr<SqliteDatabase> db = co_await opened;
+        auto checked = db->run([](SqlConnection &c) {
+            c.query(QStringLiteral("SELECT sermon_id, date_code, title, date_text, sort_date, "
+                                   "location FROM sermons LIMIT 1"));
+            c.query(QStringLiteral(
+                "SELECT block_id, sermon_id, block_number, block_text FROM blocks LIMIT 1"));
+        });
+        co_await checked;
+    } catch (const std::exception &e) {
+        failed = std::make_exception_ptr(ReadDataError(
+            QStringLiteral("the downloaded file is not a message database (%1)")
+                .arg(QString::fromUtf8(e.what()))));
+    }
+    auto closed = SqliteDatabase::closePath(path);
+    co_await closed;
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+} // namespace
+
+SermonDbDownloader &SermonDbDownloader::instance()
+{
+    static SermonDbDownloader *s = new SermonDbDownloader();
+    return *s;
+}
+
+SermonDbDownloader::SermonDbDownloader()
+{
+    registerContentChecks();
+}
+
+void SermonDbDownloader::registerContentChecks()
+{
+    for (const char *lang : {"zh", "en"})
+        setContentCheck(ReadDbPaths::sermonDefaultName(QLatin1String(lang)), verifySermonFile);
+}
+
+QString SermonDbDownloader::_urlKey(const QString &lang)
+{
+    return english(lang) ? QStringLiteral("message_en_url") : QStringLiteral("message_zh_url");
+}
+
+QString SermonDbDownloader::_verKey(const QString &lang)
+{
+    return english(lang) ? QStringLiteral("message_en_ver") : QStringLiteral("message_zh_ver");
+}
+
+QString SermonDbDownloader::_installedKey(const QString &lang)
+{
+    return english(lang) ? QStringLiteral("message_en_installed_ver")
+                         : QStringLiteral("message_zh_installed_ver");
+}
+
+QCoro::Task<> SermonDbDownloader::ensureConfig()
+{
+    Preferences &prefs = Preferences::instance();
+    if (!prefs.stringOr(_urlKey(QStringLiteral("zh"))).isEmpty())
+        co_return;
+    try {
+        auto fetched = BootLoad::fetchData(QStringLiteral("Message.Setting.Wechat"));
+        const QJsonValue data = co_await fetched;
+        if (!data.isObject())
+            co_return;
+        const QJsonObject s = data.toObject();
+        const QString zhVer = settingText(s, "messageZhVer");
+        const QString zhUrl = settingText(s, "messageZhUrl");
+        const QString enVer = present(s, "messageEnVer") ? settingText(s, "messageEnVer") : zhVer;
+        const QString enUrl = present(s, "messageEnUrl") ? settingText(s, "messageEnUrl") : zhUrl;
+        prefs.setString(QStringLiteral("message_zh_ver"), zhVer);
+        prefs.setString(QStringLiteral("message_zh_url"), zhUrl);
+        prefs.setString(QStringLiteral("message_en_ver"), enVer);
+        prefs.setString(QStringLiteral("message_en_url"), enUrl);
+        if (prefs.stringOr(QStringLiteral("message_cro_url")).isEmpty()) {
+            prefs.setString(QStringLiteral("message_cro_ver"), settingText(s, "messageCrossrefsVer"));
+            prefs.setString(QStringLiteral("message_cro_url"), settingText(s, "messageCrossrefsUrl"));
+        }
+    } catch (const std::exception &) {
+        // no network, an error status, another shape: what was stored stays
+    }
+}
+
+QCoro::Task<SermonDbStatus> SermonDbDownloader::status(QString lang)
+{
+    auto configured = ensureConfig();
+    co_await configured;
+    const Preferences &prefs = Preferences::instance();
+    SermonDbStatus st;
+    const QString url = prefs.stringOr(_urlKey(lang));
+    st.version = prefs.stringOr(_verKey(lang));
+    st.installedVersion = prefs.stringOr(_installedKey(lang));
+    const QString zhUrl = prefs.stringOr(_urlKey(QStringLiteral("zh")));
+    if (url.isEmpty() || (english(lang) && url == zhUrl))
+        st.state = SermonDbState::unavailable;
+    else if (!ReadDbPaths::sermonPath(lang))
+        st.state = SermonDbState::notDownloaded;
+    else if (!st.version.isEmpty() && !st.installedVersion.isEmpty() && st.version != st.installedVersion)
+        st.state = SermonDbState::updateAvailable;
+    else
+        st.state = SermonDbState::ready;
+    co_return st;
+}
+
+bool SermonDbDownloader::isDownloading(const QString &lang) const
+{
+    return m_downloads.contains(SermonDbService::normalizedLang(lang));
+}
+
+double SermonDbDownloader::downloadProgress(const QString &lang) const
+{
+    const auto job = m_downloads.value(SermonDbService::normalizedLang(lang));
+    return job ? job->progress : -1;
+}
+
+QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
+{
+    const QString l = SermonDbService::normalizedLang(lang);
+    auto configured = ensureConfig();
+    co_await configured;
+    const Preferences &prefs = Preferences::instance();
+    const QString url = prefs.stringOr(_urlKey(l));
+    if (url.isEmpty())
+        throw ReadDataError(kNoAddress);
+    if (english(l) && url == prefs.stringOr(_urlKey(QStringLiteral("zh"))))
+        throw ReadDataError(kNoEnglish);
+
+    std::shared_ptr<Job> job = m_downloads.value(l);
+    if (job) {
+        // Joins the running download: its progress so far, then every later step.
+        if (progress) {
+            if (job->progress >= 0)
+                progress(job->progress);
+            job->listeners << progress;
+        }
+    } else {
+        job = std::make_shared<Job>();
+        if (progress)
+            job->listeners << progress;
+        m_downloads.insert(l, job);
+        auto promise = std::make_shared<QPromise<void>>();
+        job->done = promise->future();
+        promise->start();
+        [](SermonDbDownloader *self, QString lang, QString url, std::shared_ptr<Job> job,
+           std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
+            std::exception_ptr failed;
+            try {
+                auto run = self->runDownload(lang, url, job);
+                co_await run;
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            if (self->m_downloads.value(lang) == job)
+                self->m_downloads.remove(lang);
+            if (failed)
+                promise->setException(failed);
+            promise->finish();
+        }(this, l, url, job, promise);
+    }
+    QFuture<void> done = job->done;
+    co_await done;
+}
+
+QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, std::shared_ptr<Job> job)
+{
+    auto report = [job](qint64 received, std::optional<qint64> total) {
+        if (!total || *total <= 0)
+            return;
+        const double p = std::clamp(double(received) / double(*total), 0.0, 1.0);
+        job->progress = p;
+        const auto listeners = job->listeners;
+        for (const Progress &l : listeners)
+            l(p);
+    };
+    try {
+        auto fetched = fetchContentDatabase(url, ReadDbPaths::sermonFile(lang),
+                                            ReadDbPaths::sermonDefaultName(lang), report);
+        co_await fetched;
+    } catch (const ReadDataError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ReadDataError(QString::fromUtf8(e.what()));
+    }
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(_installedKey(lang), prefs.stringOr(_verKey(lang)));
+    try {
+        auto switched = SermonDbService::instance().switchLanguage(lang);
+        co_await switched;
+    } catch (const std::exception &) {
+        // the file is in place; a reader reports its own open
+    }
+}
+
+} // namespace orv

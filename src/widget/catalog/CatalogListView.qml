@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Orvella
+
+// A list of catalog rows over a CatalogListModel: the row layout, the mark, the tap and (when
+// withMenu) the row menu. Rows are built only for the visible part of the list.
+ListView {
+    id: list
+    property bool withMenu: true
+    clip: true
+    leftMargin: 10
+    rightMargin: 10
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    delegate: CatalogRowDelegate {
+        id: rowItem
+        required property int index
+        required property string title
+        required property string subtitle
+        required property bool marked
+        objectName: "catalogRow" + index
+        width: ListView.view.width - list.leftMargin - list.rightMargin
+        titleText: title
+        showMark: marked
+        subtitleText: subtitle
+        trailing: list.withMenu ? menuComponent : null
+        onClicked: list.model.tap(index)
+
+        Component {
+            id: menuComponent
+            CatalogRowMenu {
+                onFavorite: list.model.addFavorite(rowItem.index)
+                onPlayListAdd: list.model.addToPlaylist(rowItem.index)
+            }
+        }
+    }
+}

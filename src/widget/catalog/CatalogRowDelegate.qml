@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// One row of a catalog list: title, subtitle (number and place), and at the end the
+// now-playing equaliser when the row is marked, then the list's own row control.
+ItemDelegate {
+    id: row
+    property string titleText
+    property string subtitleText
+    property bool showMark: false
+    // The list's control at the end of the row (the row menu on the message lists).
+    property Component trailing: null
+    property bool divider: true
+
+    leftPadding: 16
+    rightPadding: 0
+    topPadding: 6
+    bottomPadding: 6
+
+    contentItem: RowLayout {
+        spacing: 4
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "rowTitle"
+                Layout.fillWidth: true
+                text: row.titleText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 16
+                color: AppTheme.onSurface
+            }
+            Label {
+                objectName: "rowSubtitle"
+                Layout.fillWidth: true
+                text: row.subtitleText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 15 * 0.9
+                font.weight: Font.Medium
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+        Loader {
+            Layout.alignment: Qt.AlignVCenter
+            active: row.showMark
+            visible: active
+            sourceComponent: NowPlayingEqualizer {}
+        }
+        Loader {
+            Layout.alignment: Qt.AlignVCenter
+            active: row.trailing !== null
+            visible: active
+            sourceComponent: row.trailing
+        }
+    }
+
+    Rectangle {
+        visible: row.divider
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 0.5
+        color: AppTheme.outlineVariant
+    }
+}

@@ -1,0 +1,149 @@
+#include "widget/catalog/catalog_list_model.h"
+
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "db_helpers/some_operate_sql.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+#include "route/app_route.h"
+
+namespace orv {
+
+CatalogListModel::CatalogListModel(QObject *parent) : StaleListModel(parent)
+{
+    if (getIt().isRegistered<PageManager>()) {
+        m_hub = &getIt().get<PageManager>();
+        connect(m_hub, &PageManager::currentSongChanged, this, &CatalogListModel::updateMarks);
+    }
+}
+
+int CatalogListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant CatalogListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const CatalogRow &r = m_rows.at(index.row());
+    switch (role) {
+    case IdRole: return r.id;
+    case CategoryRole: return r.category;
+    case NumberRole: return r.number;
+    case TitleRole: return r.title;
+    case ArtistRole: return r.artist;
+    case AlbumRole: return r.album;
+    case LicenseRole: return r.license;
+    case ArtUriRole: return r.artUri;
+    case UrlRole: return r.url;
+    case HymnPicRole: return r.hymnPic;
+    case Lyric1Role: return r.lyric1;
+    case Lyric2Role: return r.lyric2;
+    case SubtitleRole: return r.number + QLatin1Char(' ') + r.license;
+    case MarkedRole: return m_marked.contains(index.row());
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CatalogListModel::roleNames() const
+{
+    return {{IdRole, "id"},           {CategoryRole, "category"}, {NumberRole, "number"},
+            {TitleRole, "title"},     {ArtistRole, "artist"},     {AlbumRole, "album"},
+            {LicenseRole, "license"}, {ArtUriRole, "artUri"},     {UrlRole, "url"},
+            {HymnPicRole, "hymnPic"}, {Lyric1Role, "lyric1"},     {Lyric2Role, "lyric2"},
+            {SubtitleRole, "subtitle"}, {MarkedRole, "marked"}};
+}
+
+void CatalogListModel::setPlayRoute(const QString &route)
+{
+    orv::assignNotify(this, m_playRoute, route, &CatalogListModel::playRouteChanged);
+}
+
+void CatalogListModel::setListKey(const QString &key)
+{
+    if (orv::assignNotify(this, m_listKey, key, &CatalogListModel::listKeyChanged))
+        updateMarks();
+}
+
+void CatalogListModel::setRows(QList<CatalogRow> rows)
+{
+    const int before = int(m_rows.size());
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_marked.clear();
+    endResetModel();
+    if (before != m_rows.size())
+        emit countChanged();
+    updateMarks();
+}
+
+QString CatalogListModel::itemListKey(const CatalogRow &) const
+{
+    return m_listKey;
+}
+
+void CatalogListModel::updateMarks()
+{
+    const QVariantMap current = m_hub ? m_hub->currentSong() : QVariantMap();
+    QList<int> marked;
+    if (!current.isEmpty()) {
+        const QString key = markListKey();
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (PlayingMark::rowMarked(current, m_rows.at(i), key, m_markField))
+                marked.append(i);
+    }
+    if (marked == m_marked)
+        return;
+    const QList<int> before = std::exchange(m_marked, marked);
+    for (const QList<int> *changed : {&before, static_cast<const QList<int> *>(&m_marked)})
+        for (int row : *changed)
+            emit dataChanged(index(row), index(row), {MarkedRole});
+}
+
+QVariantList CatalogListModel::playbackItems() const
+{
+    QVariantList out;
+    out.reserve(m_rows.size());
+    for (const CatalogRow &r : m_rows)
+        out.append(r.toPlaybackItem(itemListKey(r)));
+    return out;
+}
+
+QVariantMap CatalogListModel::rowAt(int index) const
+{
+    return index >= 0 && index < m_rows.size() ? m_rows.at(index).toMap() : QVariantMap();
+}
+
+void CatalogListModel::tap(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    AppRouter::instance().push(m_playRoute);
+    playerPlayProcessDebounce(playbackItems(), index);
+}
+
+void CatalogListModel::addFavorite(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const CatalogRow &r = m_rows.at(index);
+    runDetached("add a favourite", [category = r.category, number = r.number]() -> QCoro::Task<> {
+        auto added = addLike(category, number);
+        co_await added;
+    });
+}
+
+void CatalogListModel::addToPlaylist(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const CatalogRow &r = m_rows.at(index);
+    // Each part is one encoded path segment, so a number or category with "/" stays whole.
+    AppRouter::instance().push(buildLocation(QStringLiteral("/PlayListAdd/:num/:cat"),
+                                             {{QStringLiteral("num"), r.number}, {QStringLiteral("cat"), r.category}}));
+}
+
+} // namespace orv

@@ -1,0 +1,356 @@
+#include <QtTest>
+
+#include "fake_agent_service.h"
+#include "features/ai_chat/bloc/chat_bloc.h"
+#include "features/ai_chat/data/api_service.h"
+#include "platform/http_client.h"
+#include "platform/preferences.h"
+#include "test_home.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+
+using namespace orv;
+using orv::test::FakeAgentService;
+using orv::test::runSync;
+
+namespace {
+
+QString dump(const ChatMessageModel &model)
+{
+    QString all;
+    for (const ChatMessage &m : model.messages())
+        all += m.text + QJsonDocument(QJsonObject::fromVariantMap(m.customProperties)).toJson();
+    return all;
+}
+
+} // namespace
+
+class TestChatBloc : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<FakeAgentService> m_agent;
+    // Each test's own user, so no session cache of an earlier test is in the way.
+    QByteArray m_user;
+    int m_run = 0;
+
+    QStringList listRequests() const { return m_agent->requests().filter(QStringLiteral("GET ")); }
+    ChatMessage last(ChatBloc &bloc) const
+    {
+        const auto all = bloc.chatController()->messages();
+        return all.isEmpty() ? ChatMessage{} : all.last();
+    }
+    std::optional<ChatMessage> answer(ChatBloc &bloc, int index = 1) const
+    {
+        const auto all = bloc.chatController()->messages();
+        if (index >= all.size())
+            return std::nullopt;
+        return all.at(index);
+    }
+    static bool finished(ChatBloc &bloc)
+    {
+        for (const ChatMessage &m : bloc.chatController()->messages()) {
+            if (m.isStreaming())
+                return false;
+        }
+        return !bloc.isStreaming();
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+        m_agent = std::make_unique<FakeAgentService>();
+        m_user = "user-" + QByteArray::number(++m_run);
+        Preferences &p = Preferences::instance();
+        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
+        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        p.setString(AiApiService::userIdKey, QString::fromLatin1(m_user));
+        AiApiService::init();
+        AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
+    }
+    void cleanup() { m_agent.reset(); }
+
+    void aWholeAnswer()
+    {
+        ChatBloc bloc;
+        QSignalSpy streaming(&bloc, &ChatBloc::isStreamingChanged);
+        bloc.sendMessage(QStringLiteral("hi"));
+        QVERIFY(bloc.isStreaming());
+        QCOMPARE(bloc.chatController()->count(), 2);
+        QCOMPARE(bloc.chatController()->at(0).text, QStringLiteral("hi"));
+        QVERIFY(!bloc.chatController()->at(0).isMarkdown);
+        QCOMPARE(bloc.chatController()->at(1).text, ChatBloc::kLoading);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 10000);
+        QCOMPARE(streaming.count(), 2);
+
+        const ChatMessage a = *answer(bloc);
+        QCOMPARE(a.text, QStringLiteral("答案【id：3】[ID:03]"));
+        QCOMPARE(a.author.id, QStringLiteral("ai"));
+        QCOMPARE(a.customProperties.value("thinkingProcess").toString(), QStringLiteral("思考B"));
+        QCOMPARE(a.customProperties.value("finalAnswer").toString(), QStringLiteral("答案"));
+        QCOMPARE(a.customProperties.value("isStreaming").toBool(), false);
+        const QVariantMap refs = a.customProperties.value("references").toMap();
+        QCOMPARE(refs.keys(), QStringList{"3"});
+        QCOMPARE(refs.value("3").toMap().value("document_name").toString(), QStringLiteral("文档甲"));
+        QVERIFY(!dump(*bloc.chatController()).contains(QStringLiteral("NEVER")));
+        QCOMPARE(bloc.currentSessionId(), std::optional<QString>(QStringLiteral("s-new")));
+        QCOMPARE(bloc.currentAiMessageId(), std::nullopt);
+        QVERIFY(bloc.chatController()->streamingMessageId().isEmpty());
+
+        QTRY_COMPARE(listRequests().size(), 1);
+        bloc.sendMessage(QStringLiteral("hi"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 10000);
+        QList<QJsonObject> posts;
+        for (const auto &r : m_agent->requestDetails()) {
+            if (r.method == QLatin1String("POST"))
+                posts << QJsonDocument::fromJson(r.body).object();
+        }
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.at(0), (QJsonObject{{"query", "hi"}}));
+        const QJsonObject second = posts.at(1);
+        QCOMPARE(second.value("sessionId").toString(), QStringLiteral("s-new"));
+        QCOMPARE(bloc.chatController()->count(), 4);
+    }
+
+    void anErrorEvent_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("before any text") << "err" << QStringList{"err", "❌ quota"};
+        QTest::newRow("after some text") << "errlate" << QStringList{"errlate", "前文", "❌ quota"};
+    }
+    void anErrorEvent()
+    {
+        QFETCH(QString, question);
+        QFETCH(QStringList, texts);
+        ChatBloc bloc;
+        bloc.sendMessage(question);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QStringList got;
+        for (const ChatMessage &m : bloc.chatController()->messages())
+            got << m.text;
+        QCOMPARE(got, texts);
+        QCOMPARE(bloc.currentSessionId(), std::nullopt); // "s-err" is not taken over
+        QTRY_COMPARE(listRequests().size(), 1);
+    }
+
+    void failuresFinishTheAnswer_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("text"); // a prefix
+        QTest::newRow("fail500") << "fail500" << "❌ 请求失败: 500";
+        QTest::newRow("stall") << "stall" << "❌ request timed out";
+        QTest::newRow("cut after some text") << "cut" << "前文";
+        QTest::newRow("badutf8 after some text") << "badutf8" << "前文";
+        QTest::newRow("fields of other types") << "types" << "好";
+        QTest::newRow("done alone") << "done" << "❌ " + ChatBloc::kNoAnswer;
+    }
+    void failuresFinishTheAnswer()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, text);
+        AiApiService::setStreamIdleTimeoutMs(300);
+        ChatBloc bloc;
+        bloc.sendMessage(question);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QCOMPARE(bloc.chatController()->count(), 2);
+        const ChatMessage a = *answer(bloc);
+        QVERIFY2(a.text.startsWith(text), qPrintable(a.text));
+        if (!text.startsWith(u'❌'))
+            QCOMPARE(a.text, text);
+        QVERIFY(!dump(*bloc.chatController()).contains(QStringLiteral("NEVER")));
+        QVERIFY(bloc.chatController()->streamingMessageId().isEmpty());
+        QTRY_COMPARE(listRequests().size(), 1);
+    }
+
+    void cancelStops()
+    {
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("slow"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+        const QString id = *bloc.currentAiMessageId();
+        QCOMPARE(bloc.chatController()->streamingMessageId(), id);
+        bloc.cancelGeneration();
+        QVERIFY(!bloc.isStreaming());
+        const ChatMessage a = *answer(bloc);
+        QCOMPARE(a.text, ChatBloc::kStopped);
+        QCOMPARE(a.customProperties.value("stopped").toBool(), true);
+        QCOMPARE(a.customProperties.value("isStreaming").toBool(), false);
+        QCOMPARE(a.id(), id);
+        QVERIFY(bloc.chatController()->streamingMessageId().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: slow")), 1000);
+        // Nothing follows: no completion, so no list request and no session taken over.
+        runSync(AiApiService::getSessions());
+        QCOMPARE(listRequests().size(), 1);
+        QCOMPARE(bloc.currentSessionId(), std::nullopt);
+        QCOMPARE(bloc.chatController()->count(), 2);
+    }
+
+    void cancelKeepsTextThatArrived()
+    {
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("slowtext"));
+        QTRY_VERIFY_WITH_TIMEOUT(answer(bloc)->text.startsWith(QStringLiteral("慢")), 10000);
+        bloc.cancelGeneration();
+        const QString text = answer(bloc)->text;
+        QVERIFY(text.startsWith(QStringLiteral("慢")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: slowtext")), 5000);
+        QCOMPARE(answer(bloc)->text, text);
+        QCOMPARE(answer(bloc)->customProperties.value("stopped").toBool(), true);
+    }
+
+    void leavingTheConversationMidAnswer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new chat") << "new";
+        QTest::newRow("another session") << "select";
+        QTest::newRow("delete the current session") << "delete";
+        QTest::newRow("delete all") << "deleteAll";
+    }
+    void leavingTheConversationMidAnswer()
+    {
+        QFETCH(QString, how);
+        m_agent->setSessions(m_user, "{\"data\":[{\"id\":\"cur\",\"message\":[{\"role\":\"user\",\"content\":\"旧问题\"}]},"
+                                     "{\"id\":\"other\",\"message\":[{\"role\":\"user\",\"content\":\"另一个\"}]}]}");
+        ChatBloc bloc;
+        bloc.loadSessions();
+        QTRY_COMPARE(bloc.sessions().size(), 2);
+        bloc.selectSession(QStringLiteral("cur"));
+        QTRY_COMPARE(bloc.chatController()->count(), 1);
+        bloc.sendMessage(QStringLiteral("slowtext"));
+        QTRY_VERIFY_WITH_TIMEOUT(dump(*bloc.chatController()).contains(QStringLiteral("慢")), 10000);
+
+        if (how == QLatin1String("new"))
+            bloc.newChat();
+        else if (how == QLatin1String("select"))
+            bloc.selectSession(QStringLiteral("other"));
+        else if (how == QLatin1String("delete"))
+            bloc.deleteSession(QStringLiteral("cur"));
+        else
+            bloc.deleteAllSessions();
+        QVERIFY(!bloc.isStreaming());
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: slowtext")), 5000);
+        if (how.startsWith(QLatin1String("delete")))
+            QTRY_VERIFY(m_agent->requests().contains(QStringLiteral("DELETE /api/agents/A1/sessions")));
+        QTRY_VERIFY(bloc.chatController()->count() <= 1);
+        runSync(AiApiService::getSessions()); // a round trip after everything the stream could still do
+
+        QVERIFY(!dump(*bloc.chatController()).contains(QStringLiteral("慢")));
+        QVERIFY(bloc.currentSessionId() != std::optional<QString>(QStringLiteral("s-slow")));
+        if (how == QLatin1String("select")) {
+            QCOMPARE(bloc.currentSessionId(), std::optional<QString>(QStringLiteral("other")));
+            QCOMPARE(bloc.chatController()->at(0).text, QStringLiteral("另一个"));
+        } else {
+            QCOMPARE(bloc.currentSessionId(), std::nullopt);
+            QCOMPARE(bloc.chatController()->count(), 0);
+        }
+    }
+
+    void onlyTheLatestSessionListIsPublished()
+    {
+        ChatBloc bloc;
+        QNetworkAccessManager &nam = http::manager();
+        QSignalSpy replies(&nam, &QNetworkAccessManager::finished);
+        m_agent->holdSessionReplies(true);
+        m_agent->setSessions(m_user, "[{\"id\":\"old\",\"message\":[]}]");
+        bloc.loadSessions();
+        QTRY_COMPARE(m_agent->heldSessionReplies(), 1);
+        m_agent->setSessions(m_user, "[{\"id\":\"new\",\"message\":[]}]");
+        bloc.loadSessions();
+        QTRY_COMPARE(m_agent->heldSessionReplies(), 2);
+        m_agent->releaseSessionReply(1);
+        QTRY_COMPARE(bloc.sessions().size(), 1);
+        QCOMPARE(bloc.sessions().at(0).toMap().value("id").toString(), QStringLiteral("new"));
+        m_agent->releaseSessionReply(0);
+        QTRY_COMPARE(replies.count(), 2);
+        QCOMPARE(bloc.sessions().at(0).toMap().value("id").toString(), QStringLiteral("new"));
+    }
+
+    void sessionListFailureKeepsTheList()
+    {
+        ChatBloc bloc;
+        m_agent->setSessions(m_user, "[{\"id\":\"a\",\"message\":[]}]");
+        bloc.loadSessions();
+        QTRY_COMPARE(bloc.sessions().size(), 1);
+        m_agent->setSessions(m_user, "{}", 500);
+        bloc.loadSessions();
+        QTRY_COMPARE(bloc.error(), std::optional<QString>(QStringLiteral("Failed to load sessions: 500")));
+        QCOMPARE(bloc.sessions().size(), 1);
+        QCOMPARE(bloc.errorValue().toString(), QStringLiteral("Failed to load sessions: 500"));
+    }
+
+    void deletingSessions()
+    {
+        m_agent->setSessions(m_user, "[{\"id\":\"a\",\"message\":[{\"role\":\"user\",\"content\":\"问\"}]},{\"id\":\"b\",\"message\":[]}]");
+        ChatBloc bloc;
+        bloc.loadSessions();
+        QTRY_COMPARE(bloc.sessions().size(), 2);
+        bloc.selectSession(QStringLiteral("a"));
+        QTRY_COMPARE(bloc.chatController()->count(), 1);
+        m_agent->clearRequests();
+
+        bloc.deleteSession(QStringLiteral("b")); // not the current one: both stay
+        QTRY_COMPARE(listRequests().size(), 1);
+        QCOMPARE(bloc.currentSessionId(), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(bloc.chatController()->count(), 1);
+
+        m_agent->setDeleteStatus(500); // refused: an error, nothing else, no reload
+        bloc.deleteSession(QStringLiteral("a"));
+        QTRY_COMPARE(bloc.error(), std::optional<QString>(QStringLiteral("Failed to delete sessions: 500")));
+        QCOMPARE(bloc.currentSessionId(), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(listRequests().size(), 1);
+
+        m_agent->setDeleteStatus(200);
+        bloc.deleteSession(QStringLiteral("a"));
+        QTRY_COMPARE(listRequests().size(), 2);
+        QCOMPARE(bloc.currentSessionId(), std::nullopt);
+        QCOMPARE(bloc.chatController()->count(), 0);
+    }
+
+    void aFailureAtSendTime()
+    {
+        Preferences::instance().setString(AiApiService::baseUrlKey, QStringLiteral("file:///etc"));
+        AiApiService::init();
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("  hi \n"));
+        QVERIFY(!bloc.isStreaming());
+        QVERIFY(bloc.error().has_value());
+        QCOMPARE(bloc.chatController()->count(), 1); // the question, no placeholder
+        QCOMPARE(bloc.chatController()->at(0).text, QStringLiteral("hi"));
+        QVERIFY(m_agent->requests().isEmpty());
+    }
+
+    void equalStatesAreNotPublished()
+    {
+        ChatBloc bloc;
+        QSignalSpy session(&bloc, &ChatBloc::currentSessionIdChanged);
+        QSignalSpy streaming(&bloc, &ChatBloc::isStreamingChanged);
+        QSignalSpy error(&bloc, &ChatBloc::errorChanged);
+        bloc.newChat();
+        bloc.cancelGeneration();
+        QCOMPARE(session.count(), 0);
+        QCOMPARE(streaming.count(), 0);
+        QCOMPARE(error.count(), 0);
+    }
+
+    void closeDetaches()
+    {
+        auto bloc = std::make_unique<ChatBloc>();
+        bloc->sendMessage(QStringLiteral("slowtext"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+        bloc->close();
+        QCOMPARE(bloc->chatController()->count(), 0);
+        bloc->sendMessage(QStringLiteral("hi"));
+        QCOMPARE(bloc->chatController()->count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: slowtext")), 5000);
+        bloc.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatBloc)
+#include "tst_chat_bloc.moc"

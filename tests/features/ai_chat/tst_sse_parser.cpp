@@ -1,0 +1,131 @@
+#include <QtTest>
+
+#include "features/ai_chat/data/sse_parser.h"
+#include "platform/ordered_json.h"
+
+using namespace orv;
+
+class TestSseParser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QStringList>("events"); // compact JSON of each event
+        QTest::addColumn<QString>("pending");
+
+        const QByteArray cjk = "data: {\"c\":\"思\"}\n"; // 思 is three bytes
+        const qsizetype at = cjk.indexOf("\xe6\x80\x9d") + 1;
+        QTest::newRow("a line and a CJK character split across pieces")
+            << QList<QByteArray>{cjk.left(4), cjk.mid(4, at - 4), cjk.mid(at, 1), cjk.mid(at + 1)}
+            << QStringList{"{\"c\":\"思\"}"} << QString();
+        QTest::newRow("CRLF") << QList<QByteArray>{"data: {\"a\":1}\r\n"} << QStringList{"{\"a\":1}"} << QString();
+        QTest::newRow("blank, event, id, comment lines")
+            << QList<QByteArray>{"\n\r\nevent: message\nid: 3\n: ping\n   \n"} << QStringList{} << QString();
+        QTest::newRow("empty data and [DONE]") << QList<QByteArray>{"data:\ndata: \ndata: [DONE]\n"} << QStringList{}
+                                               << QString();
+        QTest::newRow("not JSON, an array, a number")
+            << QList<QByteArray>{"data: hello\ndata: [1,2]\ndata: 5\ndata: {\"a\":\n"} << QStringList{} << QString();
+        QTest::newRow("data:{...} without a blank") << QList<QByteArray>{"data:{\"a\":\"b\"}\n"}
+                                                    << QStringList{"{\"a\":\"b\"}"} << QString();
+        QTest::newRow("data:  {...} and a carriage return") << QList<QByteArray>{"data:  {\"a\":true}\r\n"}
+                                                            << QStringList{"{\"a\":true}"} << QString();
+        QTest::newRow("an unterminated last line is kept back")
+            << QList<QByteArray>{"data: {\"a\":1}\ndata: {\"b\":2}"} << QStringList{"{\"a\":1}"}
+            << QStringLiteral("data: {\"b\":2}");
+        QTest::newRow("consecutive data lines are not joined")
+            << QList<QByteArray>{"data: {\"a\":\ndata: 1}\n"} << QStringList{} << QString();
+        QTest::newRow("member order kept") << QList<QByteArray>{"data: {\"z\":1,\"a\":{\"y\":2,\"b\":3}}\n"}
+                                           << QStringList{"{\"z\":1,\"a\":{\"y\":2,\"b\":3}}"} << QString();
+        QTest::newRow("a line with no data: prefix after white space")
+            << QList<QByteArray>{"  data: {\"a\":1}  \n"} << QStringList{"{\"a\":1}"} << QString();
+    }
+    void lines()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QStringList, events);
+        QFETCH(QString, pending);
+        SseParser parser;
+        QStringList got;
+        for (const QByteArray &p : pieces) {
+            for (const QCborMap &e : parser.feed(p))
+                got << orderedjson::toText(e);
+        }
+        QCOMPARE(got, events);
+        QCOMPARE(parser.pending(), pending);
+    }
+
+    void byteByByte()
+    {
+        const QByteArray body = "data: {\"event\":\"message\",\"data\":{\"content\":\"答案【id：3】\"}}\r\n"
+                                ": x\n"
+                                "data: {\"event\":\"done\"}\n";
+        SseParser parser;
+        QStringList got;
+        for (char c : body) {
+            for (const QCborMap &e : parser.feed(QByteArray(1, c)))
+                got << orderedjson::toText(e);
+        }
+        QCOMPARE(got, (QStringList{"{\"event\":\"message\",\"data\":{\"content\":\"答案【id：3】\"}}", "{\"event\":\"done\"}"}));
+    }
+
+    void invalidUtf8FailsTheSequence_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("a lone continuation byte") << QByteArray("data: {\"a\":\"\x80\"}\n");
+        QTest::newRow("0xff") << QByteArray("\xff\n");
+        QTest::newRow("an overlong form") << QByteArray("data: \xc0\xaf\n");
+        QTest::newRow("a surrogate encoded") << QByteArray("data: \xed\xa0\x80\n");
+    }
+    void invalidUtf8FailsTheSequence()
+    {
+        QFETCH(QByteArray, bad);
+        SseParser parser;
+        QCOMPARE(parser.feed("data: {\"a\":1}\n").size(), 1);
+        QVERIFY_THROWS_EXCEPTION(SseDecodeError, parser.feed(bad));
+        QVERIFY(parser.failed());
+        // A failed sequence stays failed.
+        QVERIFY_THROWS_EXCEPTION(SseDecodeError, parser.feed("data: {\"b\":1}\n"));
+    }
+
+    void orderedJson_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("compact"); // empty: invalid
+        QTest::newRow("order and a repeated key") << "{\"b\":1,\"a\":2,\"b\":3}" << "{\"b\":3,\"a\":2}";
+        QTest::newRow("numbers") << "[1,-0,1.5,2e3,12345678901234]" << "[1,0,1.5,2000,12345678901234]";
+        QTest::newRow("escapes and a surrogate pair") << "[\"\\u00e9\\n\\ud83d\\ude00\\\"\\\\/\"]" << "[\"é\\n😀\\\"\\\\/\"]";
+        QTest::newRow("literals") << " [true,false,null] " << "[true,false,null]";
+        QTest::newRow("trailing text") << "{\"a\":1} x" << QString();
+        QTest::newRow("a trailing comma") << "[1,]" << QString();
+        QTest::newRow("a leading zero") << "01" << QString();
+        QTest::newRow("a control character in a string") << "[\"a\tb\"]" << QString();
+        QTest::newRow("unterminated") << "{\"a\":\"b" << QString();
+        QTest::newRow("too deep") << QString(300, QLatin1Char(0x5b)) + QString(300, QLatin1Char(0x5d)) << QString();
+    }
+    void orderedJson()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, compact);
+        const std::optional<QCborValue> v = orderedjson::parse(QStringView(text));
+        if (compact.isEmpty()) {
+            QVERIFY(!v);
+            return;
+        }
+        QVERIFY(v);
+        QCOMPARE(orderedjson::toText(*v), compact);
+    }
+
+    void integersAndRealsStayApart()
+    {
+        const auto v = orderedjson::parse(QStringView(u"[1700000000, 1700000000.25, 1e2]"));
+        QVERIFY(v);
+        QVERIFY(v->toArray().at(0).isInteger());
+        QVERIFY(v->toArray().at(1).isDouble());
+        QVERIFY(v->toArray().at(2).isDouble());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSseParser)
+#include "tst_sse_parser.moc"

@@ -1,0 +1,126 @@
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
+#include "playback_fixture.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using orv::test::runSync;
+namespace K = orv::ItemKey;
+
+// The catalog pages in the running root view, offscreen: tabs, lists, search and year detail
+// load, react to clicks and typing, and raise no QML warning.
+class TestMessageQml : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::QmlWindow> m_ui;
+
+    QQuickItem *page() const
+    {
+        QQuickItem *host = m_ui->item("routeHost");
+        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    int countOf(const QString &name) const
+    {
+        QQuickItem *list = m_ui->item(name);
+        return list ? list->property("count").toInt() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        test::setUpAppServices();
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= 6; ++i)
+            rows.append({{K::id, i},
+                         {K::category, "message-zh"},
+                         {K::number, QStringLiteral("70-01%1").arg(i, 2, 10, QLatin1Char('0'))},
+                         {K::title, QString::fromUtf8("信息 %1").arg(i)},
+                         {K::album, i <= 3 ? "1970" : "1971/72"},
+                         {K::license, QString::fromUtf8("礼堂")},
+                         {K::url, "http://127.0.0.1:9/none.wav"}});
+        runSync(getIt().get<SqlManager>().insertBatch("message", rows));
+        m_ui = std::make_unique<test::QmlWindow>();
+        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
+        QVERIFY(m_ui->settle());
+    }
+    void cleanupTestCase() { m_ui.reset(); }
+    void cleanup()
+    {
+        AppRouter::instance().goHome();
+        QVERIFY(m_ui->settle());
+        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
+    }
+
+    void playTabShowsTheProgress()
+    {
+        QVERIFY(m_ui->item("messagePage"));
+        QVERIFY(m_ui->item("messagePlaySetting"));
+        QQuickItem *text = m_ui->item("progressText");
+        QVERIFY(text);
+        QTRY_COMPARE(text->property("text").toString(), QString::fromUtf8("中文信息 已听 0/6"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(m_ui->item(QStringLiteral("playEntry%1").arg(i)));
+    }
+
+    void tabsChangeByTapOnly()
+    {
+        QVERIFY(m_ui->click("messageTab1"));
+        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->item("messageListAll"));
+        QVERIFY(!m_ui->item("messagePlaySetting"));
+        QTRY_COMPARE(countOf("allList"), 6);
+        QVERIFY(m_ui->click("messageTab2"));
+        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->item("messageListYear"));
+        QTRY_COMPARE(countOf("messageListYear"), 2);
+        QVERIFY(m_ui->click("messageTab0"));
+        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->item("messagePlaySetting"));
+    }
+
+    void yearRowOpensItsDetail()
+    {
+        QVERIFY(m_ui->click("messageTab2"));
+        QVERIFY(m_ui->settle());
+        QTRY_VERIFY(m_ui->item("yearRow0"));
+        QVERIFY(m_ui->click("yearRow0")); // "1971/72", newest first
+        QVERIFY(m_ui->settle());
+        QCOMPARE(page()->objectName(), QString("messageListYearDetail"));
+        QCOMPARE(page()->property("year").toString(), QString("1971/72"));
+        QTRY_COMPARE(countOf("yearList"), 3);
+        QVERIFY(m_ui->item("yearFilter"));
+    }
+
+    void searchFindsAndClears()
+    {
+        QVERIFY(m_ui->click("messageSearchAction"));
+        QVERIFY(m_ui->settle());
+        QCOMPARE(page()->objectName(), QString("messageSearch"));
+        QQuickItem *field = m_ui->item("searchField");
+        QVERIFY(field);
+        QCOMPARE(field->property("placeholderText").toString(), QString::fromUtf8("搜索"));
+        field->forceActiveFocus();
+        field->setProperty("text", QStringLiteral("70-0103"));
+        QTRY_COMPARE(countOf("searchList"), 1);
+        QTRY_VERIFY(m_ui->item("searchRow0"));
+        QVERIFY(m_ui->click("searchClear"));
+        QTRY_COMPARE(countOf("searchList"), 0);
+        QVERIFY(m_ui->click("searchBack"));
+        QVERIFY(m_ui->settle());
+        QCOMPARE(AppRouter::instance().depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestMessageQml)
+#include "tst_message_qml.moc"
