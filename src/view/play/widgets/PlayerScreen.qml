@@ -26,7 +26,8 @@ Page {
         id: playerState
         kind: screen.kind
         dark: AppTheme.dark
-        onPrimaryContainer: AppTheme.onPrimaryContainer
+        // A property named like a handler: the engine binds it, as it exists; Qt 6.4's lint takes a handler.
+        onPrimaryContainer: AppTheme.onPrimaryContainer // qmllint disable unqualified
         fontFamily: AppTheme.fontFamily
     }
 
