@@ -19,8 +19,9 @@ ApplicationWindow {
     Material.background: AppTheme.surface
     Material.foreground: AppTheme.onSurface
     color: AppTheme.surface
-    font.family: AppTheme.fontFamily !== "" ? AppTheme.fontFamily : Qt.application.font.family
-    locale: Qt.locale(AppConfigCubit.locale)
+    font.family: AppTheme.fontFamily !== "" ? AppTheme.fontFamily : Application.font.family
+    // Qt 6.4's type info for the window has no QLocale type, though the property takes one.
+    locale: Qt.locale(AppConfigCubit.locale) // qmllint disable type
 
     RouteHost {
         anchors.fill: parent

@@ -15,7 +15,7 @@ class AudioCache;
 // The playback engine: owns the one audio player, turns lists of audio items into player
 // sources (plain or caching), shuffles by reordering its own queue, and publishes the playback
 // state, the queue and the current item. Only PageManager calls it.
-class MyAudioHandler : public BaseAudioHandler
+class MyAudioHandler : public orv::BaseAudioHandler
 {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@ RouteTable appRouteTable();
 
 // The process router over that table, created on first use and kept for the whole run, so the
 // pages on its stack survive any rebuild of the root view.
-class AppRouter : public Router
+class AppRouter : public orv::Router
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Router)

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // A settings page that picks one value out of a few: rows of {value, label, objectName, font}.
 Page {
     id: page
@@ -25,14 +28,14 @@ Page {
             model: page.options.length
             delegate: RadioDelegate {
                 required property int index
-                readonly property var modelData: page.options[index]
+                readonly property var modelData: page.options[index] // qmllint disable unqualified
                 objectName: modelData.objectName
                 Layout.fillWidth: true
                 text: modelData.label
                 font.family: modelData.font ? modelData.font : page.font.family
                 font.pixelSize: 16
-                checked: page.current === modelData.value
-                onClicked: page.chosen(modelData.value)
+                checked: page.current === modelData.value // qmllint disable unqualified
+                onClicked: page.chosen(modelData.value) // qmllint disable unqualified
             }
         }
     }

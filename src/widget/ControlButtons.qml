@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The transport row: "Previous", "Play/Pause" and "Next" by name, acting on the playback hub.
 Row {
     id: root
@@ -32,7 +35,7 @@ Row {
         delegate: Loader {
             required property string modelData
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            sourceComponent: modelData === "previous" ? previousButton
+            sourceComponent: modelData === "previous" ? previousButton // qmllint disable unqualified
                            : modelData === "next" ? nextButton
                            : modelData === "playPause" ? playButton : emptySlot
         }
@@ -47,10 +50,10 @@ Row {
         id: previousButton
         ToolButton {
             objectName: "previousButton"
-            enabled: logic.previousEnabled
+            enabled: logic.previousEnabled // qmllint disable unqualified
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_previous"; size: root.skipIconSize; color: root._iconColor() }
-            onClicked: logic.pressPrevious()
+            contentItem: AppIcon { name: "skip_previous"; size: root.skipIconSize; color: root._iconColor() } // qmllint disable unqualified
+            onClicked: logic.pressPrevious() // qmllint disable unqualified
         }
     }
 
@@ -58,10 +61,10 @@ Row {
         id: nextButton
         ToolButton {
             objectName: "nextButton"
-            enabled: logic.nextEnabled
+            enabled: logic.nextEnabled // qmllint disable unqualified
             opacity: enabled ? 1 : 0.38
-            contentItem: AppIcon { name: "skip_next"; size: root.skipIconSize; color: root._iconColor() }
-            onClicked: logic.pressNext()
+            contentItem: AppIcon { name: "skip_next"; size: root.skipIconSize; color: root._iconColor() } // qmllint disable unqualified
+            onClicked: logic.pressNext() // qmllint disable unqualified
         }
     }
 
@@ -69,30 +72,30 @@ Row {
         id: playButton
         Item {
             objectName: "playPauseBox"
-            width: root.playBoxSize
-            height: root.playBoxSize
+            width: root.playBoxSize // qmllint disable unqualified
+            height: root.playBoxSize // qmllint disable unqualified
             BusyIndicator {
                 objectName: "playBusy"
                 anchors.fill: parent
-                running: logic.busy
-                visible: logic.busy
+                running: logic.busy // qmllint disable unqualified
+                visible: logic.busy // qmllint disable unqualified
                 padding: 0
             }
             RoundButton {
                 objectName: "playPauseButton"
                 anchors.centerIn: parent
-                width: root.playBoxSize - (root.mini ? 6 : 10)
+                width: root.playBoxSize - (root.mini ? 6 : 10) // qmllint disable unqualified
                 height: width
                 flat: false
                 Material.elevation: 0
-                Material.background: root.playBackgroundColor.a > 0 ? root.playBackgroundColor
+                Material.background: root.playBackgroundColor.a > 0 ? root.playBackgroundColor // qmllint disable unqualified
                                                                     : AppTheme.secondaryContainer
                 contentItem: AppIcon {
-                    name: logic.showsPause ? "pause" : "play_arrow"
-                    size: root.playIconSize
+                    name: logic.showsPause ? "pause" : "play_arrow" // qmllint disable unqualified
+                    size: root.playIconSize // qmllint disable unqualified
                     color: AppTheme.onSecondaryContainer
                 }
-                onClicked: logic.pressPlayPause()
+                onClicked: logic.pressPlayPause() // qmllint disable unqualified
             }
         }
     }

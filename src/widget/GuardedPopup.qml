@@ -37,9 +37,11 @@ Popup {
         return true
     }
 
-    contentItem: Item {
+    // The ids inside are what the popup lays out and guards; built at once, as it always shows.
+    contentItem: Item { // qmllint disable deferred-property-id
         Shortcut {
-            sequences: [StandardKey.Cancel, StandardKey.Back, "Back"]
+            // StandardKey is the engine's key sequence enum; Qt 6.4's lint has no type info for it.
+            sequences: [StandardKey.Cancel, StandardKey.Back, "Back"] // qmllint disable unqualified
             enabled: root.opened
             onActivated: root.requestBack()
         }

@@ -289,7 +289,7 @@ int main(int argc, char **argv)
     g_previous = qInstallMessageHandler(recordMessages);
 
     test::FakeService host;
-    for (const QString version : {QStringLiteral("ckjv"), QStringLiteral("kjv")}) {
+    for (const QString &version : {QStringLiteral("ckjv"), QStringLiteral("kjv")}) {
         fx::writeDatabase(BibleDbService::filePath(version), version, host.baseUrl().toString());
         for (const fx::File &f : fx::audioFiles(version))
             host.addFile(f.path, f.bytes, "audio/wav");

@@ -15,7 +15,8 @@ Item {
     property var lineTapAction: null
     signal exitRequested()
 
-    readonly property bool bibleCurrent: PageManager.currentSong.category === "bible"
+    // currentSong is the playing item's map of keys, which a lint of types cannot know.
+    readonly property bool bibleCurrent: PageManager.currentSong.category === "bible" // qmllint disable type
     readonly property color onSurface: Material.foreground
 
     BiblePalette { id: bp; isDark: root.Material.theme === Material.Dark }

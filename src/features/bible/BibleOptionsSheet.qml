@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // Version, font size, audio switch and the re-download of the version's database.
 GuardedBottomSheet {
     id: sheet
@@ -67,9 +70,9 @@ GuardedBottomSheet {
                         required property var modelData
                         objectName: "bibleVersion:" + modelData.key
                         text: modelData.name
-                        checked: optionsState.selectedVersion === modelData.key
-                        palette.windowText: sheet.primary
-                        onClicked: optionsState.chooseVersion(modelData.key)
+                        checked: optionsState.selectedVersion === modelData.key // qmllint disable unqualified
+                        palette.windowText: sheet.primary // qmllint disable unqualified
+                        onClicked: optionsState.chooseVersion(modelData.key) // qmllint disable unqualified
                     }
                 }
                 Label { text: S.fontSize; font.pixelSize: 14; font.bold: true; color: sheet.muted }

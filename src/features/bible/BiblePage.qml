@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The audio Bible: one chapter as a verse list or, while its recording plays, as a lyric.
 Page {
     id: page
@@ -125,8 +128,8 @@ Page {
             active: !pageState.isLoading && pageState.errorKind === BiblePageState.None
                     && pageState.isLyricMode && pageState.audioMode
             sourceComponent: BibleLyricView {
-                lrcText: pageState.lrcText
-                fontSize: pageState.fontSize
+                lrcText: pageState.lrcText // qmllint disable unqualified
+                fontSize: pageState.fontSize // qmllint disable unqualified
                 isFullscreen: false
                 // A tap on a line changes nothing here; the selection badge still plays.
                 lineTapAction: function(ms) {}
@@ -148,29 +151,30 @@ Page {
                 required property int verse
                 required property string verseText
                 required property bool isHighlighted
-                width: verseList.width - verseList.leftMargin - verseList.rightMargin
+                width: verseList.width - verseList.leftMargin - verseList.rightMargin // qmllint disable unqualified
                 // The Material delegate sets its own vertical and horizontal padding, which outrank
                 // `padding`; the box brings its own margins.
                 padding: 0
                 verticalPadding: 0
                 horizontalPadding: 0
                 background: Rectangle { radius: 8; color: "transparent" }
-                onClicked: pageState.tapVerse(index)
-                onPressAndHold: pageState.copyVerse(index)
-                contentItem: Item {
+                onClicked: pageState.tapVerse(index) // qmllint disable unqualified
+                onPressAndHold: pageState.copyVerse(index) // qmllint disable unqualified
+                // The verse box is named inside for its own layout; built at once, as a row always shows it.
+                contentItem: Item { // qmllint disable deferred-property-id
                     implicitHeight: box.implicitHeight + 12
                     Rectangle {
                         id: box
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         implicitHeight: line.implicitHeight + 24
                         radius: 8
-                        color: row.isHighlighted ? bp.highlightBg : "transparent"
+                        color: row.isHighlighted ? bp.highlightBg : "transparent" // qmllint disable unqualified
                         Behavior on color { ColorAnimation { duration: 300 } }
                         Rectangle {
                             visible: row.isHighlighted
                             width: 4; radius: 2
                             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-                            color: bp.gold
+                            color: bp.gold // qmllint disable unqualified
                         }
                         RowLayout {
                             id: line
@@ -180,13 +184,13 @@ Page {
                                 Layout.alignment: Qt.AlignBaseline
                                 text: row.verse
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
-                                color: row.isHighlighted ? bp.gold : bp.verseNumber
+                                color: row.isHighlighted ? bp.gold : bp.verseNumber // qmllint disable unqualified
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: row.verseText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: pageState.fontSize
+                                font.pixelSize: pageState.fontSize // qmllint disable unqualified
                                 lineHeight: 1.8
                                 // Qt puts a tall line's extra height below the glyphs; share it above
                                 // and below so a one-line verse sits in the middle of its box.
@@ -195,7 +199,7 @@ Page {
                                 topPadding: halfLeading
                                 bottomPadding: -halfLeading
                                 font.weight: row.isHighlighted ? Font.Bold : Font.Normal
-                                color: row.isHighlighted ? bp.ink : bp.verseText
+                                color: row.isHighlighted ? bp.ink : bp.verseText // qmllint disable unqualified
                             }
                         }
                     }

@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // Book and chapter picker.
 GuardedBottomSheet {
     id: sheet
@@ -83,7 +86,7 @@ GuardedBottomSheet {
                             text: modelData.book !== undefined ? modelData.book : modelData.header
                             font.pixelSize: modelData.book !== undefined ? 15 : 12
                             font.bold: modelData.book === undefined || highlighted
-                            onClicked: pickerState.selectBook(modelData.book)
+                            onClicked: pickerState.selectBook(modelData.book) // qmllint disable unqualified
                         }
                     }
                 }
@@ -98,23 +101,24 @@ GuardedBottomSheet {
                     cellHeight: cellWidth
                     model: pickerState.totalChapters
                     delegate: Item {
+                        id: chapterCell
                         required property int index
                         objectName: "bibleChapter:" + (index + 1)
-                        width: grid.cellWidth; height: grid.cellHeight
-                        readonly property bool chosen: index + 1 === pickerState.selectedChapter
+                        width: grid.cellWidth; height: grid.cellHeight // qmllint disable unqualified
+                        readonly property bool chosen: index + 1 === pickerState.selectedChapter // qmllint disable unqualified
                         Rectangle {
                             anchors { fill: parent; margins: 6 }
                             radius: 8
-                            color: parent.chosen ? sheet.titleColor : (sheet.dark ? "#222824" : "white")
-                            border.color: parent.chosen ? sheet.titleColor : (sheet.dark ? "#333A35" : "#DCD6CD")
+                            color: chapterCell.chosen ? sheet.titleColor : (sheet.dark ? "#222824" : "white") // qmllint disable unqualified
+                            border.color: chapterCell.chosen ? sheet.titleColor : (sheet.dark ? "#333A35" : "#DCD6CD") // qmllint disable unqualified
                             Label {
                                 anchors.centerIn: parent
-                                text: index + 1
+                                text: chapterCell.index + 1
                                 font.pixelSize: 16
-                                font.bold: parent.parent.chosen
-                                color: parent.parent.chosen ? (sheet.dark ? "#D4B370" : "#C5A059") : sheet.titleColor
+                                font.bold: chapterCell.chosen
+                                color: chapterCell.chosen ? (sheet.dark ? "#D4B370" : "#C5A059") : sheet.titleColor // qmllint disable unqualified
                             }
-                            MouseArea { anchors.fill: parent; onClicked: pickerState.selectChapter(index + 1) }
+                            MouseArea { anchors.fill: parent; onClicked: pickerState.selectChapter(chapterCell.index + 1) } // qmllint disable unqualified
                         }
                     }
                 }

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The Years tab: the catalog's years, newest first; the year whose list plays is marked.
 ListView {
     id: list
@@ -20,7 +23,7 @@ ListView {
         required property string year
         required property bool marked
         objectName: "yearRow" + index
-        width: ListView.view.width - list.leftMargin - list.rightMargin
+        width: ListView.view.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
         leftPadding: 16
         rightPadding: 16
         contentItem: RowLayout {
@@ -36,7 +39,7 @@ ListView {
                 sourceComponent: NowPlayingEqualizer {}
             }
         }
-        onClicked: yearModel.tap(index)
+        onClicked: yearModel.tap(index) // qmllint disable unqualified
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 0.5

@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The message catalog, first page of the home shell: the title with the search action, and
 // three tabs (Play, All, Years) that change only by a tap. A tab's page is built when it is
 // shown and released when another is shown.
@@ -45,7 +48,7 @@ Page {
                     text: modelData
                     width: implicitWidth
                     font.pixelSize: 15
-                    onClicked: pageState.tabTapped(index)
+                    onClicked: pageState.tabTapped(index) // qmllint disable unqualified
                 }
             }
         }

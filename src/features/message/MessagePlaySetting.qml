@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The Play tab: the five entries, random play over the whole catalog, and the listening
 // progress of the current message language.
 Flickable {
@@ -49,7 +52,7 @@ Flickable {
                     }
                     AppIcon { name: "arrow_forward_ios"; size: 16; color: AppTheme.onSurfaceVariant }
                 }
-                onClicked: tabState.openEntry(index)
+                onClicked: tabState.openEntry(index) // qmllint disable unqualified
                 Rectangle {
                     visible: entry.index < 4
                     anchors { left: parent.left; leftMargin: 50; right: parent.right; bottom: parent.bottom }

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The message search on the full-screen search page: the found messages of the query, a tap
 // plays the found list from that message.
 SearchPage {
@@ -27,6 +30,6 @@ SearchPage {
         subtitleText: subtitle
         divider: false
         background: Rectangle { color: AppTheme.onPrimary }
-        onClicked: found.tap(index)
+        onClicked: found.tap(index) // qmllint disable unqualified
     }
 }

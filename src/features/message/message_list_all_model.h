@@ -10,7 +10,7 @@ namespace orv {
 // The All tab: every message, ordered by descending or ascending id, or only those listened or
 // not listened in the current message language. Whatever it shows, its queue's key is
 // "message-All".
-class MessageListAllModel : public CatalogListModel
+class MessageListAllModel : public orv::CatalogListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -9,7 +9,7 @@ namespace orv {
 
 // The messages of one year, all of them or only those listened or not listened in the current
 // message language. A queue started here carries "message-" and the year as its key.
-class MessageListYearDetailModel : public CatalogListModel
+class MessageListYearDetailModel : public orv::CatalogListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,7 @@ class PageManager;
 // The Years tab: the distinct years of the catalog, newest first, the year whose list is
 // playing marked. A row without a year (NULL or empty album) makes no year.
 // Roles: "year", "marked".
-class MessageListYearModel : public StaleListModel
+class MessageListYearModel : public orv::StaleListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,7 +14,7 @@ namespace orv {
 // kept between keystrokes), a spinner while it runs, the failure's text, or the found rows.
 // A tap plays the found list from that row under "search-" and the query as typed; the rows
 // shown and that key always belong to the same query.
-class MessageSearchModel : public CatalogListModel
+class MessageSearchModel : public orv::CatalogListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,6 +1,9 @@
 import QtQuick
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The synchronized-lyrics view: draws the lines of its controller, keeps the active line on
 // the anchor and reports drags, touches and taps back to the controller, which decides.
 Item {
@@ -24,8 +27,9 @@ Item {
     clip: true
     onAnchorYChanged: controller.anchorY = anchorY
     Component.onCompleted: controller.anchorY = anchorY
-    onHeightChanged: Qt.callLater(root.jumpToActive)
-    onLyricStyleChanged: Qt.callLater(root.followActive)
+    // Qt.callLater is a method; Qt 6.4's type info lists it as a QJSValue property.
+    onHeightChanged: Qt.callLater(root.jumpToActive) // qmllint disable type
+    onLyricStyleChanged: Qt.callLater(root.followActive) // qmllint disable type
 
     readonly property color _textColor: root.controller.colorOr(root.lyricStyle.textColor, defaultTextColor)
     readonly property color _activeColor: root.controller.colorOr(root.lyricStyle.activeColor, defaultActiveColor)
@@ -119,7 +123,7 @@ Item {
         function onActiveIndexChanged() { root.followActive() }
         function onReloaded() {
             scrollAnimation.stop()
-            Qt.callLater(root.jumpToActive)
+            Qt.callLater(root.jumpToActive) // qmllint disable type
         }
         function onSettleRequested(index) { root.scrollTo(index, true) }
         function onSelectionEnded() { root.followActive() }
@@ -146,8 +150,8 @@ Item {
         reuseItems: true
 
         // Room above the first line and below the last, so either can reach the anchor.
-        header: Item { width: list.width; height: root.anchorY }
-        footer: Item { width: list.width; height: Math.max(0, root.height - root.anchorY) }
+        header: Item { width: list.width; height: root.anchorY } // qmllint disable unqualified
+        footer: Item { width: list.width; height: Math.max(0, root.height - root.anchorY) } // qmllint disable unqualified
 
         onMovementStarted: {
             scrollAnimation.stop()
@@ -166,19 +170,19 @@ Item {
             required property bool isSelected
 
             width: ListView.view ? ListView.view.width : 0
-            height: column.height + root.lineSpacing
+            height: column.height + root.lineSpacing // qmllint disable unqualified
 
             // Plain bindings rather than a positioner: the size must be right at once when a
             // line becomes active, so the scroll to it lands on the anchor.
             Item {
                 id: column
-                y: root.lineSpacing / 2
+                y: root.lineSpacing / 2 // qmllint disable unqualified
                 height: mainText.height + (translation.visible ? translation.height : 0)
-                readonly property real available: Math.max(0, line.width - 2 * root.sideInset)
+                readonly property real available: Math.max(0, line.width - 2 * root.sideInset) // qmllint disable unqualified
                 width: Math.min(available, Math.max(mainText.implicitWidth,
                                                     translation.visible ? translation.implicitWidth : 0))
                 // LyricStyle.ContentAlignment: Start, Center, End
-                x: root._contentAlign === 1 ? (line.width - width) / 2
+                x: root._contentAlign === 1 ? (line.width - width) / 2 // qmllint disable unqualified
                    : root._contentAlign === 2 ? line.width - root.sideInset - width
                    : root.sideInset
 
@@ -188,12 +192,12 @@ Item {
                     width: column.width
                     text: line.lineText
                     wrapMode: Text.Wrap
-                    horizontalAlignment: root._textAlign
-                    font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Qt.application.font.family
-                    font.pixelSize: Math.max(1, line.isActive ? root.lyricStyle.activeFontSize : root.lyricStyle.textFontSize)
+                    horizontalAlignment: root._textAlign // qmllint disable unqualified
+                    font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Application.font.family // qmllint disable unqualified
+                    font.pixelSize: Math.max(1, line.isActive ? root.lyricStyle.activeFontSize : root.lyricStyle.textFontSize) // qmllint disable unqualified
                     lineHeightMode: Text.ProportionalHeight
-                    lineHeight: line.isActive && root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0
-                    color: line.isSelected ? root._selectedColor : line.isActive ? root._activeColor : root._textColor
+                    lineHeight: line.isActive && root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0 // qmllint disable unqualified
+                    color: line.isSelected ? root._selectedColor : line.isActive ? root._activeColor : root._textColor // qmllint disable unqualified
                 }
                 Text {
                     id: translation
@@ -202,15 +206,15 @@ Item {
                     width: column.width
                     text: line.translationText
                     wrapMode: Text.Wrap
-                    horizontalAlignment: root._textAlign
-                    font.pixelSize: Math.max(1, root.lyricStyle.translationFontSize)
-                    color: root._translationColor
+                    horizontalAlignment: root._textAlign // qmllint disable unqualified
+                    font.pixelSize: Math.max(1, root.lyricStyle.translationFontSize) // qmllint disable unqualified
+                    color: root._translationColor // qmllint disable unqualified
                 }
             }
 
             TapHandler {
-                onTapped: root.controller.tapLine(line.index)
-                onPressedChanged: root.controller.setTouching(pressed)
+                onTapped: root.controller.tapLine(line.index) // qmllint disable unqualified
+                onPressedChanged: root.controller.setTouching(pressed) // qmllint disable unqualified
             }
         }
     }

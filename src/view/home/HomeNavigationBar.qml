@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The bottom navigation bar of the home shell: one item per page, the same icon selected or not.
 Rectangle {
     id: bar
@@ -30,13 +33,13 @@ Rectangle {
             delegate: AbstractButton {
                 id: navItem
                 required property int index
-                readonly property var modelData: bar.items[index]
-                readonly property bool selected: index === bar.currentIndex
+                readonly property var modelData: bar.items[index] // qmllint disable unqualified
+                readonly property bool selected: index === bar.currentIndex // qmllint disable unqualified
                 objectName: modelData.objectName
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 text: modelData.label
-                onClicked: bar.tapped(index)
+                onClicked: bar.tapped(index) // qmllint disable unqualified
                 background: Item {}
                 contentItem: Column {
                     spacing: 4

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The settings page (third page of the home shell).
 Page {
     id: page
@@ -29,18 +32,19 @@ Page {
         clip: true
         model: page.entries.length
         delegate: ItemDelegate {
+            id: settingRow
             required property int index
-            readonly property var modelData: page.entries[index]
+            readonly property var modelData: page.entries[index] // qmllint disable unqualified
             objectName: "setting:" + modelData.path
             width: ListView.view.width
             height: 56
             onClicked: Router.push(modelData.path)
             contentItem: RowLayout {
                 spacing: 16
-                AppIcon { name: modelData.icon; color: AppTheme.onSurfaceVariant }
+                AppIcon { name: settingRow.modelData.icon; color: AppTheme.onSurfaceVariant }
                 Label {
                     Layout.fillWidth: true
-                    text: modelData.label
+                    text: settingRow.modelData.label
                     font.pixelSize: 16
                     color: AppTheme.onSurface
                     elide: Text.ElideRight

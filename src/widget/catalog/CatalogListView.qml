@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // A list of catalog rows over a CatalogListModel: the row layout, the mark, the tap and (when
 // withMenu) the row menu. Rows are built only for the visible part of the list.
 ListView {
@@ -20,18 +23,18 @@ ListView {
         required property string subtitle
         required property bool marked
         objectName: "catalogRow" + index
-        width: ListView.view.width - list.leftMargin - list.rightMargin
+        width: ListView.view.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
         titleText: title
         showMark: marked
         subtitleText: subtitle
-        trailing: list.withMenu ? menuComponent : null
-        onClicked: list.model.tap(index)
+        trailing: list.withMenu ? menuComponent : null // qmllint disable unqualified
+        onClicked: list.model.tap(index) // qmllint disable unqualified
 
         Component {
             id: menuComponent
             CatalogRowMenu {
-                onFavorite: list.model.addFavorite(rowItem.index)
-                onPlayListAdd: list.model.addToPlaylist(rowItem.index)
+                onFavorite: list.model.addFavorite(rowItem.index) // qmllint disable unqualified
+                onPlayListAdd: list.model.addToPlaylist(rowItem.index) // qmllint disable unqualified
             }
         }
     }

@@ -21,7 +21,7 @@ class PageManager;
 // Roles: the twelve row fields by their column names, "subtitle" (number, a blank, the place)
 // and "marked" (the row shows the now-playing equaliser). Only "marked" changes when the
 // current item does, and only for the rows whose mark moved.
-class CatalogListModel : public StaleListModel
+class CatalogListModel : public orv::StaleListModel
 {
     Q_OBJECT
     QML_ELEMENT

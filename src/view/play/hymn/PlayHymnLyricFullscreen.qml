@@ -12,7 +12,8 @@ Page {
     PlayHymnLyricFullscreenState {
         id: lyricState
         dark: page.Material.theme === Material.Dark
-        onPrimaryContainer: AppTheme.onPrimaryContainer
+        // A property named like a handler: the engine binds it, as it exists; Qt 6.4's lint takes a handler.
+        onPrimaryContainer: AppTheme.onPrimaryContainer // qmllint disable unqualified
         fontFamily: AppTheme.fontFamily
     }
     LyricFullscreenPage {

@@ -6,7 +6,7 @@ namespace orv {
 
 // The hymn page over the whole window: loads (and downloads) like the tab whenever the current
 // item changes; the window stays as it is.
-class PlayHymnLyricFullscreenState : public LyricFullscreenState
+class PlayHymnLyricFullscreenState : public orv::LyricFullscreenState
 {
     Q_OBJECT
     QML_ELEMENT

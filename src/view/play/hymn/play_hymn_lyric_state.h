@@ -6,7 +6,7 @@ namespace orv {
 
 // The lyric tab of the hymn player: lyric and translation from the cache, then fresh
 // downloads of both; download failures pass silently and keep what is shown.
-class PlayHymnLyricState : public LyricPageState
+class PlayHymnLyricState : public orv::LyricPageState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The Browse tab: the full text of the playing message, or a hint when no message plays.
 Item {
     id: tab
@@ -44,9 +47,9 @@ Item {
                 delegate: SermonReaderView {
                     objectName: "sermonReader"
                     anchors.fill: parent
-                    dateCode: logic.dateCode
-                    lang: logic.lang
-                    fontSize: logic.fontSize
+                    dateCode: logic.dateCode // qmllint disable unqualified
+                    lang: logic.lang // qmllint disable unqualified
+                    fontSize: logic.fontSize // qmllint disable unqualified
                 }
             }
         }

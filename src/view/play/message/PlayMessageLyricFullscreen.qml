@@ -13,7 +13,8 @@ Page {
         id: lyricState
         window: page.Window.window
         dark: page.Material.theme === Material.Dark
-        onPrimaryContainer: AppTheme.onPrimaryContainer
+        // A property named like a handler: the engine binds it, as it exists; Qt 6.4's lint takes a handler.
+        onPrimaryContainer: AppTheme.onPrimaryContainer // qmllint disable unqualified
         fontFamily: AppTheme.fontFamily
     }
     LyricFullscreenPage {

@@ -6,7 +6,7 @@ namespace orv {
 
 // The message page over the whole window: reads what the tab stores and never downloads;
 // shows a fresh file as soon as the tab has stored it.
-class PlayMessageLyricFullscreenState : public LyricFullscreenState
+class PlayMessageLyricFullscreenState : public orv::LyricFullscreenState
 {
     Q_OBJECT
     QML_ELEMENT

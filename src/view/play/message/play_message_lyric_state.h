@@ -6,7 +6,7 @@ namespace orv {
 
 // The transcript tab of the message player: the cached transcript at once, then a fresh
 // download; failures say why on the debug output.
-class PlayMessageLyricState : public LyricPageState
+class PlayMessageLyricState : public orv::LyricPageState
 {
     Q_OBJECT
     QML_ELEMENT

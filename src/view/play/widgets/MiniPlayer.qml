@@ -81,7 +81,8 @@ Item {
             sourceRect: root.blurSource
                         ? root.blurSource.mapFromItem(card, 0, 0, card.width, card.height)
                         : Qt.rect(0, 0, 0, 0)
-            textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)),
+            // Qt.size gives a QSizeF, which the engine turns into this QSize; Qt 6.4's lint does not.
+            textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)), // qmllint disable type
                                  Math.max(1, Math.round(card.height / 8)))
             smooth: true
         }
@@ -184,7 +185,7 @@ Item {
                             text: ctl.artist
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: Qt.application.font.pixelSize * 0.9
+                            font.pixelSize: Application.font.pixelSize * 0.9
                             opacity: 0.8
                         }
                     }

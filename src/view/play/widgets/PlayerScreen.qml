@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The frame both player screens share: the app bar with the collapse button, the tab strip and
 // the settings button; the three tabs below it, changed only through the strip.
 Page {
@@ -23,7 +26,8 @@ Page {
         id: playerState
         kind: screen.kind
         dark: AppTheme.dark
-        onPrimaryContainer: AppTheme.onPrimaryContainer
+        // A property named like a handler: the engine binds it, as it exists; Qt 6.4's lint takes a handler.
+        onPrimaryContainer: AppTheme.onPrimaryContainer // qmllint disable unqualified
         fontFamily: AppTheme.fontFamily
     }
 
@@ -58,9 +62,9 @@ Page {
                             objectName: "tab" + index
                             text: modelData
                             font.pixelSize: 16
-                            Material.foreground: tabs.currentIndex === index ? AppTheme.primary
+                            Material.foreground: tabs.currentIndex === index ? AppTheme.primary // qmllint disable unqualified
                                                                              : AppTheme.onSurfaceVariant
-                            onClicked: tabs.currentIndex = index
+                            onClicked: tabs.currentIndex = index // qmllint disable unqualified
                         }
                     }
                 }
@@ -99,7 +103,7 @@ Page {
                 target: lyricLoader.item
                 property: "lyricStyle"
                 value: playerState.lyricStyle
-                when: lyricLoader.status === Loader.Ready && lyricLoader.source.toString() !== ""
+                when: lyricLoader.status === Loader.Ready && String(lyricLoader.source) !== ""
             }
         }
         // Kept alive once made, with its content and scroll position.

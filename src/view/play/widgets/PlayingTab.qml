@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
 // The Playing tab of both player screens: cover, title and detail lines, seek bar, transport,
 // and the row of repeat and shuffle (with the listened and favourite toggles for messages).
 ScrollView {
@@ -70,7 +73,7 @@ ScrollView {
             Layout.fillWidth: true
             Layout.topMargin: 8
             text: logic.title
-            font.pixelSize: Qt.application.font.pixelSize * 1.5
+            font.pixelSize: Application.font.pixelSize * 1.5
             color: AppTheme.onSurface
         }
         Repeater {
@@ -115,28 +118,29 @@ ScrollView {
             Repeater {
                 model: logic.rowButtons
                 delegate: Item {
+                    id: rowButton
                     required property string modelData
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     ToolButton {
-                        objectName: modelData + "Button"
+                        objectName: rowButton.modelData + "Button"
                         anchors.centerIn: parent
                         contentItem: AppIcon {
-                            name: modelData === "repeat" ? (logic.repeatsOne ? "repeat_one" : "repeat")
-                                : modelData === "shuffle" ? "shuffle"
-                                : modelData === "listened" ? "note_add"
+                            name: rowButton.modelData === "repeat" ? (logic.repeatsOne ? "repeat_one" : "repeat") // qmllint disable unqualified
+                                : rowButton.modelData === "shuffle" ? "shuffle"
+                                : rowButton.modelData === "listened" ? "note_add"
                                 : recordToggles.favorite ? "favorite" : "favorite_border"
-                            color: modelData === "repeat" ? (logic.repeatGrey ? "#9E9E9E" : AppTheme.onSurface)
-                                 : modelData === "shuffle" ? (logic.shuffleGrey ? "#9E9E9E" : AppTheme.onSurface)
-                                 : modelData === "listened" ? (recordToggles.listened ? "#2196F3" : AppTheme.onSurface)
+                            color: rowButton.modelData === "repeat" ? (logic.repeatGrey ? "#9E9E9E" : AppTheme.onSurface) // qmllint disable unqualified
+                                 : rowButton.modelData === "shuffle" ? (logic.shuffleGrey ? "#9E9E9E" : AppTheme.onSurface)
+                                 : rowButton.modelData === "listened" ? (recordToggles.listened ? "#2196F3" : AppTheme.onSurface)
                                  : recordToggles.favorite ? "#F44336" : AppTheme.onSurface
                         }
                         onClicked: {
-                            if (modelData === "repeat")
-                                logic.pressRepeat()
-                            else if (modelData === "shuffle")
+                            if (rowButton.modelData === "repeat")
+                                logic.pressRepeat() // qmllint disable unqualified
+                            else if (rowButton.modelData === "shuffle")
                                 logic.pressShuffle()
-                            else if (modelData === "listened")
+                            else if (rowButton.modelData === "listened")
                                 recordToggles.toggleListened()
                             else
                                 recordToggles.toggleFavorite()

@@ -13,7 +13,7 @@ namespace orv {
 // The fullscreen lyric pages: their own style read from the saved lyric settings (never written
 // back), steps of the active line's size, and, where the page asks for it, the window in full
 // screen for as long as the page exists, however it is closed.
-class LyricFullscreenState : public LyricPageState
+class LyricFullscreenState : public orv::LyricPageState
 {
     Q_OBJECT
     QML_ELEMENT
