@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
-// A modal bottom sheet; a tap above it is a guarded back request, and dragging it down past a
-// third of its height closes it at once.
+// A modal bottom sheet; a tap above it is a guarded back request, and dragging its handle or
+// header down past a third of its height closes it at once. Only that top band takes the drag:
+// lists inside the sheet keep their own dragging and wheel scrolling.
 GuardedPopup {
     id: root
     default property alias content: body.data
@@ -17,6 +18,9 @@ GuardedPopup {
     property real bodyTopMargin: 28
     property real bodySideMargin: 16
     property real dragOffset: 0
+    // The height of the band at the top that drags the sheet: the handle, and the sheet's
+    // header when a sheet sets it to reach below its header row.
+    property real dragAreaHeight: bodyTopMargin
 
     onAboutToShow: dragOffset = 0
 
@@ -53,18 +57,23 @@ GuardedPopup {
                 color: AppTheme.onSurfaceVariant
                 opacity: 0.4
             }
-            DragHandler {
-                id: drag
-                target: null
-                xAxis.enabled: false
-                onTranslationChanged: root.dragOffset = Math.max(0, translation.y)
-                onActiveChanged: {
-                    if (active)
-                        return
-                    if (root.dragOffset > root.sheetHeight / 3)
-                        root.close()
-                    else
-                        root.dragOffset = 0
+            Item {
+                objectName: "sheetDragArea"
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: root.dragAreaHeight
+                DragHandler {
+                    id: drag
+                    target: null
+                    xAxis.enabled: false
+                    onTranslationChanged: root.dragOffset = Math.max(0, translation.y)
+                    onActiveChanged: {
+                        if (active)
+                            return
+                        if (root.dragOffset > root.sheetHeight / 3)
+                            root.close()
+                        else
+                            root.dragOffset = 0
+                    }
                 }
             }
             ColumnLayout {

@@ -16,6 +16,7 @@ GuardedBottomSheet {
     sheetColor: dark ? "#171B18" : "#FAF8F5"
     bodyTopMargin: 12
     bodySideMargin: 0
+    dragAreaHeight: bodyTopMargin + pickerHeader.height + 32
     property BiblePageState target: null
 
     function openFor(pageState) {
@@ -39,6 +40,7 @@ GuardedBottomSheet {
         Layout.preferredHeight: sheet.sheetHeight - sheet.bodyTopMargin
         spacing: 0
         RowLayout {
+            id: pickerHeader
             Layout.fillWidth: true
             Layout.margins: 16
             Label { text: S.SelectClassicsChapters; font.bold: true; font.letterSpacing: 1.2; color: sheet.titleColor; Layout.fillWidth: true }
