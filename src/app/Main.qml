@@ -26,4 +26,33 @@ ApplicationWindow {
     RouteHost {
         anchors.fill: parent
     }
+
+    // The app's notice for playback, over every page: an item that could not be played.
+    Connections {
+        target: PageManager
+        function onPlaybackFailed(title) {
+            playbackNotice.text = S.cannotPlay + title
+            playbackNotice.open()
+            playbackNoticeTimer.restart()
+        }
+    }
+    Popup {
+        id: playbackNotice
+        objectName: "playbackNotice"
+        property alias text: noticeText.text
+        x: (window.width - width) / 2
+        y: window.height - height - 96
+        width: Math.min(window.width - 32, noticeText.implicitWidth + 32)
+        padding: 12
+        closePolicy: Popup.NoAutoClose
+        background: Rectangle { radius: 8; color: AppTheme.inverseSurface }
+        Label {
+            id: noticeText
+            width: parent.width
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: AppTheme.onInverseSurface
+        }
+        Timer { id: playbackNoticeTimer; interval: 3000; onTriggered: playbackNotice.close() }
+    }
 }

@@ -8,6 +8,8 @@
 #include <clocale>
 
 #include "app/root_view.h"
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
 #include "common/app_options.h"
 #include "common/app_version.h"
 #include "app/service_setup.h"
@@ -23,6 +25,10 @@ QCoro::Task<> startUp(QQmlApplicationEngine *engine)
 {
     auto registered = setupServiceLocator();
     co_await registered;
+    // The playback hub lives as long as the application, not as long as any one view.
+    PageManager *hub = &getIt().get<PageManager>();
+    hub->init();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, hub, &PageManager::dispose);
     // The start-up task runs alongside the first screen; nothing waits for it.
     runDetached("sysInit", [] { return sysInit(); });
     prepareRootView(*engine);

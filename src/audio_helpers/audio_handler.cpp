@@ -100,6 +100,10 @@ MyAudioHandler::MyAudioHandler(AudioPlayer::Options options, QObject *parent) : 
     connect(m_player.get(), &AudioPlayer::speedChanged, this, &MyAudioHandler::publishState);
     connect(m_player.get(), &AudioPlayer::durationChanged, this, [this] { updateCurrent(false); });
     connect(m_player.get(), &AudioPlayer::sequenceStateChanged, this, &MyAudioHandler::mirrorQueue);
+    connect(m_player.get(), &AudioPlayer::itemFailed, this, [this](int index, const QString &error) {
+        if (index >= 0 && index < m_playerItems.size())
+            emit itemFailed(m_playerItems[index], error);
+    });
 }
 
 MyAudioHandler::~MyAudioHandler() = default;
@@ -173,6 +177,15 @@ void MyAudioHandler::updateCurrent(bool force)
             return;
     }
     m_currentIndex = idx;
+    if (item.durationUs && q[*idx].durationUs != item.durationUs) {
+        // The queue carries what is known of its items: the copy with its duration replaces
+        // the item there too.
+        QList<MediaItem> updated = q;
+        updated[*idx] = item;
+        if (*idx < m_playerItems.size() && m_playerItems[*idx].id == item.id)
+            m_playerItems[*idx] = item;
+        queue.add(std::move(updated));
+    }
     mediaItem.add(item);
 }
 

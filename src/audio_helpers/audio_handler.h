@@ -49,6 +49,10 @@ public:
     const QList<AudioSource> &audioSources() const { return m_audioSources; }
     const QList<MediaItem> &savedQueue() const { return m_savedQueue; }
 
+signals:
+    // An item of the queue could not be played (the player went on by its loop mode).
+    void itemFailed(const orv::MediaItem &item, const QString &error);
+
 private:
     QCoro::Task<> loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching);
     // Hands the player `sources`; false when a newer load took over, other failures thrown.

@@ -1,5 +1,7 @@
 #include "audio_helpers/page_manager.h"
 
+#include <QPointer>
+
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/player_invoke.h"
 #include "common/item_keys.h"
@@ -71,6 +73,8 @@ PageManager::PageManager(RegistryToken)
     m_handler = qobject_cast<MyAudioHandler *>(&getIt().get<BaseAudioHandler>());
     if (!m_handler)
         throw std::logic_error("the playback handler is not a MyAudioHandler");
+    connect(m_handler, &MyAudioHandler::itemFailed, this,
+            [this](const MediaItem &item, const QString &) { emit playbackFailed(item.title); });
 }
 
 PageManager::~PageManager() = default;
@@ -201,7 +205,13 @@ void PageManager::onPosition(qint64 positionUs)
     const int t = int(m_progress.total / 1000000);
     if (t > 15 && s == t - 15) {
         auto current = recordItemOf(m_current);
-        runDetached("noteListen", [current]() { return noteListen(current); });
+        QPointer<PageManager> self(this);
+        runDetached("noteListen", [current, self]() -> QCoro::Task<> {
+            auto t = noteListen(current);
+            co_await t;
+            if (self)
+                emit self->recordsChanged(); // the toggles on screen read the mark anew
+        });
     }
     if (s % 2 == 0 && !m_keepSavedPosition) {
         auto current = recordItemOf(m_current);

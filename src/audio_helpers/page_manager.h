@@ -34,7 +34,8 @@ public:
 
 // The hub every screen watches: it turns what the playback handler publishes into properties
 // and takes every command. It also keeps the records (play history, listened mark, saved
-// position). One per process, from getIt(); the home shell calls init() and dispose().
+// position). One per process, from getIt(); the application starts it with init() and ends it
+// with dispose() when it quits, so no view that is rebuilt can end it.
 //
 // Properties for QML (NOTIFY fires only when the value changes; a newly published current item
 // or queue always counts as a change):
@@ -158,6 +159,10 @@ signals:
     void playButtonStateChanged();
     void shuffleEnabledChanged();
     void isPlayingChanged();
+    // An item could not be played; the title is for the notice the app shows.
+    void playbackFailed(const QString &title);
+    // The hub changed the stored records of an item by itself (the automatic listened mark).
+    void recordsChanged();
 
 private:
     void onQueue(const QList<MediaItem> &q);

@@ -39,6 +39,19 @@ void sortById(SqlRows &rows, bool ascending)
 
 enum class ListKind { Message, Search, Other };
 
+// A row lacking an address that its item carries encoded cannot be queued as it was: the
+// restore ends there rather than queue an item that cannot play.
+bool hasEveryAddress(const SqlRow &row, ListKind kind)
+{
+    QList<QString> keys{ItemKey::artUri, ItemKey::url};
+    if (kind != ListKind::Search)
+        keys << ItemKey::lyric1 << ItemKey::lyric2;
+    for (const QString &k : keys)
+        if (row.value(k).isNull())
+            return false;
+    return true;
+}
+
 QVariantMap itemFromRow(const SqlRow &row, const QString &playlist, ListKind kind)
 {
     QVariantMap m;
@@ -152,8 +165,13 @@ QCoro::Task<> restore(SqlRows playBackRows)
     std::optional<CatalogList> list = co_await read;
     if (list) {
         QVariantList items;
-        for (const SqlRow &r : std::as_const(list->rows))
+        for (const SqlRow &r : std::as_const(list->rows)) {
+            if (!hasEveryAddress(r, list->kind)) {
+                qCWarning(lcRestore) << "restore of the last queue ended: a row without an address";
+                co_return;
+            }
             items.append(itemFromRow(r, list->playlistOf(r), list->kind));
+        }
         startRestoredQueue(saved, items, indexOfSavedId(items, saved.id));
         co_return;
     }

@@ -38,7 +38,8 @@ struct LoadAwaiter
 
 AudioPlayer::AudioPlayer(QObject *parent) : AudioPlayer(Options{}, parent) {}
 
-AudioPlayer::AudioPlayer(const Options &options, QObject *parent) : QObject(parent), m_client(options)
+AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
+    : QObject(parent), m_client(options), m_prefetch(options.prefetch)
 {
     connect(&m_client, &MpvClient::fileStarted, this, [this](qint64 entryId) { m_startedEntryId = entryId; });
     connect(&m_client, &MpvClient::fileLoaded, this, &AudioPlayer::onFileLoaded);
@@ -90,8 +91,56 @@ bool AudioPlayer::isPlayableAddress(const QUrl &url)
 
 void AudioPlayer::onFileLoaded()
 {
-    if (m_startedEntryId == m_openedEntryId && m_openedEntryId >= 0)
+    if (m_startedEntryId == m_openedEntryId && m_openedEntryId >= 0) {
         m_fileLoaded = true;
+        m_failedInARow = 0;
+        prefetchFollowing();
+    }
+}
+
+std::optional<int> AudioPlayer::followingIndex() const
+{
+    const int n = int(m_sources.size());
+    if (m_index < 0 || m_index >= n)
+        return std::nullopt;
+    if (m_loop == LoopMode::One)
+        return m_index;
+    if (m_index + 1 < n)
+        return m_index + 1;
+    if (m_loop == LoopMode::All)
+        return 0;
+    return std::nullopt;
+}
+
+void AudioPlayer::prefetchFollowing()
+{
+    if (!m_prefetch || !m_fileLoaded || !m_client.isValid())
+        return;
+    const std::optional<int> next = followingIndex();
+    if (m_nextEntryId >= 0 && next && *next == m_nextIndex)
+        return;
+    forgetPrefetched();
+    if (!next)
+        return;
+    const AudioSource &source = m_sources[*next];
+    const QUrl address = source.caching && m_resolver ? m_resolver(source.url) : source.url;
+    if (!isPlayableAddress(address))
+        return; // refused when it becomes current
+    QString error;
+    const auto entry = m_client.loadFile(
+        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded), 0, &error, true);
+    if (entry && *entry >= 0) {
+        m_nextEntryId = *entry;
+        m_nextIndex = *next;
+    }
+}
+
+void AudioPlayer::forgetPrefetched()
+{
+    // Leaves libmpv only the current entry (also the one that just ended once the next began).
+    m_client.command({QStringLiteral("playlist-clear")});
+    m_nextEntryId = -1;
+    m_nextIndex = -1;
 }
 
 void AudioPlayer::onPlaybackRestarted()
@@ -123,11 +172,7 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
         return;
     if (reason == MpvClient::EndReason::Error) {
         qCWarning(lcAudioPlayer) << "cannot play item" << m_index << error;
-        m_openedEntryId = -1;
-        m_fileLoaded = false;
-        setState(ProcessingState::Idle);
-        if (m_pendingLoad)
-            settleLoad(Outcome::Failed, error);
+        handleFailedItem(error);
     } else if (reason == MpvClient::EndReason::Eof) {
         m_openedEntryId = -1;
         m_fileLoaded = false;
@@ -146,10 +191,66 @@ void AudioPlayer::onTimePos(double seconds)
     }
 }
 
+void AudioPlayer::handleFailedItem(const QString &error)
+{
+    // libmpv would go on to a prefetched entry by itself; the next item is chosen here.
+    m_client.command({QStringLiteral("stop")});
+    m_nextEntryId = -1;
+    m_nextIndex = -1;
+    m_openedEntryId = -1;
+    m_fileLoaded = false;
+    m_positionHeld = false;
+    const bool wasPlaying = m_playing;
+    // Nothing sounds: the failed item is not shown as playing, not even for a moment.
+    setPlayingFlag(false);
+    setState(ProcessingState::Idle);
+    const int failed = m_index;
+    if (m_pendingLoad) {
+        settleLoad(Outcome::Failed, error);
+        emit itemFailed(failed, error);
+        return;
+    }
+    emit itemFailed(failed, error);
+    if (!wasPlaying || ++m_failedInARow >= m_sources.size())
+        return;
+    // A failed item is not repeated: with loop one or all the list goes on (wrapping), with
+    // loop off it stops after its last item.
+    const int n = int(m_sources.size());
+    int next = -1;
+    if (m_index + 1 < n)
+        next = m_index + 1;
+    else if (m_loop != LoopMode::Off && n > 1)
+        next = 0;
+    if (next < 0)
+        return;
+    setPlayingFlag(true);
+    moveTo(next);
+}
+
 void AudioPlayer::handleEndOfItem()
 {
     if (m_index < 0 || m_sources.isEmpty() || m_state == ProcessingState::Completed)
         return;
+    const std::optional<int> following = followingIndex();
+    if (m_nextEntryId >= 0 && following && *following == m_nextIndex) {
+        // libmpv goes on to the prefetched entry by itself: take it as the current one.
+        const bool sameIndex = *following == m_index;
+        m_index = *following;
+        m_openedEntryId = std::exchange(m_nextEntryId, -1);
+        m_nextIndex = -1;
+        m_fileLoaded = false;
+        m_pendingSeekMs.reset();
+        m_positionMs = 0;
+        m_positionHeld = true;
+        if (!sameIndex)
+            setDuration(std::nullopt);
+        emit positionChanged(0);
+        emit positionDiscontinuity();
+        setState(ProcessingState::Loading);
+        emit playbackEventChanged();
+        emit sequenceStateChanged();
+        return;
+    }
     if (m_loop == LoopMode::One) {
         openCurrent(0);
         return;
@@ -175,6 +276,9 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     const QUrl address = source.caching && m_resolver ? m_resolver(source.url) : source.url;
     m_fileLoaded = false;
     m_pendingSeekMs.reset();
+    // A replacing open leaves libmpv no entry after this one.
+    m_nextEntryId = -1;
+    m_nextIndex = -1;
     m_positionMs = qMax<qint64>(0, positionMs);
     m_positionHeld = true;
     emit positionChanged(m_positionMs);
@@ -283,9 +387,12 @@ QCoro::Task<> AudioPlayer::load(QList<AudioSource> sources, int index, qint64 po
     if (m_pendingLoad)
         settleLoad(Outcome::Interrupted);
     m_sources = std::move(sources);
+    m_failedInARow = 0;
     if (m_sources.isEmpty()) {
         m_index = -1;
         m_openedEntryId = -1;
+        m_nextEntryId = -1;
+        m_nextIndex = -1;
         m_fileLoaded = false;
         m_client.command({QStringLiteral("stop")});
         setDuration(std::nullopt);
@@ -394,6 +501,8 @@ QCoro::Task<> AudioPlayer::stop()
         settleLoad(Outcome::Interrupted);
     setPlayingFlag(false);
     m_client.command({QStringLiteral("stop")});
+    m_nextEntryId = -1;
+    m_nextIndex = -1;
     m_openedEntryId = -1;
     m_fileLoaded = false;
     m_positionHeld = false;
@@ -420,6 +529,7 @@ void AudioPlayer::setLoopMode(LoopMode mode)
         return;
     m_loop = mode;
     applyLoop();
+    prefetchFollowing(); // the item that follows may be another one now
     emit sequenceStateChanged();
 }
 

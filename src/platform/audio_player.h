@@ -81,6 +81,9 @@ signals:
     void bufferedPositionChanged(qint64 positionMs);
     void speedChanged(double speed);
     void positionDiscontinuity();
+    // The item at index could not be opened or broke off; the player has stopped playing it
+    // and, if it was playing, moved on to the next item its loop mode allows.
+    void itemFailed(int index, const QString &error);
 
 private:
     void onFileLoaded();
@@ -88,6 +91,12 @@ private:
     void onFileEnded(qint64 entryId, MpvClient::EndReason reason, const QString &error);
     void onTimePos(double seconds);
     void handleEndOfItem();
+    void handleFailedItem(const QString &error);
+    // The item that follows the current one when it ends, by the loop mode; none at the end.
+    std::optional<int> followingIndex() const;
+    // Hands libmpv the following item as its next entry, so that it is opened ahead of time.
+    void prefetchFollowing();
+    void forgetPrefetched();
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
     void setState(ProcessingState state);
@@ -112,6 +121,12 @@ private:
     // The back-end entry of the current item.
     qint64 m_openedEntryId = -1;
     qint64 m_startedEntryId = -1;
+    // The entry handed to libmpv after the current one, and the list index it plays.
+    bool m_prefetch = true;
+    qint64 m_nextEntryId = -1;
+    int m_nextIndex = -1;
+    // Items that failed one after another while playing; a list that fails throughout stops.
+    int m_failedInARow = 0;
     bool m_fileLoaded = false;
     // After a seek or an open the observed time position may be stale until playback restarts.
     bool m_positionHeld = false;

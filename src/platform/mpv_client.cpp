@@ -115,7 +115,7 @@ MpvClient::MpvClient(const Options &options, QObject *parent) : QObject(parent)
     opt("pause", QStringLiteral("yes"));
     opt("title", options.title);
     opt("audio-client-name", options.title);
-    opt("prefetch-playlist", QStringLiteral("yes"));
+    opt("prefetch-playlist", options.prefetch ? QStringLiteral("yes") : QStringLiteral("no"));
     // Only these protocols; libmpv's own schemes are refused before an address reaches it.
     opt("stream-lavf-o", QStringLiteral("protocol_whitelist=[http,https,tcp,tls,file,crypto]"));
     opt("demuxer-lavf-o", QStringLiteral("protocol_whitelist=[http,https,tcp,tls,file,crypto]"));
@@ -233,7 +233,8 @@ void MpvClient::handleEvent(const mpv_event &event)
     }
 }
 
-std::optional<qint64> MpvClient::loadFile(const QString &address, double startSeconds, QString *error)
+std::optional<qint64> MpvClient::loadFile(const QString &address, double startSeconds, QString *error,
+                                          bool append)
 {
     if (!m_mpv) {
         if (error)
@@ -243,7 +244,7 @@ std::optional<qint64> MpvClient::loadFile(const QString &address, double startSe
     QVariantMap cmd;
     cmd.insert(QStringLiteral("name"), QStringLiteral("loadfile"));
     cmd.insert(QStringLiteral("url"), address);
-    cmd.insert(QStringLiteral("flags"), QStringLiteral("replace"));
+    cmd.insert(QStringLiteral("flags"), append ? QStringLiteral("append") : QStringLiteral("replace"));
     QVariantMap perFile;
     perFile.insert(QStringLiteral("start"), QString::number(startSeconds, 'f', 3));
     cmd.insert(QStringLiteral("options"), perFile);

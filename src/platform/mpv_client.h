@@ -28,6 +28,9 @@ public:
         QString audioOutput;  // libmpv's ao; empty: libmpv's own choice
         QString title = QStringLiteral("orvella");
         bool untimed = false; // ao-null-untimed: play as fast as decoding goes (logic tests)
+        // The player hands libmpv the next entry ahead of time, which libmpv opens before the
+        // current one ends; off: every item is opened when the one before has ended.
+        bool prefetch = true;
     };
     enum class EndReason { Eof, Error, Other };
     Q_ENUM(EndReason)
@@ -39,9 +42,10 @@ public:
     // Ends the handle for good; later calls do nothing.
     void destroy();
 
-    // loadfile with the replace flag, starting at startSeconds; the new entry's id, none when
-    // the command was refused (error then holds why).
-    std::optional<qint64> loadFile(const QString &address, double startSeconds, QString *error);
+    // loadfile with the replace flag (or append: after the current entry), starting at
+    // startSeconds; the new entry's id, none when the command was refused (error then holds why).
+    std::optional<qint64> loadFile(const QString &address, double startSeconds, QString *error,
+                                   bool append = false);
     bool command(const QVariantList &args);
     void setProperty(const char *name, const QVariant &value);
     std::optional<double> doubleProperty(const char *name) const;

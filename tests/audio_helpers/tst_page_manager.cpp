@@ -4,6 +4,9 @@
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
 #include "playback_fixture.h"
+#include "platform/preferences.h"
+#include "view/home/home_page_state.h"
+#include "view/play/widgets/message_record_toggles.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -12,6 +15,21 @@ namespace {
 QString currentId(PageManager *hub)
 {
     return hub->currentSongItem() ? hub->currentSongItem()->id : QString();
+}
+
+// The sizes of the published queues whose items differ from the one before: a queue published
+// again with a duration filled in is the same list.
+void noteListChanges(QObject *context, PageManager *hub, QList<int> &sizes)
+{
+    auto last = std::make_shared<QStringList>(QStringList{QStringLiteral("none")});
+    QObject::connect(hub, &PageManager::queueChanged, context, [hub, &sizes, last] {
+        QStringList ids;
+        for (const MediaItem &m : hub->queueItems())
+            ids << m.id;
+        if (ids != *last || ids.isEmpty())
+            sizes.append(int(ids.size()));
+        *last = ids;
+    });
 }
 } // namespace
 
@@ -23,7 +41,7 @@ private slots:
     {
         PlaybackFixture f;
         QList<int> queueSizes;
-        connect(f.hub, &PageManager::queueChanged, this, [&] { queueSizes.append(f.hub->queueItems().size()); });
+        noteListChanges(this, f.hub, queueSizes);
         runSync(f.hub->loadPlaylistStart(f.toneList(3, 10, true), 1, QStringLiteral("7")));
         QTRY_VERIFY_WITH_TIMEOUT(f.hub->progress().total > 0 && f.hub->progress().current >= 7000000, 30000);
         QTest::qWait(100);
@@ -195,7 +213,7 @@ private slots:
         QCOMPARE(f.handler->savedQueue().size(), 4);
         QTest::qWait(50);
         QList<int> sizes;
-        connect(f.hub, &PageManager::queueChanged, this, [&] { sizes.append(f.hub->queueItems().size()); });
+        noteListChanges(this, f.hub, sizes);
         QVariantList second;
         for (int i = 11; i <= 12; ++i)
             second << f.toneItem(i, 3);
@@ -273,6 +291,80 @@ private slots:
         QVERIFY(!f.hub->hasCurrentSong());
         runSync(PlayerInvoke::init(9, f.toneList(2, 4)));
         QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == "2", 30000);
+        f.hub->pause();
+    }
+
+    void failedItemIsNotShownPlayingAndTheQueueGoesOn_data()
+    {
+        QTest::addColumn<int>("bad");    // the index of the item whose address answers 404
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("next"); // the item that plays after it
+        QTest::newRow("middle item") << 1 << int(PageManager::RepeatState::Off) << "3";
+        QTest::newRow("last item, repeat all wraps") << 2 << int(PageManager::RepeatState::RepeatPlaylist) << "1";
+    }
+    void failedItemIsNotShownPlayingAndTheQueueGoesOn()
+    {
+        QFETCH(int, bad);
+        QFETCH(int, repeat);
+        QFETCH(QString, next);
+        PlaybackFixture f(true);
+        QVariantList items = f.toneList(3, 1.0);
+        QVariantMap broken = items[bad].toMap();
+        broken["url"] = f.host.baseUrl().toString() + "/audio/missing.wav";
+        items[bad] = broken;
+        f.hub->setRepeatState(PageManager::RepeatState(repeat));
+        QSignalSpy failed(f.hub, &PageManager::playbackFailed);
+        // The playing flag as the hub shows it, with the item current at each change.
+        QStringList shown;
+        connect(f.hub, &PageManager::isPlayingChanged, this,
+                [&] { shown << currentId(f.hub) + (f.hub->isPlaying() ? "+" : "-"); });
+        runSync(f.hub->loadPlaylistAndSet(items, bad - 1));
+        runSync(f.hub->playAS());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QCOMPARE(failed.first().first().toString(), QString("Tone %1").arg(bad + 1));
+        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == next && f.hub->isPlaying(), 30000);
+        f.hub->pause();
+        // Playing, not playing while the failed item was left, playing again.
+        const int off = int(shown.indexOf(QRegularExpression(".*-")));
+        QVERIFY2(off > 0 && shown.mid(off + 1).join(' ').contains('+'), qPrintable(shown.join(' ')));
+    }
+
+    void queueCarriesTheDurations()
+    {
+        PlaybackFixture f;
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 2, true), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->progress().total > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->queueItems().size() == 3 && f.hub->queueItems()[1].durationUs, 30000);
+        QVERIFY(qAbs(*f.hub->queueItems()[1].durationUs - 4000000) < 50000);
+        QVERIFY(!f.hub->queueItems()[0].durationUs); // not yet played
+        QVERIFY(f.hub->queue()[1].toMap().contains("duration"));
+        QCOMPARE(f.hub->queueItems()[1].durationUs, f.hub->currentSongItem()->durationUs);
+    }
+
+    void hubOutlivesARebuiltHomeShell()
+    {
+        PlaybackFixture f;
+        { HomePageState shell; } // the view is rebuilt: its shell goes
+        HomePageState again;
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 2), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->queueItems().size() == 2 && f.hub->hasCurrentSong(), 30000);
+    }
+
+    void listenedToggleFollowsTheAutomaticMark()
+    {
+        PlaybackFixture f;
+        Preferences::instance().setString("noteListen", "open");
+        MessageRecordToggles toggles;
+        toggles.setCategory("message-zh");
+        toggles.setNumber("N1");
+        QSignalSpy settled(&toggles, &MessageRecordToggles::settled);
+        QVERIFY(settled.wait(5000));
+        QVERIFY(!toggles.listened());
+        // 16 s: marked when the position reaches second 1, the item still the same.
+        runSync(f.hub->loadPlaylistAndSet({f.toneItem(1, 16, "message-zh", "message-All")}, 0));
+        runSync(f.hub->playAS());
+        QTRY_VERIFY_WITH_TIMEOUT(toggles.listened(), 30000);
+        QCOMPARE(currentId(f.hub), QStringLiteral("1"));
         f.hub->pause();
     }
 

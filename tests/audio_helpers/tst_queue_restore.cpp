@@ -111,13 +111,22 @@ private slots:
         QTest::newRow("empty key") << "";
         QTest::newRow("deleted playlist") << "playlist-gone";
         QTest::newRow("empty year") << "message-1999";
+        QTest::newRow("a row without its address") << "hymn-H9";
     }
     void nothingToRestore()
     {
         QFETCH(QString, key);
         PlaybackFixture f;
         fill(f);
-        runSync(restoreLastQueue({SqlRow{{"id", qint64(1)}, {"time", "4"}, {"playingList", key}}}));
+        // An album whose second row has no stream address.
+        for (int id : {24, 25}) {
+            QVariantMap m{{"id", id}, {"category", "hymn-a"}, {"number", QString::number(id)}, {"title", "H"},
+                          {"album", "H9"}, {"artUri", ""}, {"lyric1", ""}, {"lyric2", ""}};
+            if (id == 24)
+                m["url"] = f.host.addFile("/audio/t24.wav", makeWavTone(8), "audio/wav").toString();
+            runSync(getIt().get<SqlManager>().insertByMap("hymns", m));
+        }
+        runSync(restoreLastQueue({SqlRow{{"id", qint64(24)}, {"time", "4"}, {"playingList", key}}}));
         runSync(restoreLastQueue({}));
         QTest::qWait(300);
         QVERIFY(f.hub->queueItems().isEmpty());

@@ -44,8 +44,8 @@ private slots:
 
     void tablesAndAccessorsHoldTheirKeys()
     {
-        QCOMPARE(enTable().size(), 240);
-        QCOMPARE(zhTable().size(), 239);
+        QCOMPARE(enTable().size(), 241);
+        QCOMPARE(zhTable().size(), 240);
         QVERIFY(!zhTable().contains("AIChat"));
         QStringList en = enTable().keys();
         QStringList zh = zhTable().keys();
@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(zh, en);
 
         const QStringList accessors = accessorKeys();
-        QCOMPARE(accessors.size(), 212);
-        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 212);
+        QCOMPARE(accessors.size(), 213);
+        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 213);
         for (const QString &key : accessors)
             QVERIFY2(enTable().contains(key), qPrintable(key));
         // Keys differing only in case are separate keys.

@@ -20,13 +20,14 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-PlaybackFixture::PlaybackFixture(bool untimed)
+PlaybackFixture::PlaybackFixture(bool untimed, bool prefetch)
 {
     Preferences::resetInstance();
     getIt().reset();
     AudioPlayer::Options options;
     options.audioOutput = QStringLiteral("null");
     options.untimed = untimed;
+    options.prefetch = prefetch;
     handler = new MyAudioHandler(options);
     getIt().registerSingleton<BaseAudioHandler>(handler);
     getIt().registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });

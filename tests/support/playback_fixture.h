@@ -21,8 +21,9 @@ namespace orv::test {
 class PlaybackFixture
 {
 public:
-    // untimed: the null output plays as fast as it decodes (for logic, not timing).
-    explicit PlaybackFixture(bool untimed = false);
+    // untimed: the null output plays as fast as it decodes (for logic, not timing); prefetch:
+    // libmpv is handed the next entry ahead of time (the application's way).
+    explicit PlaybackFixture(bool untimed = false, bool prefetch = true);
     ~PlaybackFixture();
 
     TestHome home;

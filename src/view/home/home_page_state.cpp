@@ -16,16 +16,14 @@ PageManager *pageManager()
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
-    // Started, not awaited: a failure inside it must not keep the shell from showing.
+    // Started, not awaited: a failure inside it must not keep the shell from showing. (The
+    // application has started it already; a second init does nothing.) The shell does not end
+    // the hub: a rebuilt view must find it running, so it lives as long as the application.
     if (PageManager *pm = pageManager())
         pm->init();
 }
 
-HomePageState::~HomePageState()
-{
-    if (PageManager *pm = pageManager())
-        pm->dispose();
-}
+HomePageState::~HomePageState() = default;
 
 void HomePageState::select(int index)
 {

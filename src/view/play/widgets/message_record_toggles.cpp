@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
 #include "db_helpers/some_operate_sql.h"
@@ -25,7 +26,12 @@ SqlManager &catalog()
 }
 } // namespace
 
-MessageRecordToggles::MessageRecordToggles(QObject *parent) : QObject(parent) {}
+MessageRecordToggles::MessageRecordToggles(QObject *parent) : QObject(parent)
+{
+    // A mark the hub wrote by itself (the listened mark near the end) shows at once.
+    if (getIt().isRegistered<PageManager>())
+        connect(&getIt().get<PageManager>(), &PageManager::recordsChanged, this, &MessageRecordToggles::refresh);
+}
 
 void MessageRecordToggles::setActive(bool v)
 {
