@@ -17,6 +17,17 @@ Page {
 
     background: Rectangle { color: bp.pageBackground }
 
+    function leave() {
+        fullscreenState.leave()
+        Router.pop()
+    }
+    // Escape and the back action leave the page as its exit button does.
+    Shortcut {
+        // StandardKey is the engine's key sequence enum; Qt 6.4's lint has no type info for it.
+        sequences: [StandardKey.Cancel, StandardKey.Back, "Back"] // qmllint disable unqualified
+        onActivated: page.leave()
+    }
+
     Label {
         anchors.centerIn: parent
         visible: fullscreenState.errorText.length > 0
@@ -29,10 +40,7 @@ Page {
         lrcText: fullscreenState.lrcText
         fontSize: fullscreenState.fontSize
         isFullscreen: true
-        onExitRequested: {
-            fullscreenState.leave()
-            Router.pop()
-        }
+        onExitRequested: page.leave()
     }
     BusyIndicator {
         anchors.centerIn: parent

@@ -68,7 +68,7 @@ Item {
         anchors.fill: parent
         visible: root.bibleCurrent
         controller: controller
-        lyricStyle: bp.lyricStyle(root.fontSize, root.onSurface, root.Material.primary)
+        lyricStyle: bp.lyricStyle(root.fontSize, root.onSurface, AppTheme.onPrimaryContainer, AppTheme.fontFamily)
     }
 
     ToolButton {
@@ -76,8 +76,8 @@ Item {
         visible: root.bibleCurrent
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
         contentItem: AppIcon {
-            name: root.isFullscreen ? "close" : "fullscreen"
-            size: root.isFullscreen ? 32 : 24
+            name: root.isFullscreen ? "fullscreen_exit" : "fullscreen"
+            size: root.isFullscreen ? 40 : 28
             color: root.onSurface
         }
         onClicked: root.isFullscreen ? root.exitRequested() : Router.push("/fullscreenBibleLrc")

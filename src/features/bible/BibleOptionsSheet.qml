@@ -13,9 +13,10 @@ GuardedBottomSheet {
     objectName: "bibleOptionsSheet"
     sheetHeight: height * 0.6
     sheetRadius: 20
-    sheetColor: dark ? "#171B18" : "#FAF8F5"
+    sheetColor: bp.pageBackground
     bodyTopMargin: 12
     bodySideMargin: 0
+    dragAreaHeight: bodyTopMargin + optionsHeader.height + 32
     property BiblePageState target: null
 
     function openFor(pageState) {
@@ -23,6 +24,7 @@ GuardedBottomSheet {
         optionsState.open(pageState.version, pageState.fontSize, pageState.audioEnabled)
         open()
     }
+    onClosed: optionsState.closed()
 
     BibleOptionsSheetState {
         id: optionsState
@@ -31,10 +33,10 @@ GuardedBottomSheet {
         }
     }
 
-    readonly property bool dark: Material.theme === Material.Dark
-    readonly property color primary: dark ? "#B6C8BB" : "#2C3E35"
-    readonly property color accent: dark ? "#D4B370" : "#C5A059"
-    readonly property color muted: dark ? "#8E9C92" : "grey"
+    BiblePalette { id: bp; isDark: sheet.Material.theme === Material.Dark }
+    readonly property color primary: bp.ink
+    readonly property color accent: bp.gold
+    readonly property color muted: bp.muted
 
     Material.accent: accent
 
@@ -43,6 +45,7 @@ GuardedBottomSheet {
         Layout.preferredHeight: sheet.sheetHeight - sheet.bodyTopMargin
         spacing: 0
         RowLayout {
+            id: optionsHeader
             Layout.fillWidth: true
             Layout.margins: 16
             Label { text: S.readingOptions; font.pixelSize: 18; font.bold: true; font.letterSpacing: 1.2; color: sheet.primary; Layout.fillWidth: true }
@@ -52,7 +55,7 @@ GuardedBottomSheet {
                 onClicked: sheet.close()
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: sheet.dark ? "#2A302C" : "#E0DACE" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: bp.divider }
         Flickable {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -91,6 +94,13 @@ GuardedBottomSheet {
                         // A drag previews and saves once at its end; a wheel step saves at once.
                         onMoved: pressed ? optionsState.previewFontSize(value) : optionsState.commitFontSize(value)
                         onPressedChanged: if (!pressed) optionsState.commitFontSize(value)
+                        // The value with one decimal above the thumb while it is dragged.
+                        ToolTip {
+                            objectName: "bibleFontSliderLabel"
+                            parent: slider.handle
+                            visible: slider.pressed
+                            text: slider.value.toFixed(1)
+                        }
                     }
                     Label { text: "A"; font.pixelSize: 22; color: "grey" }
                 }

@@ -105,7 +105,12 @@ Page {
             objectName: "bibleError"
             anchors.centerIn: parent
             width: parent.width - 48
-            visible: !pageState.isLoading && pageState.errorKind !== BiblePageState.None
+            // The body's contents cross-fade over 300 ms as one gives way to another.
+            readonly property bool shown: !pageState.isLoading && pageState.errorKind !== BiblePageState.None
+            opacity: shown ? 1 : 0
+            visible: opacity > 0
+            enabled: shown
+            Behavior on opacity { NumberAnimation { duration: 300 } }
             spacing: 16
             Label {
                 Layout.fillWidth: true
@@ -124,9 +129,12 @@ Page {
         }
 
         Loader {
+            id: lyricLoader
             anchors.fill: parent
             active: !pageState.isLoading && pageState.errorKind === BiblePageState.None
                     && pageState.isLyricMode && pageState.audioMode
+            opacity: status === Loader.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
             sourceComponent: BibleLyricView {
                 lrcText: pageState.lrcText // qmllint disable unqualified
                 fontSize: pageState.fontSize // qmllint disable unqualified
@@ -140,8 +148,12 @@ Page {
             id: verseList
             objectName: "bibleVerseList"
             anchors.fill: parent
-            visible: !pageState.isLoading && pageState.errorKind === BiblePageState.None
-                     && !(pageState.isLyricMode && pageState.audioMode)
+            readonly property bool shown: !pageState.isLoading && pageState.errorKind === BiblePageState.None
+                                          && !(pageState.isLyricMode && pageState.audioMode)
+            opacity: shown ? 1 : 0
+            visible: opacity > 0
+            enabled: shown
+            Behavior on opacity { NumberAnimation { duration: 300 } }
             model: pageState.verses
             clip: true
             leftMargin: 24; rightMargin: 24; topMargin: 16; bottomMargin: 16
@@ -187,15 +199,17 @@ Page {
                                 color: row.isHighlighted ? bp.gold : bp.verseNumber // qmllint disable unqualified
                             }
                             Label {
+                                id: verseLabel
                                 Layout.fillWidth: true
                                 text: row.verseText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: pageState.fontSize // qmllint disable unqualified
                                 lineHeight: 1.8
                                 // Qt puts a tall line's extra height below the glyphs; share it above
-                                // and below so a one-line verse sits in the middle of its box.
-                                readonly property real halfLeading: lineCount > 0
-                                    ? contentHeight / lineCount / lineHeight * (lineHeight - 1) / 2 : 0
+                                // and below so a one-line verse sits in the middle of its box. From
+                                // the font alone: the laid-out height depends on the padding.
+                                FontMetrics { id: verseMetrics; font: verseLabel.font }
+                                readonly property real halfLeading: verseMetrics.height * (lineHeight - 1) / 2
                                 topPadding: halfLeading
                                 bottomPadding: -halfLeading
                                 font.weight: row.isHighlighted ? Font.Bold : Font.Normal
@@ -216,8 +230,29 @@ Page {
         }
     }
 
+    // The card's shadow: black at 0.25 in all, 6 below the card, softened over 15 by rings
+    // that fade outwards.
+    Item {
+        objectName: "biblePlayerCardShadow"
+        visible: card.visible
+        x: card.x; y: card.y + 6; width: card.width; height: card.height
+        Repeater {
+            model: 5
+            Rectangle {
+                required property int index
+                readonly property real spread: (index + 1) * 3
+                x: -spread / 2; y: -spread / 2
+                width: parent.width + spread; height: parent.height + spread
+                radius: 30 + spread / 2
+                color: "black"
+                opacity: 0.05
+            }
+        }
+    }
+
     // The player card, while the shown chapter's recording plays.
     Rectangle {
+        id: card
         objectName: "biblePlayerCard"
         visible: pageState.audioMode
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16; bottomMargin: 20 }
@@ -237,21 +272,15 @@ Page {
                     color: "white"; font.pixelSize: 14; font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
-                Slider {
-                    id: progressBar
+                AudioProgressSlider {
+                    objectName: "bibleProgressBar"
                     Layout.fillWidth: true
-                    from: 0
-                    to: Math.max(1, PageManager.progress.total)
-                    Material.accent: "#C5A059"
-                    onMoved: PageManager.seek(value)
-                }
-                // Follows playback except while the user holds it.
-                Binding {
-                    target: progressBar
-                    property: "value"
-                    value: PageManager.progress.current
-                    when: !progressBar.pressed
-                    restoreMode: Binding.RestoreNone
+                    positionMs: PageManager.progress.current
+                    bufferedMs: PageManager.progress.buffered
+                    totalMs: PageManager.progress.total
+                    baseColor: "#3DFFFFFF"
+                    progressColor: "#C5A059"
+                    onSeekRequested: ms => PageManager.seek(ms)
                 }
             }
             ControlButtons {

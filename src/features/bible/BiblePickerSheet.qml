@@ -13,7 +13,7 @@ GuardedBottomSheet {
     objectName: "biblePickerSheet"
     sheetHeight: height * 0.75
     sheetRadius: 20
-    sheetColor: dark ? "#171B18" : "#FAF8F5"
+    sheetColor: bp.pageBackground
     bodyTopMargin: 12
     bodySideMargin: 0
     dragAreaHeight: bodyTopMargin + pickerHeader.height + 32
@@ -31,9 +31,9 @@ GuardedBottomSheet {
         onCloseRequested: sheet.close()
     }
 
-    readonly property bool dark: Material.theme === Material.Dark
-    readonly property color titleColor: dark ? "#B6C8BB" : "#2C3E35"
-    readonly property color mutedColor: dark ? "#8E9C92" : "grey"
+    BiblePalette { id: bp; isDark: sheet.Material.theme === Material.Dark }
+    readonly property color titleColor: bp.ink
+    readonly property color mutedColor: bp.muted
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -50,7 +50,7 @@ GuardedBottomSheet {
                 onClicked: sheet.close()
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: sheet.dark ? "#2A302C" : "#E0DACE" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: bp.divider }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -67,7 +67,7 @@ GuardedBottomSheet {
                 Rectangle {
                     Layout.preferredWidth: 140
                     Layout.fillHeight: true
-                    color: sheet.dark ? "#1D221F" : "#F2ECE1"
+                    color: bp.bookPane
                     ListView {
                         anchors.fill: parent
                         clip: true
@@ -80,14 +80,24 @@ GuardedBottomSheet {
                             return out
                         }
                         delegate: ItemDelegate {
+                            id: bookRow
                             required property var modelData
-                            objectName: modelData.book !== undefined ? "bibleBook:" + modelData.book : "bibleTestament"
+                            readonly property bool isBook: modelData.book !== undefined
+                            readonly property bool chosen: isBook && modelData.book === pickerState.selectedBook // qmllint disable unqualified
+                            objectName: isBook ? "bibleBook:" + modelData.book : "bibleTestament"
                             width: ListView.view.width
-                            enabled: modelData.book !== undefined
-                            highlighted: modelData.book === pickerState.selectedBook
-                            text: modelData.book !== undefined ? modelData.book : modelData.header
-                            font.pixelSize: modelData.book !== undefined ? 15 : 12
-                            font.bold: modelData.book === undefined || highlighted
+                            enabled: isBook
+                            text: isBook ? modelData.book : modelData.header
+                            font.pixelSize: isBook ? 15 : 12
+                            font.bold: !isBook || chosen
+                            background: Rectangle { color: bookRow.chosen ? bp.selectedBookRow : "transparent" } // qmllint disable unqualified
+                            contentItem: Label {
+                                text: bookRow.text
+                                font: bookRow.font
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                                color: !bookRow.isBook ? bp.muted : (bookRow.chosen ? bp.ink : bp.bookName) // qmllint disable unqualified
+                            }
                             onClicked: pickerState.selectBook(modelData.book) // qmllint disable unqualified
                         }
                     }
@@ -111,14 +121,14 @@ GuardedBottomSheet {
                         Rectangle {
                             anchors { fill: parent; margins: 6 }
                             radius: 8
-                            color: chapterCell.chosen ? sheet.titleColor : (sheet.dark ? "#222824" : "white") // qmllint disable unqualified
-                            border.color: chapterCell.chosen ? sheet.titleColor : (sheet.dark ? "#333A35" : "#DCD6CD") // qmllint disable unqualified
+                            color: chapterCell.chosen ? bp.ink : bp.cellFill // qmllint disable unqualified
+                            border.color: chapterCell.chosen ? bp.ink : bp.cellBorder // qmllint disable unqualified
                             Label {
                                 anchors.centerIn: parent
                                 text: chapterCell.index + 1
                                 font.pixelSize: 16
                                 font.bold: chapterCell.chosen
-                                color: chapterCell.chosen ? (sheet.dark ? "#D4B370" : "#C5A059") : sheet.titleColor // qmllint disable unqualified
+                                color: chapterCell.chosen ? bp.gold : bp.ink // qmllint disable unqualified
                             }
                             MouseArea { anchors.fill: parent; onClicked: pickerState.selectChapter(chapterCell.index + 1) } // qmllint disable unqualified
                         }

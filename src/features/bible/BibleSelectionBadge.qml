@@ -39,7 +39,7 @@ Item {
                 id: row
                 x: 2; y: 2
                 spacing: 2
-                AppIcon { name: "play_arrow"; color: bp.gold; size: 16 }
+                AppIcon { name: "play_arrow"; color: bp.gold; size: 20 }
                 Label { text: root.controller.selectedTimeText; color: bp.gold; font.pixelSize: 12 }
             }
             MouseArea {

@@ -69,14 +69,8 @@ QCoro::Task<> BibleLyricFullscreenState::openAsync(QWindow *window)
         co_return;
     m_opened = true;
     m_awake = std::make_unique<WakeLockHolder>();
-    if (window) {
-        m_window = window;
-        m_previousVisibility = window->visibility();
-        if (m_previousVisibility == QWindow::Hidden || m_previousVisibility == QWindow::FullScreen)
-            m_previousVisibility = QWindow::Windowed;
-        window->showFullScreen();
-        m_fullScreen = true;
-    }
+    if (window)
+        m_fullscreen = std::make_unique<FullscreenHolder>(window);
     connect(m_pageManager, &PageManager::currentSongChanged, this, [this] {
         runDetachedTask("bible fullscreen load", loadCurrentChapterLrc());
     });
@@ -90,13 +84,7 @@ QCoro::Task<> BibleLyricFullscreenState::openAsync(QWindow *window)
 
 void BibleLyricFullscreenState::leave()
 {
-    if (m_fullScreen && m_window) {
-        if (m_previousVisibility == QWindow::Maximized)
-            m_window->showMaximized();
-        else
-            m_window->showNormal();
-    }
-    m_fullScreen = false;
+    m_fullscreen.reset();
 }
 
 QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()

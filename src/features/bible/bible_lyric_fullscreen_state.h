@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/fullscreen.h"
 #include "platform/wake_lock_holder.h"
 
 namespace orv {
@@ -53,9 +54,9 @@ signals:
 
 private:
     PageManager *m_pageManager = nullptr;
-    QPointer<QWindow> m_window;
-    QWindow::Visibility m_previousVisibility = QWindow::Windowed;
-    bool m_fullScreen = false;
+    // Counted with the other full-screen pages: the window comes back as it was before the
+    // first of them, also when it was full screen already.
+    std::unique_ptr<FullscreenHolder> m_fullscreen;
     // The screen stays awake while the page exists.
     std::unique_ptr<WakeLockHolder> m_awake;
     bool m_opened = false;

@@ -74,10 +74,54 @@ void BibleOptionsSheetState::open(const QString &version, double fontSize, bool 
     setVersion(version.isEmpty() ? BiblePreferences::kDefaultVersion : version);
     setFontSize(BiblePageState::clampFontSize(fontSize));
     setAudioEnabled(audioEnabled);
+    ++m_shownCount;
+    setDownloading(false);
+    setStatus({});
     // A download of this version already runs (started earlier or by the start-up check):
-    // show it and report its end like our own.
+    // only show it; the user's confirmed re-download is the only one this sheet starts.
     if (getIt().get<BibleDbService>().isDownloading(m_version))
-        redownload();
+        runDetachedTask("bible download progress", followRunningDownload());
+}
+
+void BibleOptionsSheetState::closed()
+{
+    ++m_shownCount;
+    setDownloading(false);
+    setStatus({});
+}
+
+void BibleOptionsSheetState::showEnd(const QString &failure, bool failed)
+{
+    setDownloading(false);
+    setStatus(failed ? S::of().downloadFailed() + failure : S::of().downloadComplete());
+}
+
+QCoro::Task<> BibleOptionsSheetState::followRunningDownload()
+{
+    QPointer<BibleOptionsSheetState> self(this);
+    const quint64 shown = m_shownCount;
+    const QString version = m_version;
+    auto &service = getIt().get<BibleDbService>();
+    setDownloading(true);
+    const double running = service.downloadProgress(version);
+    if (running >= 0)
+        showProgress(running);
+    else
+        setStatus(S::of().preparingDownload());
+    QString why;
+    bool failed = false;
+    try {
+        auto t = service.joinDownload(version);
+        co_await t;
+    } catch (const std::exception &e) {
+        failed = true;
+        why = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+    }
+    if (!self || self->m_shownCount != shown)
+        co_return;
+    showEnd(why, failed);
 }
 
 void BibleOptionsSheetState::saveAndNotify()
@@ -89,6 +133,9 @@ void BibleOptionsSheetState::saveAndNotify()
 void BibleOptionsSheetState::chooseVersion(const QString &version)
 {
     setVersion(version);
+    // Whatever plays stops (a message or hymn too), also for the row already selected.
+    PageManager &pm = getIt().get<PageManager>();
+    runDetached("stop for a version choice", [&pm]() { return pm.stop(); });
     saveAndNotify();
 }
 
@@ -125,6 +172,7 @@ void BibleOptionsSheetState::redownload()
 QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
 {
     QPointer<BibleOptionsSheetState> self(this);
+    const quint64 shown = m_shownCount;
     setDownloading(true);
     setStatus(S::of().preparingDownload());
     const QString version = m_version;
@@ -144,9 +192,9 @@ QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
     } catch (...) {
         failed = std::current_exception();
     }
-    if (!self)
+    // A sheet closed meanwhile (or opened anew) shows and reports nothing of this run.
+    if (!self || self->m_shownCount != shown)
         co_return;
-    setDownloading(false);
     if (failed) {
         QString why;
         try {
@@ -155,10 +203,10 @@ QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
             why = QString::fromUtf8(e.what());
         } catch (...) {
         }
-        setStatus(S::of().downloadFailed() + why);
+        showEnd(why, true);
         co_return;
     }
-    setStatus(S::of().downloadComplete());
+    showEnd({}, false);
     emit optionsChanged(m_version, m_fontSize, m_audioEnabled, true);
 }
 

@@ -35,8 +35,11 @@ public:
     double minFontSize() const;
     double maxFontSize() const;
 
-    // Starts from the page's values; joins a re-download of the version that is already running.
+    // Starts from the page's values; shows the progress of a download of the version that is
+    // already running, and its end, without starting one or reporting it.
     Q_INVOKABLE void open(const QString &version, double fontSize, bool audioEnabled);
+    // The sheet was closed: nothing of a running download is shown or reported any more.
+    Q_INVOKABLE void closed();
     Q_INVOKABLE void chooseVersion(const QString &version);
     // While the slider moves: the preview only.
     Q_INVOKABLE void previewFontSize(double size);
@@ -65,12 +68,16 @@ private:
     void setAudioEnabled(bool enabled);
     void setDownloading(bool downloading);
     void setStatus(const QString &status);
+    QCoro::Task<> followRunningDownload();
+    void showEnd(const QString &failure, bool failed);
 
     QString m_version = QStringLiteral("ckjv");
     double m_fontSize = 18;
     bool m_audioEnabled = true;
     bool m_downloading = false;
     QString m_status;
+    // Counts the openings and closings: a run started under another count reports nothing.
+    quint64 m_shownCount = 0;
 };
 
 } // namespace orv

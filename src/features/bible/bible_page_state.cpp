@@ -456,9 +456,12 @@ void BiblePageState::updateVerseHighlight(qint64 positionMs)
     // Only the recording of the shown chapter moves its highlight.
     if (!currentIsShownChapter())
         return;
+    // The lyric view's rule: the last line whose start has passed, untimed verses timed as
+    // the lines of the lyric view are.
+    const QList<qint64> starts = BibleLrcConverter::lineStarts(m_chapter.verses);
     int found = 0;
-    for (int i = 0; i < m_chapter.verses.size(); ++i) {
-        if (m_chapter.verses.at(i).startMs > positionMs)
+    for (int i = 0; i < starts.size(); ++i) {
+        if (starts.at(i) > positionMs)
             break;
         found = i;
     }
@@ -611,16 +614,11 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
                 co_return;
             setIsPlayingBible(false);
         }
-        // Another version opens where it was last read, else at its first chapter.
-        const bool hasLastRead = versionChanged && BiblePreferences::lastRead(version);
-        if (hasLastRead) {
-            restoreLastReadForVersion(version);
-        } else {
-            auto jump = jumpToFirstChapter();
-            co_await jump;
-            if (!self)
-                co_return;
-        }
+        // Another version, or a fresh file, opens at chapter 1 of its first book.
+        auto jump = jumpToFirstChapter();
+        co_await jump;
+        if (!self)
+            co_return;
         auto load = loadChapterData(false, false);
         co_await load;
         if (!self)

@@ -12,11 +12,17 @@
 #include "features/bible/bible_page_state.h"
 #include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
+#include "db_helpers/content_files.h"
 #include "generated/l10n.h"
+#include "platform/run_detached.h"
+#include "platform/fullscreen.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
+#include "features/bible/bible_options_sheet_state.h"
 #include "playback_fixture.h"
+#include "qml_warnings.h"
 #include "widget/modal_pop_guard.h"
+#include <QTcpSocket>
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -33,6 +39,13 @@ QStringList queuedIds(PageManager *pm)
     for (const QVariant &item : pm->queue())
         out << item.toMap().value("id").toString();
     return out;
+}
+
+// The start-up check's download of the version's file, as the start-up task runs it.
+QCoro::Task<> startUpDownload(QString url, bool *fetched)
+{
+    auto t = downloadContentDatabase(url, BibleDbService::defaultFileName("ckjv"));
+    *fetched = co_await t;
 }
 
 } // namespace
@@ -55,18 +68,139 @@ private slots:
         // Back requests are judged on this clock, so the 600 ms window needs no waiting.
         ModalPopGuard::setClock([this] { return m_now; });
         m_engine.addImportPath("qrc:/");
+        // A held download: answered only when the test releases it.
+        m_host.setSocketPrefix("/held/", [this](QTcpSocket *socket, const test::FakeService::Request &) {
+            m_held << socket;
+        });
+        m_warnings = std::make_unique<test::WarningRecorder>();
     }
-    void cleanupTestCase() { ModalPopGuard::setClock({}); }
+    void cleanupTestCase()
+    {
+        ModalPopGuard::setClock({});
+        m_warnings.reset();
+    }
 
     void init()
     {
         m_home = fx::freshHome(m_pm, m_host.baseUrl().toString());
         m_host.clearRequests();
+        m_warnings->warnings().clear();
     }
     void cleanup()
     {
         m_page.reset();
         m_window.reset();
+        releaseHeld();
+        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
+    }
+
+    void wrappedVersesLayOutWithoutWarnings_data()
+    {
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<int>("width");
+        for (const double size : {14.0, 18.0, 32.0})
+            for (const int width : {200, 420})
+                QTest::addRow("%g px in %d", size, width) << size << width;
+    }
+    void wrappedVersesLayOutWithoutWarnings()
+    {
+        QFETCH(double, fontSize);
+        QFETCH(int, width);
+        Preferences::instance().setDouble("bibleFontSize", fontSize);
+        QVERIFY(showPage(width));
+        QCOMPARE(state()->fontSize(), fontSize);
+        QQuickItem *list = item("bibleVerseList");
+        QTRY_VERIFY(list->property("contentHeight").toReal() > 0);
+        // Every verse laid out: scrolled through to the last one (rows grow as they are laid out).
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtEnd"), list->property("atYEnd").toBool()));
+    }
+
+    void escapeLeavesTheFullscreenLyric_data()
+    {
+        QTest::addColumn<bool>("wasFullScreen");
+        QTest::newRow("a normal window comes back") << false;
+        QTest::newRow("a full-screen window stays so") << true;
+    }
+    void escapeLeavesTheFullscreenLyric()
+    {
+        QFETCH(bool, wasFullScreen);
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 800);
+        wasFullScreen ? m_window->showFullScreen() : m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // A page held earlier (the message lyric's) counts too: the window returns to its own state.
+        // Built inside the window, as the router builds its pages.
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BibleLyricFullscreen.qml"));
+        m_page.reset(qobject_cast<QQuickItem *>(c.beginCreate(m_engine.rootContext())));
+        QVERIFY2(m_page, qPrintable(c.errorString()));
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+        c.completeCreate();
+        QTRY_COMPARE(FullscreenHolder::holders(m_window.get()), 1);
+        QTRY_VERIFY(m_window->windowStates().testFlag(Qt::WindowFullScreen));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(FullscreenHolder::holders(m_window.get()), 0);
+        QCOMPARE(m_window->windowStates().testFlag(Qt::WindowFullScreen), wasFullScreen);
+    }
+
+    void openingDuringADownloadOnlyShowsIt()
+    {
+        // The start-up check is fetching the version's file when the sheet opens.
+        const QString held = "/held/bible-ckjv.db";
+        Preferences::instance().setString("ckjvBibleUrl", m_host.baseUrl().toString() + held);
+        QVERIFY(showPage());
+        const QString book = state()->currentBook();
+        const int chapter = state()->loadedChapter();
+        auto &service = getIt().get<BibleDbService>();
+        QSignalSpy replaced(&service, &BibleDbService::databaseReplaced);
+        bool fetched = false;
+        runDetachedTask("start-up download", startUpDownload(m_host.baseUrl().toString() + held, &fetched));
+        QTRY_COMPARE(m_held.size(), 1);
+        QVERIFY(service.isDownloading("ckjv"));
+        QVERIFY(openOptions());
+        QQuickItem *status = item("bibleDownloadStatus");
+        QTRY_COMPARE(status->property("text").toString(), S::of().preparingDownload());
+        QVERIFY(!item("bibleRedownloadRow")->isEnabled());
+        releaseHeld();
+        QTRY_COMPARE(status->property("text").toString(), S::of().downloadComplete());
+        QTRY_VERIFY(fetched);
+        QCOMPARE(m_host.requests().count("GET " + held), 1);
+        QCOMPARE(state()->currentBook(), book); // the page stays where it was
+        QCOMPARE(state()->loadedChapter(), chapter);
+        QVERIFY(item("bibleRedownloadRow")->isEnabled());
+    }
+
+    void closedSheetReportsNothing()
+    {
+        const QString held = "/held/bible-ckjv.db";
+        Preferences::instance().setString("ckjvBibleUrl", m_host.baseUrl().toString() + held);
+        QVERIFY(showPage());
+        const QString book = state()->currentBook();
+        const int chapter = state()->loadedChapter();
+        QVERIFY(openOptions());
+        auto *options = m_page->findChild<BibleOptionsSheetState *>();
+        QVERIFY(options);
+        QSignalSpy reported(options, &BibleOptionsSheetState::optionsChanged);
+        auto &service = getIt().get<BibleDbService>();
+        QSignalSpy ended(&service, &BibleDbService::downloadingChanged);
+        QVERIFY(click("bibleRedownloadRow"));
+        QObject *confirm = sheet("bibleRedownloadConfirm");
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        QVERIFY(click("bibleRedownloadAccept"));
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        QTRY_COMPARE(m_held.size(), 1);
+        QVERIFY(click("bibleOptionsClose"));
+        QTRY_VERIFY(!sheet("bibleOptionsSheet")->property("visible").toBool());
+        releaseHeld();
+        QTRY_VERIFY(!ended.isEmpty() && !ended.last().at(1).toBool());
+        // The sheet's run ends after the new file has been opened.
+        runSync(service.database("ckjv"));
+        test::spin(200);
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(state()->currentBook(), book);
+        QCOMPARE(state()->loadedChapter(), chapter);
     }
 
     void screensLoad_data()
@@ -125,6 +259,60 @@ private slots:
                  std::optional<qint64>(2));
     }
 
+    void pickerGridScrollsInsideTheSheet_data()
+    {
+        QTest::addColumn<QString>("where"); // the item the gesture starts on
+        QTest::addColumn<int>("how");       // 0 drag up, 1 drag down, 2 wheel down
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("drag up in the grid") << "bibleChapterGrid" << 0 << true << false;
+        QTest::newRow("drag down in the grid") << "bibleChapterGrid" << 1 << false << false;
+        QTest::newRow("wheel in the grid") << "bibleChapterGrid" << 2 << true << false;
+        QTest::newRow("drag the handle down") << "sheetDragArea" << 1 << false << true;
+    }
+    void pickerGridScrollsInsideTheSheet()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, how);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, closes);
+        QVERIFY(showPage());
+        QVERIFY(click("bibleTitle"));
+        QObject *picker = sheet("biblePickerSheet");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QQuickItem *grid = item("bibleChapterGrid");
+        QTRY_COMPARE(grid->property("count").toInt(), 150); // Psalms
+        QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() * 1.5);
+        const qreal top = grid->property("contentY").toReal();
+        QVERIFY(!grid->property("atYEnd").toBool());
+
+        QQuickItem *start = item(where);
+        QVERIFY(start);
+        const QPoint from = start->mapToScene(start->boundingRect().center()).toPoint();
+        if (how == 2) {
+            QWheelEvent wheel(from, m_window->mapToGlobal(from), {}, QPoint(0, -360), Qt::NoButton,
+                              {}, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_window.get(), &wheel);
+        } else {
+            const QPoint to = from + QPoint(0, how == 0 ? -400 : 400);
+            QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 20; ++i)
+                QTest::mouseMove(m_window.get(), from + (to - from) * i / 20, 10);
+            QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to, 10);
+        }
+        if (closes) {
+            QTRY_VERIFY(!picker->property("visible").toBool());
+            return;
+        }
+        if (scrolls)
+            QTRY_VERIFY(grid->property("contentY").toReal() > top + 50);
+        QTRY_VERIFY(!grid->property("moving").toBool());
+        QVERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("dragOffset").toReal(), 0.0);
+        if (!scrolls)
+            QCOMPARE(grid->property("contentY").toReal(), top);
+    }
+
     void optionsSwitchesAreSavedAndApplied_data()
     {
         QTest::addColumn<QString>("control");
@@ -151,6 +339,35 @@ private slots:
         QCOMPARE(state()->version(), version);
         QCOMPARE(state()->audioEnabled(), audio);
         QVERIFY(sheet("bibleOptionsSheet")->property("visible").toBool()); // it stays open
+    }
+
+    void choosingAVersionStopsPlaybackAndOpensItsFirstChapter_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("the row already selected") << "ckjv" << "诗篇" << 23;
+        QTest::newRow("another version, read before") << "kjv" << "Genesis" << 1;
+    }
+    void choosingAVersionStopsPlaybackAndOpensItsFirstChapter()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, book);
+        QFETCH(int, chapter);
+        Preferences::instance().setString("bible_last_book_kjv", "Psalms");
+        Preferences::instance().setInt("bible_last_chapter_kjv", 22);
+        QVERIFY(showPage());
+        // A message plays.
+        runSync(m_pm->loadPlaylistAndSet({m_playback->toneItem(7, 30, "message-zh", "message-All")}, 0));
+        runSync(m_pm->playAS());
+        QTRY_VERIFY(m_pm->hasCurrentSong() && m_pm->isPlaying());
+        QVERIFY(openOptions());
+        QVERIFY(click("bibleVersion:" + version));
+        QTRY_VERIFY(!m_pm->hasCurrentSong());
+        QVERIFY(!m_pm->isPlaying());
+        QTRY_COMPARE(state()->version(), version);
+        QTRY_COMPARE(state()->currentBook(), book);
+        QTRY_COMPARE(state()->loadedChapter(), chapter);
     }
 
     void fontSizeStepsStayInRange_data()
@@ -268,10 +485,22 @@ public slots:
     void noteStatus(const QString &text) { m_status << text; }
 
 private:
-    bool showPage()
+    // Answers the held downloads with the version's whole file.
+    void releaseHeld()
+    {
+        const QByteArray body = fx::databaseBytes("ckjv", m_host.baseUrl().toString());
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+            if (!socket)
+                continue;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        }
+    }
+    bool showPage(int width = 420)
     {
         m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(420, 1200); // every row of the sheets in view
+        m_window->resize(width, 1200); // every row of the sheets in view
         QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BiblePage.qml"));
         m_page.reset(qobject_cast<QQuickItem *>(c.create()));
         if (!m_page) {
@@ -322,6 +551,8 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
     QStringList m_status;
+    QList<QPointer<QTcpSocket>> m_held;
+    std::unique_ptr<test::WarningRecorder> m_warnings;
     qint64 m_now = 1000000;
 };
 

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "platform/lyrics/lrc_parser.h"
+
 #include "features/bible/utils/bible_lrc_converter.h"
 #include "features/bible/utils/bible_timestamp_parser.h"
 
@@ -109,9 +111,9 @@ private slots:
         QTest::newRow("past the hour keeps minutes")
             << QList<BibleVerse>{{1, "a", 3725999}, {2, "b", 3600000}}
             << "[62:05.99] 1 a\n[60:00.00] 2 b\n";
-        QTest::newRow("untimed verse takes the previous start")
+        QTest::newRow("untimed verse takes the next timed start")
             << QList<BibleVerse>{{1, "a", 0}, {2, "b", 4000}, {3, "c", 0}, {4, "d", 9000}}
-            << "[00:00.00] 1 a\n[00:04.00] 2 b\n[00:04.00] 3 c\n[00:09.00] 4 d\n";
+            << "[00:00.00] 1 a\n[00:04.00] 2 b\n[00:09.00] 3 c\n[00:09.00] 4 d\n";
         QTest::newRow("line breaks become one blank")
             << QList<BibleVerse>{{1, "first\nsecond\r\nthird\r\rfourth", 1000}}
             << "[00:01.00] 1 first second third fourth\n";
@@ -127,6 +129,29 @@ private slots:
         QFETCH(QList<BibleVerse>, verses);
         QFETCH(QString, expected);
         QCOMPARE(BibleLrcConverter::buildLrcString(verses), expected);
+    }
+
+    void untimedVerseNeverTakesTheHighlight_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<int>("verse");
+        // Verses 1 (0.5 s), 2 (2 s), 3 untimed, 4 (6 s), 5 untimed.
+        QTest::newRow("before the first") << qint64(0) << 1;
+        QTest::newRow("first") << qint64(1000) << 1;
+        QTest::newRow("timed verse 2 runs") << qint64(5000) << 2;
+        QTest::newRow("next timed start") << qint64(6000) << 4;
+        // No later time to give: untimed verses after the last timed one share its start.
+        QTest::newRow("after the last timed") << qint64(9000) << 5;
+    }
+    void untimedVerseNeverTakesTheHighlight()
+    {
+        QFETCH(qint64, position);
+        QFETCH(int, verse);
+        const QList<BibleVerse> verses{{1, "a", 500}, {2, "b", 2000}, {3, "c", 0}, {4, "d", 6000}, {5, "e", 0}};
+        const ParsedLyric lrc = parseLrc(BibleLrcConverter::buildLrcString(verses));
+        const int active = activeLineAt(lrc.lines, position);
+        QVERIFY(active >= 0);
+        QCOMPARE(lrc.lines[active].text.trimmed().section(' ', 0, 0).toInt(), verse);
     }
 
     void writtenLrcReadsBack()

@@ -375,6 +375,29 @@ bool BibleDbService::isDownloading(const QString &version) const
     return m_downloads.contains(v) || contentDownloadRunning(filePath(v));
 }
 
+QCoro::Task<bool> BibleDbService::joinDownload(QString version, Progress progress)
+{
+    const QString v = resolve(version);
+    if (std::shared_ptr<Download> job = m_downloads.value(v)) {
+        if (progress) {
+            if (job->progress >= 0)
+                progress(job->progress);
+            job->listeners << progress;
+        }
+        QFuture<void> done = job->done;
+        co_await done;
+        co_return true;
+    }
+    const QString target = filePath(v);
+    if (target.isEmpty() || !contentDownloadRunning(target))
+        co_return false;
+    // The start-up check's download: joined (a joiner sees no steps), never fetched twice.
+    auto joined = fetchContentDatabase(Preferences::instance().stringOr(addressKey(v)), target,
+                                       defaultFileName(v));
+    co_await joined;
+    co_return true;
+}
+
 double BibleDbService::downloadProgress(const QString &version) const
 {
     const auto job = m_downloads.value(resolve(version));

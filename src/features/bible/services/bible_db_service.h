@@ -74,6 +74,9 @@ public:
     // database. A second call for the same version while one runs joins it.
     QCoro::Task<> redownload(QString version, Progress progress = {});
     bool isDownloading(const QString &version) const;
+    // Waits for the running download of the version (ours or the start-up check's) without
+    // starting one, and reports its progress; false at once when none runs. Its failure is thrown.
+    QCoro::Task<bool> joinDownload(QString version, Progress progress = {});
     // Progress (0..1) of the running download of the version, or a negative value.
     double downloadProgress(const QString &version) const;
 

@@ -17,16 +17,33 @@ QString BibleLrcConverter::timeTag(qint64 ms)
         .arg(hundredths, 2, 10, QLatin1Char('0'));
 }
 
+QList<qint64> BibleLrcConverter::lineStarts(const QList<BibleVerse> &verses)
+{
+    QList<qint64> starts(verses.size(), 0);
+    qint64 previous = 0;
+    for (int i = 0; i < verses.size(); ++i) {
+        starts[i] = verses[i].startMs > 0 ? verses[i].startMs : previous;
+        previous = starts[i];
+    }
+    // Backwards: an untimed verse after a timed one takes the next timed start, if one follows.
+    qint64 next = -1;
+    for (qsizetype i = verses.size() - 1; i >= 0; --i) {
+        if (verses[i].startMs > 0)
+            next = verses[i].startMs;
+        else if (next >= 0 && starts[i] > 0)
+            starts[i] = next;
+    }
+    return starts;
+}
+
 QString BibleLrcConverter::buildLrcString(const QList<BibleVerse> &verses)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n\u2028\u2029]+"));
     QString out;
-    qint64 previous = 0;
-    for (const BibleVerse &v : verses) {
-        // An untimed verse keeps the previous verse's start, so the lines stay in time order and
-        // the highlight does not jump back to the top of the chapter.
-        const qint64 start = v.startMs > 0 ? v.startMs : previous;
-        previous = start;
+    const QList<qint64> starts = lineStarts(verses);
+    for (qsizetype i = 0; i < verses.size(); ++i) {
+        const BibleVerse &v = verses[i];
+        const qint64 start = starts[i];
         QString text = v.verseText;
         // One verse is one lyric line.
         text.replace(lineBreaks, QStringLiteral(" "));
