@@ -159,6 +159,12 @@ CatalogSql::Statement CatalogSql::countAll(const QString &table)
     return {QStringLiteral("SELECT count(*) AS n FROM %1").arg(table), {}};
 }
 
+CatalogSql::Statement CatalogSql::countGrouped(const QString &table, const QString &column)
+{
+    requireColumn(table, column);
+    return {QStringLiteral("SELECT %2, count(*) AS n FROM %1 GROUP BY %2").arg(table, column), {}};
+}
+
 CatalogSql::Statement CatalogSql::selectIn(const QString &table, const QString &column,
                                            const QVariantList &values, bool negate,
                                            const QString &prefixColumn, const QVariantList &prefixArgs)

@@ -35,6 +35,8 @@ public:
     // "number = ? AND lang = ?"; operators =, !=, <>, <, <=, >, >=, LIKE. Anything else throws.
     static Statement selectWhere(const QString &table, const QString &where, const QVariantList &args);
     static Statement countAll(const QString &table);
+    // One row per distinct value of the column: the value as the column's name, its count as n.
+    static Statement countGrouped(const QString &table, const QString &column);
     static Statement selectIn(const QString &table, const QString &column, const QVariantList &values,
                               bool negate, const QString &prefixColumn = {},
                               const QVariantList &prefixArgs = {});

@@ -19,6 +19,17 @@ SqlRows CatalogTx::queryByWhere(const QString &table, const QString &where, cons
     return run(CatalogSql::selectWhere(table, where, args));
 }
 
+QHash<QString, qint64> CatalogTx::countBy(const QString &table, const QString &column)
+{
+    QHash<QString, qint64> counts;
+    for (const SqlRow &r : run(CatalogSql::countGrouped(table, column))) {
+        const QVariant v = r.value(column);
+        if (!v.isNull())
+            counts.insert(v.toString(), r.value(QStringLiteral("n")).toLongLong());
+    }
+    return counts;
+}
+
 qint64 CatalogTx::insertByMap(const QString &table, const QVariantMap &row)
 {
     const auto s = CatalogSql::insertOrReplace(table, row);

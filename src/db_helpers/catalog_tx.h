@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +19,8 @@ public:
     SqlRows queryList(const QString &table);
     SqlRows queryByParams(const QString &table, const QString &column, const QVariant &value);
     SqlRows queryByWhere(const QString &table, const QString &where, const QVariantList &args);
+    // The number of rows per value of the column (NULL values are not counted).
+    QHash<QString, qint64> countBy(const QString &table, const QString &column);
     qint64 insertByMap(const QString &table, const QVariantMap &row);
     qint64 deleteAll(const QString &table);
     qint64 delByParams(const QString &table, const QString &category, const QString &number);

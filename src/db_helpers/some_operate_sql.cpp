@@ -21,16 +21,6 @@ SqlManager &sql()
 const QString kByItem = QStringLiteral("category = ? AND number = ?");
 const QString kByMark = QStringLiteral("number = ? AND lang = ?");
 
-std::optional<SqlRow> findMessageRowIn(CatalogTx &tx, const QString &category, const QString &number)
-{
-    for (const char *table : {"message", "played", "collect", "plDetail"}) {
-        const SqlRows r = tx.queryByWhere(QString::fromLatin1(table), kByItem, {category, number});
-        if (!r.isEmpty())
-            return r.first();
-    }
-    return std::nullopt;
-}
-
 bool addListenedIn(CatalogTx &tx, const QString &number, const QString &lang)
 {
     if (!tx.queryByWhere(QStringLiteral("listened"), kByMark, {number, lang}).isEmpty())
@@ -41,6 +31,16 @@ bool addListenedIn(CatalogTx &tx, const QString &number, const QString &lang)
 }
 
 } // namespace
+
+std::optional<SqlRow> findMessageRowIn(CatalogTx &tx, const QString &category, const QString &number)
+{
+    for (const char *table : {"message", "played", "collect", "plDetail"}) {
+        const SqlRows r = tx.queryByWhere(QString::fromLatin1(table), kByItem, {category, number});
+        if (!r.isEmpty())
+            return r.first();
+    }
+    return std::nullopt;
+}
 
 RecordItem RecordItem::fromExtras(const QString &id, const QVariantMap &extras)
 {

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class CatalogTx;
+
 // The current audio item as the record keeping sees it. The playback hub fills it from its
 // current item at the moment of the call: `id` is the item's id (a whole number as text),
 // the rest come from its extras ("category", "number", "playlist").
@@ -32,6 +34,8 @@ const QStringList &itemColumns();
 QCoro::Task<> notePlayed(QString category, QString number);
 // The first row with this category and number in message, played, collect, plDetail.
 QCoro::Task<std::optional<SqlRow>> findMessageRow(QString category, QString number);
+// The same inside a transaction of the caller's.
+std::optional<SqlRow> findMessageRowIn(CatalogTx &tx, const QString &category, const QString &number);
 // The eleven item columns of a row (no id); hymnPic becomes "" when the row has none.
 SqlRow normalizeMessageRow(const SqlRow &row);
 // Marks the current message listened when the "noteListen" setting is "open".

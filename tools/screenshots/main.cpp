@@ -28,6 +28,7 @@
 #include "app/service_setup.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
@@ -266,6 +267,90 @@ void shootCatalog(Shooter &shots, const QString &prefix, const QString &suffix, 
     shots.settle();
 }
 
+// --- Library and hymn pages -------------------------------------------------------------------
+// Invented favourites, history, playlists and hymns. The hymn with id 11 is the one the hymn
+// queue below plays from the All tab.
+void storeLibrary()
+{
+    namespace K = ItemKey;
+    SqlManager &sql = getIt().get<SqlManager>();
+    const QStringList titles{QString::fromUtf8("晨星之歌"), QString::fromUtf8("溪水旁"), QString::fromUtf8("山谷百合"),
+                             "Morning Bells", QString::fromUtf8("田野的风"), "Evening Lantern",
+                             QString::fromUtf8("安静的港湾"), QString::fromUtf8("远方的灯")};
+    const QStringList albums{QString::fromUtf8("晨星"), QString::fromUtf8("溪水"), "Harbour Songs"};
+    QList<QVariantMap> hymns;
+    for (int i = 1; i <= 14; ++i)
+        hymns.append({{K::id, i},
+                      {K::category, QStringLiteral("hymn-a")},
+                      {K::number, QString::number(i)},
+                      {K::title, titles.at(i % titles.size())},
+                      {K::artist, i % 2 ? QString::fromUtf8("诗班") : QStringLiteral("Choir")},
+                      {K::album, albums.at(i % albums.size())},
+                      {K::url, QStringLiteral("http://127.0.0.1:9/hymn/%1.wav").arg(i)}});
+    test::runSync(sql.insertBatch(QStringLiteral("hymns"), hymns));
+    // Favourites and history: messages of the catalog above and one hymn.
+    QList<QVariantMap> played, collect;
+    for (int i = 0; i < 7; ++i) {
+        const int id = 24 - i;
+        played.append({{K::id, 100 - i},
+                       {K::category, QStringLiteral("message-zh")},
+                       {K::number, QStringLiteral("S-%1").arg(1000 + id)},
+                       {K::title, titles.at(id % titles.size())},
+                       {K::artist, QString::fromUtf8("讲员")},
+                       {K::album, QStringLiteral("2031")},
+                       {K::license, id % 2 ? QString::fromUtf8("北岸会堂") : QStringLiteral("Harbour Hall")},
+                       {K::hymnPic, QString()}});
+    }
+    collect = played.mid(1, 4);
+    collect.append(hymns.at(2));
+    test::runSync(sql.insertBatch(QStringLiteral("played"), played));
+    test::runSync(sql.insertBatch(QStringLiteral("collect"), collect));
+    for (const QString &name : {QStringLiteral("My List"), QString::fromUtf8("晨间"), QStringLiteral("Road / Trip")})
+        test::runSync(addPlayList(name));
+    QList<QVariantMap> items;
+    for (int i = 0; i < 5; ++i) {
+        QVariantMap m = played.at(i);
+        m.remove(K::id);
+        m.insert(K::playlist, QStringLiteral("My List"));
+        items.append(m);
+    }
+    items.append(items.first());
+    items.last().insert(K::playlist, QString::fromUtf8("晨间"));
+    test::runSync(sql.insertBatch(QStringLiteral("plDetail"), items));
+}
+
+// The library pages while a playlist's second item plays (its row marked), the album tab, and
+// the hymn detail page with its lyric tab and projection page.
+void shootLibrary(Shooter &shots, const QString &suffix)
+{
+    shots.route(QStringLiteral("/PlaylistDetail/My%20List"), QStringLiteral("playing-playlist-") + suffix);
+    shots.route(QStringLiteral("/PlayList"), QStringLiteral("playing-playlists-") + suffix);
+    shots.route(QStringLiteral("/Hymn"), QStringLiteral("hymn-album-tab-") + suffix, QStringLiteral("hymnTab1"));
+    AppRouter::instance().push(QStringLiteral("/hymnDetailPage"));
+    shots.click(QStringLiteral("lyricTab"));
+    shots.shoot(QStringLiteral("hymnDetailPage-lyric-") + suffix);
+    shots.click(QStringLiteral("projectionButton"));
+    shots.click(QStringLiteral("textIncrease"));
+    shots.shoot(QStringLiteral("hymnProjection-") + suffix);
+    AppRouter::instance().goHome();
+    shots.settle();
+}
+
+// A playlist queue: the playlist's own rows, as its page hands them over.
+QVariantList playlistQueue(test::FakeService &host)
+{
+    QVariantList items;
+    for (int i = 0; i < 5; ++i) {
+        const int id = 24 - i;
+        QVariantMap m = item(host, QString::number(i + 1), "message-zh", QStringLiteral("S-%1").arg(1000 + id),
+                             QStringLiteral("Item %1").arg(i), QString::fromUtf8("讲员"), "2031",
+                             QStringLiteral("playlist-My List"), lrcLines({QString::fromUtf8("第一行")}));
+        items.append(m);
+    }
+    return items;
+}
+// --- end of the library and hymn pages ----------------------------------------------------------
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -298,6 +383,7 @@ int main(int argc, char **argv)
     test::runSync(setupServiceLocator());
     AppRouter::instance().setAnimated(false);
     storeCatalog();
+    storeLibrary();
 
     QQmlApplicationEngine engine;
     prepareRootView(engine);
@@ -331,7 +417,7 @@ int main(int argc, char **argv)
         "/year/2031", "/MessageCollect", "/PlayListAdd/S-1001/message-zh", "/PlayList",
         "/PlaylistDetail/My%20List", "/listenedTransfer", "/listened", "/appSetting",
         "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
-        "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/1", "/playbackHistory", "/dataSync",
+        "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/%E6%99%A8%E6%98%9F", "/playbackHistory", "/dataSync",
         "/ai-chat", "/ai-login", "/hymnDetailPage"};
     const auto shotName = [](QString location) {
         location.remove(0, 1);
@@ -402,6 +488,19 @@ int main(int argc, char **argv)
         shots.click(QStringLiteral("messageTab0"));
     }
 
+    // A playlist playing (library pages).
+    {
+        PageManager &hub = getIt().get<PageManager>();
+        test::runSync(hub.loadPlaylistAndSet(playlistQueue(host), 1));
+        hub.play();
+        if (!test::waitUntil([&] { return hub.hasCurrentSong() && hub.isPlaying(); }, 15000)) {
+            std::fprintf(stderr, "FAIL: the playlist queue did not start\n");
+            return 1;
+        }
+    }
+    for (const Look &look : looks)
+        shootLibrary(shots, apply(look));
+
     // A hymn playing.
     const QVariantList hymns{
         item(host, "11", "hymn-a", "12", QString::fromUtf8("晨星之歌"), "Choir", QString::fromUtf8("诗歌"),
@@ -417,6 +516,7 @@ int main(int argc, char **argv)
     for (const Look &look : looks) {
         const QString suffix = apply(look);
         shots.route(QStringLiteral("/play-hymn"), QStringLiteral("play-hymn-") + suffix, QStringLiteral("tab1"));
+        shots.route(QStringLiteral("/Hymn"), QStringLiteral("playing-hymn-") + suffix); // its All row marked
         shots.route(QStringLiteral("/fullscreenHymnLrc"), QStringLiteral("fullscreenHymnLrc-") + suffix);
     }
 

@@ -1,8 +1,38 @@
 import QtQuick
+import QtQuick.Controls
 import Orvella
 
-PlaceholderPage {
+// The hymns of one album.
+Page {
+    id: page
+    objectName: "hymnAlbumDetail"
     property string album
-    title: album
-    note: ""
+    readonly property HymnAlbumDetailModel listModel: detailModel
+
+    HymnAlbumDetailModel { id: detailModel; album: page.album }
+
+    background: Rectangle { color: AppTheme.surface }
+
+    header: AppBar {
+        title: page.album
+        centerTitle: true
+        showBack: true
+        onBackClicked: Router.pop()
+    }
+
+    CatalogListView {
+        objectName: "albumDetailList"
+        anchors.fill: parent
+        model: detailModel
+        withMenu: false
+        withCover: true
+        bottomMargin: mini.height
+    }
+
+    MiniPlayer {
+        id: mini
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        openOnTap: true
+        heroTag: "album_detail"
+    }
 }

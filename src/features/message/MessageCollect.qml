@@ -1,7 +1,15 @@
 import QtQuick
 import Orvella
 
-PlaceholderPage {
-    title: S.MyFavorites
-    note: ""
+// The favourites.
+MessageLibraryPage {
+    objectName: "messageCollect"
+    library: MessageLibraryModel.Collect
+    pageTitle: S.MyFavorites
+    cleanText: S.DFavorites
+    withCover: true
+    buttonIcon: "favorite"
+    buttonColor: "#E53935"
+    menuIcon: "more_vert"
+    heroTag: "my_collect"
 }

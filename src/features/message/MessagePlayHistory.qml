@@ -1,7 +1,13 @@
 import QtQuick
 import Orvella
 
-PlaceholderPage {
-    title: S.recentlyPlayed
-    note: ""
+// The recently played messages, newest first.
+MessageLibraryPage {
+    objectName: "messagePlayHistory"
+    library: MessageLibraryModel.PlayHistory
+    pageTitle: S.recentlyPlayed
+    cleanText: S.CList
+    buttonIcon: "delete"
+    menuIcon: "more_horiz"
+    heroTag: "playback_history"
 }

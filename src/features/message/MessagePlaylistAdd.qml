@@ -1,9 +1,39 @@
 import QtQuick
+import QtQuick.Controls
 import Orvella
 
-PlaceholderPage {
+// Adds one catalog item to a playlist the user taps (or creates here). The page stays open; the
+// tapped playlist's count is the only feedback.
+Page {
+    id: page
+    objectName: "messagePlaylistAdd"
     property string number
     property string category
-    title: S.APlist
-    note: number + " · " + category
+    readonly property MessagePlaylistAddModel listModel: entries
+
+    MessagePlaylistAddModel { id: entries; number: page.number; category: page.category }
+
+    background: Rectangle { color: AppTheme.surface }
+
+    header: AppBar {
+        title: S.myPlaylists
+        centerTitle: true
+        showBack: true
+        onBackClicked: Router.pop()
+    }
+
+    PlaylistEntryList {
+        objectName: "playlistList"
+        anchors.fill: parent
+        entryModel: entries
+        bottomMargin: mini.height
+        onEntryTapped: (index) => entries.addSong(index)
+    }
+
+    MiniPlayer {
+        id: mini
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        openOnTap: true
+        heroTag: "playlist_add"
+    }
 }

@@ -1,8 +1,55 @@
 import QtQuick
+import QtQuick.Controls
 import Orvella
 
-PlaceholderPage {
+// The items of one playlist, played as a queue; a bin removes an item, the menu clears the list.
+Page {
+    id: page
+    objectName: "messagePlaylistDetail"
     property string name
-    title: name
-    note: name
+    readonly property MessagePlaylistDetailModel listModel: detailModel
+
+    MessagePlaylistDetailModel { id: detailModel; name: page.name }
+
+    background: Rectangle { color: AppTheme.surface }
+
+    header: AppBar {
+        title: page.name
+        centerTitle: true
+        showBack: true
+        onBackClicked: Router.pop()
+        ToolButton {
+            id: menuButton
+            objectName: "playlistMenuButton"
+            contentItem: AppIcon { name: "more_horiz" }
+            onClicked: cleanMenu.open()
+            Menu {
+                id: cleanMenu
+                objectName: "playlistMenu"
+                y: menuButton.height
+                MenuItem {
+                    objectName: "playlistClean"
+                    text: S.CList
+                    onTriggered: detailModel.clean()
+                }
+            }
+        }
+    }
+
+    CatalogListView {
+        objectName: "playlistDetailList"
+        anchors.fill: parent
+        model: detailModel
+        withMenu: false
+        buttonIcon: "delete"
+        bottomMargin: mini.height
+        onButtonClicked: (index) => detailModel.remove(index)
+    }
+
+    MiniPlayer {
+        id: mini
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        openOnTap: true
+        heroTag: "playlist_detail"
+    }
 }

@@ -6,10 +6,15 @@ import Orvella
 // Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
 
 // A list of catalog rows over a CatalogListModel: the row layout, the mark, the tap and (when
-// withMenu) the row menu. Rows are built only for the visible part of the list.
+// withMenu) the row menu, or (when buttonIcon is set) one button that reports its row. Rows are
+// built only for the visible part of the list.
 ListView {
     id: list
     property bool withMenu: true
+    property bool withCover: false
+    property string buttonIcon
+    property color buttonColor: AppTheme.onSurfaceVariant
+    signal buttonClicked(int index)
     clip: true
     leftMargin: 10
     rightMargin: 10
@@ -22,14 +27,31 @@ ListView {
         required property string title
         required property string subtitle
         required property bool marked
+        required property string artUri
         objectName: "catalogRow" + index
         width: ListView.view.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
         titleText: title
         showMark: marked
         subtitleText: subtitle
-        trailing: list.withMenu ? menuComponent : null // qmllint disable unqualified
+        coverShown: list.withCover // qmllint disable unqualified
+        coverUrl: artUri
+        trailing: list.buttonIcon !== "" ? buttonComponent : (list.withMenu ? menuComponent : null) // qmllint disable unqualified
         onClicked: list.model.tap(index) // qmllint disable unqualified
 
+        Component {
+            id: buttonComponent
+            ToolButton {
+                objectName: "rowButton" + rowItem.index // qmllint disable unqualified
+                implicitWidth: 44
+                implicitHeight: 44
+                contentItem: AppIcon {
+                    name: list.buttonIcon // qmllint disable unqualified
+                    size: 22
+                    color: list.buttonColor // qmllint disable unqualified
+                }
+                onClicked: list.buttonClicked(rowItem.index) // qmllint disable unqualified
+            }
+        }
         Component {
             id: menuComponent
             CatalogRowMenu {

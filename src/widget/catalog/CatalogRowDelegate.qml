@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
-// One row of a catalog list: title, subtitle (number and place), and at the end the
-// now-playing equaliser when the row is marked, then the list's own row control.
+// One row of a catalog list: (when coverShown) a round cover, title, subtitle (number and
+// place), and at the end the now-playing equaliser when the row is marked, then the list's own
+// row control.
 ItemDelegate {
     id: row
     property string titleText
@@ -13,14 +14,45 @@ ItemDelegate {
     // The list's control at the end of the row (the row menu on the message lists).
     property Component trailing: null
     property bool divider: true
+    // A round cover at the start: the network image over the placeholder.
+    property bool coverShown: false
+    property string coverUrl
 
-    leftPadding: 16
+    leftPadding: coverShown ? 10 : 16
     rightPadding: 0
     topPadding: 6
     bottomPadding: 6
 
     contentItem: RowLayout {
         spacing: 4
+        Loader {
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: 12
+            active: row.coverShown
+            visible: active
+            sourceComponent: Rectangle {
+                objectName: "rowCover"
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 20
+                clip: true
+                color: "transparent"
+                Image {
+                    anchors.fill: parent
+                    source: ImageCache.placeholder
+                    fillMode: Image.PreserveAspectCrop
+                    visible: cover.status !== Image.Ready
+                }
+                Image {
+                    id: cover
+                    anchors.fill: parent
+                    source: ImageCache.coverSource(row.coverUrl)
+                    sourceSize: Qt.size(80, 80)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+            }
+        }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2

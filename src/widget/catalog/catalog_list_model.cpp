@@ -44,7 +44,7 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
     case HymnPicRole: return r.hymnPic;
     case Lyric1Role: return r.lyric1;
     case Lyric2Role: return r.lyric2;
-    case SubtitleRole: return r.number + QLatin1Char(' ') + r.license;
+    case SubtitleRole: return subtitleOf(r);
     case MarkedRole: return m_marked.contains(index.row());
     default: return {};
     }
@@ -88,6 +88,11 @@ void CatalogListModel::setRows(QList<CatalogRow> rows)
 QString CatalogListModel::itemListKey(const CatalogRow &) const
 {
     return m_listKey;
+}
+
+QString CatalogListModel::subtitleOf(const CatalogRow &row) const
+{
+    return row.number + QLatin1Char(' ') + row.license;
 }
 
 void CatalogListModel::updateMarks()

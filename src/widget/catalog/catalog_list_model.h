@@ -18,9 +18,9 @@ class PageManager;
 // the whole shown list from that row, the row menu adds it to the favourites or to a playlist.
 // Each list page derives its query, order, filter and list key; the rest is common.
 //
-// Roles: the twelve row fields by their column names, "subtitle" (number, a blank, the place)
-// and "marked" (the row shows the now-playing equaliser). Only "marked" changes when the
-// current item does, and only for the rows whose mark moved.
+// Roles: the twelve row fields by their column names, "subtitle" (number, a blank, the place,
+// unless the list says otherwise) and "marked" (the row shows the now-playing equaliser). Only
+// "marked" changes when the current item does, and only for the rows whose mark moved.
 class CatalogListModel : public orv::StaleListModel
 {
     Q_OBJECT
@@ -82,6 +82,8 @@ protected:
     void setRows(QList<CatalogRow> rows);
     // The list key of one row's queue item; the list's key unless a list says otherwise.
     virtual QString itemListKey(const CatalogRow &row) const;
+    // The row's second line; the number, a blank and the place unless a list says otherwise.
+    virtual QString subtitleOf(const CatalogRow &row) const;
     // The key the mark compares with; the list's key unless a list says otherwise.
     virtual QString markListKey() const { return m_listKey; }
     // Recomputes the mark (also after the list key changed).

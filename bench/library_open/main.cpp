@@ -1,0 +1,256 @@
+// Opens the play history and a playlist of 5,000 rows each in the running root view (offscreen)
+// while an item of that list is current: the time from the tap (the route pushed) to the first
+// frame that shows the list with its rows and its marked row, against the sqlite3 shell reading
+// the same rows in the same order from the same file (process start included, and the shell's
+// own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
+// timer), and the resident memory of the open list against the rows' own size in the database
+// plus the same page open on an empty list.
+//
+//   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <clocale>
+#include <vector>
+
+#include "audio_helpers/page_manager.h"
+#include "common/app_options.h"
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "db_helpers/some_operate_sql.h"
+#include "db_helpers/sql_manager.h"
+#include "playback_fixture.h"
+#include "platform/sqlite_db.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+#include "wav_tone.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+namespace K = orv::ItemKey;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
+}
+
+QVariantMap benchRow(int i, const QString &audio)
+{
+    const int year = 1950 + i % 30;
+    return {{K::category, QStringLiteral("message-zh")},
+            {K::number, QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))},
+            {K::title, QStringLiteral("Sample message title number %1 of the evening").arg(i)},
+            {K::artist, QStringLiteral("Speaker")},
+            {K::album, QString::number(year)},
+            {K::license, QStringLiteral("Meeting Hall %1").arg(i % 40)},
+            {K::artUri, QStringLiteral("http://127.0.0.1/art/%1.jpg").arg(i)},
+            {K::url, audio},
+            {K::hymnPic, QString()},
+            {K::lyric1, QStringLiteral("http://127.0.0.1/lrc/%1.lrc").arg(i)},
+            {K::lyric2, QString()}};
+}
+
+struct Page
+{
+    QString location;
+    QString list;     // the list's objectName
+    QString listKey;  // the queue whose item is current
+    QString table;
+    QString shellSql; // the same rows in the same order
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("orvella"));
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
+    QTextStream out(stdout);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    test::TestHome home;
+    AppOptions::current().audioOutput = QStringLiteral("null");
+    std::setlocale(LC_NUMERIC, "C");
+    test::FakeService host;
+    const QString audio = host.addFile("/audio/a.wav", test::makeWavTone(60, 330), "audio/wav").toString();
+    test::setUpAppServices();
+    SqlManager &sql = getIt().get<SqlManager>();
+
+    test::QmlWindow ui;
+    if (!ui.ok()) {
+        out << "the root view did not load: " << ui.errors() << "\n";
+        return 1;
+    }
+    AppRouter::instance().setAnimated(false);
+    ui.settle();
+
+    const QList<Page> pages{
+        {QStringLiteral("/playbackHistory"), QStringLiteral("libraryList"), QStringLiteral("playback"),
+         QStringLiteral("played"), QStringLiteral("SELECT * FROM played ORDER BY id DESC;")},
+        {QStringLiteral("/PlaylistDetail/Bench"), QStringLiteral("playlistDetailList"), QStringLiteral("playlist-Bench"),
+         QStringLiteral("plDetail"), QStringLiteral("SELECT * FROM plDetail WHERE playlist = 'Bench';")},
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0, longestStall = 0;
+    bool watching = false;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (watching)
+            longestStall = std::max(longestStall, now - lastTick);
+        lastTick = now;
+    });
+    tick.start();
+
+    // Opens the page and waits for the frame that shows its rows and the marked row.
+    const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
+        int frames = 0;
+        bool shown = false;
+        double ms = -1;
+        QElapsedTimer t;
+        const auto c = QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
+            if (!shown)
+                return;
+            ++frames;
+            if (ms < 0)
+                ms = t.nsecsElapsed() / 1e6;
+        });
+        lastTick = clock.nsecsElapsed();
+        longestStall = 0;
+        watching = true;
+        t.start();
+        AppRouter::instance().push(p.location);
+        test::waitUntil([&] {
+            QQuickItem *list = ui.item(p.list);
+            if (!list || list->property("count").toInt() != expected)
+                return false;
+            if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
+                return false;
+            shown = true;
+            return ms >= 0;
+        }, 60000);
+        watching = false;
+        QObject::disconnect(c);
+        return ms;
+    };
+    const auto closePage = [&] {
+        AppRouter::instance().goHome();
+        ui.settle();
+        test::spin(50);
+    };
+
+    PageManager &hub = getIt().get<PageManager>();
+    for (const Page &p : pages) {
+        // The empty page first: the base of the memory comparison.
+        test::runSync(sql.deleteAll(p.table));
+        if (p.table == QLatin1String("plDetail"))
+            test::runSync(addPlayList(QStringLiteral("Bench")));
+        openOnce(p, 0, false);
+        test::spin(200);
+        const qint64 emptyPage = residentBytes();
+        closePage();
+
+        QList<QVariantMap> rows;
+        rows.reserve(count);
+        for (int i = 1; i <= count; ++i) {
+            QVariantMap r = benchRow(i, audio);
+            if (p.table == QLatin1String("plDetail"))
+                r.insert(K::playlist, QStringLiteral("Bench"));
+            rows.append(r);
+        }
+        test::runSync(sql.insertBatch(p.table, rows));
+        const SqlRows size = test::runSync((*test::runSync(SqlManager::createDatabase())).query(
+            QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
+                           " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
+                           " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
+                           " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
+                .arg(p.table)));
+        const qint64 rowBytes = size.value(0).value(QStringLiteral("n")).toLongLong();
+
+        // The first shown row is current, from this very list.
+        QVariantMap first = rows.last(); // newest first for the history
+        if (p.table == QLatin1String("plDetail"))
+            first = rows.first();
+        first.insert(K::id, p.table == QLatin1String("played") ? QString::number(count) : QStringLiteral("1"));
+        first.insert(K::playlist, p.listKey);
+        test::runSync(hub.loadPlaylistAndSet({first}, 0));
+        test::waitUntil([&] { return hub.hasCurrentSong(); });
+
+        std::vector<double> open;
+        qint64 stall = 0, openPage = 0;
+        for (int r = 0; r < rounds; ++r) {
+            open.push_back(openOnce(p, count, true));
+            stall = std::max(stall, longestStall);
+            test::spin(200);
+            openPage = std::max(openPage, residentBytes());
+            closePage();
+        }
+
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        std::vector<double> shell, shellOwn;
+        if (!sqlite3.isEmpty()) {
+            const QRegularExpression real(QStringLiteral("Run Time: real ([0-9.]+)"));
+            for (int r = 0; r < rounds; ++r) {
+                QProcess proc;
+                QElapsedTimer t;
+                t.start();
+                proc.start(sqlite3, {SqlManager::getDatabasePath(), QStringLiteral(".timer on"), p.shellSql});
+                proc.waitForFinished(-1);
+                shell.push_back(t.nsecsElapsed() / 1e6);
+                const QString text = QString::fromUtf8(proc.readAllStandardOutput()) + QString::fromUtf8(proc.readAllStandardError());
+                const auto m = real.match(text);
+                if (m.hasMatch())
+                    shellOwn.push_back(m.captured(1).toDouble() * 1000);
+            }
+        }
+        const double listMb = (openPage - emptyPage) / 1048576.0;
+        out << p.location << ", " << count << " rows (" << rowBytes / 1048576.0 << " MB of column text in the database):\n";
+        out << "  tap to first frame with rows and mark: median " << median(open) << " ms, max "
+            << *std::max_element(open.begin(), open.end()) << " ms\n";
+        if (!shell.empty()) {
+            out << "  sqlite3 shell, same rows, same order, same file: median " << median(shell) << " ms with process start";
+            if (!shellOwn.empty())
+                out << ", " << median(shellOwn) << " ms by its own timer";
+            out << "; ratio ours / shell " << median(open) / median(shell) << "\n";
+        } else {
+            out << "  sqlite3 shell not available\n";
+        }
+        out << "  longest GUI-thread stall while opening: " << stall / 1e6 << " ms\n";
+        out << "  resident memory of the open list above the empty page: " << listMb << " MB ("
+            << double(openPage - emptyPage) / double(std::max<qint64>(1, rowBytes)) << "x the rows' size)\n";
+        test::runSync(hub.stop());
+    }
+    getIt().get<PageManager>().stopPlayback();
+    test::spin(100);
+    return 0;
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The hymn for projection at a meeting: large bold white text on black, with buttons that make
+// the text larger or smaller.
+Page {
+    id: page
+    objectName: "hymnProjectionPage"
+    property string hymnTitle
+    property string lyric
+    readonly property HymnProjectionState projection: projectionState
+
+    HymnProjectionState { id: projectionState; lyric: page.lyric }
+
+    background: Rectangle { color: "black" }
+
+    header: ToolBar {
+        Material.background: "black"
+        Material.foreground: "white"
+        Material.elevation: 0
+        implicitHeight: 56
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 8
+            spacing: 4
+            ToolButton {
+                objectName: "backButton"
+                contentItem: AppIcon { name: "arrow_back"; color: "white" }
+                onClicked: Router.pop()
+            }
+            Label {
+                objectName: "projectionTitle"
+                Layout.fillWidth: true
+                text: page.hymnTitle
+                font.pixelSize: 20
+                elide: Text.ElideRight
+                color: "white"
+            }
+            ToolButton {
+                objectName: "textIncrease"
+                contentItem: AppIcon { name: "text_increase"; color: "white" }
+                onClicked: projectionState.increase()
+            }
+            ToolButton {
+                objectName: "textDecrease"
+                contentItem: AppIcon { name: "text_decrease"; color: "white" }
+                onClicked: projectionState.decrease()
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, lyricText.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Text {
+            id: lyricText
+            objectName: "projectionText"
+            width: flick.width - 48
+            x: 24
+            y: Math.max(24, (flick.height - implicitHeight) / 2)
+            text: projectionState.shownText
+            color: "white"
+            font.bold: true
+            font.pixelSize: projectionState.textSize
+            lineHeightMode: Text.ProportionalHeight
+            lineHeight: 1.6
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

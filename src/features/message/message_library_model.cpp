@@ -1,0 +1,103 @@
+#include "features/message/message_library_model.h"
+
+#include "common/service_locator.h"
+#include "db_helpers/message_lang.h"
+#include "db_helpers/some_operate_sql.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/notify.h"
+
+namespace orv {
+
+namespace {
+
+using Library = MessageLibraryModel::Library;
+
+QCoro::Task<QList<CatalogRow>> readLibrary(SqlManager *sql, Library library)
+{
+    const QString table = MessageLibraryModel::tableOf(library);
+    auto read = library == Library::PlayHistory ? sql->queryListState(table) : sql->queryList(table);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
+}
+
+QCoro::Task<QList<CatalogRow>> removeThenRead(SqlManager *sql, Library library, QString category, QString number)
+{
+    auto removed = sql->delByParams(MessageLibraryModel::tableOf(library), category, number);
+    co_await removed;
+    auto read = readLibrary(sql, library);
+    co_return co_await read;
+}
+
+QCoro::Task<QList<CatalogRow>> cleanThenRead(SqlManager *sql, Library library)
+{
+    if (library == Library::Collect) {
+        auto cleared = delAllLike();
+        co_await cleared;
+    } else {
+        auto cleared = sql->deleteAll(MessageLibraryModel::tableOf(library));
+        co_await cleared;
+    }
+    auto read = readLibrary(sql, library);
+    co_return co_await read;
+}
+
+} // namespace
+
+MessageLibraryModel::MessageLibraryModel(QObject *parent) : CatalogListModel(parent) {}
+
+QString MessageLibraryModel::tableOf(Library library)
+{
+    return library == Library::PlayHistory ? QStringLiteral("played") : QStringLiteral("collect");
+}
+
+void MessageLibraryModel::setLibrary(Library library)
+{
+    if (!orv::assignNotify(this, m_library, library, &MessageLibraryModel::libraryChanged))
+        return;
+    const bool history = library == Library::PlayHistory;
+    setMarkField(history ? PlayingMark::Field::Number : PlayingMark::Field::Id);
+    setListKey(history ? QStringLiteral("playback") : QStringLiteral("collect"));
+    updateMarks();
+    reload();
+}
+
+void MessageLibraryModel::reload()
+{
+    if (m_library == Library::None)
+        return;
+    runLoad(readLibrary(&getIt().get<SqlManager>(), m_library),
+            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+void MessageLibraryModel::remove(int index)
+{
+    if (m_library == Library::None || index < 0 || index >= rows().size())
+        return;
+    const CatalogRow &r = rows().at(index);
+    runLoad(removeThenRead(&getIt().get<SqlManager>(), m_library, r.category, r.number),
+            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+void MessageLibraryModel::clean()
+{
+    if (m_library == Library::None)
+        return;
+    runLoad(cleanThenRead(&getIt().get<SqlManager>(), m_library),
+            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+QString MessageLibraryModel::subtitleOf(const CatalogRow &row) const
+{
+    return categorySubtitle(row);
+}
+
+QString MessageLibraryModel::categorySubtitle(const CatalogRow &row)
+{
+    const QChar blank = QLatin1Char(' ');
+    if (isMessageCategory(row.category))
+        return row.number + blank + row.license;
+    return row.number + blank + row.artist + blank + row.album;
+}
+
+} // namespace orv

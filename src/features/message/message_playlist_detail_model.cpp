@@ -1,0 +1,79 @@
+#include "features/message/message_playlist_detail_model.h"
+
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "features/message/message_library_model.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/notify.h"
+
+namespace orv {
+
+namespace {
+
+const QString kItems = QStringLiteral("plDetail");
+
+QCoro::Task<QList<CatalogRow>> readItems(QString name)
+{
+    auto read = getIt().get<SqlManager>().queryByParams(kItems, ItemKey::playlist, name);
+    SqlRows rows = co_await read;
+    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
+}
+
+QCoro::Task<QList<CatalogRow>> removeThenRead(QString name, QString number)
+{
+    auto removed = getIt().get<SqlManager>().delOneSong(name, number);
+    co_await removed;
+    auto read = readItems(name);
+    co_return co_await read;
+}
+
+QCoro::Task<QList<CatalogRow>> cleanThenRead(QString name)
+{
+    auto cleared = getIt().get<SqlManager>().deleteByParams(kItems, name);
+    co_await cleared;
+    auto read = readItems(name);
+    co_return co_await read;
+}
+
+} // namespace
+
+MessagePlaylistDetailModel::MessagePlaylistDetailModel(QObject *parent) : CatalogListModel(parent) {}
+
+QString MessagePlaylistDetailModel::listKeyOf(const QString &name)
+{
+    return QStringLiteral("playlist-") + name;
+}
+
+void MessagePlaylistDetailModel::setName(const QString &name)
+{
+    if (!orv::assignNotify(this, m_name, name, &MessagePlaylistDetailModel::nameChanged))
+        return;
+    setListKey(listKeyOf(name));
+    reload();
+}
+
+void MessagePlaylistDetailModel::reload()
+{
+    runLoad(readItems(m_name), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+void MessagePlaylistDetailModel::remove(int index)
+{
+    if (index < 0 || index >= rows().size())
+        return;
+    runLoad(removeThenRead(m_name, rows().at(index).number),
+            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+void MessagePlaylistDetailModel::clean()
+{
+    runLoad(cleanThenRead(m_name), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+}
+
+QString MessagePlaylistDetailModel::subtitleOf(const CatalogRow &row) const
+{
+    return MessageLibraryModel::categorySubtitle(row);
+}
+
+} // namespace orv
