@@ -1,10 +1,13 @@
 #include "sample_content.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
 #include "bible_fixture.h"
+#include "fake_listened_sync.h"
 #include "fake_service.h"
 #include "fixtures.h"
 #include "wav_tone.h"
@@ -114,6 +117,38 @@ QByteArray sermonDatabase(const QString &lang, const QList<Sermon> &list)
 }
 
 } // namespace
+
+// A square of blocks that looks like a QR code (it encodes nothing).
+static QByteArray contactImage()
+{
+    const int cells = 25;
+    const int cell = 8;
+    QImage img(cells * cell, cells * cell, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    quint32 bits = 0x2545F491u;
+    for (int y = 0; y < cells; ++y)
+        for (int x = 0; x < cells; ++x) {
+            bits ^= bits << 13;
+            bits ^= bits >> 17;
+            bits ^= bits << 5;
+            const bool finder = (x < 7 || x >= cells - 7) && y < 7 ? true : (x < 7 && y >= cells - 7);
+            bool dark = bits & 1u;
+            if (finder) {
+                const int fx = x < 7 ? x : x - (cells - 7);
+                const int fy = y < 7 ? y : y - (cells - 7);
+                dark = fx == 0 || fx == 6 || fy == 0 || fy == 6 || (fx >= 2 && fx <= 4 && fy >= 2 && fy <= 4);
+            }
+            if (dark)
+                for (int dy = 0; dy < cell; ++dy)
+                    for (int dx = 0; dx < cell; ++dx)
+                        img.setPixel(x * cell + dx, y * cell + dy, qRgb(20, 20, 20));
+        }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
 
 void populate(test::FakeService &svc)
 {
@@ -226,6 +261,10 @@ void populate(test::FakeService &svc)
     svc.addFile(QStringLiteral("/art/hymn.png"), png, "image/png");
     for (int i = 1; i < id; ++i)
         svc.addFile(QStringLiteral("/pic/hymn-%1.png").arg(i), png, "image/png");
+
+    // The records exchange (kept per code while the service runs) and the about page's contact image.
+    test::FakeListenedSync sync(svc);
+    svc.addFile(QStringLiteral("/img/contact-qr.png"), contactImage(), "image/png");
 
     // The settings, every field.
     svc.setOperation(QStringLiteral("Message.Setting.Wechat"),

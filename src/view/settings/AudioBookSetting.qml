@@ -1,15 +1,49 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Orvella
 
-ChoicePage {
-    title: S.FontSettings
-    current: AppConfigCubit.fontFamily
-    options: [
-        { value: "system", label: S.FSystem, objectName: "fontSystem" },
-        { value: "SourceHanSansCN", label: "思源黑体 Source Han Sans",
-          objectName: "fontSans", font: AppTheme.familyFor("SourceHanSansCN") },
-        { value: "SourceHanSerifCN", label: "思源宋体 Source Han Serif",
-          objectName: "fontSerif", font: AppTheme.familyFor("SourceHanSerifCN") }
-    ]
-    onChosen: value => AppConfigCubit.changeFontFamily(value)
+// The global font; the two bundled choices are named in the font they choose.
+Page {
+    id: page
+    objectName: "audioBookSettingPage"
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar {
+        title: S.FontSettings
+        centerTitle: true
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+    }
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: 0
+        SettingsHeading { text: S.globalFont }
+        SettingsTile {
+            objectName: "fontSystem"
+            Layout.fillWidth: true
+            title: S.FSystem
+            checkMark: AppConfigCubit.fontFamily === "system"
+            divider: true
+            dividerIndent: 0
+            onClicked: AppConfigCubit.changeFontFamily("system")
+        }
+        SettingsTile {
+            objectName: "fontSans"
+            Layout.fillWidth: true
+            title: "思源黑体 Source Han Sans"
+            titleFamily: AppTheme.familyFor("SourceHanSansCN")
+            checkMark: AppConfigCubit.fontFamily === "SourceHanSansCN"
+            divider: true
+            dividerIndent: 0
+            onClicked: AppConfigCubit.changeFontFamily("SourceHanSansCN")
+        }
+        SettingsTile {
+            objectName: "fontSerif"
+            Layout.fillWidth: true
+            title: "思源宋体 Source Han Serif"
+            titleFamily: AppTheme.familyFor("SourceHanSerifCN")
+            checkMark: AppConfigCubit.fontFamily === "SourceHanSerifCN"
+            onClicked: AppConfigCubit.changeFontFamily("SourceHanSerifCN")
+        }
+    }
 }

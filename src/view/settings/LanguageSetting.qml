@@ -1,13 +1,37 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Orvella
 
-ChoicePage {
-    title: S.languageSetting
-    current: AppConfigCubit.language
-    // Each language is named in itself, so it can be found whatever the current one is.
-    options: [
-        { value: "zh", label: "简体中文", objectName: "languageZh" },
-        { value: "en", label: "English", objectName: "languageEn" }
-    ]
-    onChosen: value => AppConfigCubit.changeLanguage(value)
+// The interface language; the title and the two names read the same in both languages.
+Page {
+    id: page
+    objectName: "languageSettingPage"
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar {
+        title: "语言Language"
+        centerTitle: true
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+    }
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: 0
+        SettingsTile {
+            objectName: "languageZh"
+            Layout.fillWidth: true
+            title: "中文"
+            checkMark: AppConfigCubit.language === "zh"
+            divider: true
+            dividerIndent: 0
+            onClicked: AppConfigCubit.changeLanguage("zh")
+        }
+        SettingsTile {
+            objectName: "languageEn"
+            Layout.fillWidth: true
+            title: "English"
+            checkMark: AppConfigCubit.language === "en"
+            onClicked: AppConfigCubit.changeLanguage("en")
+        }
+    }
 }

@@ -6,50 +6,49 @@ import Orvella
 // Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
 // Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
 
-// The settings page (third page of the home shell).
+// The "My" page of the home shell: the entries to the records, the audio settings, the about
+// page and the application settings.
 Page {
     id: page
+    objectName: "settingsPage"
     background: Rectangle { color: AppTheme.surface }
-    header: AppBar { title: S.home_my; showBack: false }
+    header: AppBar { title: S.home_my; showBack: false; centerTitle: true }
 
-    // Rebuilt with new texts on a language switch; the list keeps its rows and rebinds them.
+    // Rebuilt with new texts on a language switch; the rows keep their places and rebind.
+    // gap: the space above the tile; divider: a line below it.
     readonly property var entries: [
-        { path: "/appSetting", icon: "settings", label: S.appSetting },
-        { path: "/themeModeSetting", icon: "dark_mode", label: S.themeModeSetting },
-        { path: "/languageSetting", icon: "language", label: S.languageSetting },
-        { path: "/audiobook", icon: "text_fields", label: S.FontSettings },
-        { path: "/sourceSelection", icon: "headphones", label: S.source },
-        { path: "/cache", icon: "storage", label: S.Cache },
-        { path: "/listenedTransfer", icon: "history", label: S.LHSettings },
-        { path: "/dataSync", icon: "sync", label: S.dataSync },
-        { path: "/version", icon: "info", label: S.version },
-        { path: "/aboutApp", icon: "help_outline", label: S.aboutApp }
+        { path: "/dataSync", icon: "sync", label: S.dataSync, gap: 0, divider: false },
+        { path: "/listened", icon: "headphones", label: S.listenedRecord, gap: 10, divider: true },
+        { path: "/sourceSelection", icon: "source", label: S.source, gap: 0, divider: true },
+        { path: "/audiobook", icon: "highlight", label: S.FontSettings, gap: 0, divider: true },
+        { path: "/cache", icon: "cached", label: S.Cache, gap: 0, divider: false },
+        { path: "/aboutApp", icon: "help", label: S.aboutApp, gap: 10, divider: false },
+        { path: "/appSetting", icon: "settings", label: S.appSetting, gap: 10, divider: false }
     ]
 
-    ListView {
-        id: list
+    Flickable {
         anchors.fill: parent
+        contentHeight: column.implicitHeight + 16
         clip: true
-        model: page.entries.length
-        delegate: ItemDelegate {
-            id: settingRow
-            required property int index
-            readonly property var modelData: page.entries[index] // qmllint disable unqualified
-            objectName: "setting:" + modelData.path
-            width: ListView.view.width
-            height: 56
-            onClicked: Router.push(modelData.path)
-            contentItem: RowLayout {
-                spacing: 16
-                AppIcon { name: settingRow.modelData.icon; color: AppTheme.onSurfaceVariant }
-                Label {
+        boundsBehavior: Flickable.StopAtBounds
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 0
+            Repeater {
+                model: page.entries.length
+                delegate: SettingsTile {
+                    required property int index
+                    readonly property var entry: page.entries[index] // qmllint disable unqualified
+                    objectName: "setting:" + entry.path
                     Layout.fillWidth: true
-                    text: settingRow.modelData.label
-                    font.pixelSize: 16
-                    color: AppTheme.onSurface
-                    elide: Text.ElideRight
+                    Layout.topMargin: entry.gap
+                    icon: entry.icon
+                    title: entry.label
+                    showArrow: true
+                    divider: entry.divider
+                    onClicked: Router.push(entry.path)
                 }
-                AppIcon { name: "chevron_right"; color: AppTheme.outline }
             }
         }
     }

@@ -1,7 +1,51 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Orvella
 
-PlaceholderPage {
-    title: S.source
-    note: ""
+// The audio source of the message catalog: Chinese or English.
+Page {
+    id: page
+    objectName: "sourceSelectionPage"
+    readonly property SourceSelectionState state: sourceState
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar {
+        title: S.source
+        centerTitle: true
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+    }
+
+    SourceSelectionState { id: sourceState }
+
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: 0
+        SettingsTile {
+            objectName: "source32k"
+            Layout.fillWidth: true
+            title: S.CStandard
+            subtitle: S.SKbps
+            divider: true
+            dividerIndent: 0
+            onClicked: sourceState.choose("32k")
+            RadioButton {
+                objectName: "source32kMark"
+                checked: sourceState.source === "32k"
+                onClicked: sourceState.choose("32k")
+            }
+        }
+        SettingsTile {
+            objectName: "source32ke"
+            Layout.fillWidth: true
+            title: S.EOriginal
+            subtitle: S.SKbpsE
+            onClicked: sourceState.choose("32ke")
+            RadioButton {
+                objectName: "source32keMark"
+                checked: sourceState.source === "32ke"
+                onClicked: sourceState.choose("32ke")
+            }
+        }
+    }
 }

@@ -1,8 +1,45 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Orvella
 
-PlaceholderPage {
+// The application icon, its name and the version it is given.
+Page {
+    id: page
+    objectName: "versionPage"
     property string version
-    title: S.version
-    note: "Version " + version
+    background: Rectangle { color: AppTheme.surface }
+    header: AppBar {
+        title: ""
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+    }
+    ColumnLayout {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        spacing: 10
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 70
+            Layout.preferredHeight: 70
+            source: ImageCache.placeholder
+            fillMode: Image.PreserveAspectCrop
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Orvella"
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.onSurface
+        }
+        Label {
+            objectName: "versionText"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            text: "Version " + page.version
+            font.pixelSize: 15
+            color: AppTheme.onSurfaceVariant
+        }
+    }
 }

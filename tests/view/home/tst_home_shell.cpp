@@ -109,20 +109,22 @@ private slots:
     {
         QVERIFY(m_ui->click("navMy"));
         QTRY_COMPARE(homePage(), 2);
+        QVERIFY(m_ui->click("setting:/appSetting"));
+        QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("setting:/languageSetting"));
         QVERIFY(m_ui->settle());
-        QCOMPARE(AppRouter::instance().locations(), (QStringList{"/", "/languageSetting"}));
+        QCOMPARE(AppRouter::instance().locations(), (QStringList{"/", "/appSetting", "/languageSetting"}));
 
         QVERIFY(m_ui->click("languageEn"));
         QTRY_COMPARE(AppConfigCubit::instance().localeName(), QString("en"));
         QCOMPARE(Preferences::instance().stringOr("language"), QString("en"));
         QTRY_COMPARE(navLabels(), (QStringList{"Play", "Reading", "My"}));
-        QCOMPARE(AppRouter::instance().locations(), (QStringList{"/", "/languageSetting"}));
+        QCOMPARE(AppRouter::instance().locations(), (QStringList{"/", "/appSetting", "/languageSetting"}));
         QCOMPARE(homePage(), 2); // the shell below kept its page too
 
         QVERIFY(m_ui->click("languageZh"));
         QTRY_COMPARE(textOf("navPlay"), QString("播放"));
-        QCOMPARE(AppRouter::instance().depth(), 2);
+        QCOMPARE(AppRouter::instance().depth(), 3);
     }
 
     void windowColoursFollowTheTheme_data()
@@ -152,12 +154,14 @@ private slots:
         QFETCH(QStringList, roles);
         QFETCH(QStringList, colours);
         QVERIFY(m_ui->click("navMy"));
+        QVERIFY(m_ui->click("setting:/appSetting"));
+        QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("setting:/themeModeSetting"));
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click(mode == "dark" ? "themeDark" : "themeLight"));
         QTRY_COMPARE(AppConfigCubit::instance().themeModeName(), mode);
         QVERIFY(m_ui->settle());
-        QCOMPARE(AppRouter::instance().depth(), 2);
+        QCOMPARE(AppRouter::instance().depth(), 3);
         QCOMPARE(Preferences::instance().stringOr("themeMode"), mode);
 
         AppTheme &theme = AppTheme::instance();

@@ -1,0 +1,52 @@
+#include "view/settings/cache_setting_state.h"
+
+#include <QPointer>
+
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+#include "platform/notify.h"
+#include "platform/preferences.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+namespace {
+const QString kCache = QStringLiteral("cache");
+}
+
+CacheSettingState::CacheSettingState(QObject *parent)
+    : QObject(parent), m_pages(&getIt().get<PageManager>())
+{
+    // _fetchCache
+    m_cacheOpen = Preferences::instance().stringOr(kCache) == QLatin1String("open");
+}
+
+void CacheSettingState::switchCache()
+{
+    const bool next = !m_cacheOpen;
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(kCache, next ? QStringLiteral("open") : QStringLiteral("close"));
+    prefs.flush();
+    assignNotify(this, m_cacheOpen, next, &CacheSettingState::cacheOpenChanged);
+}
+
+void CacheSettingState::clearCache()
+{
+    QPointer<CacheSettingState> self(this);
+    PageManager *pages = m_pages;
+    // The clearing may complete later than the dialog closes; its end is only announced.
+    runDetached("clear the audio cache", [self, pages]() -> QCoro::Task<> {
+        try {
+            auto cleared = pages->clearAssetCache();
+            co_await cleared;
+        } catch (...) {
+            if (self)
+                emit self->clearFinished();
+            throw;
+        }
+        if (self)
+            emit self->clearFinished();
+    });
+}
+
+} // namespace orv

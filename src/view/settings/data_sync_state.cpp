@@ -1,0 +1,227 @@
+#include "view/settings/data_sync_state.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include "common/service_locator.h"
+#include "db_helpers/boot_load.h"
+#include "db_helpers/sql_manager.h"
+#include "features/read/data/user_annotation_db.h"
+#include "generated/l10n.h"
+#include "platform/http_client.h"
+#include "platform/notify.h"
+#include "platform/off_thread.h"
+#include "platform/preferences.h"
+#include "platform/run_detached.h"
+#include "view/settings/sync_payload.h"
+#include "view/settings/sync_tables.h"
+#include "view/settings/sync_writer.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcDataSync)
+
+namespace orv {
+
+namespace {
+
+const QString kCodeKey = QStringLiteral("listenTransfer");
+const QString kDateKey = QStringLiteral("listenTransferDate");
+
+class SyncReplyError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QJsonObject replyData(const QJsonValue &reply)
+{
+    if (!reply.isObject())
+        throw SyncReplyError("the reply is not an object");
+    const QJsonValue data = reply.toObject().value(QLatin1String("data"));
+    if (!data.isObject())
+        throw SyncReplyError("the reply holds no object under data");
+    return data.toObject();
+}
+
+} // namespace
+
+DataSyncState::DataSyncState(QObject *parent)
+    : QObject(parent), m_sql(&getIt().get<SqlManager>()),
+      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    // _fetchListened
+    m_codeText = Preferences::instance().stringOr(kCodeKey);
+}
+
+void DataSyncState::setUploading(bool on)
+{
+    assignNotify(this, m_uploading, on, &DataSyncState::uploadingChanged);
+}
+
+void DataSyncState::setDownloading(bool on)
+{
+    assignNotify(this, m_downloading, on, &DataSyncState::downloadingChanged);
+}
+
+void DataSyncState::setCodeText(const QString &text)
+{
+    assignNotify(this, m_codeText, text, &DataSyncState::codeTextChanged);
+}
+
+void DataSyncState::copyText()
+{
+    if (QClipboard *clip = QGuiApplication::clipboard())
+        clip->setText(m_codeText);
+    emit notice(S::of().CopySuccess());
+}
+
+void DataSyncState::upload()
+{
+    if (m_uploading)
+        return;
+    bool ok = false;
+    qint64 last = Preferences::instance().stringOr(kDateKey).toLongLong(&ok);
+    if (!ok)
+        last = 0;
+    const qint64 now = m_clock();
+    // A stored time in the future (the clock moved back) refuses too, until it has passed.
+    if (now - last < kUploadGapMs) {
+        emit notice(S::of().UploadMinutes());
+        emit uploadFinished();
+        return;
+    }
+    setUploading(true);
+    QPointer<DataSyncState> self(this);
+    runDetached("upload the records", [self, now]() -> QCoro::Task<> {
+        auto sent = self->_sendData(now);
+        co_await sent;
+    });
+}
+
+QCoro::Task<> DataSyncState::_sendData(qint64 now)
+{
+    QPointer<DataSyncState> self(this);
+    SqlManager *sql = m_sql;
+    QString shown;
+    try {
+        QList<UnifiedListItem> items;
+        for (const QString &table : SyncTables::localTables()) {
+            auto read = sql->queryList(table);
+            const SqlRows rows = co_await read;
+            for (const SqlRow &row : rows)
+                items.append(UnifiedListItem{table, row});
+        }
+        auto opened = UserAnnotationDb::instance();
+        std::shared_ptr<SqliteDatabase> db = co_await opened;
+        for (const QString &key : SyncTables::annotationKeys()) {
+            auto read = db->query(QStringLiteral("SELECT * FROM %1").arg(SyncTables::annotationTable(key)));
+            const SqlRows rows = co_await read;
+            for (const SqlRow &row : rows)
+                items.append(UnifiedListItem{key, row});
+        }
+        auto encoded = offThread([items = std::move(items)] { return SyncPayload::encode(items); });
+        const QByteArray list = co_await encoded;
+
+        const QString userId = QString::number(QRandomGenerator::global()->bounded(10000)) + QString::number(now);
+        const QJsonObject body{{QStringLiteral("userid"), userId},
+                               {QStringLiteral("list"), QString::fromUtf8(list)}};
+        auto posted = http::postJson(BootLoad::operationUrl(QStringLiteral("Message.Listened.Save")), body,
+                                     BootLoad::requestTimeoutMs());
+        const QJsonValue reply = co_await posted;
+        const QJsonValue id = replyData(reply).value(QLatin1String("id"));
+        if (id.isUndefined() || id.isNull()) {
+            shown = QStringLiteral("error404");
+        } else {
+            if (!id.isString())
+                throw SyncReplyError("the verification code is not a text");
+            Preferences::instance().setString(kCodeKey, id.toString());
+            Preferences::instance().setString(kDateKey, QString::number(now));
+            shown = id.toString();
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcDataSync) << "upload failed:" << e.what();
+        shown = QStringLiteral("error");
+    }
+    if (!self)
+        co_return;
+    setCodeText(shown);
+    setUploading(false);
+    emit uploadFinished();
+}
+
+bool DataSyncState::checkCode(const QString &code)
+{
+    if (m_downloading)
+        return false;
+    if (code.trimmed().isEmpty()) {
+        emit notice(S::of().DFailed());
+        return false;
+    }
+    return true;
+}
+
+void DataSyncState::download(const QString &code)
+{
+    if (m_downloading)
+        return;
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        emit notice(S::of().DFailed());
+        emit downloadFinished();
+        return;
+    }
+    setDownloading(true);
+    QPointer<DataSyncState> self(this);
+    runDetached("download the records", [self, trimmed]() -> QCoro::Task<> {
+        auto done = self->_downloadListened(trimmed);
+        co_await done;
+    });
+}
+
+QCoro::Task<> DataSyncState::_downloadListened(QString code)
+{
+    QPointer<DataSyncState> self(this);
+    bool completed = false;
+    try {
+        auto posted = http::postJson(BootLoad::operationUrl(QStringLiteral("Message.Listened.Get")),
+                                     QJsonObject{{QStringLiteral("userid"), code}}, BootLoad::requestTimeoutMs());
+        const QJsonValue reply = co_await posted;
+        const QJsonValue list = replyData(reply).value(QLatin1String("list"));
+        if (!list.isString())
+            throw SyncReplyError("the reply holds no list text");
+        // Decoded and checked in full, off the GUI thread, before anything is replaced.
+        auto decoded = offThread([text = list.toString()] { return SyncPayload::decode(text); });
+        auto payload = std::make_shared<const SyncPayload>(co_await decoded);
+        if (payload->form == SyncPayload::Form::Current) {
+            auto local = SqlManager::transaction([payload](CatalogTx &tx) {
+                SyncWriter::replaceLocal(tx.connection(), payload->local);
+            });
+            co_await local;
+            if (payload->hasAnnotations) {
+                auto notes = UserAnnotationDb::transaction([payload](SqlConnection &c) {
+                    SyncWriter::restoreAnnotations(c, payload->annotations);
+                });
+                co_await notes;
+            }
+        } else {
+            auto marks = SqlManager::transaction([payload](CatalogTx &tx) {
+                SyncWriter::replaceListened(tx.connection(), payload->legacyNumbers);
+            });
+            co_await marks;
+        }
+        completed = true;
+    } catch (const std::exception &e) {
+        qCDebug(lcDataSync) << "download failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    emit notice(completed ? S::of().DCompleted() : S::of().DFailed());
+    setDownloading(false);
+    emit downloadFinished();
+}
+
+} // namespace orv

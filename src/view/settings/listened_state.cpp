@@ -1,0 +1,152 @@
+#include "view/settings/listened_state.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "common/service_locator.h"
+#include "db_helpers/message_lang.h"
+#include "db_helpers/sql_manager.h"
+#include "generated/l10n.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+#include "route/app_route.h"
+
+namespace orv {
+
+namespace {
+
+struct YearCounts
+{
+    QStringList years;
+    QVariantList listened;
+    QVariantList messages;
+};
+
+} // namespace
+
+ListenedState::ListenedState(QObject *parent) : QObject(parent), m_sql(&getIt().get<SqlManager>())
+{
+    connect(&S::of(), &S::languageChanged, this, &ListenedState::headingChanged);
+}
+
+QString ListenedState::heading() const
+{
+    // The language names read the same in both interface languages.
+    const QString lang = m_lang == QLatin1String("zh") ? QStringLiteral("中文信息") : QStringLiteral("English Message");
+    return lang + QLatin1Char(' ') + S::of().all();
+}
+
+void ListenedState::openSettings()
+{
+    QPointer<ListenedState> self(this);
+    AppRouter::instance().pushLocation(QStringLiteral("/listenedTransfer"), [self] {
+        if (self)
+            self->onGoBack();
+    });
+}
+
+void ListenedState::reload()
+{
+    const quint64 messages = ++m_messagesTicket;
+    const quint64 years = ++m_yearsTicket;
+    // The year cards hide while the years are counted again.
+    if (!m_listenedPerYear.isEmpty() || !m_messagesPerYear.isEmpty()) {
+        m_listenedPerYear.clear();
+        m_messagesPerYear.clear();
+        emit perYearChanged();
+    }
+    QPointer<ListenedState> self(this);
+    runDetached("count the listened messages", [self, messages]() -> QCoro::Task<> {
+        auto t = self->_fetchMessages(messages);
+        co_await t;
+    });
+    runDetached("count the listened messages per year", [self, years]() -> QCoro::Task<> {
+        auto t = self->_fetchYear(years);
+        co_await t;
+    });
+}
+
+QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
+{
+    QPointer<ListenedState> self(this);
+    SqlManager *sql = m_sql;
+    try {
+        auto langTask = currentMessageLang();
+        const QString lang = co_await langTask;
+        const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+        auto countTask = sql->queryCount();
+        const qint64 count = co_await countTask;
+        auto listenedTask = sql->queryByWhere(QStringLiteral("listened"), QStringLiteral("lang = ?"), {shown});
+        const SqlRows listened = co_await listenedTask;
+        if (!self)
+            co_return;
+        if (ticket != m_messagesTicket) {
+            emit messagesLoaded(); // a later reload publishes instead
+            co_return;
+        }
+        if (assignNotify(this, m_lang, shown, &ListenedState::messageLangChanged))
+            emit headingChanged();
+        assignNotify(this, m_messageCount, int(count), &ListenedState::messageCountChanged);
+        assignNotify(this, m_listenedCount, int(listened.size()), &ListenedState::listenedCountChanged);
+        if (count != 0)
+            assignNotify(this, m_ratio, double(listened.size()) / double(count), &ListenedState::listenedRatioChanged);
+    } catch (...) {
+        if (self)
+            emit self->messagesLoaded();
+        throw;
+    }
+    emit messagesLoaded();
+}
+
+QCoro::Task<> ListenedState::_fetchYear(quint64 ticket)
+{
+    QPointer<ListenedState> self(this);
+    try {
+        auto langTask = currentMessageLang();
+        const QString lang = co_await langTask;
+        const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+        // All years counted in one read on the database worker, so no other write can fall
+        // between two years; the lists are built here and published whole.
+        auto counted = SqlManager::transaction([shown](CatalogTx &tx) {
+            SqlConnection &c = tx.connection();
+            const SqlRows all = c.query(QStringLiteral("SELECT album, COUNT(*) AS n FROM message GROUP BY album"));
+            const SqlRows heard = c.query(
+                QStringLiteral("SELECT album, COUNT(*) AS n FROM message WHERE number IN "
+                               "(SELECT number FROM listened WHERE lang = ?) GROUP BY album"),
+                {shown});
+            QHash<QString, qint64> total;
+            QHash<QString, qint64> listened;
+            for (const SqlRow &r : all)
+                total[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
+            for (const SqlRow &r : heard)
+                listened[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
+            YearCounts y;
+            y.years = total.keys();
+            std::sort(y.years.begin(), y.years.end(), std::greater<QString>());
+            for (const QString &year : y.years) {
+                y.listened.append(listened.value(year));
+                y.messages.append(total.value(year));
+            }
+            return y;
+        });
+        YearCounts counts = co_await counted;
+        if (!self)
+            co_return;
+        if (ticket != m_yearsTicket) {
+            emit yearsLoaded(); // a later reload publishes instead
+            co_return;
+        }
+        assignNotify(this, m_years, counts.years, &ListenedState::yearsChanged);
+        m_listenedPerYear = counts.listened;
+        m_messagesPerYear = counts.messages;
+        emit perYearChanged();
+    } catch (...) {
+        if (self)
+            emit self->yearsLoaded();
+        throw;
+    }
+    emit yearsLoaded();
+}
+
+} // namespace orv

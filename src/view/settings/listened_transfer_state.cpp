@@ -1,0 +1,43 @@
+#include "view/settings/listened_transfer_state.h"
+
+#include <QPointer>
+
+#include "common/service_locator.h"
+#include "db_helpers/sql_manager.h"
+#include "platform/notify.h"
+#include "platform/preferences.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+namespace {
+const QString kNoteListen = QStringLiteral("noteListen");
+}
+
+ListenedTransferState::ListenedTransferState(QObject *parent)
+    : QObject(parent), m_sql(&getIt().get<SqlManager>())
+{
+    // _fetchListened
+    m_autoMark = Preferences::instance().stringOr(kNoteListen) == QLatin1String("open");
+}
+
+void ListenedTransferState::switchListenedSetting()
+{
+    const bool next = !m_autoMark;
+    Preferences::instance().setString(kNoteListen, next ? QStringLiteral("open") : QStringLiteral("close"));
+    assignNotify(this, m_autoMark, next, &ListenedTransferState::autoMarkChanged);
+}
+
+void ListenedTransferState::resetRecords()
+{
+    QPointer<ListenedTransferState> self(this);
+    SqlManager *sql = m_sql;
+    runDetached("reset the listening records", [self, sql]() -> QCoro::Task<> {
+        auto deleted = sql->deleteAll(QStringLiteral("listened"));
+        co_await deleted;
+        if (self)
+            emit self->resetFinished();
+    });
+}
+
+} // namespace orv

@@ -1,0 +1,51 @@
+#include "view/settings/source_selection_state.h"
+
+#include <QPointer>
+
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+#include "db_helpers/boot_load.h"
+#include "platform/notify.h"
+#include "platform/preferences.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+namespace {
+const QString kSource = QStringLiteral("source");
+}
+
+SourceSelectionState::SourceSelectionState(QObject *parent)
+    : QObject(parent), m_pages(&getIt().get<PageManager>())
+{
+    // _fetchAudio
+    m_source = Preferences::instance().stringOr(kSource);
+}
+
+void SourceSelectionState::choose(const QString &value)
+{
+    if (value != QLatin1String("32k") && value != QLatin1String("32ke"))
+        return;
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(kSource, value);
+    prefs.flush();
+    QPointer<SourceSelectionState> self(this);
+    PageManager *pages = m_pages;
+    runDetached("stop for a new source", [self, pages]() -> QCoro::Task<> {
+        auto stopped = pages->stop();
+        co_await stopped;
+        if (self)
+            emit self->stopFinished();
+    });
+    // A later choice's reload supersedes this one, so the catalog ends as the last choice's.
+    runDetached("reload the catalog", [self]() -> QCoro::Task<> {
+        BootLoad loader;
+        auto loaded = loader.load();
+        const bool stored = co_await loaded;
+        if (self)
+            emit self->reloadFinished(stored);
+    });
+    assignNotify(this, m_source, value, &SourceSelectionState::sourceChanged);
+}
+
+} // namespace orv
