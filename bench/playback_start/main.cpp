@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -146,25 +147,37 @@ int main(int argc, char **argv)
                 "end)\n");
     }
 
+    // The comparison needs the mpv command line (the Debian package mpv, see scripts/deps.sh).
+    const bool haveCli = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
     test::PlaybackFixture f; // the application's stack, timed null output
     QList<double> player, hub, cli;
     for (int run = 0; run <= 5; ++run) {
         const QVariantList items{f.toneItem(100 + run, 30)};
         const StartTimes s = startList(f, items);
-        const double c = cliStart(script, items.first().toMap().value("url").toString());
+        const double c = haveCli ? cliStart(script, items.first().toMap().value("url").toString()) : -1;
         if (run == 0)
             continue; // warm-up of both
         player << s.player;
         hub << s.hub;
-        cli << c;
+        if (c >= 0)
+            cli << c;
     }
-    const double ours = median(player), theirs = median(cli);
+    const double ours = median(player);
     std::printf("start to first position (median of 5, same WAV over HTTP on 127.0.0.1):\n"
                 "  ours, debounced start firing -> player's first position > 0: %.1f ms\n"
-                "  ours, debounced start firing -> hub's first progress > 0:    %.1f ms\n"
-                "  mpv --no-config --ao=null, launch -> its first position > 0: %.1f ms\n"
-                "  ratio ours / mpv: %.2f (target <= 1.5)\n",
-                ours, median(hub), theirs, ours / theirs);
+                "  ours, debounced start firing -> hub's first progress > 0:    %.1f ms\n",
+                ours, median(hub));
+    if (!haveCli) {
+        std::printf("  mpv command line not found: no comparison (install the mpv package)\n");
+    } else if (cli.size() < 5) {
+        std::printf("  mpv command line did not report a position in %d of 5 runs: no comparison\n",
+                    int(5 - cli.size()));
+    } else {
+        const double theirs = median(cli);
+        std::printf("  mpv --no-config --ao=null, launch -> its first position > 0: %.1f ms\n"
+                    "  ratio ours / mpv: %.2f (target <= 1.5)\n",
+                    theirs, ours / theirs);
+    }
 
     // Hub cost while playing, against the same stack loaded and paused.
     const QVariantList tone{f.toneItem(200, 30)};

@@ -527,6 +527,25 @@ int main(int argc, char **argv)
         shots.route(QStringLiteral("/fullscreenBibleLrc"), QStringLiteral("fullscreenBibleLrc-") + suffix);
     }
 
+    // The audio Bible playing: its player card (progress bar, shadow), the book and chapter
+    // picker and the options sheet over the page.
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        AppRouter &r = AppRouter::instance();
+        r.push(QStringLiteral("/biblePage"));
+        shots.settle();
+        shots.click(QStringLiteral("bibleTitle"));
+        shots.shoot(QStringLiteral("biblePicker-") + suffix);
+        shots.click(QStringLiteral("bibleChapter:23")); // starts the book's recordings there
+        test::waitUntil([] { return getIt().get<PageManager>().isPlaying(); }, 15000);
+        shots.shoot(QStringLiteral("biblePlaying-") + suffix);
+        shots.click(QStringLiteral("bibleOptions"));
+        shots.shoot(QStringLiteral("bibleOptions-") + suffix);
+        shots.click(QStringLiteral("bibleOptionsClose"));
+        r.goHome();
+        shots.settle();
+    }
+
     std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());
     getIt().get<PageManager>().stopPlayback();
     test::spin(100);

@@ -196,7 +196,8 @@ Item {
                     font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Application.font.family // qmllint disable unqualified
                     font.pixelSize: Math.max(1, line.isActive ? root.lyricStyle.activeFontSize : root.lyricStyle.textFontSize) // qmllint disable unqualified
                     lineHeightMode: Text.ProportionalHeight
-                    lineHeight: line.isActive && root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0 // qmllint disable unqualified
+                    lineHeight: line.isActive ? (root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0) // qmllint disable unqualified
+                                              : (root.lyricStyle.textLineHeight > 0 ? root.lyricStyle.textLineHeight : 1.0) // qmllint disable unqualified
                     color: line.isSelected ? root._selectedColor : line.isActive ? root._activeColor : root._textColor // qmllint disable unqualified
                 }
                 Text {

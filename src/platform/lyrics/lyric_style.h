@@ -16,6 +16,7 @@ class LyricStyle
     Q_PROPERTY(double activeFontSize MEMBER activeFontSize)
     Q_PROPERTY(double activeLineHeight MEMBER activeLineHeight)
     Q_PROPERTY(double textFontSize MEMBER textFontSize)
+    Q_PROPERTY(double textLineHeight MEMBER textLineHeight)
     Q_PROPERTY(double translationFontSize MEMBER translationFontSize)
     Q_PROPERTY(orv::LyricStyle::LineTextAlign lineTextAlign MEMBER lineTextAlign)
     Q_PROPERTY(orv::LyricStyle::ContentAlignment contentAlignment MEMBER contentAlignment)
@@ -34,6 +35,7 @@ public:
     double activeFontSize = 18;
     double activeLineHeight = 1.5; // a multiple of the active font size
     double textFontSize = 18;
+    double textLineHeight = 1.0; // the other lines', a multiple of their font size
     double translationFontSize = 18;
     LineTextAlign lineTextAlign = LineTextAlign::Left;
     ContentAlignment contentAlignment = ContentAlignment::Start;

@@ -12,6 +12,7 @@
 #include "view/play/hymn/play_hymn_lyric_state.h"
 #include "view/play/message/play_message_lyric_fullscreen_state.h"
 #include "view/play/message/play_message_lyric_state.h"
+#include "view/play/widgets/lyric_fullscreen_state.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -87,6 +88,48 @@ private slots:
         delete page;
         QVERIFY(!window->windowStates().testFlag(Qt::WindowFullScreen));
         QCOMPARE(WakeLock::holders(), 0);
+    }
+
+    void escapeLeavesThePage_data()
+    {
+        QTest::addColumn<bool>("wasFullScreen");
+        QTest::newRow("a normal window comes back") << false;
+        QTest::newRow("a full-screen window stays so") << true;
+    }
+    void escapeLeavesThePage()
+    {
+        QFETCH(bool, wasFullScreen);
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Orvella
+            Window {
+                width: 400; height: 600
+                property Item page
+                function showPage() {
+                    page = Qt.createComponent("qrc:/Orvella/src/view/play/message/PlayMessageLyricFullscreen.qml")
+                        .createObject(contentItem, { width: 400, height: 600 })
+                }
+            })", QUrl("qrc:/fullscreen_escape.qml"));
+        std::unique_ptr<QObject> obj(component.create());
+        QVERIFY2(obj, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(obj.get());
+        wasFullScreen ? window->showFullScreen() : window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QMetaObject::invokeMethod(window, "showPage");
+        QTRY_VERIFY(window->windowStates().testFlag(Qt::WindowFullScreen));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *page = window->property("page").value<QQuickItem *>();
+        auto *state = page->findChild<LyricFullscreenState *>();
+        QVERIFY(state && state->fullScreen());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!state->fullScreen()); // the page let go of the window
+        QCOMPARE(window->windowStates().testFlag(Qt::WindowFullScreen), wasFullScreen);
+        delete page;
     }
 
     void sizeSteps_data()

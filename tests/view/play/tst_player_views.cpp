@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QClipboard>
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
@@ -203,6 +204,94 @@ private slots:
         QCOMPARE(router.depth(), depth - 1);
     }
 
+    void coversAreRound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("mini player") << "src/view/play/widgets/MiniPlayer.qml" << "miniCoverImage" << QSizeF(400, 77);
+        QTest::newRow("Playing tab") << "src/view/play/message/PlayMessage.qml" << "playingCoverImage"
+                                     << QSizeF(480, 900);
+    }
+    void coversAreRound()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, cover);
+        QFETCH(QSizeF, size);
+        QVERIFY(load(file, size));
+        runSync(m_fixture->hub->loadPlaylistAndSet(m_fixture->toneList(1, 20), 0));
+        QVERIFY(waitUntil([&] { return find(cover) && find(cover)->isVisible() && find(cover)->width() > 0; }));
+        QQuickItem *art = find(cover);
+        // No artwork: the placeholder shows, painted when it has loaded.
+        QTRY_VERIFY(art->property("status").toInt() == 1 || art->property("status").toInt() == 3);
+        QImage shot;
+        const auto at = [&](QPointF local) {
+            const qreal scale = shot.width() / qreal(m_window->width());
+            return shot.pixelColor((art->mapToScene(local) * scale).toPoint());
+        };
+        // The middle shows the picture once it is painted; the corner shows what lies behind.
+        QTRY_VERIFY((shot = m_window->grabWindow(), at({art->width() / 2, art->height() / 2}) != at({-3, 1})));
+        QCOMPARE(at({1, 1}), at({-3, 1}));
+    }
+
+    void seekThumbGlowsWhileHeld()
+    {
+        QVERIFY(load("src/view/play/message/PlayMessage.qml", QSizeF(480, 900)));
+        runSync(m_fixture->hub->loadPlaylistAndSet(m_fixture->toneList(1, 20), 0));
+        QVERIFY(waitUntil([&] { return m_fixture->hub->progress().total > 0; }));
+        QQuickItem *bar = find("seekBar");
+        QQuickItem *glow = find("thumbGlow");
+        QVERIFY(bar && glow);
+        QVERIFY(!glow->isVisible());
+        const QPoint p = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint();
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, p);
+        QTRY_VERIFY(glow->isVisible());
+        QCOMPARE(glow->width(), 60.0);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, p);
+        QTRY_VERIFY(!glow->isVisible());
+    }
+
+    void tabStripScrollsWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("wide") << 480 << false;
+        QTest::newRow("narrow") << 150 << true;
+    }
+    void tabStripScrollsWhenNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        QVERIFY(load("src/view/play/message/PlayMessage.qml", QSizeF(width, 700)));
+        QQuickItem *scroller = find("tabScroller");
+        QVERIFY(scroller);
+        QTRY_COMPARE(scroller->property("interactive").toBool(), scrolls);
+        QVERIFY(scroller->property("contentWidth").toReal() >= find("tabStrip")->width());
+    }
+
+    void sheetTextHasACopyMenu()
+    {
+        QVERIFY(load("src/view/play/hymn/PlayHymn.qml", QSizeF(480, 900)));
+        QVariantMap item = m_fixture->toneItem(1, 20);
+        item["hymnPic"] = "Sheet words here"; // the sheet text itself
+        runSync(m_fixture->hub->loadPlaylistAndSet({item}, 0));
+        QVERIFY(waitUntil([&] { return currentId(m_fixture->hub) == "1"; }));
+        click("tab2");
+        QVERIFY(waitUntil([&] {
+            QQuickItem *t = find("sheetText");
+            return t && t->isVisible() && t->property("text").toString().contains("Sheet words");
+        }));
+        QQuickItem *text = find("sheetText");
+        QMetaObject::invokeMethod(text, "selectAll");
+        QVERIFY(!text->property("selectedText").toString().isEmpty());
+        const QPoint p = text->mapToScene(QPointF(20, 20)).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, p);
+        QTRY_VERIFY(find("sheetCopy") && find("sheetCopy")->isVisible());
+        QGuiApplication::clipboard()->clear();
+        click("sheetCopy");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("Sheet words here"));
+    }
+
 private:
     // Creates the QML file on a fresh playback stack, in a shown window of its own.
     QQuickItem *load(const QString &file, QSizeF size)
@@ -241,6 +330,15 @@ private:
         return nullptr;
     }
     QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+    bool waitForFrame()
+    {
+        bool swapped = false;
+        auto c = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&] { swapped = true; });
+        m_window->update();
+        const bool ok = waitUntil([&] { return swapped; });
+        disconnect(c);
+        return ok;
+    }
 
     void clickAt(QQuickItem *item, qreal x, qreal y = -1)
     {

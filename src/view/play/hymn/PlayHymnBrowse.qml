@@ -49,6 +49,7 @@ Item {
                 contentWidth: availableWidth
                 clip: true
                 TextEdit {
+                    id: sheetText
                     objectName: "sheetText"
                     width: parent ? parent.width : 0
                     topPadding: 16
@@ -63,6 +64,24 @@ Item {
                     color: AppTheme.onSurface
                     selectionColor: AppTheme.primaryContainer
                     selectedTextColor: AppTheme.onPrimaryContainer
+                    // The platform's usual menu on a selection: a right click or a long press.
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: if (sheetText.selectedText.length > 0) copyMenu.popup()
+                    }
+                    TapHandler {
+                        acceptedDevices: PointerDevice.TouchScreen
+                        onLongPressed: if (sheetText.selectedText.length > 0) copyMenu.popup()
+                    }
+                    Menu {
+                        id: copyMenu
+                        objectName: "sheetCopyMenu"
+                        MenuItem {
+                            objectName: "sheetCopy"
+                            text: S.Copy
+                            onTriggered: sheetText.copy()
+                        }
+                    }
                 }
             }
         }

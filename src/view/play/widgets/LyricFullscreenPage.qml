@@ -10,6 +10,17 @@ Item {
 
     required property LyricFullscreenState pageState
 
+    function leave() {
+        root.pageState.leaveFullScreen()
+        Router.pop()
+    }
+    // Escape and the back action leave the page as its exit button does.
+    Shortcut {
+        // StandardKey is the engine's key sequence enum; Qt 6.4's lint has no type info for it.
+        sequences: [StandardKey.Cancel, StandardKey.Back, "Back"] // qmllint disable unqualified
+        onActivated: root.leave()
+    }
+
     LyricView {
         anchors.fill: parent
         controller: root.pageState.controller
@@ -22,10 +33,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 30
         contentItem: AppIcon { name: "fullscreen_exit"; size: 40 }
-        onClicked: {
-            root.pageState.leaveFullScreen()
-            Router.pop()
-        }
+        onClicked: root.leave()
     }
     ToolButton {
         objectName: "smallerButton"

@@ -147,25 +147,12 @@ Item {
                         property string heroTag: root.heroTag
                         Layout.preferredWidth: 40
                         Layout.preferredHeight: 40
-                        Rectangle {
-                            id: mask
+                        RoundedImage {
+                            id: cover
+                            objectName: "miniCoverImage"
                             anchors.fill: parent
-                            radius: 20
-                            clip: true
-                            color: "transparent"
-                            Image {
-                                anchors.fill: parent
-                                source: ImageCache.placeholder
-                                fillMode: Image.PreserveAspectCrop
-                                visible: cover.status !== Image.Ready
-                            }
-                            Image {
-                                id: cover
-                                anchors.fill: parent
-                                source: ImageCache.coverSource(ctl.artUri)
-                                fillMode: Image.PreserveAspectCrop
-                                asynchronous: true
-                            }
+                            radius: 25
+                            source: ImageCache.coverSource(ctl.artUri)
                         }
                     }
 

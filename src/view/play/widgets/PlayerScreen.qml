@@ -45,14 +45,25 @@ Page {
                 contentItem: AppIcon { name: "expand_more" }
                 onClicked: Router.pop()
             }
-            Item {
+            // The strip scrolls sideways when its tabs do not fit (long labels, a narrow window);
+            // while they fit they sit in the middle.
+            Flickable {
+                id: tabScroller
+                objectName: "tabScroller"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                clip: true
+                contentWidth: Math.max(width, tabs.width)
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: tabs.width > width
                 Row {
                     id: tabs
                     objectName: "tabStrip"
                     property int currentIndex: 0
-                    anchors.centerIn: parent
+                    x: Math.max(0, (tabScroller.width - width) / 2)
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Repeater {
                         model: playerState.tabLabels

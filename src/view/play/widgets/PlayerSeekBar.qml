@@ -15,43 +15,17 @@ ColumnLayout {
     signal seekRequested(real ms)
     spacing: 0
 
-    Slider {
+    AudioProgressSlider {
         id: slider
         objectName: "seekBar"
         Layout.fillWidth: true
-        padding: 0
-        from: 0
-        to: Math.max(bar.totalMs, 1)
-        value: Math.min(bar.positionMs, to)
-        onMoved: bar.seekRequested(Math.round(value))
-        background: Item {
-            implicitHeight: 12
-            readonly property color base: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.24)
-            Rectangle {
-                y: (parent.height - 3) / 2
-                width: parent.width; height: 3; radius: 1.5
-                color: parent.base
-            }
-            Rectangle {
-                objectName: "bufferedBar"
-                y: (parent.height - 3) / 2
-                width: bar.totalMs > 0 ? Math.min(1, bar.bufferedMs / bar.totalMs) * parent.width : 0
-                height: 3; radius: 1.5
-                color: parent.base
-            }
-            Rectangle {
-                y: (parent.height - 3) / 2
-                width: slider.visualPosition * parent.width
-                height: 3; radius: 1.5
-                color: "#2196F3"
-            }
-        }
-        handle: Rectangle {
-            x: slider.visualPosition * slider.availableWidth - width / 2
-            y: (slider.height - height) / 2
-            width: 10; height: 10; radius: 5
-            color: AppTheme.primary
-        }
+        positionMs: bar.positionMs
+        bufferedMs: bar.bufferedMs
+        totalMs: bar.totalMs
+        baseColor: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.24)
+        progressColor: "#2196F3"
+        thumbColor: AppTheme.primary
+        onSeekRequested: ms => bar.seekRequested(ms)
     }
     RowLayout {
         Layout.fillWidth: true

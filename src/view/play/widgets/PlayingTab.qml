@@ -17,6 +17,8 @@ ScrollView {
 
     contentWidth: availableWidth
     clip: true
+    // What was stored meanwhile (a mark written elsewhere) shows each time the tab comes back.
+    onVisibleChanged: if (visible) recordToggles.refresh()
 
     PlayingTabState {
         id: logic
@@ -45,24 +47,12 @@ ScrollView {
             Layout.preferredWidth: side
             Layout.preferredHeight: side
             visible: logic.showCover
-            Rectangle {
+            RoundedImage {
+                id: art
+                objectName: "playingCoverImage"
                 anchors.fill: parent
                 radius: 30
-                clip: true
-                color: "transparent"
-                Image {
-                    anchors.fill: parent
-                    source: ImageCache.placeholder
-                    fillMode: Image.PreserveAspectCrop
-                    visible: art.status !== Image.Ready
-                }
-                Image {
-                    id: art
-                    anchors.fill: parent
-                    source: ImageCache.coverSource(logic.artUri)
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                }
+                source: ImageCache.coverSource(logic.artUri)
             }
         }
 

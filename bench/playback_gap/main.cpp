@@ -1,0 +1,111 @@
+// The silence between two items of a queue, with libmpv handed the next entry ahead of time
+// (prefetch, the application's way) and without it (each item opened when the one before ended).
+//
+// A queue of two 2 s WAV tones over HTTP from 127.0.0.1 plays through with the timed null output.
+// The gap is the wall time from the first item's first position report to the second item's
+// first position report, less the audio that lay between those two positions (the rest of the
+// first item and the start of the second). Medians of seven runs after one warm-up per mode.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
+#include "platform/run_detached.h"
+#include "playback_fixture.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr double kToneSeconds = 2.0;
+
+template <typename Pred>
+bool waitFor(Pred done, int limitMs = 30000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v[v.size() / 2];
+}
+
+// One run: the gap in ms, none when the run did not reach the second item.
+std::optional<double> gapOnce(test::PlaybackFixture &f, int firstId)
+{
+    const QVariantList items{f.toneItem(firstId, kToneSeconds), f.toneItem(firstId + 1, kToneSeconds)};
+    AudioPlayer *player = f.handler->player();
+    QElapsedTimer clock;
+    clock.start();
+    double t1 = -1, p1 = 0, t2 = -1, p2 = 0;
+    auto c = QObject::connect(player, &AudioPlayer::positionChanged, [&](qint64 ms) {
+        if (ms <= 0)
+            return;
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        const int index = player->currentIndex().value_or(-1);
+        if (index == 0 && t1 < 0) {
+            t1 = now;
+            p1 = double(ms);
+        } else if (index == 1 && t1 >= 0 && t2 < 0) {
+            t2 = now;
+            p2 = double(ms);
+        }
+    });
+    runDetached("start the queue", [items]() { return PlayerInvoke::init(0, items); });
+    waitFor([&] { return t2 >= 0; });
+    QObject::disconnect(c);
+    f.hub->pause();
+    waitFor([&] { return !f.hub->isPlaying(); });
+    if (t2 < 0)
+        return std::nullopt;
+    return (t2 - t1) - ((kToneSeconds * 1000.0 - p1) + p2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("gap between two items of a queue (2 s WAV tones over HTTP on 127.0.0.1, timed null output,\n"
+                "median of 7 runs after one warm-up):\n");
+    for (const bool prefetch : {true, false}) {
+        QList<double> gaps;
+        int missed = 0;
+        {
+            test::PlaybackFixture f(false, prefetch);
+            for (int run = 0; run <= 7; ++run) {
+                const std::optional<double> g = gapOnce(f, 10 * (run + 1));
+                if (run == 0)
+                    continue;
+                if (!g)
+                    ++missed;
+                else
+                    gaps << *g;
+            }
+        }
+        std::printf("  %-34s %7.1f ms (min %.1f, max %.1f%s)\n",
+                    prefetch ? "next entry handed ahead (prefetch):" : "each item opened at the end:",
+                    median(gaps), gaps.isEmpty() ? -1 : *std::min_element(gaps.begin(), gaps.end()),
+                    gaps.isEmpty() ? -1 : *std::max_element(gaps.begin(), gaps.end()),
+                    missed ? ", some runs never reached the second item" : "");
+    }
+    return 0;
+}
