@@ -42,7 +42,7 @@ Page {
             TabButton {
                 objectName: "scoreTab"
                 text: "歌谱"
-                icon.source: ""
+                leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
                 contentItem: Row {
                     spacing: 6
                     AppIcon { name: "image"; size: 20; anchors.verticalCenter: parent.verticalCenter }
@@ -53,6 +53,7 @@ Page {
             TabButton {
                 objectName: "lyricTab"
                 text: "歌词"
+                leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
                 contentItem: Row {
                     spacing: 6
                     AppIcon { name: "music_note"; size: 20; anchors.verticalCenter: parent.verticalCenter }

@@ -36,14 +36,13 @@ Page {
                     required property string modelData
                     readonly property bool selected: page.currentTab === index // qmllint disable unqualified
                     objectName: "hymnTab" + index
-                    implicitWidth: label.implicitWidth + 32
+                    implicitWidth: contentItem.implicitWidth + 32
                     implicitHeight: 34
                     background: Rectangle {
                         radius: 17
                         color: tab.selected ? AppTheme.primaryContainer : "transparent"
                     }
                     contentItem: Label {
-                        id: label
                         text: tab.modelData
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -30,28 +30,7 @@ ItemDelegate {
             Layout.rightMargin: 12
             active: row.coverShown
             visible: active
-            sourceComponent: Rectangle {
-                objectName: "rowCover"
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 20
-                clip: true
-                color: "transparent"
-                Image {
-                    anchors.fill: parent
-                    source: ImageCache.placeholder
-                    fillMode: Image.PreserveAspectCrop
-                    visible: cover.status !== Image.Ready
-                }
-                Image {
-                    id: cover
-                    anchors.fill: parent
-                    source: ImageCache.coverSource(row.coverUrl)
-                    sourceSize: Qt.size(80, 80)
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                }
-            }
+            sourceComponent: RoundCover { url: row.coverUrl } // qmllint disable unqualified
         }
         ColumnLayout {
             Layout.fillWidth: true
