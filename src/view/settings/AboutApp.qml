@@ -16,6 +16,7 @@ Page {
         onBackClicked: Router.pop()
     }
 
+    readonly property AboutAppState state: about
     AboutAppState { id: about }
 
     Flickable {

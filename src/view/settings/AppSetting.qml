@@ -20,7 +20,7 @@ Page {
         SettingsTile {
             objectName: "setting:/themeModeSetting"
             Layout.fillWidth: true
-            icon: "dark_mode"
+            iconName: "dark_mode"
             title: S.themeModeSetting
             showArrow: true
             divider: true
@@ -29,7 +29,7 @@ Page {
         SettingsTile {
             objectName: "setting:/languageSetting"
             Layout.fillWidth: true
-            icon: "language"
+            iconName: "language"
             title: S.languageSetting
             showArrow: true
             divider: true
@@ -38,7 +38,7 @@ Page {
         SettingsTile {
             objectName: "setting:/version"
             Layout.fillWidth: true
-            icon: "info"
+            iconName: "info"
             title: S.version
             showArrow: true
             onClicked: Router.push("/version")

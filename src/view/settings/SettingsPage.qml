@@ -43,7 +43,7 @@ Page {
                     objectName: "setting:" + entry.path
                     Layout.fillWidth: true
                     Layout.topMargin: entry.gap
-                    icon: entry.icon
+                    iconName: entry.icon
                     title: entry.label
                     showArrow: true
                     divider: entry.divider

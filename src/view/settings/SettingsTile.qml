@@ -7,7 +7,7 @@ import Orvella
 // forward arrow, a check mark or whatever is put inside.
 ItemDelegate {
     id: tile
-    property string icon
+    property string iconName
     property color iconColor: AppTheme.primary
     property string title
     property string subtitle
@@ -34,8 +34,8 @@ ItemDelegate {
     contentItem: RowLayout {
         spacing: 14
         AppIcon {
-            visible: tile.icon !== ""
-            name: tile.icon
+            visible: tile.iconName !== ""
+            name: tile.iconName
             color: tile.iconColor
         }
         ColumnLayout {

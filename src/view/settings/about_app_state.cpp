@@ -1,7 +1,13 @@
 #include "view/settings/about_app_state.h"
 
+#include <QAbstractNetworkCache>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
 #include "about_app_config.h"
 #include "platform/image_cache.h"
+#include "platform/notify.h"
 
 namespace orv {
 
@@ -13,15 +19,41 @@ QUrl &overridden()
 }
 } // namespace
 
+AboutAppState::AboutAppState(QObject *parent) : QObject(parent)
+{
+    const QUrl url = contactImageUrl();
+    if (!imageCache::isFetchable(url))
+        return;
+    QNetworkAccessManager &nam = imageCache::networkAccessManager();
+    if (nam.cache() && nam.cache()->metaData(url).isValid()) {
+        m_image = url;
+        return;
+    }
+    // Fetched here rather than by the view, so a missing network is the stand-in and not an
+    // image error.
+    m_loading = true;
+    QNetworkReply *reply = nam.get(QNetworkRequest(url));
+    QPointer<AboutAppState> self(this);
+    connect(reply, &QNetworkReply::finished, reply, [self, reply, url] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
+        if (!self)
+            return;
+        if (ok)
+            assignNotify(self.data(), self->m_image, url, &AboutAppState::contactImageChanged);
+        assignNotify(self.data(), self->m_loading, false, &AboutAppState::contactLoadingChanged);
+    });
+}
+
 QString AboutAppState::makerAddress()
 {
     return QStringLiteral(ORVELLA_MAKER_ADDRESS);
 }
 
-QUrl AboutAppState::contactImage()
+QUrl AboutAppState::contactImageUrl()
 {
-    const QUrl u = overridden().isEmpty() ? QUrl(QStringLiteral(ORVELLA_CONTACT_IMAGE_URL)) : overridden();
-    return ImageCache::coverSource(u.toString());
+    return overridden().isEmpty() ? QUrl(QStringLiteral(ORVELLA_CONTACT_IMAGE_URL)) : overridden();
 }
 
 void AboutAppState::setContactImageUrl(const QUrl &url)

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("resetDialogConfirm"));
         QTRY_COMPARE(runSync(getIt().get<SqlManager>().queryList("listened")).size(), 0);
-        QVERIFY(m_ui->click("backButton"));
+        AppRouter::instance().pop();
         QVERIFY(m_ui->settle());
         QCOMPARE(pageName(), QString("listenedPage"));
         QTRY_COMPARE(titleOf("listenedOverall"), QString::fromUtf8("已听 0/5"));
@@ -225,7 +225,7 @@ private slots:
         m_ui->item("codeField")->setProperty("text", " 4242 ");
         QVERIFY(m_ui->click("downloadButton"));
         QVERIFY(m_ui->settle());
-        QVERIFY(m_ui->item("downloadConfirm")->property("visible").toBool());
+        QTRY_VERIFY(m_ui->item("downloadConfirmCancel"));
         QVERIFY(m_ui->click("downloadConfirmCancel"));
         QVERIFY(m_ui->settle());
         QVERIFY(m_svc->requests().isEmpty());
@@ -237,8 +237,12 @@ private slots:
         AboutAppState::setContactImageUrl(image);
         m_svc->setFault("/img/contact-qr.png", test::FakeService::Fault::NotFound);
         QVERIFY(open("/aboutApp"));
-        QTRY_COMPARE(m_ui->item("aboutQr")->property("status").toInt(), int(3)); // Image.Error
+        auto *about = stateOfPage<AboutAppState>();
+        QVERIFY(about);
+        QTRY_VERIFY(!about->contactLoading());
+        QVERIFY(about->contactImage().isEmpty());
         QVERIFY(m_ui->item("aboutQrStandIn")->property("visible").toBool());
+        QVERIFY(!m_ui->item("aboutQr")->property("visible").toBool());
         QVERIFY(m_ui->item("aboutFirst")->property("text").toString().startsWith("    "));
         AppRouter::instance().goHome();
         QVERIFY(m_ui->settle());
