@@ -20,7 +20,8 @@ ItemDelegate {
         border.color: AppTheme.outlineVariant
         border.width: 1
     }
-    contentItem: ColumnLayout {
+    // The id inside is laid out at once; the card always shows its content.
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 8
         RowLayout {
             Layout.fillWidth: true

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Orvella
 
 // A short notice floating near the bottom of a reading screen; `duration` in ms (the toolkit's
 // usual four seconds unless told).
