@@ -23,6 +23,7 @@
 #include "app/root_view.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
+#include "bible_reader_fixture.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/app_options.h"
 #include "app/service_setup.h"
@@ -32,6 +33,8 @@
 #include "db_helpers/sql_manager.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
+#include "features/read/data/annotation_dao.h"
+#include "platform/sqlite_db.h"
 #include "playback_fixture.h"
 #include "qml_window.h"
 #include "route/app_route.h"
@@ -351,6 +354,86 @@ QVariantList playlistQueue(test::FakeService &host)
 }
 // --- end of the library and hymn pages ----------------------------------------------------------
 
+
+// ---- Bible reading (reader, picker, search, bookmark and recent sheets) ----
+
+// The reader's Bibles in both versions, with highlights, bookmarks, link marks and a history.
+void prepareBibleReading()
+{
+    namespace rb = orv::test::bible_reader_fixture;
+    for (const QString version : {"ckjv", "kjv"}) {
+        test::runSync(SqliteDatabase::closePath(BibleDbService::filePath(version)));
+        const bool en = version == QLatin1String("kjv");
+        QList<rb::Book> books = rb::readerBooks();
+        if (en) {
+            const QStringList names{"Genesis", "John", "Jude"};
+            for (int i = 0; i < books.size(); ++i) {
+                books[i].name = names.at(i);
+                for (auto it = books[i].chapters.begin(); it != books[i].chapters.end(); ++it) {
+                    QStringList texts;
+                    for (int v = 1; v <= it.value().size(); ++v)
+                        texts << QStringLiteral("A quiet lamp stood by the river in the morning light, and the road "
+                                                "went on over the hill (%1:%2).").arg(it.key()).arg(v);
+                    it.value() = texts;
+                }
+            }
+        }
+        rb::writeBible(BibleDbService::filePath(version), books);
+        const QString john = en ? QStringLiteral("John") : QStringLiteral("约翰福音");
+        test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 2, 3, 1));
+        test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 5, 5, 3));
+        test::runSync(AnnotationDao::addBibleBookmark(version, john, 3, 4, QString()));
+        test::runSync(AnnotationDao::addBibleBookmark(version, john, 3, 6, en ? QStringLiteral("Morning lamp")
+                                                                           : QString::fromUtf8("晨光")));
+        test::runSync(AnnotationDao::upsertBibleHistory(version, books.at(0).name, 3));
+        test::runSync(AnnotationDao::upsertBibleHistory(version, john, 3));
+    }
+    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 2}});
+}
+
+// The reader of a version at John 3, its selection bar, menu sheets, picker and search.
+void shootBibleReading(Shooter &shots, const QString &suffix, const QString &version)
+{
+    AppRouter &r = AppRouter::instance();
+    const bool en = version == QLatin1String("kjv");
+    r.pushPage(QStringLiteral("src/features/read/bible/BibleReaderPage.qml"),
+               {{"version", version}, {"bookName", en ? "John" : QString::fromUtf8("约翰福音")}, {"chapter", 3}});
+    shots.shoot(QStringLiteral("bible-reader-") + suffix);
+    shots.click(QStringLiteral("verseText2"));
+    shots.click(QStringLiteral("verseText4"));
+    shots.shoot(QStringLiteral("bible-reader-selection-") + suffix);
+    shots.click(QStringLiteral("selectionCancel"));
+    shots.click(QStringLiteral("bibleMenuButton"));
+    shots.shoot(QStringLiteral("bible-reader-menu-") + suffix);
+    shots.click(QStringLiteral("bibleMenuBookmarks"));
+    shots.shoot(QStringLiteral("bible-bookmarks-") + suffix);
+    shots.click(QStringLiteral("sheetClose"));
+    shots.click(QStringLiteral("bibleMenuButton"));
+    shots.click(QStringLiteral("bibleMenuRecent"));
+    shots.shoot(QStringLiteral("bible-recent-") + suffix);
+    shots.click(QStringLiteral("sheetClose"));
+    shots.click(QStringLiteral("biblePickerButton"));
+    shots.shoot(QStringLiteral("bible-picker-chapters-") + suffix);
+    shots.click(QStringLiteral("chapter_3"));
+    shots.shoot(QStringLiteral("bible-picker-verses-") + suffix);
+    shots.click(QStringLiteral("pickerTab0"));
+    shots.shoot(QStringLiteral("bible-picker-books-") + suffix);
+    r.pop();
+    shots.settle();
+    shots.click(QStringLiteral("bibleSearchButton"));
+    if (QQuickItem *tab = shots.item(QStringLiteral("bibleSearchTab_all"))) {
+        QObject *search = tab->property("searchState").value<QObject *>();
+        const QString word = en ? QStringLiteral("lamp") : QString::fromUtf8("晨光");
+        if (QQuickItem *field = shots.item(QStringLiteral("searchField_all")))
+            field->setProperty("text", word);
+        QMetaObject::invokeMethod(search, "textChanged", Q_ARG(QString, word));
+        test::spin(600);
+    }
+    shots.shoot(QStringLiteral("bible-search-") + suffix);
+    r.goHome();
+    shots.settle();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -544,6 +627,14 @@ int main(int argc, char **argv)
         shots.click(QStringLiteral("bibleOptionsClose"));
         r.goHome();
         shots.settle();
+    }
+
+    // Bible reading, in every look: the Chinese version in Chinese, the English one in English.
+    prepareBibleReading();
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shootBibleReading(shots, suffix, look.lang == QLatin1String("en") ? QStringLiteral("kjv")
+                                                                          : QStringLiteral("ckjv"));
     }
 
     std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());

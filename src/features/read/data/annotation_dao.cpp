@@ -274,6 +274,22 @@ QCoro::Task<> AnnotationDao::deleteBibleHighlight(qint64 id)
     co_await q;
 }
 
+QCoro::Task<> AnnotationDao::replaceBibleHighlights(QString version, QString bookName, qint64 chapter,
+                                                    QList<qint64> deleteIds, QList<BibleHighlightSpan> adds)
+{
+    const qint64 at = now();
+    auto done = UserAnnotationDb::transaction([=](SqlConnection &c) {
+        for (qint64 id : deleteIds)
+            c.execute(QStringLiteral("DELETE FROM bible_highlights WHERE id = ?"), {id});
+        for (const BibleHighlightSpan &s : adds)
+            c.insert(QStringLiteral("INSERT INTO bible_highlights (version, book_name, chapter, start_verse, "
+                                    "end_verse, color_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {version, bookName, chapter, std::min(s.startVerse, s.endVerse),
+                      std::max(s.startVerse, s.endVerse), s.colorId, at});
+    });
+    co_await done;
+}
+
 QCoro::Task<> AnnotationDao::upsertBibleHistory(QString version, QString bookName, qint64 chapter)
 {
     auto q = changes(QStringLiteral("INSERT OR REPLACE INTO bible_reading_history (version, book_name, chapter, "

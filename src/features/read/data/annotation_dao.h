@@ -95,6 +95,16 @@ public:
     static QCoro::Task<qint64> addBibleHighlight(QString version, QString bookName, qint64 chapter,
                                                  qint64 firstVerse, qint64 secondVerse, int colorId);
     static QCoro::Task<> deleteBibleHighlight(qint64 id);
+    // Deletes the highlights of the ids and adds the new ones in one transaction: a failure
+    // leaves the chapter's highlights as they were.
+    struct BibleHighlightSpan
+    {
+        qint64 startVerse = 0;
+        qint64 endVerse = 0;
+        int colorId = 1;
+    };
+    static QCoro::Task<> replaceBibleHighlights(QString version, QString bookName, qint64 chapter,
+                                                QList<qint64> deleteIds, QList<BibleHighlightSpan> adds);
     static QCoro::Task<> upsertBibleHistory(QString version, QString bookName, qint64 chapter);
     static QCoro::Task<std::optional<BibleLastRead>> getBibleHistory(QString version);
     static QCoro::Task<QList<BibleHistoryEntry>> listBibleHistory(QString version);

@@ -1,0 +1,189 @@
+// The Bible reader's costs on generated data:
+//  1. the search tab's three scope statements for a frequent and a rare word over a whole
+//     generated Bible (31,102 verses), through BibleSearchState::search, against the sqlite3
+//     shell running the same statement with the same bound value on the same file, in one run;
+//  2. a 176-verse chapter with 50 highlights, 20 bookmarks and link marks: from the request to
+//     its data shown (data) and to the first frame drawn with it (frame), in the reader page.
+//   bench_bible_reader [--runs N]     (QT_QPA_PLATFORM=offscreen or a display)
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+
+#include "bible_reader_fixture.h"
+#include "common/service_locator.h"
+#include "features/bible/services/bible_db_service.h"
+#include "features/read/bible/bible_reader_state.h"
+#include "features/read/bible/bible_search_state.h"
+#include "features/read/data/annotation_dao.h"
+#include "features/read/data/crossref_service.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "playback_fixture.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+namespace bf = orv::test::bible_reader_fixture;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QString sqlLiteral(const QString &s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+std::vector<double> shellTimes(const QString &file, QString sql, const QString &value, int runs)
+{
+    QString script = QStringLiteral(".parameter init\n.parameter set ?1 %1\n.output /dev/null\n.timer on\n")
+                         .arg(sqlLiteral(value));
+    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?1"));
+    for (int i = 0; i < runs; ++i)
+        script += sql + QStringLiteral(";\n");
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
+    p.waitForStarted();
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    std::vector<double> times;
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
+    auto it = re.globalMatch(out);
+    while (it.hasNext())
+        times.push_back(it.next().captured(1).toDouble() * 1000.0);
+    return times;
+}
+
+void searches(int runs)
+{
+    const QString file = BibleDbService::filePath(QStringLiteral("ckjv"));
+    QElapsedTimer gen;
+    gen.start();
+    bf::writeFullBible(file);
+    std::printf("generated a Bible of 31,102 verses in %.1f s\n\n", gen.elapsed() / 1000.0);
+    std::printf("%-6s %-10s %6s %10s %10s %7s\n", "scope", "word", "rows", "ours ms", "shell ms", "ratio");
+    for (const QString scope : {"all", "ot", "nt"}) {
+        for (const QString &word : {bf::kFrequentWord, bf::kRareWord}) {
+            BibleSearchState s;
+            s.start(QStringLiteral("ckjv"), scope);
+            test::runSync(s.search(word)); // warm both the same way: one untimed run
+            std::vector<double> ours;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                test::runSync(s.search(word));
+                ours.push_back(t.nsecsElapsed() / 1e6);
+            }
+            const std::vector<double> shell =
+                shellTimes(file, BibleSearchState::statement(scope), BibleSearchState::likePattern(word), runs + 1);
+            const std::vector<double> timed(shell.begin() + (shell.empty() ? 0 : 1), shell.end());
+            const double o = median(ours), sh = median(timed);
+            std::printf("%-6s %-10s %6d %10.2f %10.2f %7.2f\n", qPrintable(scope),
+                        word == bf::kFrequentWord ? "frequent" : "rare", s.results()->rowCount(), o, sh,
+                        sh > 0 ? o / sh : 0.0);
+        }
+    }
+}
+
+void chapterOpen(int runs)
+{
+    // The reader's Bible as "kjv": 创世记 2 has 176 verses.
+    bf::writeBible(BibleDbService::filePath(QStringLiteral("kjv")), bf::readerBooks());
+    const QString book = QStringLiteral("创世记");
+    QList<QPair<qint64, qint64>> refs;
+    for (int v = 1; v <= 176; v += 9)
+        refs.append({bf::verseId(1, 2, v), v});
+    bf::installCrossrefs(refs);
+    for (int i = 0; i < 50; ++i)
+        test::runSync(AnnotationDao::addBibleHighlight(QStringLiteral("kjv"), book, 2, 3 * i + 1, 3 * i + 2, i % 5 + 1));
+    for (int i = 0; i < 20; ++i)
+        test::runSync(AnnotationDao::addBibleBookmark(QStringLiteral("kjv"), book, 2, 8 * i + 3, QString()));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(420, 800);
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Orvella/src/features/read/bible/BibleReaderPage.qml")));
+    QElapsedTimer open;
+    open.start();
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(c.createWithInitialProperties(
+        {{"version", "kjv"}, {"bookName", book}, {"chapter", 1}})));
+    if (!page) {
+        std::fprintf(stderr, "the page did not load: %s\n", qPrintable(c.errorString()));
+        return;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    window.show();
+    auto *reader = qvariant_cast<BibleReaderState *>(page->property("reader"));
+    test::waitUntil([&] { return reader->status() == BibleReaderState::Status::Ready; }, 10000);
+    std::printf("\npage built and its first chapter shown in %.1f ms (QML compiled on first use)\n",
+                open.nsecsElapsed() / 1e6);
+
+    std::vector<double> data, frame;
+    for (int i = 0; i < runs; ++i) {
+        // Away and back, so every run loads the big chapter anew.
+        reader->gotoChapter(book, 1);
+        test::waitUntil([&] { return reader->status() == BibleReaderState::Status::Ready; }, 10000);
+        test::spin(30);
+        QElapsedTimer t;
+        double shown = -1;
+        double drawn = -1;
+        auto c1 = QObject::connect(reader, &BibleReaderState::loadFinished, [&] { shown = t.nsecsElapsed() / 1e6; });
+        auto c2 = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+            if (shown >= 0 && drawn < 0)
+                drawn = t.nsecsElapsed() / 1e6;
+        });
+        t.start();
+        reader->gotoChapter(book, 2);
+        test::waitUntil([&] { return drawn >= 0; }, 10000);
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        data.push_back(shown);
+        frame.push_back(drawn);
+    }
+    std::printf("176 verses, 50 highlights, 20 bookmarks, %lld link marks: data %.1f ms, first frame %.1f ms "
+                "(median of %d; max %.1f / %.1f)\n",
+                qlonglong(refs.size()), median(data), median(frame), runs, *std::max_element(data.begin(), data.end()),
+                *std::max_element(frame.begin(), frame.end()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    int runs = 11;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--runs"))
+            runs = args[i + 1].toInt();
+    test::TestHome home;
+    Preferences::resetInstance();
+    getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+    searches(runs);
+    chapterOpen(runs);
+    test::runSync(CrossrefService::instance().detachAll());
+    test::runSync(SqliteDatabase::closeAll());
+    return 0;
+}

@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot.
+
+// The Bible reader: one version, chapter by chapter. BibleReaderState decides; this draws.
+Page {
+    id: page
+    objectName: "bibleReaderPage"
+
+    property string version: "ckjv"
+    property string bookName
+    property int chapter: 0
+    property int verse: 0
+
+    readonly property BibleReaderState reader: readerState
+    readonly property var tx: readerState.texts
+    readonly property real fs: readerState.fontSize
+
+    BibleReaderState {
+        id: readerState
+        onJumpRequested: verseNumber => jumper.jumpToRow(readerState.verses.rowOfVerse(verseNumber))
+        onSnackRequested: (text, durationMs) => snack.show(text, durationMs)
+        onRelatedSermonsRequested: verseId => relatedState.open(readerState.version, verseId)
+    }
+    BiblePalette {
+        id: bp
+        isDark: page.Material.theme === Material.Dark
+    }
+    Binding { target: readerState.verses; property: "isDark"; value: bp.isDark }
+    Binding { target: readerState.verses; property: "accent"; value: AppTheme.primary }
+    VerseJumper { id: jumper; view: verseList }
+    RelatedSermonsState {
+        id: relatedState
+        onBusyChanged: busy ? relatedProgress.open() : relatedProgress.close()
+        onMessageRequested: text => snack.show(text, 4000)
+        onSheetRequested: relatedSheet.open()
+    }
+
+    Component.onCompleted: readerState.start(page.version, page.bookName, page.chapter, page.verse)
+
+    background: Rectangle { color: bp.pageBackground }
+
+    function openPicker() {
+        const args = readerState.pickerArguments()
+        args.reader = readerState
+        Router.pushPage("src/features/read/bible/BibleReferencePickerPage.qml", args)
+    }
+    function openSearch() {
+        Router.pushPage("src/features/read/bible/BibleSearchPage.qml",
+                        { version: readerState.version, reader: readerState })
+    }
+
+    header: AppBar {
+        title: readerState.title
+        showBack: Router.canPop
+        onBackClicked: Router.pop()
+        Material.background: bp.pageBackground
+        ToolButton {
+            objectName: "bibleSearchButton"
+            contentItem: AppIcon { name: "search"; color: bp.ink }
+            ToolTip.text: page.tx.search
+            ToolTip.visible: hovered
+            onClicked: page.openSearch()
+        }
+        ToolButton {
+            objectName: "biblePickerButton"
+            contentItem: AppIcon { name: "menu_book"; color: bp.ink }
+            ToolTip.text: page.tx.picker
+            ToolTip.visible: hovered
+            onClicked: page.openPicker()
+        }
+        ToolButton {
+            id: menuButton
+            objectName: "bibleMenuButton"
+            contentItem: AppIcon { name: "more_vert"; color: bp.ink }
+            onClicked: menu.open()
+            Menu {
+                id: menu
+                y: menuButton.height
+                MenuItem {
+                    objectName: "bibleMenuBookmarks"
+                    height: 48
+                    text: page.tx.bookmarks
+                    onTriggered: bookmarksSheet.open()
+                }
+                MenuItem {
+                    objectName: "bibleMenuRecent"
+                    height: 48
+                    text: page.tx.recent
+                    onTriggered: recentSheet.open()
+                }
+                MenuSeparator {}
+                MenuItem {
+                    objectName: "bibleMenuFontMinus"
+                    height: 48
+                    text: page.tx.fontMinus
+                    onTriggered: readerState.adjustFontSize(-1)
+                }
+                MenuItem {
+                    objectName: "bibleMenuFontPlus"
+                    height: 48
+                    text: page.tx.fontPlus
+                    onTriggered: readerState.adjustFontSize(1)
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: readerState.status === BibleReaderState.Loading
+        running: visible
+    }
+
+    Column {
+        objectName: "bibleReaderError"
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        visible: readerState.status === BibleReaderState.Failed
+        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "grey"
+            text: readerState.errorText
+        }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        visible: readerState.status === BibleReaderState.Ready
+
+        property real lastVelocity: 0
+        DragHandler {
+            id: swipe
+            target: null
+            yAxis.enabled: false
+            onCentroidChanged: if (active) body.lastVelocity = centroid.velocity.x
+            onActiveChanged: {
+                if (active)
+                    body.lastVelocity = 0
+                else
+                    readerState.swipe(body.lastVelocity)
+            }
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            BibleSelectionBar {
+                Layout.fillWidth: true
+                visible: readerState.hasSelection
+                reader: readerState
+            }
+
+            ListView {
+                id: verseList
+                objectName: "bibleVerseList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: readerState.verses
+                topMargin: 12
+                bottomMargin: 12
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Item {
+                    id: row
+                    required property int index
+                    required property int verse
+                    required property string richText
+                    required property bool hasRef
+                    objectName: "verseRow" + verse
+                    width: ListView.view.width
+                    height: verseText.implicitHeight + 12
+
+                    MouseArea {
+                        // A tap beside the text ends the selection.
+                        anchors.fill: parent
+                        onClicked: readerState.cancelSelection() // qmllint disable unqualified
+                    }
+                    Item {
+                        id: lead
+                        x: 16
+                        y: 6
+                        width: 18
+                        height: 1.8 * page.fs // qmllint disable unqualified
+                        AbstractButton {
+                            objectName: "verseLink" + row.verse
+                            anchors.centerIn: parent
+                            visible: row.hasRef
+                            width: 18
+                            height: 18
+                            background: Rectangle { radius: 4; color: parent.pressed ? Qt.rgba(0, 0, 0, 0.08) : "transparent" }
+                            contentItem: AppIcon {
+                                name: "link"
+                                size: Math.round(0.85 * page.fs) // qmllint disable unqualified
+                                color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.55)
+                            }
+                            onClicked: readerState.openRelatedSermonsFor(row.verse) // qmllint disable unqualified
+                        }
+                    }
+                    Text {
+                        id: verseText
+                        objectName: "verseText" + row.verse
+                        x: lead.x + lead.width + 2
+                        y: 6
+                        width: row.width - x - 16
+                        textFormat: Text.RichText
+                        text: row.richText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: page.fs // qmllint disable unqualified
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 1.8 * page.fs // qmllint disable unqualified
+                        verticalAlignment: Text.AlignVCenter
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                        }
+                    }
+                }
+            }
+
+            Pane {
+                objectName: "bibleChapterBar"
+                Layout.fillWidth: true
+                Material.elevation: 8
+                Material.background: AppTheme.surfaceContainer
+                padding: 4
+                RowLayout {
+                    anchors.fill: parent
+                    Button {
+                        objectName: "biblePrevious"
+                        flat: true
+                        text: page.tx.previous
+                        icon.source: ""
+                        contentItem: RowLayout {
+                            spacing: 4
+                            AppIcon { name: "chevron_left"; color: AppTheme.primary }
+                            Label { text: page.tx.previous; color: AppTheme.primary }
+                        }
+                        onClicked: readerState.prevChapter()
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        color: AppTheme.onSurfaceVariant
+                        text: readerState.chapterLabel
+                    }
+                    Button {
+                        objectName: "bibleNext"
+                        flat: true
+                        text: page.tx.next
+                        contentItem: RowLayout {
+                            spacing: 4
+                            Label { text: page.tx.next; color: AppTheme.primary }
+                            AppIcon { name: "chevron_right"; color: AppTheme.primary }
+                        }
+                        onClicked: readerState.nextChapter()
+                    }
+                }
+            }
+        }
+    }
+
+    GuardedDialog {
+        id: relatedProgress
+        objectName: "relatedProgress"
+        maximumWidth: 160
+        BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: relatedProgress.opened }
+    }
+
+    RelatedSermonsSheet {
+        id: relatedSheet
+        related: relatedState
+        onRowChosen: target => {
+            relatedSheet.close()
+            Router.pushPage("src/features/read/sermon/SermonReaderPage.qml", target)
+        }
+    }
+
+    BibleBookmarksSheet {
+        id: bookmarksSheet
+        version: readerState.version
+    }
+
+    BibleRecentSheet {
+        id: recentSheet
+        version: readerState.version
+        onPicked: (book, chapterNumber) => readerState.gotoChapter(book, chapterNumber, 0)
+    }
+
+    Rectangle {
+        id: snack
+        objectName: "bibleReaderSnack"
+        function show(text, durationMs) {
+            snackText.text = text
+            visible = true
+            snackTimer.interval = durationMs
+            snackTimer.restart()
+        }
+        visible: false
+        z: 10
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 72 }
+        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
+        height: snackText.implicitHeight + 24
+        radius: 8
+        color: "#323232"
+        Label {
+            id: snackText
+            objectName: "bibleReaderSnackText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, snack.parent.width - 64)
+            wrapMode: Text.Wrap
+            color: "white"
+        }
+        Timer { id: snackTimer; interval: 1000; onTriggered: snack.visible = false }
+    }
+}

@@ -1,0 +1,126 @@
+#include "features/read/bible/bible_bookmarks_sheet_state.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "common/service_locator.h"
+#include "features/bible/services/bible_db_service.h"
+#include "features/read/data/annotation_dao.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+BibleBookmarksSheetState::BibleBookmarksSheetState(QObject *parent)
+    : QObject(parent),
+      m_rows({"title", "subtitle", "bookmarkId", "version", "bookName", "chapter", "verse", "rowKey"})
+{
+}
+
+QString BibleBookmarksSheetState::title() const
+{
+    return m_version == QLatin1String("ckjv") ? QString::fromUtf8("圣经书签") : QStringLiteral("Bookmark");
+}
+
+void BibleBookmarksSheetState::start(const QString &version)
+{
+    assignNotify(this, m_version, version.isEmpty() ? QStringLiteral("ckjv") : version,
+                 &BibleBookmarksSheetState::versionChanged);
+    runDetachedTask("bible bookmarks", reload());
+}
+
+QCoro::Task<> BibleBookmarksSheetState::reload()
+{
+    QPointer<BibleBookmarksSheetState> self(this);
+    const quint64 ticket = ++m_ticket;
+    if (m_rows.rowCount() == 0)
+        assignNotify(this, m_loading, true, &BibleBookmarksSheetState::loadingChanged);
+    QList<BibleBookmark> marks;
+    QString failure;
+    try {
+        auto read = AnnotationDao::getBibleBookmarks(m_version);
+        marks = co_await read;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self || ticket != m_ticket)
+        co_return;
+    if (!failure.isEmpty()) {
+        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,
+                     &BibleBookmarksSheetState::errorTextChanged);
+        assignNotify(this, m_loading, false, &BibleBookmarksSheetState::loadingChanged);
+        emit loadFinished();
+        co_return;
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const BibleBookmark &a, const BibleBookmark &b) { return a.createdAt > b.createdAt; });
+    // Verse texts per version; a Bible file that is missing or fails only leaves references.
+    QHash<QString, QString> texts;
+    QStringList versions;
+    for (const BibleBookmark &b : marks)
+        if (!versions.contains(b.version))
+            versions << b.version;
+    for (const QString &v : versions) {
+        QList<BibleVerseRef> refs;
+        for (const BibleBookmark &b : marks)
+            if (b.version == v)
+                refs.append(BibleVerseRef{b.bookName, int(b.chapter), int(b.verse)});
+        try {
+            auto read = getIt().get<BibleDbService>().getVerseTexts(v, refs);
+            const QHash<QString, QString> found = co_await read;
+            texts.insert(found);
+        } catch (...) {
+        }
+        if (!self || ticket != m_ticket)
+            co_return;
+    }
+    QList<QVariantMap> rows;
+    for (int i = 0; i < marks.size(); ++i) {
+        const BibleBookmark &b = marks.at(i);
+        const QString key = QStringLiteral("%1|%2|%3").arg(b.bookName).arg(b.chapter).arg(b.verse);
+        const QString text = texts.value(key);
+        const QString title = b.title.isEmpty() ? b.reference() : b.title;
+        const QString subtitle = text.isEmpty() ? b.reference() : text;
+        rows.append({{"title", title},
+                     {"subtitle", subtitle},
+                     {"bookmarkId", b.id},
+                     {"version", b.version},
+                     {"bookName", b.bookName},
+                     {"chapter", int(b.chapter)},
+                     {"verse", int(b.verse)},
+                     {"rowKey", QStringLiteral("%1-%2-%3").arg(title, subtitle).arg(i)}});
+    }
+    m_rows.setRows(std::move(rows));
+    assignNotify(this, m_errorText, QString(), &BibleBookmarksSheetState::errorTextChanged);
+    assignNotify(this, m_loading, false, &BibleBookmarksSheetState::loadingChanged);
+    emit loadFinished();
+}
+
+void BibleBookmarksSheetState::deleteRow(int row)
+{
+    runDetachedTask("bible bookmark delete", deleteRowAsync(row));
+}
+
+QCoro::Task<> BibleBookmarksSheetState::deleteRowAsync(int row)
+{
+    if (row < 0 || row >= m_rows.rowCount())
+        co_return;
+    QPointer<BibleBookmarksSheetState> self(this);
+    const qint64 id = m_rows.rows().at(row).value(QStringLiteral("bookmarkId")).toLongLong();
+    m_rows.removeRowAt(row); // the swiped row is gone at once
+    try {
+        auto del = AnnotationDao::deleteBibleBookmark(id);
+        co_await del;
+    } catch (...) {
+        // The reload below shows the row again.
+    }
+    if (!self)
+        co_return;
+    auto again = reload();
+    co_await again;
+}
+
+} // namespace orv

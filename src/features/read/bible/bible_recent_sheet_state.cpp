@@ -1,0 +1,89 @@
+#include "features/read/bible/bible_recent_sheet_state.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include "features/read/data/annotation_dao.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+namespace {
+BibleRecentSheetState::Clock &clock()
+{
+    static BibleRecentSheetState::Clock c;
+    return c;
+}
+qint64 nowMs()
+{
+    return clock() ? clock()() : QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+BibleRecentSheetState::BibleRecentSheetState(QObject *parent)
+    : QObject(parent), m_rows({"title", "subtitle", "bookName", "chapter"})
+{
+}
+
+void BibleRecentSheetState::setClock(Clock c)
+{
+    clock() = std::move(c);
+}
+
+QString BibleRecentSheetState::relativeTime(qint64 msSinceEpoch, const QString &version)
+{
+    const bool zh = version == QLatin1String("ckjv");
+    const qint64 minutes = (nowMs() - msSinceEpoch) / 60000;
+    if (minutes < 1)
+        return zh ? QString::fromUtf8("刚刚") : QStringLiteral("Just");
+    if (minutes < 60)
+        return QString::number(minutes) + (zh ? QString::fromUtf8(" 分钟前") : QStringLiteral(" Minutes Ago"));
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return QString::number(hours) + (zh ? QString::fromUtf8(" 小时前") : QStringLiteral(" Hours Ago"));
+    const qint64 days = hours / 24;
+    if (days < 30)
+        return QString::number(days) + (zh ? QString::fromUtf8(" 天前") : QStringLiteral(" Days Ago"));
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void BibleRecentSheetState::start(const QString &version)
+{
+    runDetachedTask("bible recent", load(version.isEmpty() ? QStringLiteral("ckjv") : version));
+}
+
+QCoro::Task<> BibleRecentSheetState::load(QString version)
+{
+    QPointer<BibleRecentSheetState> self(this);
+    assignNotify(this, m_loading, true, &BibleRecentSheetState::loadingChanged);
+    QList<BibleHistoryEntry> entries;
+    QString failure;
+    try {
+        auto read = AnnotationDao::listBibleHistory(version);
+        entries = co_await read;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,
+                     &BibleRecentSheetState::errorTextChanged);
+    } else {
+        const QString label = version == QLatin1String("ckjv") ? QStringLiteral("CKJV") : QStringLiteral("KJV");
+        QList<QVariantMap> rows;
+        for (const BibleHistoryEntry &e : entries)
+            rows.append({{"title", e.bookName + QString::number(e.chapter)},
+                         {"subtitle", label + QStringLiteral(" · ") + relativeTime(e.lastReadAt, version)},
+                         {"bookName", e.bookName},
+                         {"chapter", int(e.chapter)}});
+        m_rows.setRows(std::move(rows));
+    }
+    assignNotify(this, m_loading, false, &BibleRecentSheetState::loadingChanged);
+    emit loadFinished();
+}
+
+} // namespace orv

@@ -1,0 +1,237 @@
+#include "features/read/bible/bible_reference_picker_state.h"
+
+#include <QPointer>
+
+#include "common/service_locator.h"
+#include "features/bible/services/bible_db_service.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+
+namespace orv {
+
+BibleReferencePickerState::BibleReferencePickerState(QObject *parent) : QObject(parent) {}
+
+QVariantMap BibleReferencePickerState::texts() const
+{
+    const bool en = english();
+    const auto t = [en](const char *english, const char *chinese) {
+        return QString::fromUtf8(en ? english : chinese);
+    };
+    return {
+        {"tabBooks", t("Books", "书卷")},
+        {"tabChapters", t("Chapter", "章")},
+        {"tabVerses", t("Section", "节")},
+        {"noData", t("No data", "暂无圣经数据")},
+        {"chooseBookHint", t("Select a book in the 「Book」tab", "请先在「书卷」Tab 选择书卷")},
+        {"noVerses", t("No sections", "该章节无经节")},
+        {"choosePositionHint", t("Select the position first", "请先在「书卷」和「章」Tab 选择位置")},
+        {"retry", t("Retry", "重试")},
+    };
+}
+
+QString BibleReferencePickerState::title() const
+{
+    const bool en = english();
+    const QString book = m_selectedBook;
+    switch (m_tab) {
+    case 0:
+        if (book.isEmpty())
+            return en ? QStringLiteral("Selecting Books") : QString::fromUtf8("选择书卷");
+        return book + (en ? QStringLiteral(" · Selecting Books") : QString::fromUtf8(" · 选择书卷"));
+    case 1:
+        if (book.isEmpty())
+            return en ? QStringLiteral("Select a book first") : QString::fromUtf8("请先选择书卷");
+        return book + (en ? QStringLiteral(" · Select Chapter") : QString::fromUtf8(" · 选择章节"));
+    case 2:
+        if (!book.isEmpty() && m_selectedChapter != 0)
+            return book + QLatin1Char(' ') + QString::number(m_selectedChapter)
+                   + (en ? QStringLiteral(" Selection Section") : QString::fromUtf8(" 章 · 选择节"));
+        return en ? QStringLiteral("Select the book and chapter first") : QString::fromUtf8("请先选择书卷和章节");
+    default:
+        return en ? QStringLiteral("Select chapter") : QString::fromUtf8("选择章节");
+    }
+}
+
+void BibleReferencePickerState::setCurrentTab(int tab)
+{
+    if (assignNotify(this, m_tab, tab, &BibleReferencePickerState::currentTabChanged))
+        emit titleChanged();
+}
+
+void BibleReferencePickerState::setBook(const QString &name)
+{
+    if (assignNotify(this, m_selectedBook, name, &BibleReferencePickerState::selectedBookChanged))
+        emit titleChanged();
+}
+
+void BibleReferencePickerState::setChapter(int chapter)
+{
+    if (assignNotify(this, m_selectedChapter, chapter, &BibleReferencePickerState::selectedChapterChanged))
+        emit titleChanged();
+}
+
+void BibleReferencePickerState::setVerse(int verse)
+{
+    assignNotify(this, m_selectedVerse, verse, &BibleReferencePickerState::selectedVerseChanged);
+}
+
+void BibleReferencePickerState::setTotals(int chapters, int verses)
+{
+    assignNotify(this, m_totalChapters, chapters, &BibleReferencePickerState::totalChaptersChanged);
+    assignNotify(this, m_verseCount, verses, &BibleReferencePickerState::verseCountChanged);
+}
+
+const SqlRow *BibleReferencePickerState::bookRow(const QString &name) const
+{
+    for (const SqlRow &b : m_books)
+        if (b.value(QStringLiteral("book_name")).toString() == name)
+            return &b;
+    return nullptr;
+}
+
+void BibleReferencePickerState::start(const QString &version, const QString &bookName, int chapter, int verse)
+{
+    if (assignNotify(this, m_version, version.isEmpty() ? QStringLiteral("ckjv") : version,
+                     &BibleReferencePickerState::versionChanged))
+        emit titleChanged();
+    setBook(bookName);
+    setChapter(chapter);
+    setVerse(std::max(0, verse));
+    runDetachedTask("bible reference picker", load());
+}
+
+void BibleReferencePickerState::retry()
+{
+    runDetachedTask("bible reference picker", load());
+}
+
+QCoro::Task<int> BibleReferencePickerState::verseCountOf(QString book, int chapter)
+{
+    try {
+        auto count = getIt().get<BibleDbService>().getVerseCount(book, chapter, m_version);
+        co_return co_await count;
+    } catch (...) {
+        co_return 0; // a failing count reads as a chapter without verses
+    }
+}
+
+QCoro::Task<> BibleReferencePickerState::load()
+{
+    QPointer<BibleReferencePickerState> self(this);
+    const quint64 ticket = ++m_loadTicket;
+    assignNotify(this, m_errorText, QString(), &BibleReferencePickerState::errorTextChanged);
+    assignNotify(this, m_loading, true, &BibleReferencePickerState::loadingChanged);
+    SqlRows rows;
+    QString failure;
+    try {
+        auto read = getIt().get<BibleDbService>().getBooks(m_version);
+        rows = co_await read;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self || ticket != m_loadTicket)
+        co_return;
+    if (!failure.isEmpty()) {
+        // Shown with a retry instead of a spinner that never ends.
+        assignNotify(this, m_errorText, failure, &BibleReferencePickerState::errorTextChanged);
+        assignNotify(this, m_loading, false, &BibleReferencePickerState::loadingChanged);
+        emit loadFinished();
+        co_return;
+    }
+    m_books = std::move(rows);
+    int chapters = 0;
+    int verses = 0;
+    if (const SqlRow *row = bookRow(m_selectedBook)) {
+        const QVariant total = row->value(QStringLiteral("total_chapters"));
+        chapters = total.isNull() ? 0 : total.toInt();
+        if (m_selectedChapter < 1 || m_selectedChapter > chapters)
+            setChapter(1);
+        auto count = verseCountOf(m_selectedBook, m_selectedChapter);
+        verses = co_await count;
+        if (!self || ticket != m_loadTicket)
+            co_return;
+        if (m_selectedVerse > verses)
+            setVerse(verses);
+    }
+    QStringList oldTestament;
+    QStringList newTestament;
+    for (const SqlRow &b : std::as_const(m_books)) {
+        const QString name = b.value(QStringLiteral("book_name")).toString();
+        if (b.value(QStringLiteral("book_number")).toLongLong() < 40)
+            oldTestament << name;
+        else
+            newTestament << name;
+    }
+    m_bookNames = oldTestament + newTestament;
+    emit booksChanged();
+    setTotals(chapters, verses);
+    assignNotify(this, m_loading, false, &BibleReferencePickerState::loadingChanged);
+    if (!m_selectedBook.isEmpty())
+        setCurrentTab(1);
+    emit loadFinished();
+}
+
+void BibleReferencePickerState::selectBook(const QString &name)
+{
+    runDetachedTask("bible reference picker", selectBookAsync(name));
+}
+
+QCoro::Task<> BibleReferencePickerState::selectBookAsync(QString name)
+{
+    const SqlRow *row = bookRow(name);
+    if (!row)
+        co_return;
+    QPointer<BibleReferencePickerState> self(this);
+    const QVariant total = row->value(QStringLiteral("total_chapters"));
+    const int chapters = total.isNull() ? 0 : total.toInt();
+    const int chapter = (m_selectedChapter >= 1 && m_selectedChapter <= chapters) ? m_selectedChapter : 1;
+    auto count = verseCountOf(name, chapter);
+    const int verses = co_await count;
+    if (!self)
+        co_return;
+    setBook(name);
+    setChapter(chapter);
+    setTotals(chapters, verses);
+    setVerse(verses > 0 ? 1 : 0);
+    setCurrentTab(1);
+}
+
+void BibleReferencePickerState::selectChapter(int chapter)
+{
+    runDetachedTask("bible reference picker", selectChapterAsync(chapter));
+}
+
+QCoro::Task<> BibleReferencePickerState::selectChapterAsync(int chapter)
+{
+    QPointer<BibleReferencePickerState> self(this);
+    auto count = verseCountOf(m_selectedBook, chapter);
+    const int verses = co_await count;
+    if (!self)
+        co_return;
+    setChapter(chapter);
+    assignNotify(this, m_verseCount, verses, &BibleReferencePickerState::verseCountChanged);
+    setVerse(verses > 0 ? 1 : 0);
+    setCurrentTab(2);
+}
+
+void BibleReferencePickerState::selectVerse(int verse)
+{
+    setVerse(verse);
+    emit picked(m_selectedBook, m_selectedChapter, verse);
+}
+
+int BibleReferencePickerState::columnsFor(int kind, double width)
+{
+    static constexpr int kColumns[4][3] = {{2, 6, 8}, {3, 9, 12}, {6, 12, 16}, {8, 14, 20}};
+    const int band = width < 450 ? 0 : width < 750 ? 1 : width < 1100 ? 2 : 3;
+    return kColumns[band][std::clamp(kind, 0, 2)];
+}
+
+double BibleReferencePickerState::bookCellRatio(double width)
+{
+    return width < 450 ? 3.4 : width < 750 ? 3.6 : width < 1100 ? 3.8 : 4.0;
+}
+
+} // namespace orv

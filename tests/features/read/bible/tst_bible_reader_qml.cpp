@@ -1,0 +1,193 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "bible_fixture.h"
+#include "bible_reader_fixture.h"
+#include "common/service_locator.h"
+#include "features/bible/services/bible_db_service.h"
+#include "features/read/bible/bible_reader_state.h"
+#include "features/read/bible/verse_jumper.h"
+#include "features/read/data/annotation_dao.h"
+#include "features/read/data/crossref_service.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "qml_warnings.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using orv::test::runSync;
+namespace bf = orv::test::bible_reader_fixture;
+
+// The Bible reading pages offscreen: the verse jump in a real lazily built list, clicks on the
+// verses and bars, and the other pages and sheets loading without a QML warning.
+class TestBibleReaderQml : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::TestHome> m_home;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_page;
+    std::unique_ptr<test::WarningRecorder> m_warnings;
+
+    bool showPage(const QString &file, const QVariantMap &props, QSize size = {420, 800})
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size);
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/" + file));
+        m_page.reset(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
+        if (!m_page) {
+            qWarning() << c.errorString();
+            return false;
+        }
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+    BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_page->property("reader")); }
+    QQuickItem *item(const QString &name) const { return test::bible_fixture::findItem(m_window->contentItem(), name); }
+    bool click(const QString &name)
+    {
+        QQuickItem *it = item(name);
+        if (!it || !it->isVisible()) {
+            qWarning() << "not shown:" << name;
+            return false;
+        }
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, it->mapToScene(it->boundingRect().center()).toPoint());
+        return true;
+    }
+    bool readerReady()
+    {
+        return QTest::qWaitFor([this] { return reader()->status() == BibleReaderState::Status::Ready; }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        m_engine.addImportPath("qrc:/");
+    }
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        Preferences::resetInstance();
+        bf::installReaderBible();
+        bf::installCrossrefs({{bf::verseId(43, 3, 16), 1}});
+        m_warnings = std::make_unique<test::WarningRecorder>();
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_window.reset();
+        const QStringList problems = m_warnings->warnings();
+        m_warnings.reset();
+        runSync(CrossrefService::instance().detachAll());
+        runSync(SqliteDatabase::closeAll());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    void verseJump_data()
+    {
+        QTest::addColumn<int>("verse");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("verse 150 of 176") << 150 << false;
+        QTest::newRow("past the end clamps") << 999 << true;
+    }
+    void verseJump()
+    {
+        QFETCH(int, verse);
+        QFETCH(bool, atEnd);
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 2}, {"verse", verse}}));
+        auto *jumper = m_page->findChild<VerseJumper *>();
+        QVERIFY(jumper);
+        QSignalSpy finished(jumper, &VerseJumper::finished);
+        QVERIFY(!finished.isEmpty() || finished.wait(15000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY2(jumper->attempts() <= VerseJumper::kMaxAttempts, qPrintable(QString::number(jumper->attempts())));
+        QQuickItem *list = item("bibleVerseList");
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 176);
+        if (atEnd) {
+            QVERIFY(list->property("atYEnd").toBool());
+            QVERIFY(item("verseRow176"));
+            return;
+        }
+        QQuickItem *row = item("verseRow150");
+        QVERIFY(row);
+        const double top = row->mapToItem(list, QPointF(0, 0)).y();
+        QVERIFY2(qAbs(top - 0.15 * list->height()) < 2, qPrintable(QString::number(top)));
+        // Not every row was built to get there.
+        QVERIFY(!item("verseRow40"));
+    }
+
+    void clicksSelectAndHighlight()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        QTRY_VERIFY(item("verseText2"));
+        QVERIFY(click("verseText2"));
+        QTRY_VERIFY(item("bibleSelectionBar")->isVisible());
+        QVERIFY(click("verseText4"));
+        QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
+        QVERIFY(click("swatch3"));
+        QTRY_VERIFY(!reader()->hasSelection());
+        QTRY_COMPARE(runSync(AnnotationDao::getBibleHighlights("ckjv", "约翰福音", 3)).size(), 1);
+        QTRY_VERIFY(reader()->verses()->richText(2).contains("background-color"));
+        QVERIFY(item("verseLink16")->isVisible());
+        QVERIFY(!item("verseLink15")->isVisible());
+        QVERIFY(click("bibleNext"));
+        QTRY_COMPARE(reader()->chapter(), 4);
+    }
+
+    void otherScreensLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("props");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("picker") << "BibleReferencePickerPage.qml"
+                                << QVariantMap{{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}, {"verse", 2}}
+                                << "chapter_3";
+        QTest::newRow("search") << "BibleSearchPage.qml" << QVariantMap{{"version", "kjv"}} << "searchField_all";
+        QTest::newRow("reader, English, failing") << "BibleReaderPage.qml" << QVariantMap{{"version", "kjv"}}
+                                                  << "bibleReaderError";
+    }
+    void otherScreensLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, props);
+        QFETCH(QString, shown);
+        QVERIFY(showPage(file, props));
+        QTRY_VERIFY(item(shown) && item(shown)->isVisible());
+    }
+
+    void pickerChoiceMovesTheReader()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        BibleReaderState *r = reader();
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/BibleReferencePickerPage.qml"));
+        QVariantMap props = r->pickerArguments();
+        props.insert("reader", QVariant::fromValue<QObject *>(r));
+        std::unique_ptr<QQuickItem> picker(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
+        QVERIFY2(picker, qPrintable(c.errorString()));
+        picker->setParentItem(m_window->contentItem());
+        picker->setSize(m_window->size());
+        QTRY_VERIFY(item("chapter_5") && item("chapter_5")->isVisible());
+        QVERIFY(click("chapter_5"));
+        QTRY_VERIFY(item("verse_7") && item("verse_7")->isVisible());
+        QVERIFY(click("verse_7"));
+        QTRY_COMPARE(r->chapter(), 5);
+        QVERIFY(readerReady());
+    }
+};
+
+QTEST_MAIN(TestBibleReaderQml)
+#include "tst_bible_reader_qml.moc"
