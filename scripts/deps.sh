@@ -8,7 +8,8 @@ pkgs=(cmake g++ make ninja-build pkg-config
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
   libmpv-dev libsqlite3-dev sqlite3 qcoro-qt6-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  xvfb xauth)
+  xvfb xauth
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
