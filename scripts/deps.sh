@@ -9,7 +9,8 @@ pkgs=(cmake g++ make ninja-build pkg-config
   libmpv-dev libsqlite3-dev sqlite3 qcoro-qt6-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth
-  mpv)  # the command line the playback benchmark compares against
+  mpv  # the command line the playback benchmark compares against
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

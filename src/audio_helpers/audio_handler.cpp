@@ -269,19 +269,16 @@ QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qin
 QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int index)
 {
     const bool caching = Preferences::instance().stringOr(QStringLiteral("cache")) == QLatin1String("open");
-    if (caching)
-        co_await setQueueItemsWithCache(std::move(items), index);
-    else
-        co_await setQueueItems(std::move(items), index);
+    auto set = caching ? setQueueItemsWithCache(std::move(items), index) : setQueueItems(std::move(items), index);
+    co_await set;
 }
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist2(QList<MediaItem> items, int index, QString time)
 {
     const bool caching = Preferences::instance().stringOr(QStringLiteral("cache")) == QLatin1String("open");
-    if (caching)
-        co_await setQueueItemsWithCache2(std::move(items), index, std::move(time));
-    else
-        co_await setQueueItems2(std::move(items), index, std::move(time));
+    auto set = caching ? setQueueItemsWithCache2(std::move(items), index, std::move(time))
+                       : setQueueItems2(std::move(items), index, std::move(time));
+    co_await set;
 }
 
 QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int index)
@@ -397,8 +394,8 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
 
 QCoro::Task<> MyAudioHandler::clearCache()
 {
-    m_cache->clear();
-    co_return;
+    auto cleared = m_cache->clear();
+    co_await cleared;
 }
 
 QCoro::Task<> MyAudioHandler::customAction(QString name, QVariantMap extras)

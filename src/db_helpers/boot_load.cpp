@@ -11,6 +11,7 @@
 
 #include "common/app_options.h"
 #include "common/item_keys.h"
+#include "db_helpers/catalog_reply.h"
 #include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/http_client.h"
@@ -28,101 +29,6 @@ int &timeoutSetting()
     return ms;
 }
 
-struct CheckFailed : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-QString decimalText(double d)
-{
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
-
-// A required field: present and a text.
-QString requiredText(const QJsonObject &o, const char *field)
-{
-    const QJsonValue v = o.value(QLatin1String(field));
-    if (!v.isString())
-        throw CheckFailed(std::string("settings field missing or not a text: ") + field);
-    return v.toString();
-}
-
-// An optional text: absent or null gives nothing; a text is itself; a number becomes its
-// decimal text when numbers are allowed; anything else ends the check.
-std::optional<QString> optionalText(const QJsonObject &o, const char *field, bool numbersAllowed)
-{
-    const QJsonValue v = o.value(QLatin1String(field));
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (v.isString())
-        return v.toString();
-    if (numbersAllowed && v.isDouble())
-        return decimalText(v.toDouble());
-    throw CheckFailed(std::string("settings field not a text: ") + field);
-}
-
-// A catalog value for a TEXT column: texts stay, numbers become decimal text, anything else
-// (absent, null, lists, objects) is NULL.
-QVariant columnText(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return decimalText(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QVariant();
-}
-
-QVariant rowId(const QJsonValue &v)
-{
-    if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()))
-        return qint64(v.toDouble());
-    if (v.isString()) {
-        bool ok = false;
-        const qint64 id = v.toString().toLongLong(&ok);
-        if (ok)
-            return id;
-    }
-    if (v.isUndefined() || v.isNull())
-        return QVariant();
-    throw std::runtime_error("catalog item id is not a whole number");
-}
-
-QVariantMap messageRow(const QJsonObject &o, const QString &category)
-{
-    QVariantMap r;
-    const QVariant id = rowId(o.value(ItemKey::id));
-    if (id.isValid())
-        r.insert(ItemKey::id, id);
-    r.insert(ItemKey::category, category);
-    r.insert(ItemKey::number, columnText(o.value(ItemKey::number)));
-    r.insert(ItemKey::title, columnText(o.value(ItemKey::title)));
-    r.insert(ItemKey::artist, columnText(o.value(QLatin1String("speaker"))));
-    r.insert(ItemKey::license, columnText(o.value(QLatin1String("address"))));
-    r.insert(ItemKey::album, columnText(o.value(QLatin1String("year"))));
-    r.insert(ItemKey::artUri, columnText(o.value(ItemKey::artUri)));
-    r.insert(ItemKey::url, columnText(o.value(ItemKey::url)));
-    r.insert(ItemKey::lyric1, columnText(o.value(ItemKey::lyric1)));
-    r.insert(ItemKey::lyric2, columnText(o.value(ItemKey::lyric2)));
-    return r;
-}
-
-QVariantMap hymnRow(const QJsonObject &o)
-{
-    QVariantMap r;
-    const QVariant id = rowId(o.value(ItemKey::id));
-    if (id.isValid())
-        r.insert(ItemKey::id, id);
-    for (const QString &c : {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist,
-                             ItemKey::album, ItemKey::license, ItemKey::artUri, ItemKey::url,
-                             ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2})
-        r.insert(c, columnText(o.value(c)));
-    return r;
-}
-
 // Replaces a catalog table by the list under "data" of a raw reply, all in one transaction on
 // the database worker (parsing included, so a large catalog does not hold up the GUI thread).
 // A reply without a list under "data", an element that is no object or a failing insert
@@ -130,14 +36,7 @@ QVariantMap hymnRow(const QJsonObject &o)
 QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category)
 {
     auto t = SqlManager::transaction([table, body = std::move(body), category](CatalogTx &tx) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
-            throw std::runtime_error("the catalog reply is not a JSON object");
-        const QJsonValue data = doc.object().value(QLatin1String("data"));
-        if (!data.isArray())
-            throw std::runtime_error("the catalog reply holds no list under data");
-        const QJsonArray items = data.toArray();
+        const QList<QVariantMap> rows = CatalogReply::rows(body, category);
         const QStringList &cols = CatalogSql::columns(table);
         QStringList names = cols;
         const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
@@ -145,18 +44,14 @@ QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category
                                      QStringList(QList<QString>(names.size(), QStringLiteral("?")))
                                          .join(QLatin1Char(',')));
         tx.deleteAll(table);
-        for (const QJsonValue &v : items) {
-            if (!v.isObject())
-                throw std::runtime_error("a catalog item is not an object");
-            const QVariantMap row = category.isEmpty() ? hymnRow(v.toObject())
-                                                       : messageRow(v.toObject(), category);
+        for (const QVariantMap &row : rows) {
             QVariantList args;
             args.reserve(names.size());
             for (const QString &c : names)
                 args << row.value(c); // a missing id binds NULL: SQLite assigns one
             tx.connection().execute(sql, args);
         }
-        return int(items.size());
+        return int(rows.size());
     });
     co_return co_await t;
 }
@@ -271,19 +166,19 @@ QCoro::Task<> BootLoad::checkMessage()
         auto fetched = fetchData(QStringLiteral("Message.Setting.Wechat"));
         const QJsonValue data = co_await fetched;
         if (!data.isObject())
-            throw CheckFailed("the settings reply holds no object under data");
+            throw std::runtime_error("the settings reply holds no object under data");
         const QJsonObject s = data.toObject();
 
         // 3. The agent service; each value is stored as soon as it is known good.
-        prefs.setString(QStringLiteral("ai_base_url"), requiredText(s, "aiBaseUrl"));
-        prefs.setString(QStringLiteral("agent_id"), requiredText(s, "agentId"));
+        prefs.setString(QStringLiteral("ai_base_url"), CatalogReply::requiredText(s, "aiBaseUrl"));
+        prefs.setString(QStringLiteral("agent_id"), CatalogReply::requiredText(s, "agentId"));
 
         // 4. The message text databases (English falls back to Chinese) and the crossrefs.
-        const std::optional<QString> zhVer = optionalText(s, "messageZhVer", true);
-        const std::optional<QString> zhUrl = optionalText(s, "messageZhUrl", true);
-        const std::optional<QString> enVer = optionalText(s, "messageEnVer", true);
-        const std::optional<QString> enUrl = optionalText(s, "messageEnUrl", true);
-        const QString croUrl = optionalText(s, "messageCrossrefsUrl", false).value_or(QString());
+        const std::optional<QString> zhVer = CatalogReply::optionalText(s, "messageZhVer", true);
+        const std::optional<QString> zhUrl = CatalogReply::optionalText(s, "messageZhUrl", true);
+        const std::optional<QString> enVer = CatalogReply::optionalText(s, "messageEnVer", true);
+        const std::optional<QString> enUrl = CatalogReply::optionalText(s, "messageEnUrl", true);
+        const QString croUrl = CatalogReply::optionalText(s, "messageCrossrefsUrl", false).value_or(QString());
         prefs.setString(QStringLiteral("message_cro_url"), croUrl);
         prefs.setString(QStringLiteral("message_zh_ver"), zhVer.value_or(QString()));
         prefs.setString(QStringLiteral("message_zh_url"), zhUrl.value_or(QString()));
@@ -291,12 +186,12 @@ QCoro::Task<> BootLoad::checkMessage()
         prefs.setString(QStringLiteral("message_en_url"), enUrl ? *enUrl : zhUrl.value_or(QString()));
 
         // 5. Audio Bible items.
-        prefs.setString(QStringLiteral("bibleImg"), requiredText(s, "bibleImg"));
-        prefs.setString(QStringLiteral("bibleArtist"), requiredText(s, "bibleArtist"));
+        prefs.setString(QStringLiteral("bibleImg"), CatalogReply::requiredText(s, "bibleImg"));
+        prefs.setString(QStringLiteral("bibleArtist"), CatalogReply::requiredText(s, "bibleArtist"));
 
         // 6. The message catalog; its version is kept only once the catalog is stored, so a
         //    failed reload is tried again at the next check.
-        const QString message = requiredText(s, "message");
+        const QString message = CatalogReply::requiredText(s, "message");
         if (message != storedMessage) {
             auto loaded = self.load();
             const bool ok = co_await loaded;
@@ -305,8 +200,8 @@ QCoro::Task<> BootLoad::checkMessage()
         }
 
         // 7. The download addresses.
-        const QString ckjvUrl = optionalText(s, "ckjvBibleUrl", false).value_or(QString());
-        const QString kjvUrl = optionalText(s, "kjvBibleUrl", false).value_or(QString());
+        const QString ckjvUrl = CatalogReply::optionalText(s, "ckjvBibleUrl", false).value_or(QString());
+        const QString kjvUrl = CatalogReply::optionalText(s, "kjvBibleUrl", false).value_or(QString());
 
         // 8, 9. The Bibles; 10. the cross-references.
         struct Kind
@@ -325,7 +220,7 @@ QCoro::Task<> BootLoad::checkMessage()
              QStringLiteral("message-crossrefs.db")},
         };
         for (const Kind &k : kinds) {
-            const QString version = optionalText(s, k.versionField, false).value_or(QString());
+            const QString version = CatalogReply::optionalText(s, k.versionField, false).value_or(QString());
             if (version == k.stored && _bibleDbExists(k.url, k.defaultName))
                 continue;
             prefs.setString(QString::fromLatin1(k.urlKey), k.url);

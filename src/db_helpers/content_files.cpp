@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "db_helpers/content_file_name.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
@@ -39,24 +40,6 @@ QList<ContentReplaceHook> &replaceHooks()
     return hooks;
 }
 
-QString lastSegment(const QString &url)
-{
-    const QUrl u(url);
-    if (!u.isValid())
-        return {};
-    const QString encoded = u.path(QUrl::FullyEncoded);
-    const qsizetype slash = encoded.lastIndexOf(QLatin1Char('/'));
-    const QString seg = slash < 0 ? encoded : encoded.mid(slash + 1);
-    return QUrl::fromPercentEncoding(seg.toUtf8());
-}
-
-// Our own files in the documents folder, which no downloaded name may touch.
-const QStringList &ownNames()
-{
-    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName),
-                                  QStringLiteral("orvella_user_data.db")};
-    return n;
-}
 
 void printFailure(const QString &url, const QString &error)
 {
@@ -212,41 +195,6 @@ QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString 
     QString moveError;
     if (!files::replaceFile(part, target, &moveError))
         throw std::runtime_error(moveError.toStdString());
-}
-
-bool isPlainContentFileName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > 200)
-        return false;
-    if (name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    static const QRegularExpression bad(QStringLiteral("[/\\\\:<>\"|?*\\x00-\\x1f]"));
-    if (name.contains(bad))
-        return false;
-    if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
-        return false;
-    static const QRegularExpression device(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (device.match(name).hasMatch())
-        return false;
-    for (const QString &own : ownNames()) {
-        if (name.startsWith(own, Qt::CaseInsensitive))
-            return false;
-    }
-    for (const char *suffix : {"-wal", "-shm", "-journal", ".downloading"}) {
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
-}
-
-QString contentFileName(const QString &url, const QString &defaultName)
-{
-    const QString seg = lastSegment(url);
-    if (isPlainContentFileName(seg))
-        return seg;
-    return isPlainContentFileName(defaultName) ? defaultName : QString();
 }
 
 QString contentFilePath(const QString &url, const QString &defaultName)

@@ -5,26 +5,16 @@
 
 #include <functional>
 
+#include "db_helpers/content_file_name.h"
 #include "platform/http_client.h"
 
 namespace orv {
 
-// The one rule that turns a content database's download address into its file name in the
-// documents folder. The download, the existence test and the services that open the file all
-// use it, so they always agree on the file.
-//
-// The name is the address's last path segment, percent-decoded, when that is a plain file
-// name: not empty, no separators, no "..", no drive or colon, nothing Windows cannot store,
-// and none of the application's own databases (or their journals). Otherwise defaultName
-// (checked by the same rule); empty when neither is usable.
-QString contentFileName(const QString &url, const QString &defaultName);
-// The documents folder joined with contentFileName; empty when there is no usable name.
+// The documents folder joined with contentFileName (content_file_name.h); empty when there is no usable name.
 QString contentFilePath(const QString &url, const QString &defaultName);
 // Whether the file of that address exists. Without a default, an address whose last segment
 // is no plain name has no file.
 bool contentFileExists(const QString &url, const QString &defaultName = {});
-// Whether a bare name passes the rule above.
-bool isPlainContentFileName(const QString &name);
 
 // Downloads a content database: into "<target>.downloading" first; only when that is complete
 // and opens as an SQLite database is any open connection of the target closed, its "-wal" and

@@ -12,8 +12,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 #include "platform/folders.h"
 #include "platform/http_client.h"
+#include "platform/off_thread.h"
 
 Q_LOGGING_CATEGORY(lcAudioCache, "orvella.audio.cache", QtWarningMsg)
 
@@ -68,25 +71,37 @@ AudioCache::AudioCache(QString directory, QObject *parent)
 
 void AudioCache::dropClients()
 {
-    for (Client *c : std::as_const(m_clients)) {
+    // Taken out first and cut off from us before the abort: an abort emits "disconnected" at
+    // once, which would otherwise remove and delete the client in the middle of this loop.
+    const QList<Client *> clients = std::exchange(m_clients, {});
+    for (Client *c : clients) {
+        c->socket->disconnect(this);
         c->socket->abort();
         c->socket->deleteLater();
         delete c;
     }
-    m_clients.clear();
+}
+
+void AudioCache::dropTransfers()
+{
+    // Likewise: an abort emits "finished" at once.
+    const QHash<QString, Transfer *> transfers = std::exchange(m_transfers, {});
+    for (Transfer *t : transfers) {
+        if (t->reply) {
+            t->reply->disconnect(this);
+            t->reply->abort();
+            t->reply->deleteLater();
+        }
+        t->file.close();
+        QFile::remove(t->tempPath);
+        delete t;
+    }
 }
 
 AudioCache::~AudioCache()
 {
     dropClients();
-    for (Transfer *t : std::as_const(m_transfers)) {
-        if (t->reply)
-            t->reply->abort();
-        t->file.close();
-        QFile::remove(t->tempPath);
-        delete t;
-    }
-    m_transfers.clear();
+    dropTransfers();
 }
 
 QString AudioCache::keyFor(const QUrl &remote)
@@ -134,6 +149,8 @@ QUrl AudioCache::resolve(const QUrl &remote)
 {
     if (!isWebAddress(remote))
         return {};
+    if (m_clearing > 0)
+        return remote; // the folder is being emptied: play it uncached
     const QString path = cacheFilePath(remote);
     if (QFileInfo(path).isFile())
         return QUrl::fromLocalFile(path);
@@ -149,27 +166,26 @@ QUrl AudioCache::resolve(const QUrl &remote)
     return relay;
 }
 
-void AudioCache::clear()
+QCoro::Task<> AudioCache::clear()
 {
     dropClients();
-    for (Transfer *t : std::as_const(m_transfers)) {
-        if (t->reply) {
-            t->reply->disconnect(this);
-            t->reply->abort();
-            t->reply->deleteLater();
+    dropTransfers();
+    ++m_clearing;
+    QPointer<AudioCache> self(this);
+    // Only the folder's name goes to the worker, so it may outlive us.
+    auto removed = offThread([dir = m_dir] {
+        const QFileInfoList entries =
+            QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &fi : entries) {
+            if (fi.isDir() && !fi.isSymLink())
+                QDir(fi.absoluteFilePath()).removeRecursively();
+            else
+                QFile::remove(fi.absoluteFilePath());
         }
-        t->file.close();
-        delete t;
-    }
-    m_transfers.clear();
-    QDir dir(m_dir);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &fi : entries) {
-        if (fi.isDir() && !fi.isSymLink())
-            QDir(fi.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(fi.absoluteFilePath());
-    }
+    });
+    co_await removed;
+    if (self)
+        --self->m_clearing;
 }
 
 void AudioCache::onConnection()

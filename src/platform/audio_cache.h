@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -29,8 +30,9 @@ public:
     // The cache file of an address (present or not).
     QString cacheFilePath(const QUrl &remote) const;
     bool isCached(const QUrl &remote) const;
-    // Ends every transfer and empties the cache folder.
-    void clear();
+    // Ends every transfer and empties the cache folder; the files go on a worker thread and the
+    // task ends when they are gone. Until then nothing new is cached (streams play uncached).
+    QCoro::Task<> clear();
     QString directory() const { return m_dir; }
     quint16 relayPort() const;
 
@@ -39,6 +41,8 @@ public:
 private:
     // Ends every relay connection a player holds open.
     void dropClients();
+    // Ends every transfer and removes its temporary file.
+    void dropTransfers();
     struct Transfer;
     struct Client;
     void onConnection();
@@ -59,6 +63,7 @@ private:
     QHash<QString, QUrl> m_known;
     QHash<QString, Transfer *> m_transfers;
     QList<Client *> m_clients;
+    int m_clearing = 0; // clears whose files are still being removed
 };
 
 } // namespace orv

@@ -74,6 +74,8 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
 
 AudioPlayer::~AudioPlayer()
 {
+    // Whoever listens may already be gone (or be going with us): a player that goes says nothing.
+    blockSignals(true);
     dispose();
 }
 

@@ -83,8 +83,14 @@ std::optional<qint64> Preferences::getInt(const QString &key) const
     const QJsonValue v = m_data.value(key);
     if (!v.isDouble())
         return std::nullopt;
+    // An integer in the file is kept exactly; a real is one only when whole and within range
+    // (1e300 does not convert).
+    const QVariant n = v.toVariant();
+    if (n.typeId() == QMetaType::LongLong)
+        return n.toLongLong();
     const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d))
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(d) || d != std::floor(d) || d < -kLimit || d >= kLimit)
         return std::nullopt;
     return qint64(d);
 }
@@ -104,7 +110,7 @@ QString Preferences::stringOr(const QString &key, const QString &fallback) const
 
 void Preferences::setString(const QString &key, const QString &value) { put(key, value); }
 void Preferences::setBool(const QString &key, bool value) { put(key, value); }
-void Preferences::setInt(const QString &key, qint64 value) { put(key, double(value)); }
+void Preferences::setInt(const QString &key, qint64 value) { put(key, QJsonValue(value)); }
 void Preferences::setDouble(const QString &key, double value) { put(key, value); }
 
 void Preferences::remove(const QString &key)

@@ -18,7 +18,8 @@ void runDetached(const char *what, Fn &&fn)
 {
     [](const char *what, std::decay_t<Fn> fn) -> QCoro::Task<> {
         try {
-            co_await fn();
+            auto task = fn();
+            co_await task;
         } catch (...) {
             logDetachedFailure(what, std::current_exception());
         }
@@ -30,7 +31,8 @@ inline void runDetachedTask(const char *what, QCoro::Task<> task)
 {
     [](const char *what, QCoro::Task<> task) -> QCoro::Task<> {
         try {
-            co_await std::move(task);
+            auto running = std::move(task);
+            co_await running;
         } catch (...) {
             logDetachedFailure(what, std::current_exception());
         }

@@ -162,7 +162,8 @@ QCoro::Task<> SqliteDatabase::closePath(const QString &path)
 {
     if (auto db = registry().value(path)) {
         try {
-            co_await db->close();
+            auto closed = db->close();
+            co_await closed;
         } catch (...) {
             // closing a connection whose open failed has nothing to release
         }
@@ -174,7 +175,8 @@ QCoro::Task<> SqliteDatabase::closeAll()
     const auto all = registry().values();
     for (const auto &db : all) {
         try {
-            co_await db->close();
+            auto closed = db->close();
+            co_await closed;
         } catch (...) {
         }
     }

@@ -219,7 +219,8 @@ private slots:
             second << f.toneItem(i, 3);
         bool firstEnded = false;
         auto first = [](PageManager *hub, QVariantList items, bool *ended) -> QCoro::Task<> {
-            co_await hub->loadPlaylistAndSet(items, 0);
+            auto loaded = hub->loadPlaylistAndSet(items, 0);
+            co_await loaded;
             *ended = true;
         }(f.hub, f.toneList(3, 4), &firstEnded);
         runSync(f.hub->loadPlaylistAndSet(second, 1));

@@ -1,3 +1,4 @@
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/audio_cache.h"
+#include "wav_tone.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "playback_fixture.h"
@@ -108,6 +110,36 @@ private slots:
         runSync(f.hub->clearAssetCache());
         QVERIFY(QDir(folders::audioCacheDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         QVERIFY(QFile::exists(sibling));
+    }
+
+    void clearWhileACachedStreamArrives()
+    {
+        PlaybackFixture f(false);
+        Preferences::instance().setString("cache", "open");
+        // The host sends the head and half of the tone, then holds the connection open, so the
+        // player still reads through the relay when the cache is cleared.
+        const QByteArray tone = test::makeWavTone(6, 500);
+        bool served = false;
+        f.host.setSocketPrefix("/slow/", [&](QTcpSocket *socket, const FakeService::Request &) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: "
+                          + QByteArray::number(tone.size()) + "\r\n\r\n");
+            socket->write(tone.left(tone.size() / 2));
+            served = true;
+        });
+        QVariantMap item = f.toneItem(5, 1);
+        const QUrl url = f.host.baseUrl().resolved(QUrl("/slow/tone5.wav"));
+        item["url"] = url.toString();
+        runSync(f.hub->loadPlaylistAndSet({item}, 0));
+        runSync(f.hub->playAS());
+        const QDir dir(folders::audioCacheDir());
+        QTRY_VERIFY_WITH_TIMEOUT(served && !dir.entryList({"*.part"}, QDir::Files).isEmpty(), 30000);
+
+        runSync(f.hub->clearAssetCache());
+        QVERIFY(dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(!f.handler->cache()->isCached(url));
+        // The cache goes on serving new streams after it was emptied.
+        QVERIFY(f.handler->cache()->resolve(url).host() == "127.0.0.1");
+        f.hub->pause();
     }
 
     void cutStreamIsNeverKept()

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <algorithm>
+#include <limits>
 
 #include "common/app_options.h"
 #include "db_helpers/boot_load.h"
@@ -279,6 +281,35 @@ private slots:
         QVERIFY(rows[1]["lyric2"].isNull());
     }
 
+    void idsPast2Pow53StayApart_data()
+    {
+        QTest::addColumn<QByteArray>("ids");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("2^53 and 2^53+1") << QByteArray("9007199254740992, 9007199254740993")
+                                         << QList<qint64>{9007199254740992LL, 9007199254740993LL};
+        QTest::newRow("largest and smallest") << QByteArray("9223372036854775807, -9223372036854775808")
+                                              << QList<qint64>{std::numeric_limits<qint64>::min(),
+                                                               std::numeric_limits<qint64>::max()};
+        QTest::newRow("whole reals below 2^53") << QByteArray("9007199254740991.0, 7e0")
+                                                << QList<qint64>{7, 9007199254740991LL};
+    }
+    void idsPast2Pow53StayApart()
+    {
+        QFETCH(QByteArray, ids);
+        QFETCH(QList<qint64>, expected);
+        QByteArray items;
+        for (const QByteArray &id : ids.split(','))
+            items += (items.isEmpty() ? "" : ",") + QByteArray(R"({"id": )") + id.trimmed() + R"(, "number": "n"})";
+        m_svc->setOperationRaw("Message.Message.List", R"({"data": [)" + items + "]}");
+        QVERIFY(runSync(BootLoad().load()));
+        const SqlRows rows = runSync(SqlManager().queryList("message"));
+        QList<qint64> got;
+        for (const SqlRow &r : rows)
+            got.append(r["id"].toLongLong());
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, expected);
+    }
+
     void aSlowReplyForTheOldSourceDoesNotWin()
     {
         prefs().setString("source", "32k");
@@ -322,6 +353,12 @@ private slots:
         QTest::newRow("data missing") << 0 << QByteArray(R"({"items": []})");
         QTest::newRow("not an object") << 0 << QByteArray(R"([1, 2])");
         QTest::newRow("item not an object") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, 5]})");
+        QTest::newRow("id 1e300") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 1e300}]})");
+        QTest::newRow("id -1e300") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": -1e300}]})");
+        QTest::newRow("id real at 2^53")
+            << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 9007199254740993.0}]})");
+        QTest::newRow("id beyond a 64-bit integer")
+            << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 99999999999999999999}]})");
         QTest::newRow("insert fails") << 0
             << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": "not a number"}]})");
     }
@@ -442,6 +479,22 @@ private slots:
         QTest::newRow("user db") << "http://h/orvella_user_data.db" << "default.db";
         QTest::newRow("partial file") << "http://h/a.db.downloading" << "default.db";
         QTest::newRow("device") << "http://h/NUL.db" << "default.db";
+        QTest::newRow("console input") << "http://h/CONIN$.db" << "default.db";
+        QTest::newRow("console output") << "http://h/conout$" << "default.db";
+        QTest::newRow("superscript com") << "http://h/COM%C2%B9.db" << "default.db";
+        QTest::newRow("superscript lpt") << "http://h/lpt%C2%B3" << "default.db";
+        QTest::newRow("device blank extension") << "http://h/CON%20.db" << "default.db";
+        QTest::newRow("device-like name kept") << "http://h/CONSOLE.db" << "CONSOLE.db";
+        QTest::newRow("246 bytes") << "http://h/" + QString(243, u'a') + ".db" << "default.db";
+        QTest::newRow("235 bytes kept") << "http://h/" + QString(232, u'a') + ".db" << QString(232, u'a') + ".db";
+        QTest::newRow("236 bytes") << "http://h/" + QString(233, u'a') + ".db" << "default.db";
+        // 81 UTF-16 units but 237 bytes.
+        QTest::newRow("chinese counted in bytes")
+            << "http://h/" + QString::fromUtf8(QUrl::toPercentEncoding(QString(78, QChar(0x7ECF)))) + ".db"
+            << "default.db";
+        QTest::newRow("chinese within the bytes")
+            << "http://h/" + QString::fromUtf8(QUrl::toPercentEncoding(QString(77, QChar(0x7ECF)))) + ".db"
+            << QString(77, QChar(0x7ECF)) + ".db";
     }
     void contentFileNames()
     {

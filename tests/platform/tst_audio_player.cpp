@@ -91,12 +91,13 @@ private slots:
 
     void loopOneRepeatsTheItem()
     {
+        // Declared before the player: the player goes first at the end of the scope.
+        bool completed = false;
         auto p = makePlayer(true);
         p->setLoopMode(AudioPlayer::LoopMode::One);
         runSync(p->load(m_sources.mid(0, 1), 0, 0));
         // Nothing seeks here: each discontinuity is the item starting over at its end.
         QSignalSpy startsOver(p.get(), &AudioPlayer::positionDiscontinuity);
-        bool completed = false;
         connect(p.get(), &AudioPlayer::playbackEventChanged, this,
                 [&] { completed |= p->processingState() == AudioPlayer::ProcessingState::Completed; });
         runSync(p->play());
@@ -105,6 +106,19 @@ private slots:
         QVERIFY(p->playing());
         QVERIFY(!completed);
         p->pause();
+    }
+
+    void destructorEmitsNothing()
+    {
+        auto p = makePlayer(true);
+        runSync(p->load(m_sources.mid(0, 1), 0, 0));
+        runSync(p->play());
+        QVERIFY(p->playing());
+        QSignalSpy events(p.get(), &AudioPlayer::playbackEventChanged);
+        QSignalSpy playing(p.get(), &AudioPlayer::playingChanged);
+        p.reset();
+        QCOMPARE(events.size(), 0);
+        QCOMPARE(playing.size(), 0);
     }
 
     void skipRule_data()
@@ -148,7 +162,8 @@ private slots:
         bool firstDone = false;
         auto first = [](AudioPlayer *p, QList<AudioSource> s, bool *interrupted, bool *done) -> QCoro::Task<> {
             try {
-                co_await p->load(s, 0, 0);
+                auto loaded = p->load(s, 0, 0);
+                co_await loaded;
             } catch (const PlayerInterruptedException &) {
                 *interrupted = true;
             }

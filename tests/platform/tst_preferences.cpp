@@ -6,6 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
 using namespace orv;
 
 class TestPreferences : public QObject
@@ -47,6 +52,40 @@ private slots:
         QVERIFY(o.value("s").isString());
         QVERIFY(o.value("b").isBool());
         QVERIFY(o.value("i").isDouble());
+    }
+
+    void integersFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("integer") << QByteArray("42") << std::optional<qint64>(42);
+        QTest::newRow("whole real") << QByteArray("42.0") << std::optional<qint64>(42);
+        QTest::newRow("fraction") << QByteArray("4.5") << std::optional<qint64>();
+        QTest::newRow("1e300") << QByteArray("1e300") << std::optional<qint64>();
+        QTest::newRow("-1e300") << QByteArray("-1e300") << std::optional<qint64>();
+        QTest::newRow("2^63 as a real") << QByteArray("9.3e18") << std::optional<qint64>();
+        QTest::newRow("2^53+1 exactly") << QByteArray("9007199254740993")
+                                        << std::optional<qint64>(9007199254740993LL);
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808")
+                                  << std::optional<qint64>(std::numeric_limits<qint64>::min());
+    }
+    void integersFromTheFile()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<qint64>, expected);
+        QDir().mkpath(QFileInfo(m_home->preferencesFile()).absolutePath());
+        QFile f(m_home->preferencesFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"i\": " + json + "}");
+        f.close();
+        QCOMPARE(Preferences::instance().getInt("i"), expected);
+    }
+
+    void largeIntegersSurviveARestart()
+    {
+        Preferences::instance().setInt("i", 9007199254740993LL);
+        Preferences::resetInstance();
+        QCOMPARE(Preferences::instance().getInt("i"), std::optional<qint64>(9007199254740993LL));
     }
 
     void writesAreAtomicAndSignalled()

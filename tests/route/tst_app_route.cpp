@@ -142,7 +142,8 @@ private slots:
 
         bool done = false;
         auto waiting = [](Router *r, bool *done) -> QCoro::Task<> {
-            co_await r->pushAndWait(QStringLiteral("/listenedTransfer"));
+            auto pushed = r->pushAndWait(QStringLiteral("/listenedTransfer"));
+            co_await pushed;
             *done = true;
         }(&router, &done);
         QCOMPARE(router.currentLocation(), QString("/listenedTransfer"));

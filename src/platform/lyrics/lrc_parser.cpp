@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <limits>
 
 namespace orv {
 
@@ -116,9 +117,13 @@ qint64 parseOffset(const QString &value)
     for (qsizetype k = i; k < v.size(); ++k)
         if (!isDigit(v[k]))
             return 0;
+    // Digits beyond what a number holds are a bound too, with their sign.
+    const bool negative = v[0] == u'-';
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
-    return ok ? n : 0;
+    if (!ok)
+        return negative ? -kMaxLyricOffsetMs : kMaxLyricOffsetMs;
+    return std::clamp(n, -kMaxLyricOffsetMs, kMaxLyricOffsetMs);
 }
 
 struct TimedText
@@ -223,6 +228,17 @@ ParsedLyric parseLrc(const QString &text, const QString &translation)
     std::stable_sort(result.lines.begin(), result.lines.end(),
                      [](const LyricLine &a, const LyricLine &b) { return a.startMs < b.startMs; });
     return result;
+}
+
+qint64 lyricPosition(qint64 positionMs, qint64 offsetMs)
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    if (offsetMs > 0 && positionMs > top - offsetMs)
+        return top;
+    if (offsetMs < 0 && positionMs < bottom - offsetMs)
+        return bottom;
+    return positionMs + offsetMs;
 }
 
 int activeLineAt(const QVector<LyricLine> &lines, qint64 positionMs)

@@ -30,7 +30,7 @@ void LyricController::loadLyric(const QString &lrc, const QString &translation)
     m_text = lrc;
     m_translation = translation;
     m_offsetMs = parsed.offsetMs;
-    const int active = activeLineAt(parsed.lines, m_position + m_offsetMs);
+    const int active = activeLineAt(parsed.lines, lyricPosition(m_position, m_offsetMs));
     const bool wasSelecting = m_selecting;
     m_settleTimer.stop();
     m_releaseTimer.stop();
@@ -61,7 +61,7 @@ void LyricController::setPosition(qint64 positionMs)
 
 void LyricController::updateActive()
 {
-    const int active = activeLineAt(m_model.lines(), m_position + m_offsetMs);
+    const int active = activeLineAt(m_model.lines(), lyricPosition(m_position, m_offsetMs));
     if (active == m_active)
         return;
     m_active = active;

@@ -153,6 +153,44 @@ private slots:
         QCOMPARE(lrc.lines[active].text.trimmed().section(' ', 0, 0).toInt(), verse);
     }
 
+    // 80 000 entries, every verse given twice (the later start wins, in the first place):
+    // the index keeps the order and the values of the list.
+    void manyEntriesKeepOrderAndLastValue_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("objects") << "objects";
+        QTest::newRow("lrc") << "lrc";
+    }
+    void manyEntriesKeepOrderAndLastValue()
+    {
+        QFETCH(QString, form);
+        constexpr int kVerses = 40000;
+        QString text = form == "objects" ? QStringLiteral("[") : QString();
+        for (int round = 0; round < 2; ++round) {
+            for (int v = kVerses; v >= 1; --v) {
+                const qint64 ms = qint64(v) * 10 + round;
+                if (form == "objects")
+                    text += QStringLiteral("%1{\"verse\":%2,\"start_ms\":%3}")
+                                .arg(text.size() > 1 ? "," : "").arg(v).arg(ms);
+                else
+                    text += BibleLrcConverter::timeTag(ms * 10) + QStringLiteral(" %1 x\n").arg(v);
+            }
+        }
+        if (form == "objects")
+            text += QLatin1Char(']');
+        const VerseStarts s = BibleTimestampParser::parse(text);
+        QCOMPARE(s.size(), kVerses);
+        QCOMPARE(s.entries().first().first, kVerses);
+        QCOMPARE(s.entries().last().first, 1);
+        const qint64 scale = form == "objects" ? 1 : 10;
+        for (int v : {1, 2, kVerses / 2, kVerses}) {
+            QVERIFY(s.contains(v));
+            QCOMPARE(s.value(v), (qint64(v) * 10 + 1) * scale);
+        }
+        QVERIFY(!s.contains(kVerses + 1));
+        QCOMPARE(s.value(kVerses + 1, -7), -7);
+    }
+
     void writtenLrcReadsBack()
     {
         const QList<BibleVerse> verses{{1, "a", 0}, {2, "b", 2500}, {3, "c", 61230}};

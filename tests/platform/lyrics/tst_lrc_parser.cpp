@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <limits>
+
 #include "platform/lyrics/lrc_parser.h"
 #include "platform/time_format.h"
 
@@ -81,6 +83,17 @@ private slots:
             << "[offset:abc]\n[00:01.00]a\n[00:02.00]b" << QString()
             << QStringList{"1000|a", "2000|b"} << qint64(0)
             << Positions{1999, 2000} << Indexes{0, 1};
+        QTest::newRow("offset beyond a day is held to a day, the sum does not wrap")
+            << "[offset:9223372036854775807]\n[00:01.00]a\n[00:02.00]b" << QString()
+            << QStringList{"1000|a", "2000|b"} << qint64(86400000)
+            << Positions{0, 1500, std::numeric_limits<qint64>::max()} << Indexes{1, 1, 1};
+        QTest::newRow("negative offset beyond a day")
+            << "[offset:-9223372036854775808]\n[00:01.00]a\n[00:02.00]b" << QString()
+            << QStringList{"1000|a", "2000|b"} << qint64(-86400000)
+            << Positions{std::numeric_limits<qint64>::min(), 86401000, 86402000} << Indexes{0, 0, 1};
+        QTest::newRow("offset digits beyond a number")
+            << "[offset:+99999999999999999999]\n[00:01.00]a\n[00:02.00]b" << QString()
+            << QStringList{"1000|a", "2000|b"} << qint64(86400000) << Positions{0} << Indexes{1};
         QTest::newRow("plain text is not lrc")
             << "just words\nno tags [00:01.00] here" << QString() << QStringList{} << qint64(0)
             << Positions{0, 5000} << Indexes{-1, -1};
@@ -142,7 +155,7 @@ private slots:
         QCOMPARE(parsed.offsetMs, offset);
         QCOMPARE(positions.size(), active.size());
         for (int i = 0; i < positions.size(); ++i)
-            QCOMPARE(activeLineAt(parsed.lines, positions[i] + parsed.offsetMs), active[i]);
+            QCOMPARE(activeLineAt(parsed.lines, lyricPosition(positions[i], parsed.offsetMs)), active[i]);
     }
 
     void remembersTags()

@@ -10,6 +10,7 @@
 #include "view/play/widgets/browse_tab_state.h"
 #include "view/play/widgets/lyric_style_editor.h"
 #include "view/play/widgets/player_screen_state.h"
+#include "view/play/widgets/sheet_document.h"
 #include "view/play/widgets/sheet_tab_state.h"
 
 using namespace orv;
@@ -207,6 +208,41 @@ private slots:
         QVERIFY(!html.contains("qrc:"));
         QVERIFY(!html.contains("data:image"));
         QVERIFY(html.contains("line-height:150%"));
+    }
+
+    // Raw HTML in a sheet reaches no local resource: not in the rich text the view gets, not
+    // while the sheet is converted.
+    void sheetLoadsNothingButTheWeb_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("cell background") << "<table><tr><td background=\"%1\">x</td></tr></table>";
+        QTest::newRow("table background") << "<table background=\"%1\"><tr><td>x</td></tr></table>";
+        QTest::newRow("paragraph background") << "<p style=\"background-image: url(%1)\">x</p>";
+        QTest::newRow("span background") << "a <span style=\"background-image: url(%1)\">x</span>";
+        QTest::newRow("image tag") << "<img src=\"%1\">";
+        QTest::newRow("markdown image") << "![x](%1)";
+    }
+    void sheetLoadsNothingButTheWeb()
+    {
+        QFETCH(QString, markup);
+        // A real picture, so that a document that loads local files would find it.
+        const QString png = QDir(m_home->root()).filePath("bg.png");
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(png));
+        const QString local = QUrl::fromLocalFile(png).toString();
+        const QString html = SheetTabState::markdownToHtml("Sheet\n\n" + markup.arg(local), 18, 1.5);
+        QVERIFY2(!html.contains("bg.png"), qPrintable(html));
+        QVERIFY(html.contains("Sheet"));
+
+        SheetDocument doc;
+        doc.setHtml(markup.arg(local));
+        QVERIFY(!doc.resource(QTextDocument::ImageResource, QUrl(local)).isValid());
+        QVERIFY(!doc.resource(QTextDocument::ImageResource, QUrl("qrc:/qt-project.org/qmldir")).isValid());
+
+        // The same markup with a web address keeps it: the view loads those.
+        const QString web = SheetTabState::markdownToHtml(markup.arg("https://example.org/bg.png"), 18, 1.5);
+        QVERIFY2(web.contains("https://example.org/bg.png"), qPrintable(web));
     }
 
 private:

@@ -279,37 +279,30 @@ QCoro::Task<BibleChapter> BibleDbService::loadChapter(QString bookName, int chap
 {
     auto opened = database(version);
     auto db = co_await opened;
-    struct Read
-    {
-        SqlRows verses;
-        std::optional<SqlRow> audio;
-    };
-    // One step on the worker, so the verses and their timing come from the same file.
+    // One step on the worker, so the verses and their timing come from the same file; the
+    // time stamps are read there too (a chapter's text can hold tens of thousands).
     auto q = db->run([bookName, chapter](SqlConnection &c) {
-        Read r;
-        r.verses = c.query(QStringLiteral("SELECT * FROM bible_verses WHERE book_name = ? AND "
-                                          "chapter = ? ORDER BY verse ASC"),
-                           {bookName, chapter});
-        r.audio = audioRowOn(c, bookName, chapter);
-        return r;
-    });
-    const Read read = co_await q;
-
-    BibleChapter out;
-    out.number = chapter;
-    out.verses = versesFrom(read.verses);
-    if (read.audio) {
-        out.hasAudio = !read.audio->value(QStringLiteral("audio_url")).toString().isEmpty();
-        const VerseStarts starts =
-            BibleTimestampParser::parse(read.audio->value(QStringLiteral("timestamps")).toString());
-        if (!starts.isEmpty()) {
-            for (BibleVerse &v : out.verses) {
-                if (starts.contains(v.verse))
-                    v = v.withStart(starts.value(v.verse));
+        const SqlRows verses = c.query(QStringLiteral("SELECT * FROM bible_verses WHERE book_name = ? AND "
+                                                      "chapter = ? ORDER BY verse ASC"),
+                                       {bookName, chapter});
+        const std::optional<SqlRow> audio = audioRowOn(c, bookName, chapter);
+        BibleChapter out;
+        out.number = chapter;
+        out.verses = versesFrom(verses);
+        if (audio) {
+            out.hasAudio = !audio->value(QStringLiteral("audio_url")).toString().isEmpty();
+            const VerseStarts starts =
+                BibleTimestampParser::parse(audio->value(QStringLiteral("timestamps")).toString());
+            if (!starts.isEmpty()) {
+                for (BibleVerse &v : out.verses) {
+                    if (starts.contains(v.verse))
+                        v = v.withStart(starts.value(v.verse));
+                }
             }
         }
-    }
-    co_return out;
+        return out;
+    });
+    co_return co_await q;
 }
 
 QCoro::Task<std::optional<qint64>> BibleDbService::getVerseId(QString bookName, int chapter,

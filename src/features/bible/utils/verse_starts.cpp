@@ -4,29 +4,24 @@ namespace orv {
 
 void VerseStarts::set(int verse, qint64 ms)
 {
-    for (auto &e : m_entries) {
-        if (e.first == verse) {
-            e.second = ms;
-            return;
-        }
+    const auto it = m_index.constFind(verse);
+    if (it != m_index.constEnd()) {
+        m_entries[*it].second = ms;
+        return;
     }
+    m_index.insert(verse, m_entries.size());
     m_entries.append({verse, ms});
 }
 
 bool VerseStarts::contains(int verse) const
 {
-    for (const auto &e : m_entries)
-        if (e.first == verse)
-            return true;
-    return false;
+    return m_index.contains(verse);
 }
 
 qint64 VerseStarts::value(int verse, qint64 fallback) const
 {
-    for (const auto &e : m_entries)
-        if (e.first == verse)
-            return e.second;
-    return fallback;
+    const auto it = m_index.constFind(verse);
+    return it == m_index.constEnd() ? fallback : m_entries.at(*it).second;
 }
 
 } // namespace orv

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 
 namespace orv {
 
 // Verse number → start in milliseconds, in the order the entries were first added; a later
-// entry for the same verse replaces the value in place.
+// entry for the same verse replaces the value in place. Each step takes constant time, so a
+// file of tens of thousands of entries reads in linear time.
 class VerseStarts
 {
 public:
@@ -19,6 +21,7 @@ public:
 
 private:
     QList<QPair<int, qint64>> m_entries;
+    QHash<int, qsizetype> m_index; // verse → its place in m_entries
 };
 
 } // namespace orv

@@ -34,8 +34,7 @@ public:
     double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double v);
 
-    // GitHub-flavoured Markdown as rich text for the view. Images keep only http and https
-    // addresses; any other image is dropped (its alternative text stays).
+    // GitHub-flavoured Markdown as rich text for the view (SheetDocument::markdownToHtml).
     static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight);
 
 signals:

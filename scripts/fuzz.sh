@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ with clang into ${FUZZ_BUILD_DIR:-build-fuzz} and runs
+# each for a while on its seed corpus: scripts/fuzz.sh [seconds per harness] [harness ...].
+# What a run finds (a crash, a sanitizer report, a time-out) fails the script; the input is
+# left as crash-*/leak-*/timeout-* in the build folder. New inputs a run discovers stay in the
+# build folder's corpus, not in the repository's seeds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-30}
+shift || true
+ROOT=$(pwd)
+BUILD=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ is missing (scripts/deps.sh installs it); harnesses not built" >&2
+  exit 1
+fi
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -G Ninja -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build "$BUILD" -j"${FUZZ_JOBS:-$(nproc)}"
+
+harnesses=("$@")
+if [ ${#harnesses[@]} -eq 0 ]; then
+  for d in fuzz/corpus/*/; do harnesses+=("$(basename "$d")"); done
+fi
+# Leaks inside Qt's own caches at exit are not ours; memory faults and undefined behaviour are.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+for h in "${harnesses[@]}"; do
+  work="$BUILD/corpus/$h"
+  mkdir -p "$work"
+  log="$BUILD/$h.log"
+  echo "fuzz: $h for ${SECONDS_EACH}s"
+  if ! (cd "$BUILD" && "./$h" -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2048 \
+        -max_len=65536 -print_final_stats=1 "$work" "$ROOT/fuzz/corpus/$h") >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "fuzz: $h found a fault (input and log in $BUILD)" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  echo "fuzz: $h ran ${runs:-?} inputs, nothing found"
+done

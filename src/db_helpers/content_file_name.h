@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace orv {
+
+// The one rule that turns a content database's download address into its file name in the
+// documents folder. The download, the existence test and the services that open the file all
+// use it, so they always agree on the file.
+//
+// The name is the address's last path segment, percent-decoded, when that is a plain file
+// name: not empty, at most 235 bytes in UTF-8, no separators, no "..", no drive or colon, no
+// Windows device name, nothing Windows cannot store, and none of the application's own
+// databases (or their journals). Otherwise defaultName
+// (checked by the same rule); empty when neither is usable.
+QString contentFileName(const QString &url, const QString &defaultName);
+// Whether a bare name passes the rule above.
+bool isPlainContentFileName(const QString &name);
+
+} // namespace orv

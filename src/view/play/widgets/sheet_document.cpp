@@ -1,0 +1,124 @@
+#include "view/play/widgets/sheet_document.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+// Takes a background image that is not a web address out of a format; true when it did.
+bool dropLocalBackground(QTextFormat &format)
+{
+    if (!format.hasProperty(QTextFormat::BackgroundImageUrl))
+        return false;
+    if (SheetDocument::isWebAddress(format.stringProperty(QTextFormat::BackgroundImageUrl)))
+        return false;
+    format.clearProperty(QTextFormat::BackgroundImageUrl);
+    // A texture brush would be a loaded picture; this document loads none, but keep it plain.
+    if (format.background().style() == Qt::TexturePattern)
+        format.clearBackground();
+    return true;
+}
+
+void cleanFrame(QTextFrame *frame)
+{
+    QTextFrameFormat ff = frame->frameFormat();
+    if (dropLocalBackground(ff))
+        frame->setFrameFormat(ff);
+    if (auto *table = qobject_cast<QTextTable *>(frame)) {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue; // a spanned cell is visited once, at its origin
+                QTextCharFormat cf = cell.format();
+                if (dropLocalBackground(cf))
+                    cell.setFormat(cf);
+            }
+        }
+    }
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (QTextFrame *child : children)
+        cleanFrame(child);
+}
+
+} // namespace
+
+SheetDocument::SheetDocument(QObject *parent) : QTextDocument(parent)
+{
+    // loadResource() gives nothing; without a provider the document asks no one else either.
+    setResourceProvider([](const QUrl &) { return QVariant(); });
+}
+
+QVariant SheetDocument::loadResource(int type, const QUrl &name)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(name);
+    return {};
+}
+
+bool SheetDocument::isWebAddress(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)
+{
+    SheetDocument doc;
+    QFont font = doc.defaultFont();
+    font.setPixelSize(qMax(1, int(std::lround(fontSize))));
+    doc.setDefaultFont(font);
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+
+    cleanFrame(doc.rootFrame());
+    // Find the images first, then take the unwanted ones out from the back, so that removing
+    // one does not move the others.
+    QList<QPair<int, int>> drop;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        if (dropLocalBackground(bf))
+            QTextCursor(b).setBlockFormat(bf);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid())
+                continue;
+            QTextCharFormat cf = f.charFormat();
+            if (cf.isImageFormat() && !isWebAddress(cf.toImageFormat().name())) {
+                drop.append({f.position(), f.length()});
+                continue;
+            }
+            if (dropLocalBackground(cf)) {
+                QTextCursor c(&doc);
+                c.setPosition(f.position());
+                c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+                c.setCharFormat(cf);
+            }
+        }
+    }
+    for (auto it = drop.crbegin(); it != drop.crend(); ++it) {
+        QTextCursor c(&doc);
+        c.setPosition(it->first);
+        c.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() > 0)
+            continue;
+        QTextCursor c(b);
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        c.setBlockFormat(bf);
+    }
+    return doc.toHtml();
+}
+
+} // namespace orv
