@@ -54,8 +54,18 @@ private:
     }
     BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_page->property("reader")); }
     QQuickItem *item(const QString &name) const { return test::bible_fixture::findItem(m_window->contentItem(), name); }
+    // Lets the window lay out and draw what changed, so positions are current.
+    void settle()
+    {
+        for (int i = 0; i < 2; ++i) {
+            QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
+            m_window->update();
+            frame.wait(2000);
+        }
+    }
     bool click(const QString &name)
     {
+        settle();
         QQuickItem *it = item(name);
         if (!it || !it->isVisible()) {
             qWarning() << "not shown:" << name;
