@@ -148,6 +148,7 @@ Page {
 
     SwipeView {
         id: views
+        objectName: "pickerViews"
         anchors.fill: parent
         visible: !picker.loading && picker.errorText === ""
         currentIndex: tabs.currentIndex
@@ -171,9 +172,9 @@ Page {
                 anchors.bottomMargin: 16
                 visible: picker.hasBooks
                 clip: true
-                readonly property int columns: BibleReferencePickerState.columnsFor(0, width + 24)
+                readonly property int columns: picker.columns(0, width + 24)
                 cellWidth: width / columns
-                cellHeight: cellWidth / BibleReferencePickerState.bookCellRatio(width + 24)
+                cellHeight: cellWidth / picker.bookRatio(width + 24)
                 model: picker.books
                 delegate: Item {
                     id: bookCell
@@ -202,7 +203,7 @@ Page {
                 anchors.bottomMargin: 24
                 visible: picker.selectedBook !== ""
                 clip: true
-                readonly property int columns: BibleReferencePickerState.columnsFor(1, width + 48)
+                readonly property int columns: picker.columns(1, width + 48)
                 cellWidth: width / columns
                 cellHeight: cellWidth
                 model: picker.totalChapters
@@ -241,7 +242,7 @@ Page {
                 anchors.bottomMargin: 24
                 visible: parent.ready && picker.verseCount > 0
                 clip: true
-                readonly property int columns: BibleReferencePickerState.columnsFor(2, width + 48)
+                readonly property int columns: picker.columns(2, width + 48)
                 cellWidth: width / columns
                 cellHeight: cellWidth
                 model: picker.verseCount

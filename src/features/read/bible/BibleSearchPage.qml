@@ -21,11 +21,14 @@ Page {
 
     background: Rectangle { color: AppTheme.surface }
 
+    // The page's texts (the tabs hold the searches).
+    BibleSearchState { id: labels }
+
     header: ColumnLayout {
         spacing: 0
         AppBar {
             Layout.fillWidth: true
-            title: BibleSearchState.pageTitle(page.version)
+            title: labels.titleFor(page.version)
             showBack: Router.canPop
             onBackClicked: Router.pop()
         }
@@ -38,7 +41,7 @@ Page {
                     required property int index
                     required property string modelData
                     objectName: "searchTab" + index
-                    text: BibleSearchState.tabLabel(modelData)
+                    text: labels.labelFor(modelData)
                 }
             }
         }

@@ -59,8 +59,10 @@ public:
     Q_INVOKABLE void selectVerse(int verse);
 
     // Grid columns by the width the tab has: kind 0 books, 1 chapters, 2 verses.
-    Q_INVOKABLE static int columnsFor(int kind, double width);
-    Q_INVOKABLE static double bookCellRatio(double width);
+    static int columnsFor(int kind, double width);
+    static double bookCellRatio(double width);
+    Q_INVOKABLE int columns(int kind, double width) const { return columnsFor(kind, width); }
+    Q_INVOKABLE double bookRatio(double width) const { return bookCellRatio(width); }
 
 signals:
     void versionChanged();

@@ -95,6 +95,8 @@ public:
     // The page's labels, the same for both versions.
     static QString pageTitle(const QString &version);
     static QString tabLabel(const QString &scope);
+    Q_INVOKABLE QString titleFor(const QString &version) const { return pageTitle(version); }
+    Q_INVOKABLE QString labelFor(const QString &scope) const { return tabLabel(scope); }
     // "%" + the text with "\", "%" and "_" escaped by "\" + "%".
     static QString likePattern(const QString &text);
     static QString statement(const QString &scope);

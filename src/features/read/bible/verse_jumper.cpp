@@ -75,16 +75,17 @@ QQuickItem *VerseJumper::builtRow(int row) const
     return item;
 }
 
+// The list's scroll range, its margins included.
 double VerseJumper::minOffset() const
 {
-    return m_view->property("originY").toDouble();
+    return m_view->property("originY").toDouble() - m_view->property("topMargin").toDouble();
 }
 
 double VerseJumper::maxOffset() const
 {
-    const double top = minOffset();
-    const double bottom = top + m_view->property("contentHeight").toDouble() - m_view->height();
-    return std::max(top, bottom);
+    const double bottom = m_view->property("originY").toDouble() + m_view->property("contentHeight").toDouble()
+                          + m_view->property("bottomMargin").toDouble() - m_view->height();
+    return std::max(minOffset(), bottom);
 }
 
 void VerseJumper::attempt()

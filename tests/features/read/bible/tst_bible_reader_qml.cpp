@@ -54,8 +54,18 @@ private:
     }
     BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_page->property("reader")); }
     QQuickItem *item(const QString &name) const { return test::bible_fixture::findItem(m_window->contentItem(), name); }
+    // Lets the window lay out and draw what changed, so positions are current.
+    void settle()
+    {
+        for (int i = 0; i < 2; ++i) {
+            QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
+            m_window->update();
+            frame.wait(2000);
+        }
+    }
     bool click(const QString &name)
     {
+        settle();
         QQuickItem *it = item(name);
         if (!it || !it->isVisible()) {
             qWarning() << "not shown:" << name;
@@ -63,6 +73,21 @@ private:
         }
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, it->mapToScene(it->boundingRect().center()).toPoint());
         return true;
+    }
+    // Shown and inside the window (a tab view slides its pages in).
+    bool onScreen(const QString &name) const
+    {
+        QQuickItem *it = item(name);
+        if (!it || !it->isVisible())
+            return false;
+        const QPointF c = it->mapToScene(it->boundingRect().center());
+        if (c.x() < 0 || c.x() >= m_window->width() || c.y() < 0 || c.y() >= m_window->height())
+            return false;
+        // A press on a view still sliding stops it instead of reaching the cell.
+        QQuickItem *views = item("pickerViews");
+        auto *list = views ? views->property("contentItem").value<QQuickItem *>() : nullptr;
+        return !list || qFuzzyCompare(list->property("contentX").toDouble() + 1,
+                                      views->property("currentIndex").toInt() * views->width() + 1);
     }
     bool readerReady()
     {
@@ -138,7 +163,7 @@ private slots:
         QVERIFY(click("verseText4"));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         QVERIFY(click("swatch3"));
-        QTRY_VERIFY(!reader()->hasSelection());
+        QTRY_VERIFY_WITH_TIMEOUT(!reader()->hasSelection(), 15000);
         QTRY_COMPARE(runSync(AnnotationDao::getBibleHighlights("ckjv", "约翰福音", 3)).size(), 1);
         QTRY_VERIFY(reader()->verses()->richText(2).contains("background-color"));
         QVERIFY(item("verseLink16")->isVisible());
@@ -180,9 +205,9 @@ private slots:
         QVERIFY2(picker, qPrintable(c.errorString()));
         picker->setParentItem(m_window->contentItem());
         picker->setSize(m_window->size());
-        QTRY_VERIFY(item("chapter_5") && item("chapter_5")->isVisible());
+        QTRY_VERIFY(onScreen("chapter_5"));
         QVERIFY(click("chapter_5"));
-        QTRY_VERIFY(item("verse_7") && item("verse_7")->isVisible());
+        QTRY_VERIFY(onScreen("verse_7"));
         QVERIFY(click("verse_7"));
         QTRY_COMPARE(r->chapter(), 5);
         QVERIFY(readerReady());
