@@ -34,7 +34,7 @@ Item {
         onImageLoaded: requestPaint()
         Component.onCompleted: {
             loadImage(root.placeholder)
-            if (root.source.toString().length > 0)
+            if (String(root.source).length > 0)
                 loadImage(root.source)
         }
         Connections {

@@ -619,7 +619,8 @@ int main(int argc, char **argv)
         shots.settle();
         shots.click(QStringLiteral("bibleTitle"));
         shots.shoot(QStringLiteral("biblePicker-") + suffix);
-        shots.click(QStringLiteral("bibleChapter:23")); // starts the book's recordings there
+        shots.click(QString::fromUtf8("bibleBook:约翰福音"));
+        shots.click(QStringLiteral("bibleChapter:2")); // starts the book's recordings there
         test::waitUntil([] { return getIt().get<PageManager>().isPlaying(); }, 15000);
         shots.shoot(QStringLiteral("biblePlaying-") + suffix);
         shots.click(QStringLiteral("bibleOptions"));

@@ -19,6 +19,8 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "features/bible/bible_options_sheet_state.h"
+#include "features/bible/bible_palette.h"
+#include "platform/lyrics/lyric_style.h"
 #include "playback_fixture.h"
 #include "qml_warnings.h"
 #include "widget/modal_pop_guard.h"
@@ -215,6 +217,47 @@ private slots:
         QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/" + file));
         std::unique_ptr<QObject> o(c.create());
         QVERIFY2(o, qPrintable(c.errorString()));
+    }
+
+    void lyricViewLooksAsTheBibleLyric()
+    {
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BibleLyricView.qml"));
+        std::unique_ptr<QObject> o(c.create());
+        QVERIFY2(o, qPrintable(c.errorString()));
+        o->setProperty("fontSize", 20.0);
+        auto *view = o->findChild<QQuickItem *>("bibleLyricView");
+        QVERIFY(view);
+        const LyricStyle style = view->property("lyricStyle").value<LyricStyle>();
+        QCOMPARE(style.activeFontSize, 20.0);
+        QCOMPARE(style.textFontSize, 18.0);
+        QCOMPARE(style.activeLineHeight, 1.8);
+        QCOMPARE(style.textLineHeight, 1.8);
+        QVERIFY(qAbs(style.selectedColor.alphaF() - 0.7) < 0.01); // 8 bits of alpha
+        auto *button = o->findChild<QQuickItem *>("bibleFullscreenButton");
+        QObject *icon = button->property("contentItem").value<QObject *>();
+        QCOMPARE(icon->property("name").toString(), QString("fullscreen"));
+        QCOMPARE(icon->property("size").toReal(), 28.0);
+        o->setProperty("isFullscreen", true);
+        QCOMPARE(icon->property("name").toString(), QString("fullscreen_exit"));
+        QCOMPARE(icon->property("size").toReal(), 40.0);
+    }
+
+    void pickerRowsInThePaletteColours()
+    {
+        QVERIFY(showPage());
+        QVERIFY(click("bibleTitle"));
+        QObject *picker = sheet("biblePickerSheet");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(item("bibleBook:诗篇") && item("bibleBook:约翰福音"));
+        const auto textColour = [this](const QString &name) {
+            return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+        };
+        const bool dark = false; // the tests' theme
+        QCOMPARE(textColour("bibleBook:诗篇"), BiblePalette::ink(dark)); // the selected book
+        QCOMPARE(textColour("bibleBook:约翰福音"), BiblePalette::bookName(dark));
+        QCOMPARE(textColour("bibleTestament"), BiblePalette::muted(dark));
+        QCOMPARE(item("bibleBook:诗篇")->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+                 BiblePalette::selectedBookRow(dark));
     }
 
     void pickerShowsTheChosenChapter_data()
