@@ -171,6 +171,23 @@ int main(int argc, char **argv)
 
     PageManager &hub = getIt().get<PageManager>();
     for (const Page &p : pages) {
+        QList<QVariantMap> rows;
+        rows.reserve(count);
+        for (int i = 1; i <= count; ++i) {
+            QVariantMap r = benchRow(i, audio);
+            if (p.table == QLatin1String("plDetail"))
+                r.insert(K::playlist, QStringLiteral("Bench"));
+            rows.append(r);
+        }
+        // The first shown row is current, from this very list (set before anything is measured:
+        // the player's own buffers are not the list's).
+        QVariantMap first = p.table == QLatin1String("plDetail") ? rows.first() : rows.last();
+        first.insert(K::id, p.table == QLatin1String("played") ? QString::number(count) : QStringLiteral("1"));
+        first.insert(K::playlist, p.listKey);
+        test::runSync(hub.loadPlaylistAndSet({first}, 0));
+        test::waitUntil([&] { return hub.hasCurrentSong(); });
+        test::spin(500);
+
         // The empty page first: the base of the memory comparison.
         test::runSync(sql.deleteAll(p.table));
         if (p.table == QLatin1String("plDetail"))
@@ -180,31 +197,16 @@ int main(int argc, char **argv)
         const qint64 emptyPage = residentBytes();
         closePage();
 
-        QList<QVariantMap> rows;
-        rows.reserve(count);
-        for (int i = 1; i <= count; ++i) {
-            QVariantMap r = benchRow(i, audio);
-            if (p.table == QLatin1String("plDetail"))
-                r.insert(K::playlist, QStringLiteral("Bench"));
-            rows.append(r);
-        }
         test::runSync(sql.insertBatch(p.table, rows));
-        const SqlRows size = test::runSync((*test::runSync(SqlManager::createDatabase())).query(
+        rows = {};
+        auto db = test::runSync(SqlManager::createDatabase());
+        const SqlRows size = test::runSync(db->query(
             QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
                            " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
                            " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
                            " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
                 .arg(p.table)));
         const qint64 rowBytes = size.value(0).value(QStringLiteral("n")).toLongLong();
-
-        // The first shown row is current, from this very list.
-        QVariantMap first = rows.last(); // newest first for the history
-        if (p.table == QLatin1String("plDetail"))
-            first = rows.first();
-        first.insert(K::id, p.table == QLatin1String("played") ? QString::number(count) : QStringLiteral("1"));
-        first.insert(K::playlist, p.listKey);
-        test::runSync(hub.loadPlaylistAndSet({first}, 0));
-        test::waitUntil([&] { return hub.hasCurrentSong(); });
 
         std::vector<double> open;
         qint64 stall = 0, openPage = 0;

@@ -42,22 +42,30 @@ Page {
             TabButton {
                 objectName: "scoreTab"
                 text: "歌谱"
-                leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon { name: "image"; size: 20; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "歌谱"; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                contentItem: Item {
+                    implicitWidth: 96
+                    implicitHeight: 24
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        AppIcon { name: "image"; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: "歌谱"; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                    }
                 }
                 onClicked: page.currentTab = 0
             }
             TabButton {
                 objectName: "lyricTab"
                 text: "歌词"
-                leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon { name: "music_note"; size: 20; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "歌词"; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                contentItem: Item {
+                    implicitWidth: 96
+                    implicitHeight: 24
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        AppIcon { name: "music_note"; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: "歌词"; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                    }
                 }
                 onClicked: page.currentTab = 1
             }
