@@ -77,11 +77,11 @@ QJsonArray payload()
     for (int i = 1; i <= 3000; ++i)
         a.append(li("readHighlight", {{"id", i}, {"lang", "zh"}, {"date_code", QStringLiteral("H-%1").arg(i / 10)},
                                       {"start_block", i % 40}, {"start_segment", 1}, {"end_block", i % 40 + 1},
-                                      {"end_segment", 3}, {"color_id", i % 5 + 1}, {"created_at", 1700000000000 + i}}));
+                                      {"end_segment", 3}, {"color_id", i % 5 + 1}, {"created_at", qint64(1700000000000) + i}}));
     for (int i = 1; i <= 3000; ++i)
         a.append(li("readBookmark", {{"id", i}, {"lang", "zh"}, {"date_code", QStringLiteral("B-%1").arg(i)},
                                      {"block_number", i % 50}, {"segment_id", i % 7}, {"title", "Mark"},
-                                     {"note", QJsonValue()}, {"created_at", 1700000000000 + i}}));
+                                     {"note", QJsonValue()}, {"created_at", qint64(1700000000000) + i}}));
     return a;
 }
 

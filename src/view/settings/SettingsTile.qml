@@ -31,7 +31,8 @@ ItemDelegate {
             color: AppTheme.outlineVariant
         }
     }
-    contentItem: RowLayout {
+    // The trailing row is what callers fill; built at once, as the tile always shows it.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 14
         AppIcon {
             visible: tile.iconName !== ""

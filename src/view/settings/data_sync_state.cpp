@@ -214,6 +214,12 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
             co_await marks;
         }
         completed = true;
+        // Thousands of rows are freed on a pool thread, not in a GUI frame.
+        auto released = offThread([held = std::move(payload)]() mutable {
+            held.reset();
+            return true;
+        });
+        co_await released;
     } catch (const std::exception &e) {
         qCDebug(lcDataSync) << "download failed:" << e.what();
     }

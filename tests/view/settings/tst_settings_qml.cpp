@@ -54,6 +54,15 @@ class TestSettingsQml : public QObject
         QQuickItem *title = card ? test::QmlWindow::find(card, "cardTitle") : nullptr;
         return title ? title->property("text").toString() : QString();
     }
+    // Clicks a control of a dialog once the dialog shows it (its opening is animated).
+    bool clickShown(const QString &name) const
+    {
+        const bool shown = QTest::qWaitFor([&] {
+            QQuickItem *i = m_ui->item(name);
+            return i && i->isVisible() && i->window() && i->opacity() > 0;
+        });
+        return shown && m_ui->settle() && m_ui->click(name);
+    }
     template <typename T>
     T *stateOfPage() const
     {
@@ -154,12 +163,12 @@ private slots:
         QCOMPARE(pageName(), QString("listenedTransferPage"));
         QVERIFY(m_ui->click("resetTile"));
         QVERIFY(m_ui->settle());
-        QVERIFY(m_ui->click("resetDialogCancel"));
+        QVERIFY(clickShown("resetDialogCancel"));
         QVERIFY(m_ui->settle());
         QCOMPARE(runSync(getIt().get<SqlManager>().queryList("listened")).size(), 4);
         QVERIFY(m_ui->click("resetTile"));
         QVERIFY(m_ui->settle());
-        QVERIFY(m_ui->click("resetDialogConfirm"));
+        QVERIFY(clickShown("resetDialogConfirm"));
         QTRY_COMPARE(runSync(getIt().get<SqlManager>().queryList("listened")).size(), 0);
         AppRouter::instance().pop();
         QVERIFY(m_ui->settle());
@@ -188,12 +197,12 @@ private slots:
         f.close();
         QVERIFY(m_ui->click("clearCacheTile"));
         QVERIFY(m_ui->settle());
-        QVERIFY(m_ui->click("clearCacheDialogCancel"));
+        QVERIFY(clickShown("clearCacheDialogCancel"));
         QVERIFY(m_ui->settle());
         QVERIFY(QFile::exists(file));
         QVERIFY(m_ui->click("clearCacheTile"));
         QVERIFY(m_ui->settle());
-        QVERIFY(m_ui->click("clearCacheDialogConfirm"));
+        QVERIFY(clickShown("clearCacheDialogConfirm"));
         QTRY_COMPARE(cleared.size(), 1);
         QTRY_VERIFY(!QFile::exists(file));
         QVERIFY(m_ui->settle());
@@ -226,7 +235,7 @@ private slots:
         QVERIFY(m_ui->click("downloadButton"));
         QVERIFY(m_ui->settle());
         QTRY_VERIFY(m_ui->item("downloadConfirmCancel"));
-        QVERIFY(m_ui->click("downloadConfirmCancel"));
+        QVERIFY(clickShown("downloadConfirmCancel"));
         QVERIFY(m_ui->settle());
         QVERIFY(m_svc->requests().isEmpty());
     }

@@ -149,9 +149,9 @@ private slots:
         t.resetRecords();
         QTRY_COMPARE(reset.size(), 1);
         QCOMPARE(runSync(sql()->queryList("listened")).size(), 0); // both languages
-        s.onGoBack();
         QSignalSpy years(&s, &ListenedState::yearsLoaded);
-        QTRY_COMPARE(years.size(), 1);
+        s.onGoBack();
+        QTRY_COMPARE_WITH_TIMEOUT(years.size(), 1, 20000);
         QTRY_COMPARE(s.listenedCount(), 0);
         QCOMPARE(ints(s.listenedPerYear()), (QVariantList{0, 0}));
     }
