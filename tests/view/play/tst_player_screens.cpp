@@ -248,6 +248,16 @@ private slots:
             QVERIFY2(web.contains("https://example.org/bg.png"), qPrintable(web));
     }
 
+    // Found by fuzzing: a background taken off a fragment while the block's fragments were
+    // walked split them under the walk (a read of freed memory).
+    void sheetBackgroundNextToOtherInlineText()
+    {
+        const QByteArray sheet("#~A  a</tr></t\xa6""ble>\x0a""<p style=\"background-image:url(data:ng;base64,AAAimage/png;base64,AAAA)\">p</p><i - |\x1e""");
+        const QString html = SheetTabState::markdownToHtml(QString::fromUtf8(sheet), 18, 1.5);
+        QVERIFY(!html.contains("data:"));
+        QVERIFY(html.contains("a"));
+    }
+
 private:
     std::unique_ptr<test::TestHome> m_home;
 };
