@@ -89,11 +89,12 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
         QTextCharFormat format;
     };
     QList<Restyle> restyle;
+    QList<QPair<int, QTextBlockFormat>> reblock;
     QList<QPair<int, int>> drop;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();
         if (dropLocalBackground(bf))
-            QTextCursor(b).setBlockFormat(bf); // the block stays; only its fragments change
+            reblock.append({b.position(), bf});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid())
@@ -104,6 +105,11 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
             else if (dropLocalBackground(cf))
                 restyle.append({f.position(), f.length(), cf});
         }
+    }
+    for (const auto &[position, format] : std::as_const(reblock)) {
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        c.setBlockFormat(format);
     }
     for (const Restyle &r : std::as_const(restyle)) {
         QTextCursor c(&doc);
