@@ -38,14 +38,15 @@ QString lrcLines(int n)
 {
     QString s;
     for (int v = 1; v <= n; ++v)
-        s += BibleLrcConverter::timeTag(qint64(v) * 700) + QStringLiteral(" %1 text\n").arg(v);
+        s += BibleLrcConverter::timeTag(qint64(v) * 40) // two-digit minutes up to 80 000 lines
+             + QStringLiteral(" %1 text\n").arg(v);
     return s;
 }
 
 double parseMs(const QString &text, int expected)
 {
     double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
         t.start();
         const VerseStarts s = BibleTimestampParser::parse(text);
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     sqlite3_close(db);
 
     const QString book = test::bible_fixture::bookName(QStringLiteral("ckjv"), 1);
-    runSync(BibleDbService::instance().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
+    test::runSync(BibleDbService::instance().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
     qint64 longestGapNs = 0;
     QElapsedTimer sinceTick;
     QTimer tick;
@@ -111,11 +112,23 @@ int main(int argc, char **argv)
         longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
     });
+    // The same ticking with nothing else to do first: what the machine itself adds.
+    {
+        sinceTick.start();
+        tick.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        std::printf("idle event loop for 1 s: longest GUI-thread gap %.1f ms\n", longestGapNs / 1e6);
+        longestGapNs = 0;
+    }
     QElapsedTimer total;
     total.start();
     sinceTick.start();
     tick.start();
-    const BibleChapter c = runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv")));
+    const BibleChapter c = test::runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv")));
     tick.stop();
     const double totalMs = total.nsecsElapsed() / 1e6;
     std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n",

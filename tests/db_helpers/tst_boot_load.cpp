@@ -355,8 +355,9 @@ private slots:
         QTest::newRow("item not an object") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, 5]})");
         QTest::newRow("id 1e300") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 1e300}]})");
         QTest::newRow("id -1e300") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": -1e300}]})");
-        QTest::newRow("id real at 2^53")
-            << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 9007199254740993.0}]})");
+        QTest::newRow("id real at 2^64")
+            << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 1.8446744073709552e19}]})");
+        QTest::newRow("id with a fraction") << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 2.5}]})");
         QTest::newRow("id beyond a 64-bit integer")
             << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 99999999999999999999}]})");
         QTest::newRow("insert fails") << 0

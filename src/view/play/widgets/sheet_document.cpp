@@ -79,29 +79,43 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
 
     cleanFrame(doc.rootFrame());
-    // Find the images first, then take the unwanted ones out from the back, so that removing
-    // one does not move the others.
+    // Find what to change first and change it afterwards: a format set while the fragments are
+    // walked splits or merges them under the walk. Unwanted images go from the back, so that
+    // removing one does not move the others.
+    struct Restyle
+    {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<Restyle> restyle;
+    QList<QPair<int, QTextBlockFormat>> reblock;
     QList<QPair<int, int>> drop;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();
         if (dropLocalBackground(bf))
-            QTextCursor(b).setBlockFormat(bf);
+            reblock.append({b.position(), bf});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid())
                 continue;
             QTextCharFormat cf = f.charFormat();
-            if (cf.isImageFormat() && !isWebAddress(cf.toImageFormat().name())) {
+            if (cf.isImageFormat() && !isWebAddress(cf.toImageFormat().name()))
                 drop.append({f.position(), f.length()});
-                continue;
-            }
-            if (dropLocalBackground(cf)) {
-                QTextCursor c(&doc);
-                c.setPosition(f.position());
-                c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
-                c.setCharFormat(cf);
-            }
+            else if (dropLocalBackground(cf))
+                restyle.append({f.position(), f.length(), cf});
         }
+    }
+    for (const auto &[position, format] : std::as_const(reblock)) {
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        c.setBlockFormat(format);
+    }
+    for (const Restyle &r : std::as_const(restyle)) {
+        QTextCursor c(&doc);
+        c.setPosition(r.position);
+        c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        c.setCharFormat(r.format);
     }
     for (auto it = drop.crbegin(); it != drop.crend(); ++it) {
         QTextCursor c(&doc);
