@@ -141,6 +141,29 @@ QCoro::Task<> AnnotationDao::deleteHighlight(qint64 id)
     co_await q;
 }
 
+QCoro::Task<> AnnotationDao::changeHighlights(QString lang, QString dateCode,
+                                              QList<SermonHighlightEdit> edits)
+{
+    const qint64 at = now();
+    auto done = UserAnnotationDb::transaction([lang, dateCode, edits, at](SqlConnection &c) {
+        for (SermonHighlightEdit e : edits) {
+            if (e.deleteId != 0) {
+                c.execute(QStringLiteral("DELETE FROM highlights WHERE id = ?"), {e.deleteId});
+                continue;
+            }
+            if (highlightKey(e.toBlock, e.toSegment) < highlightKey(e.fromBlock, e.fromSegment)) {
+                std::swap(e.fromBlock, e.toBlock);
+                std::swap(e.fromSegment, e.toSegment);
+            }
+            c.insert(QStringLiteral("INSERT INTO highlights (lang, date_code, start_block, start_segment, "
+                                    "end_block, end_segment, color_id, created_at) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {lang, dateCode, e.fromBlock, e.fromSegment, e.toBlock, e.toSegment, e.colorId, at});
+        }
+    });
+    co_await done;
+}
+
 QCoro::Task<> AnnotationDao::upsertSermonHistory(QString lang, QString dateCode,
                                                  std::optional<qint64> blockNumber)
 {

@@ -35,6 +35,19 @@ struct BibleHistoryEntry
     bool operator==(const BibleHistoryEntry &) const = default;
 };
 
+// One step of a sermon highlight change: delete the row of deleteId, or (deleteId 0) add a
+// highlight of colorId between the two positions.
+struct SermonHighlightEdit
+{
+    qint64 deleteId = 0;
+    int colorId = 0;
+    qint64 fromBlock = 0;
+    qint64 fromSegment = 0;
+    qint64 toBlock = 0;
+    qint64 toSegment = 0;
+    bool operator==(const SermonHighlightEdit &) const = default;
+};
+
 // The reading screens' one door to the user database: one statement per operation on the
 // shared connection, rows turned into records. Values are always bound. Times are the device
 // clock's milliseconds since the epoch. Failures of the connection or statement pass through.
@@ -58,6 +71,9 @@ public:
                                             qint64 startBlock, qint64 startSegment,
                                             qint64 endBlock, qint64 endSegment);
     static QCoro::Task<> deleteHighlight(qint64 id);
+    // The steps of one highlight change in one transaction: a failure of any step leaves the
+    // highlights as they were.
+    static QCoro::Task<> changeHighlights(QString lang, QString dateCode, QList<SermonHighlightEdit> edits);
     // With a block: the sermon's history row is written whole. Without: only an existing row
     // moves to the front.
     static QCoro::Task<> upsertSermonHistory(QString lang, QString dateCode,

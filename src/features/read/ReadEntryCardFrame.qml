@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// The body shared by the reading home's cards: title and badge, status line, chevron, the
+// action button, the download progress and the error row with Retry.
+Pane {
+    id: frame
+    property string title
+    property string badgeText
+    property color badgeColor: "green"
+    property string statusText
+    property bool loading: false
+    property bool downloading: false
+    property real progress: 0
+    property string errorText
+    property bool chevron: false
+    // "refresh", "update", "download" or "".
+    property string action
+    signal tapped()
+    signal actionClicked()
+    signal retryClicked()
+
+    Material.elevation: 2
+    Material.background: AppTheme.surfaceContainerLow
+    padding: 16
+    background: Rectangle { radius: 12; color: AppTheme.surfaceContainerLow; border.color: AppTheme.outlineVariant }
+
+    BusyIndicator {
+        visible: frame.loading
+        running: visible
+        anchors.centerIn: parent
+        width: 32
+        height: 32
+    }
+    contentHeight: frame.loading ? 40 : body.implicitHeight
+    ColumnLayout {
+        id: body
+        visible: !frame.loading
+        width: parent.width
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            MouseArea {
+                objectName: "cardTapArea"
+                Layout.fillWidth: true
+                Layout.preferredHeight: info.implicitHeight
+                cursorShape: Qt.PointingHandCursor
+                onClicked: frame.tapped()
+                RowLayout {
+                    id: info
+                    anchors.fill: parent
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        RowLayout {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            Label {
+                                objectName: "cardTitle"
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
+                                text: frame.title
+                                font.pixelSize: 16
+                                font.bold: true
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: AppTheme.onSurface
+                            }
+                            Rectangle {
+                                objectName: "cardBadge"
+                                visible: frame.badgeText !== ""
+                                radius: height / 2
+                                color: Qt.rgba(frame.badgeColor.r, frame.badgeColor.g, frame.badgeColor.b, 0.15)
+                                implicitWidth: badgeLabel.implicitWidth + 12
+                                implicitHeight: badgeLabel.implicitHeight + 4
+                                Label {
+                                    id: badgeLabel
+                                    anchors.centerIn: parent
+                                    text: frame.badgeText
+                                    color: frame.badgeColor
+                                    font.pixelSize: 10
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                        Label {
+                            objectName: "cardStatus"
+                            Layout.fillWidth: true
+                            visible: text !== ""
+                            text: frame.statusText
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
+                            color: AppTheme.onSurfaceVariant
+                        }
+                    }
+                    AppIcon { visible: frame.chevron; name: "chevron_right"; color: AppTheme.onSurfaceVariant }
+                }
+            }
+            ToolButton {
+                objectName: "cardRefresh"
+                visible: !frame.downloading && frame.action === "refresh"
+                contentItem: AppIcon { name: "refresh"; size: 20; color: AppTheme.primary }
+                ToolTip.visible: hovered
+                ToolTip.text: S.redownloadTitle
+                onClicked: frame.actionClicked()
+            }
+            Button {
+                objectName: "cardDownload"
+                visible: !frame.downloading && (frame.action === "update" || frame.action === "download")
+                flat: true
+                text: frame.action === "update" ? S.update : S.download
+                icon.source: ""
+                onClicked: frame.actionClicked()
+            }
+        }
+        RowLayout {
+            visible: frame.downloading
+            Layout.fillWidth: true
+            ProgressBar {
+                objectName: "cardProgress"
+                Layout.fillWidth: true
+                indeterminate: frame.progress <= 0
+                value: frame.progress
+            }
+            Label { text: Math.round(frame.progress * 100) + "%"; color: AppTheme.onSurfaceVariant }
+        }
+        Label {
+            visible: frame.downloading
+            text: S.downloadingDoNotClose
+            font.pixelSize: 12
+            color: AppTheme.onSurfaceVariant
+        }
+        RowLayout {
+            visible: frame.errorText !== ""
+            Layout.fillWidth: true
+            AppIcon { name: "error"; size: 18; color: "#e53935" }
+            Label {
+                objectName: "cardError"
+                Layout.fillWidth: true
+                text: frame.errorText
+                color: "#e53935"
+                font.pixelSize: 12
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                wrapMode: Text.Wrap
+            }
+            Button {
+                objectName: "cardRetry"
+                flat: true
+                enabled: !frame.downloading
+                text: S.retry
+                onClicked: frame.retryClicked()
+            }
+        }
+    }
+}

@@ -1,0 +1,193 @@
+#include "features/read/bible_entry_card_state.h"
+
+#include "db_helpers/content_files.h"
+#include "features/bible/services/bible_db_service.h"
+#include "features/read/widgets/read_failure_text.h"
+#include "generated/l10n.h"
+#include "platform/notify.h"
+#include "platform/preferences.h"
+
+#include <QPointer>
+
+namespace orv {
+
+BibleEntryCardState::BibleEntryCardState(QObject *parent) : QObject(parent)
+{
+    m_poll.setInterval(2000);
+    connect(&m_poll, &QTimer::timeout, this, &BibleEntryCardState::_pollTick);
+}
+
+void BibleEntryCardState::setVersion(const QString &v)
+{
+    assignNotify(this, m_version, v == QLatin1String("kjv") ? QStringLiteral("kjv") : QStringLiteral("ckjv"),
+                 &BibleEntryCardState::versionChanged);
+}
+
+void BibleEntryCardState::setTitle(const QString &v) { assignNotify(this, m_title, v, &BibleEntryCardState::titleChanged); }
+
+QString BibleEntryCardState::_verKey() const
+{
+    return m_version == QLatin1String("kjv") ? QStringLiteral("kjvBibleVer") : QStringLiteral("ckjvBibleVer");
+}
+
+QString BibleEntryCardState::_urlKey() const
+{
+    return m_version == QLatin1String("kjv") ? QStringLiteral("kjvBibleUrl") : QStringLiteral("ckjvBibleUrl");
+}
+
+QString BibleEntryCardState::badge() const
+{
+    if (m_exists)
+        return QStringLiteral("ready");
+    return m_error.isEmpty() ? QStringLiteral("downloading") : QStringLiteral("failed");
+}
+
+QString BibleEntryCardState::statusText() const
+{
+    const S &s = S::of();
+    if (m_exists)
+        return m_installed.isEmpty() ? QString() : s.downloaded();
+    if (m_downloading)
+        return s.downloading1();
+    return m_error.isEmpty() ? s.waitingForStart() : s.clickToRetry();
+}
+
+QString BibleEntryCardState::confirmTitle() const { return S::of().download() + m_title; }
+
+QString BibleEntryCardState::confirmText() const
+{
+    return m_title + S::of().fileSizeIsLarge() + QStringLiteral("\n\n") + S::of().confirmStart();
+}
+
+bool BibleEntryCardState::_isBootDownloading() const
+{
+    try {
+        return BibleDbService::instance().isDownloading(m_version)
+               || contentDownloadRunning(BibleDbService::filePath(m_version));
+    } catch (...) {
+        return false;
+    }
+}
+
+void BibleEntryCardState::refresh()
+{
+    m_loading = true;
+    m_error.clear();
+    emit changed();
+    try {
+        m_exists = BibleDbService::instance().dbExists(m_version);
+        m_installed = Preferences::instance().getString(_verKey()).value_or(QString());
+        m_loading = false;
+        if (!m_exists)
+            _startPolling();
+    } catch (...) {
+        m_loading = false;
+        m_error = readFailureText(std::current_exception());
+    }
+    emit changed();
+    emit refreshed();
+}
+
+void BibleEntryCardState::_startPolling()
+{
+    m_poll.stop();
+    m_polledSeconds = 0;
+    m_everPolled = true;
+    m_poll.start();
+    emit changed();
+}
+
+void BibleEntryCardState::_pollTick()
+{
+    m_polledSeconds += 2;
+    bool there = false;
+    try {
+        there = BibleDbService::instance().dbExists(m_version);
+    } catch (...) {
+    }
+    if (there) {
+        m_poll.stop();
+        m_installed = Preferences::instance().getString(_verKey()).value_or(QString());
+        m_exists = true;
+        emit changed();
+        return;
+    }
+    if (m_polledSeconds >= 60) {
+        m_poll.stop();
+        m_error = S::of().downloadTimeout();
+        emit changed();
+    }
+}
+
+QString BibleEntryCardState::downloadAction()
+{
+    if (m_downloading)
+        return {};
+    m_poll.stop();
+    if (_isBootDownloading()) {
+        m_notice = m_title + S::of().downloading();
+        _startPolling();
+        return QStringLiteral("notice");
+    }
+    emit changed();
+    return QStringLiteral("confirm");
+}
+
+QString BibleEntryCardState::tapAction()
+{
+    if (m_downloading)
+        return {};
+    if (m_exists) {
+        m_poll.stop();
+        emit changed();
+        return QStringLiteral("open");
+    }
+    if (_isBootDownloading()) {
+        m_notice = m_title + S::of().startingDownload();
+        if (!m_everPolled)
+            _startPolling();
+        return QStringLiteral("notice");
+    }
+    return downloadAction();
+}
+
+void BibleEntryCardState::startDownload()
+{
+    if (m_downloading)
+        return;
+    _download();
+}
+
+QCoro::Task<> BibleEntryCardState::_download()
+{
+    QPointer<BibleEntryCardState> self(this);
+    m_poll.stop();
+    m_downloading = true;
+    m_progress = 0;
+    m_error.clear();
+    emit changed();
+    emit progressChanged();
+    try {
+        auto done = BibleDbService::instance().redownload(m_version, [self](double f) {
+            if (self)
+                assignNotify(self.data(), self->m_progress, f, &BibleEntryCardState::progressChanged);
+        });
+        co_await done;
+        if (!self)
+            co_return;
+        m_downloading = false;
+        m_exists = true;
+        emit notice(S::of().downloadComplete());
+        refresh();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_downloading = false;
+        m_error = readFailureText(std::current_exception());
+        // What is on disk now, not what was there before the transfer.
+        m_exists = BibleDbService::instance().dbExists(m_version);
+        emit changed();
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Orvella
+
+// One block of the sermon reader: the link mark cell and the block's rich text.
+Item {
+    id: row
+    required property int index
+    required property string richText
+    required property bool linked
+    required property int blockId
+    required property int blockNumber
+    property real fontSize: 18
+    signal relatedVersesAsked(int blockId)
+
+    objectName: "sermonBlock:" + blockNumber
+    implicitHeight: body.implicitHeight + 16
+
+    // The segment link under a point of this row, "" for none.
+    function linkAt(point) {
+        const p = mapToItem(body, point.x, point.y)
+        return body.linkAt(p.x, p.y)
+    }
+
+    Item {
+        id: mark
+        x: 16
+        y: 8
+        width: 18
+        height: 18
+        ToolButton {
+            objectName: "sermonLinkMark"
+            visible: row.linked
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 0.28 * row.fontSize - 12
+            width: 30
+            height: 30
+            padding: 0
+            contentItem: AppIcon { name: "link"; size: 15; color: AppTheme.primary }
+            onClicked: row.relatedVersesAsked(row.blockId)
+        }
+    }
+
+    Text {
+        id: body
+        objectName: "sermonBlockText"
+        x: mark.x + mark.width + 2
+        y: 8
+        width: row.width - x - 16
+        textFormat: Text.RichText
+        wrapMode: Text.Wrap
+        text: row.richText
+        color: AppTheme.onSurface
+        linkColor: AppTheme.onSurface
+        font.pixelSize: row.fontSize
+        font.family: AppTheme.fontFamily
+        font.letterSpacing: 0.15
+        lineHeight: 1.8
+        lineHeightMode: Text.ProportionalHeight
+        HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
+    }
+}

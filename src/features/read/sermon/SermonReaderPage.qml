@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
+// Reading the sermons of one language: the bar with search, list and menu, and the reader view
+// of the sermon chosen.
+Page {
+    id: page
+    objectName: "sermonReaderPage"
+    property string lang: "zh"
+    property string dateCode
+    property int block: -1
+    readonly property alias pageState: ps
+    readonly property Item readerView: viewHost.count > 0 ? viewHost.itemAt(0) : null
+
+    SermonReaderPageState {
+        id: ps
+        lang: page.lang
+        dateCode: page.dateCode
+        block: page.block
+    }
+    Component.onCompleted: ps.start()
+
+    function openLibrary() {
+        Router.pushPage("src/features/read/sermon/SermonLibraryPage.qml",
+                        { lang: ps.lang, chosen: (code, blk) => ps.openTarget(code, blk) })
+    }
+    function openSearch() {
+        Router.pushPage("src/features/read/sermon/SermonSearchPage.qml",
+                        { lang: ps.lang, dateCode: ps.sermonDateCode,
+                          chosen: (code, blk) => ps.openTarget(code, blk) })
+    }
+
+    background: Rectangle { color: AppTheme.surface }
+    header: ToolBar {
+        Material.background: AppTheme.surface
+        Material.foreground: AppTheme.onSurface
+        Material.elevation: 0
+        implicitHeight: 56
+        RowLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 4
+            spacing: 0
+            ToolButton {
+                objectName: "backButton"
+                contentItem: AppIcon { name: "arrow_back" }
+                onClicked: Router.pop()
+            }
+            Label {
+                objectName: "sermonPageTitle"
+                Layout.fillWidth: true
+                text: ps.barTitle
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                color: AppTheme.onSurface
+            }
+            ToolButton {
+                objectName: "sermonSearchButton"
+                contentItem: AppIcon { name: "search" }
+                ToolTip.visible: hovered
+                ToolTip.text: ps.en ? "Search" : "搜索"
+                onClicked: page.openSearch()
+            }
+            ToolButton {
+                objectName: "sermonListButton"
+                contentItem: AppIcon { name: "list" }
+                ToolTip.visible: hovered
+                ToolTip.text: ps.en ? "List" : "讲道列表"
+                onClicked: page.openLibrary()
+            }
+            ToolButton {
+                objectName: "sermonMenuButton"
+                contentItem: AppIcon { name: "more_vert" }
+                ToolTip.visible: hovered
+                ToolTip.text: ps.en ? "Function" : "功能目录"
+                onClicked: menu.open()
+                Menu {
+                    id: menu
+                    objectName: "sermonMenu"
+                    y: parent.height
+                    MenuItem {
+                        objectName: "menuBookmarks"
+                        text: ps.en ? "Bookmark" : "书签列表"
+                        onTriggered: bookmarks.openFor(ps.lang)
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        objectName: "menuFontSmaller"
+                        text: ps.en ? "font A-" : "字号 A-"
+                        onTriggered: ps.adjustFontSize(-1)
+                    }
+                    MenuItem {
+                        objectName: "menuFontLarger"
+                        text: ps.en ? "font A+" : "字号 A+"
+                        onTriggered: ps.adjustFontSize(1)
+                    }
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: ps.loading
+        running: visible
+    }
+
+    ColumnLayout {
+        objectName: "sermonPageError"
+        visible: !ps.loading && ps.errorText !== ""
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_download"; size: 48; color: AppTheme.onSurfaceVariant }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: ps.errorText
+            color: AppTheme.onSurface
+        }
+        Button {
+            objectName: "sermonPageRetry"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: ps.en ? "Retry" : "重试"
+            onClicked: ps.retry()
+        }
+    }
+
+    ColumnLayout {
+        objectName: "sermonPageEmpty"
+        visible: !ps.loading && ps.errorText === "" && !ps.hasSermon
+        anchors.centerIn: parent
+        spacing: 12
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "menu_book"; size: 48; color: AppTheme.onSurfaceVariant }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: ps.en ? "No content" : "暂无可阅读的讲道"
+            color: AppTheme.onSurfaceVariant
+        }
+        Button {
+            objectName: "sermonOpenList"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: "打开讲道列表"
+            onClicked: page.openLibrary()
+        }
+    }
+
+    // A new key (another sermon or target, also the same one again) makes a fresh view; a new
+    // text size keeps the view and its place.
+    Repeater {
+        id: viewHost
+        model: !ps.loading && ps.errorText === "" && ps.hasSermon ? [ps.viewKey] : []
+        delegate: SermonReaderView {
+            width: page.availableWidth // qmllint disable unqualified
+            height: page.availableHeight // qmllint disable unqualified
+            dateCode: ps.sermonDateCode // qmllint disable unqualified
+            lang: ps.lang // qmllint disable unqualified
+            initialBlock: ps.viewBlock // qmllint disable unqualified
+            fontSize: ps.fontSize // qmllint disable unqualified
+        }
+    }
+
+    SermonBookmarksSheet {
+        id: bookmarks
+        onPicked: (code, blk) => ps.openTarget(code, blk)
+    }
+}

@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
+// The text of one sermon: header, numbered blocks with highlights, bookmarks and link marks,
+// the selection bar, and the gate in front of a library that is not downloaded or not offered.
+Item {
+    id: view
+    objectName: "sermonReaderView"
+    property string dateCode
+    property string lang: "zh"
+    property real fontSize: 18
+    // -1: resume at the reading history's block.
+    property int initialBlock: -1
+    readonly property alias readerState: st
+    readonly property alias listView: list
+
+    SermonReaderState {
+        id: st
+        dateCode: view.dateCode
+        lang: view.lang
+        initialBlock: view.initialBlock
+        dark: AppTheme.dark
+        onRestoreRequested: restoreTimer.restart()
+        onNotice: (text, ms) => snack.show(text, ms)
+    }
+    Component.onCompleted: st.start()
+
+    // The restore runs after the frame that shows the loaded rows.
+    Timer {
+        id: restoreTimer
+        interval: 0
+        onTriggered: view.restore()
+    }
+    function restore() {
+        const row = st.restoreStep(list.height > 0 && list.count > 0)
+        if (row === -2) {
+            restoreTimer.restart()
+            return
+        }
+        if (row < 0)
+            return
+        jumpTo(row)
+    }
+    function jumpTo(row) {
+        list.positionViewAtIndex(row, ListView.Beginning)
+        const item = list.itemAtIndex(row)
+        if (item) {
+            // A tenth of the free height above the row.
+            const free = Math.max(0, list.height - item.height)
+            list.contentY = Math.max(list.originY, item.y - free * 0.1)
+        }
+        if (st.restoreJumped(item !== null))
+            Qt.callLater(view.jumpTo, row)
+    }
+    function reportTop() {
+        const top = list.indexAt(list.width / 2, list.contentY + 40)
+        st.scrolled(top, list.contentY - list.originY < 200)
+    }
+
+    BusyIndicator {
+        objectName: "sermonLoading"
+        anchors.centerIn: parent
+        visible: st.phase === SermonReaderState.Loading
+        running: visible
+    }
+
+    // Not downloaded: the prompt with the download.
+    ColumnLayout {
+        objectName: "sermonNotDownloaded"
+        visible: st.phase === SermonReaderState.NeedsDownload
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_download"; size: 56; color: AppTheme.primary }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            font.bold: true
+            font.pixelSize: 18
+            text: st.en ? "English" + " Sermon Library" : "中文" + "讲道库"
+            color: AppTheme.onSurface
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurfaceVariant
+            text: st.en ? "This page requires the sermon library to be downloaded. Tap below to start."
+                        : "此页面需要先下载讲道库，点击下方按钮开始下载。"
+        }
+        ProgressBar {
+            objectName: "sermonDownloadBar"
+            visible: st.downloading
+            Layout.fillWidth: true
+            Layout.preferredHeight: 8
+            indeterminate: st.downloadProgress <= 0
+            value: st.downloadProgress
+        }
+        Label {
+            objectName: "sermonDownloadPercent"
+            visible: st.downloading
+            Layout.alignment: Qt.AlignHCenter
+            color: AppTheme.onSurfaceVariant
+            text: (st.en ? "Downloading…" : "下载中…") + " " + Math.round(st.downloadProgress * 100) + "%"
+        }
+        Button {
+            objectName: "sermonDownloadButton"
+            visible: !st.downloading
+            Layout.alignment: Qt.AlignHCenter
+            highlighted: true
+            icon.source: ""
+            text: st.en ? "Download" : "下载讲道库"
+            onClicked: st.startDownload()
+        }
+        RowLayout {
+            visible: st.downloadError !== ""
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: parent.width
+            AppIcon { name: "error_outline"; size: 16; color: "#e53935" }
+            Label {
+                objectName: "sermonDownloadError"
+                Layout.fillWidth: true
+                text: st.downloadError
+                color: "#e53935"
+                font.pixelSize: 12
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                wrapMode: Text.Wrap
+            }
+        }
+        Button {
+            objectName: "sermonDownloadRetry"
+            visible: st.downloadError !== "" && !st.downloading
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: st.en ? "Retry" : "重试"
+            onClicked: st.startDownload()
+        }
+    }
+
+    // Not offered for the language: a notice, no action.
+    ColumnLayout {
+        objectName: "sermonUnavailable"
+        visible: st.phase === SermonReaderState.Unavailable
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_off"; size: 48; color: "grey" }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurfaceVariant
+            text: st.en ? "English sermon library not yet available" : "英文讲道库暂未提供下载"
+        }
+    }
+
+    ColumnLayout {
+        objectName: "sermonFailed"
+        visible: st.phase === SermonReaderState.Failed
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "error_outline"; size: 48; color: AppTheme.error }
+        Label {
+            objectName: "sermonErrorText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurface
+            text: st.errorText
+        }
+        Button {
+            objectName: "sermonRetry"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: st.en ? "Retry" : "重试"
+            onClicked: st.retry()
+        }
+    }
+
+    Label {
+        objectName: "sermonNoContent"
+        visible: st.phase === SermonReaderState.Empty
+        anchors.centerIn: parent
+        color: AppTheme.onSurfaceVariant
+        font.pixelSize: 16
+        text: st.en ? "No content" : "暂无内容"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: st.phase === SermonReaderState.Shown
+
+        SermonSelectionBar {
+            Layout.fillWidth: true
+            visible: st.hasSelection
+            readerState: st
+        }
+
+        ListView {
+            id: list
+            objectName: "sermonBlockList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: st.blocks
+            topMargin: 12
+            bottomMargin: 24
+            reuseItems: true
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            onContentYChanged: view.reportTop()
+
+            header: SermonHeader {
+                width: ListView.view ? ListView.view.width : 0
+                readerState: st // qmllint disable unqualified
+                fontSize: view.fontSize // qmllint disable unqualified
+            }
+
+            delegate: SermonBlockRow {
+                width: ListView.view ? ListView.view.width : 0
+                fontSize: view.fontSize // qmllint disable unqualified
+                onRelatedVersesAsked: blockId => related.open(blockId, view.lang) // qmllint disable unqualified
+            }
+
+            // A tap on a segment selects; a tap anywhere else on the text clears the selection.
+            TapHandler {
+                onTapped: (eventPoint) => {
+                    const p = eventPoint.position
+                    const row = list.indexAt(p.x + list.contentX, p.y + list.contentY)
+                    const item = row >= 0 ? list.itemAtIndex(row) : null
+                    const link = item ? item.linkAt(list.mapToItem(item, p.x, p.y)) : ""
+                    if (link !== "")
+                        st.tapSegment(parseInt(link))
+                    else
+                        st.cancelSelection()
+                }
+            }
+        }
+    }
+
+    RelatedVersesOpener {
+        id: related
+        host: view
+    }
+
+    ReadSnackBar { id: snack }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Searching the sermons of one language: all of them, and the open one when there is one. A
+// hit closes the page with its date code and block.
+Page {
+    id: page
+    objectName: "sermonSearchPage"
+    property string lang: "zh"
+    property string dateCode
+    // Called with (date code, block) when a hit is tapped.
+    property var chosen: null
+    readonly property alias searchState: ss
+
+    SermonSearchState {
+        id: ss
+        lang: page.lang
+        dateCode: page.dateCode
+    }
+    Component.onCompleted: ss.start()
+
+    function openHit(code, blk) {
+        const done = page.chosen
+        Router.pop()
+        if (done)
+            done(code, blk)
+    }
+
+    background: Rectangle { color: AppTheme.surface }
+    header: ColumnLayout {
+        spacing: 0
+        AppBar {
+            Layout.fillWidth: true
+            title: ss.en ? "Search" : "讲道搜索"
+            onBackClicked: Router.pop()
+        }
+        TabBar {
+            id: tabs
+            objectName: "sermonSearchTabs"
+            Layout.fillWidth: true
+            visible: ss.hasSermonTab
+            TabButton { objectName: "tabAll"; text: ss.en ? "All Sermons" : "全部讲道" }
+            TabButton { objectName: "tabThis"; text: ss.en ? "This sermon" : "本篇讲道" }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: ss.hasSermonTab ? tabs.currentIndex : 0
+        SermonSearchTab {
+            objectName: "searchTabAll"
+            tab: ss.allTab
+            searchState: ss
+            allTab: true
+            onHitTapped: (code, blk) => page.openHit(code, blk)
+        }
+        SermonSearchTab {
+            objectName: "searchTabThis"
+            tab: ss.sermonTab
+            searchState: ss
+            allTab: false
+            onHitTapped: (code, blk) => page.openHit(code, blk)
+        }
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
+// Component: the engine resolves them there, Qt 6.4's lint cannot (that needs 6.5's ComponentBehavior).
+
+// One tab of the sermon search: the field, the count line, and the prompt, progress, failure,
+// no-result text or the hit cards.
+Item {
+    id: tabView
+    property SearchTabController tab
+    property SermonSearchState searchState
+    property bool allTab: true
+    signal hitTapped(string dateCode, int blockNumber)
+    readonly property bool en: searchState ? searchState.en : false
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        ReadSearchField {
+            objectName: "sermonSearchField"
+            Layout.fillWidth: true
+            tab: tabView.tab
+            placeholderText: tabView.allTab ? (tabView.en ? "Search all sermons…" : "搜索全部讲道正文…")
+                                            : (tabView.en ? "Search this sermon…" : "只搜索本篇讲道…")
+        }
+        Label {
+            objectName: "sermonSearchCount"
+            visible: tabView.tab && tabView.tab.showCount
+            text: tabView.searchState && tabView.tab ? tabView.searchState.countText(tabView.tab.resultCount) : ""
+            font.pixelSize: 12
+            color: AppTheme.primary
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property string mode: !tabView.tab ? "prompt"
+                : tabView.tab.hasError ? "error"
+                : (tabView.tab.loading && tabView.tab.query !== "") ? "loading"
+                : tabView.tab.query === "" ? "prompt"
+                : tabView.tab.resultCount === 0 ? "none" : "list"
+            id: body
+
+            Label {
+                objectName: "sermonSearchMessage"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                visible: body.mode === "error" || body.mode === "prompt" || body.mode === "none"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: body.mode === "error" ? AppTheme.error : "grey"
+                text: body.mode === "error" ? (tabView.en ? "Search failed：" : "搜索失败：") + tabView.tab.errorText
+                    : body.mode === "none" ? (tabView.en ? "No relevant content found" : "未找到相关内容")
+                    : tabView.allTab ? (tabView.en ? "Enter keywords and search for all preaching texts" : "输入关键词，搜索全部讲道正文")
+                    : (tabView.en ? "Enter keywords to search only for this sermon" : "输入关键词，只搜索本篇讲道")
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: body.mode === "loading"
+                running: visible
+            }
+            ListView {
+                objectName: "sermonSearchHits"
+                anchors.fill: parent
+                visible: body.mode === "list"
+                clip: true
+                spacing: 8
+                model: visible ? tabView.tab.results : []
+                delegate: ReadHitCard {
+                    required property var modelData
+                    required property int index
+                    objectName: "sermonHit:" + index
+                    width: ListView.view ? ListView.view.width : 0
+                    label: tabView.allTab ? modelData.dateCode : "" // qmllint disable unqualified
+                    heading: tabView.allTab ? modelData.title + " # " + modelData.blockNumber // qmllint disable unqualified
+                                            : String(modelData.blockNumber)
+                    bodyText: modelData.text
+                    query: tabView.tab.query // qmllint disable unqualified
+                    onTapped: tabView.hitTapped(modelData.dateCode, modelData.blockNumber) // qmllint disable unqualified
+                }
+            }
+        }
+    }
+}

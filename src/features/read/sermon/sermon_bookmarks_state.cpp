@@ -1,0 +1,111 @@
+#include "features/read/sermon/sermon_bookmarks_state.h"
+
+#include "features/read/data/annotation_dao.h"
+#include "features/read/data/sermon_db_service.h"
+#include "features/read/widgets/read_failure_text.h"
+#include "platform/notify.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+namespace orv {
+
+void SermonBookmarksState::setLang(const QString &v)
+{
+    assignNotify(this, m_lang, v == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"),
+                 &SermonBookmarksState::langChanged);
+}
+
+QString SermonBookmarksState::title() const
+{
+    return m_lang == QLatin1String("en") ? QStringLiteral("Bookmark") : QStringLiteral("讲道书签");
+}
+
+QString SermonBookmarksState::subtitle(const SermonBookmark &b, const QString &messageTitle)
+{
+    QStringList parts;
+    if (!b.dateCode.isEmpty())
+        parts << b.dateCode;
+    if (!messageTitle.isEmpty())
+        parts << messageTitle;
+    parts << QStringLiteral("#") + QString::number(b.blockNumber);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void SermonBookmarksState::reload() { _load(++m_ticket); }
+
+QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
+{
+    QPointer<SermonBookmarksState> self(this);
+    try {
+        auto listed = AnnotationDao::listAllBookmarks(m_lang);
+        const QList<SermonBookmark> bookmarks = co_await listed;
+        QHash<QString, QString> titles;
+        QStringList codes;
+        QSet<QString> seen;
+        for (const SermonBookmark &b : bookmarks)
+            if (!seen.contains(b.dateCode)) {
+                seen.insert(b.dateCode);
+                codes << b.dateCode;
+            }
+        if (!codes.isEmpty()) {
+            try {
+                SermonDbService &db = SermonDbService::instance();
+                auto read = db.getSermonsByDateCodes(codes);
+                for (const Sermon &s : co_await read)
+                    titles.insert(s.dateCode, s.title);
+            } catch (...) {
+                // Without the text database the subtitles only lose their titles.
+            }
+        }
+        if (!self || ticket != m_ticket)
+            co_return;
+        QVariantList rows;
+        int i = 0;
+        for (const SermonBookmark &b : bookmarks) {
+            const QString sub = subtitle(b, titles.value(b.dateCode));
+            rows.append(QVariantMap{{QStringLiteral("title"), b.title},
+                                    {QStringLiteral("subtitle"), sub},
+                                    {QStringLiteral("key"), b.title + QLatin1Char('-') + sub + QLatin1Char('-')
+                                                                + QString::number(i++)},
+                                    {QStringLiteral("dateCode"), b.dateCode},
+                                    {QStringLiteral("blockNumber"), b.blockNumber},
+                                    {QStringLiteral("id"), b.id}});
+        }
+        m_rows = rows;
+        emit rowsChanged();
+    } catch (...) {
+        if (!self || ticket != m_ticket)
+            co_return;
+        assignNotify(this, m_errorText, QStringLiteral("加载失败：") + readFailureText(std::current_exception()),
+                     &SermonBookmarksState::errorTextChanged);
+    }
+    assignNotify(this, m_loading, false, &SermonBookmarksState::loadingChanged);
+    emit loaded();
+}
+
+void SermonBookmarksState::deleteRow(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const qint64 id = m_rows[index].toMap().value(QStringLiteral("id")).toLongLong();
+    m_rows.removeAt(index);
+    emit rowsChanged();
+    _delete(id);
+}
+
+QCoro::Task<> SermonBookmarksState::_delete(qint64 id)
+{
+    QPointer<SermonBookmarksState> self(this);
+    try {
+        auto removed = AnnotationDao::deleteBookmark(id);
+        co_await removed;
+    } catch (...) {
+        // The reload brings the row back.
+    }
+    if (self)
+        reload();
+}
+
+} // namespace orv

@@ -1,0 +1,496 @@
+#include "features/read/sermon/sermon_reader_state.h"
+
+#include "features/read/data/annotation_dao.h"
+#include "features/read/data/crossref_service.h"
+#include "features/read/data/sermon_db_downloader.h"
+#include "features/read/data/sermon_db_service.h"
+#include "features/read/widgets/read_failure_text.h"
+#include "platform/notify.h"
+#include "platform/run_detached.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+
+#include <exception>
+
+namespace orv {
+
+namespace {
+
+template <typename T>
+QCoro::Task<T> take(QCoro::Task<T> &task, std::exception_ptr &failure)
+{
+    try {
+        co_return co_await task;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    co_return T{};
+}
+
+} // namespace
+
+SermonReaderState::SermonReaderState(QObject *parent) : QObject(parent)
+{
+    m_restoreTimer.setSingleShot(true);
+    m_restoreTimer.setTimerType(Qt::PreciseTimer);
+    m_restoreTimer.setInterval(600);
+    connect(&m_restoreTimer, &QTimer::timeout, this, [this] { setRestoreDone(true); });
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setTimerType(Qt::PreciseTimer);
+    m_saveTimer.setInterval(500);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { _saveProgress(); });
+}
+
+SermonReaderState::~SermonReaderState()
+{
+    // Leaving within the pause after a scroll: the block now at the top is the one to keep.
+    if (m_restoreDone && m_saveTimer.isActive()) {
+        const int block = topBlock();
+        if (block >= 0)
+            runDetachedTask("sermon history save",
+                            AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block)));
+    }
+}
+
+void SermonReaderState::setDateCode(const QString &v)
+{
+    assignNotify(this, m_dateCode, v, &SermonReaderState::dateCodeChanged);
+}
+
+void SermonReaderState::setLang(const QString &v)
+{
+    assignNotify(this, m_lang, v == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"),
+                 &SermonReaderState::langChanged);
+}
+
+void SermonReaderState::setInitialBlock(int v)
+{
+    assignNotify(this, m_initialBlock, v, &SermonReaderState::initialBlockChanged);
+}
+
+void SermonReaderState::setDark(bool v)
+{
+    if (assignNotify(this, m_dark, v, &SermonReaderState::darkChanged))
+        m_model.invalidateAll();
+}
+
+void SermonReaderState::setPhase(Phase p) { assignNotify(this, m_phase, p, &SermonReaderState::phaseChanged); }
+
+void SermonReaderState::setErrorText(const QString &t)
+{
+    assignNotify(this, m_errorText, t, &SermonReaderState::errorTextChanged);
+}
+
+void SermonReaderState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    _load(++m_loadTicket);
+}
+
+void SermonReaderState::retry()
+{
+    _load(++m_loadTicket);
+}
+
+QCoro::Task<> SermonReaderState::_load(quint64 ticket)
+{
+    QPointer<SermonReaderState> self(this);
+    const QString lang = m_lang;
+    const QString code = m_dateCode;
+    setPhase(Phase::Loading);
+    setErrorText(QString());
+    try {
+        auto asked = SermonDbDownloader::instance().status(lang);
+        const SermonDbStatus status = co_await asked;
+        if (!self || ticket != m_loadTicket)
+            co_return;
+        if (status.state == SermonDbState::unavailable) {
+            setPhase(Phase::Unavailable);
+            co_return;
+        }
+        if (status.state == SermonDbState::notDownloaded) {
+            setPhase(Phase::NeedsDownload);
+            co_return;
+        }
+        SermonDbService &db = SermonDbService::instance();
+        auto switched = db.switchLanguage(lang);
+        co_await switched;
+        if (!self || ticket != m_loadTicket)
+            co_return;
+        // The six reads run at once; the first failure fails the load.
+        auto sermonRead = db.getSermonByDateCode(code);
+        auto blocksRead = db.getBlocks(code);
+        auto bookmarksRead = AnnotationDao::getBookmarks(lang, code);
+        auto highlightsRead = AnnotationDao::getHighlights(lang, code);
+        auto countsRead = CrossrefService::instance().verseCountsBySermon(code, lang);
+        auto lastRead = AnnotationDao::getSermonLastBlock(lang, code);
+        std::exception_ptr failure;
+        auto sermon = co_await take(sermonRead, failure);
+        auto blocks = co_await take(blocksRead, failure);
+        auto bookmarks = co_await take(bookmarksRead, failure);
+        auto highlights = co_await take(highlightsRead, failure);
+        auto counts = co_await take(countsRead, failure);
+        auto last = co_await take(lastRead, failure);
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!self || ticket != m_loadTicket)
+            co_return;
+
+        m_pendingJumpBlock = m_initialBlock >= 0 ? std::optional<qint64>(m_initialBlock) : last;
+        m_sermon = sermon;
+        m_verseCounts = counts;
+        setSelection(-1, -1);
+        m_text.setBlocks(std::move(blocks));
+        m_text.setAnnotations(std::move(bookmarks), std::move(highlights));
+        m_model.reset(&m_text, m_verseCounts, [this](int row) { return buildRow(row); });
+        emit headerChanged();
+        setPhase(m_text.blocks().isEmpty() ? Phase::Empty : Phase::Shown);
+        emit loaded();
+        if (m_phase == Phase::Shown)
+            emit restoreRequested();
+        else
+            setRestoreDone(true);
+    } catch (...) {
+        if (!self || ticket != m_loadTicket)
+            co_return;
+        setErrorText(readFailureText(std::current_exception()));
+        setPhase(Phase::Failed);
+    }
+}
+
+void SermonReaderState::startDownload()
+{
+    if (m_downloading)
+        return;
+    _startDownload();
+}
+
+QCoro::Task<> SermonReaderState::_startDownload()
+{
+    QPointer<SermonReaderState> self(this);
+    assignNotify(this, m_downloading, true, &SermonReaderState::downloadingChanged);
+    assignNotify(this, m_downloadProgress, 0.0, &SermonReaderState::downloadProgressChanged);
+    assignNotify(this, m_downloadError, QString(), &SermonReaderState::downloadErrorChanged);
+    try {
+        auto done = SermonDbDownloader::instance().download(m_lang, [self](double f) {
+            if (self)
+                assignNotify(self.data(), self->m_downloadProgress, f,
+                             &SermonReaderState::downloadProgressChanged);
+        });
+        co_await done;
+        if (!self)
+            co_return;
+        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
+        _load(++m_loadTicket);
+    } catch (...) {
+        if (!self)
+            co_return;
+        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
+        assignNotify(this, m_downloadError, readFailureText(std::current_exception()),
+                     &SermonReaderState::downloadErrorChanged);
+    }
+}
+
+QString SermonReaderState::buildRow(int row) const
+{
+    const auto [a, b] = normalizedSelection();
+    return m_text.blockRichText(row, m_lang, m_dark, a, b);
+}
+
+// --- selection and annotations -------------------------------------------------------------
+
+std::pair<int, int> SermonReaderState::normalizedSelection() const
+{
+    if (m_selStart < 0)
+        return {-1, -1};
+    const int end = m_selEnd < 0 ? m_selStart : m_selEnd;
+    return {std::min(m_selStart, end), std::max(m_selStart, end)};
+}
+
+void SermonReaderState::setSelection(int start, int end)
+{
+    const auto [oldA, oldB] = normalizedSelection();
+    if (start == m_selStart && end == m_selEnd)
+        return;
+    m_selStart = start;
+    m_selEnd = start < 0 ? -1 : end;
+    const auto [newA, newB] = normalizedSelection();
+    QList<int> rows;
+    if (oldA >= 0)
+        rows += m_text.rowsOfRanks(oldA, oldB);
+    if (newA >= 0)
+        rows += m_text.rowsOfRanks(newA, newB);
+    m_model.invalidateRows(rows);
+    emit selectionChanged();
+}
+
+bool SermonReaderState::startBookmarked() const { return m_selStart >= 0 && m_text.hasBookmarkAtRank(m_selStart); }
+
+void SermonReaderState::tapSegment(int rank)
+{
+    if (rank < 0 || rank >= m_text.segmentCount())
+        return;
+    if (m_selStart < 0)
+        setSelection(rank, -1);
+    else
+        setSelection(m_selStart, rank);
+}
+
+void SermonReaderState::cancelSelection()
+{
+    if (m_selStart >= 0)
+        setSelection(-1, -1);
+}
+
+QString SermonReaderState::swatchColor(int colorId) const { return HighlightColors::swatch(colorId).name(QColor::HexArgb); }
+
+QList<int> SermonReaderState::swatchOrder() const
+{
+    return QList<int>(HighlightColors::kSwatchOrder.begin(), HighlightColors::kSwatchOrder.end());
+}
+
+void SermonReaderState::applyHighlightColor(int colorId)
+{
+    if (m_applyingHighlight || m_selStart < 0 || m_phase != Phase::Shown)
+        return;
+    _applyHighlightColor(colorId >= 1 && colorId <= 5 ? std::optional<int>(colorId) : std::nullopt);
+}
+
+QCoro::Task<> SermonReaderState::_applyHighlightColor(std::optional<int> colorId)
+{
+    QPointer<SermonReaderState> self(this);
+    assignNotify(this, m_applyingHighlight, true, &SermonReaderState::applyingHighlightChanged);
+    const auto [a, b] = normalizedSelection();
+    const auto steps = m_text.planHighlightChange(a, b, colorId);
+    try {
+        if (!steps.isEmpty()) {
+            auto changed = AnnotationDao::changeHighlights(m_lang, m_dateCode, steps);
+            co_await changed;
+        }
+    } catch (...) {
+        // The change ran in one transaction: the store holds what it held before.
+    }
+    if (!self)
+        co_return;
+    assignNotify(this, m_applyingHighlight, false, &SermonReaderState::applyingHighlightChanged);
+    cancelSelection();
+    _reloadAnnotations();
+}
+
+void SermonReaderState::copySelectedText()
+{
+    if (m_selStart < 0)
+        return;
+    const auto [a, b] = normalizedSelection();
+    const QString text = m_text.copyText(a, b, m_lang);
+    if (QClipboard *cb = QGuiApplication::clipboard())
+        cb->setText(text);
+    cancelSelection();
+    emit notice(en() ? QStringLiteral("Copied") : QStringLiteral("所选文本已复制"), 1000);
+}
+
+void SermonReaderState::toggleSelectedBookmark()
+{
+    if (m_selStart < 0)
+        return;
+    _toggleSelectedBookmark();
+}
+
+QCoro::Task<> SermonReaderState::_toggleSelectedBookmark()
+{
+    QPointer<SermonReaderState> self(this);
+    const QString lang = m_lang, code = m_dateCode;
+    try {
+        if (m_selEnd < 0) {
+            const SermonSegment *seg = m_text.segmentOfRank(m_selStart);
+            if (!seg)
+                co_return;
+            const auto pos = m_text.positionOf(m_selStart);
+            if (m_text.hasBookmarkAtRank(m_selStart)) {
+                auto removed = AnnotationDao::deleteBookmarkAt(lang, code, pos.first, pos.second);
+                co_await removed;
+            } else {
+                auto added = AnnotationDao::addBookmark(lang, code, pos.first, pos.second,
+                                                        m_text.segmentContextTitle(m_selStart, lang));
+                co_await added;
+            }
+        } else {
+            // A range only adds, whatever the button reads.
+            const auto [a, b] = normalizedSelection();
+            QList<std::tuple<qint64, qint64, QString>> places;
+            for (int r = a; r <= b; ++r) {
+                const auto pos = m_text.positionOf(r);
+                places.append({pos.first, pos.second, m_text.segmentContextTitle(r, lang)});
+            }
+            for (const auto &[block, segment, title] : places) {
+                auto added = AnnotationDao::addBookmark(lang, code, block, segment, title);
+                co_await added;
+                if (!self)
+                    co_return;
+            }
+        }
+    } catch (...) {
+        co_return; // the selection stays
+    }
+    if (!self)
+        co_return;
+    cancelSelection();
+    _reloadAnnotations();
+}
+
+QCoro::Task<> SermonReaderState::_reloadAnnotations()
+{
+    QPointer<SermonReaderState> self(this);
+    if (m_phase != Phase::Shown && m_phase != Phase::Empty)
+        co_return;
+    const quint64 ticket = ++m_annotationTicket;
+    const quint64 loadTicket = m_loadTicket;
+    const QString lang = m_lang, code = m_dateCode;
+    try {
+        auto bookmarksRead = AnnotationDao::getBookmarks(lang, code);
+        auto highlightsRead = AnnotationDao::getHighlights(lang, code);
+        std::exception_ptr failure;
+        auto bookmarks = co_await take(bookmarksRead, failure);
+        auto highlights = co_await take(highlightsRead, failure);
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!self || ticket != m_annotationTicket || loadTicket != m_loadTicket)
+            co_return;
+
+        // Only rows whose marks moved are built again.
+        QSet<int> rows;
+        auto touch = [&](const SermonReaderText::RankedHighlight &h) {
+            if (h.startRank >= 0 && h.endRank >= 0)
+                for (int r : m_text.rowsOfRanks(h.startRank, h.endRank))
+                    rows.insert(r);
+        };
+        auto touchBookmark = [&](const SermonBookmark &bm) {
+            for (int row = 0; row < m_text.blocks().size(); ++row)
+                if (m_text.blocks()[row].blockNumber == bm.blockNumber)
+                    rows.insert(row);
+        };
+        const auto oldHighlights = m_text.rankedHighlights();
+        const auto oldBookmarks = m_text.bookmarks();
+        m_text.setAnnotations(bookmarks, highlights);
+        auto same = [](const SermonReaderText::RankedHighlight &x, const SermonReaderText::RankedHighlight &y) {
+            return x.highlight == y.highlight && x.startRank == y.startRank && x.endRank == y.endRank;
+        };
+        for (const auto &h : oldHighlights)
+            if (std::none_of(m_text.rankedHighlights().begin(), m_text.rankedHighlights().end(),
+                             [&](const auto &n) { return same(h, n); }))
+                touch(h);
+        for (const auto &h : m_text.rankedHighlights())
+            if (std::none_of(oldHighlights.begin(), oldHighlights.end(), [&](const auto &o) { return same(h, o); }))
+                touch(h);
+        auto samePlace = [](const SermonBookmark &x, const SermonBookmark &y) {
+            return x.blockNumber == y.blockNumber && x.segmentId == y.segmentId;
+        };
+        for (const auto &bm : oldBookmarks)
+            if (std::none_of(bookmarks.begin(), bookmarks.end(), [&](const auto &n) { return samePlace(bm, n); }))
+                touchBookmark(bm);
+        for (const auto &bm : bookmarks)
+            if (std::none_of(oldBookmarks.begin(), oldBookmarks.end(), [&](const auto &o) { return samePlace(bm, o); }))
+                touchBookmark(bm);
+        m_model.invalidateRows(rows.values());
+        emit selectionChanged(); // the bookmark button's label may have changed
+        emit annotationsReloaded();
+    } catch (...) {
+        // The text keeps what it showed; the next change reloads again.
+    }
+}
+
+// --- position ------------------------------------------------------------------------------
+
+void SermonReaderState::setRestoreDone(bool on)
+{
+    assignNotify(this, m_restoreDone, on, &SermonReaderState::restoreDoneChanged);
+}
+
+int SermonReaderState::restoreStep(bool listHasPosition)
+{
+    if (!m_pendingJumpBlock) {
+        if (m_jumpTargetRow < 0 && !m_restoreTimer.isActive())
+            setRestoreDone(true);
+        return -1;
+    }
+    if (!listHasPosition) {
+        if (++m_jumpRetries >= 8) {
+            m_pendingJumpBlock.reset();
+            setRestoreDone(true);
+            return -1;
+        }
+        return -2;
+    }
+    const qint64 block = *m_pendingJumpBlock;
+    m_pendingJumpBlock.reset();
+    m_estimatePasses = 0;
+    m_jumpTargetRow = m_text.rowOfBlock(block);
+    if (m_jumpTargetRow < 0) {
+        finishRestore();
+        return -1;
+    }
+    ++m_estimatePasses;
+    return m_jumpTargetRow;
+}
+
+bool SermonReaderState::restoreJumped(bool reached)
+{
+    if (!reached && m_jumpTargetRow >= 0 && m_estimatePasses < 12) {
+        ++m_estimatePasses;
+        return true;
+    }
+    finishRestore();
+    return false;
+}
+
+void SermonReaderState::finishRestore()
+{
+    m_jumpTargetRow = -1;
+    m_restoreTimer.start();
+}
+
+void SermonReaderState::scrolled(int topRow, bool nearStart)
+{
+    m_topRow = topRow;
+    m_nearStart = nearStart;
+    m_hasTop = true;
+    m_saveTimer.start();
+}
+
+int SermonReaderState::topBlock() const
+{
+    if (!m_hasTop)
+        return -1;
+    if (m_topRow >= 0)
+        return m_model.blockNumberAt(m_topRow);
+    if (m_nearStart && !m_text.blocks().isEmpty())
+        return int(m_text.blocks().first().blockNumber);
+    return -1;
+}
+
+QCoro::Task<> SermonReaderState::_saveProgress()
+{
+    QPointer<SermonReaderState> self(this);
+    if (!m_restoreDone)
+        co_return;
+    const int block = topBlock();
+    if (block < 0)
+        co_return;
+    m_lastSavedBlock = block;
+    try {
+        auto saved = AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block));
+        co_await saved;
+        if (self)
+            emit historySaved(block);
+    } catch (...) {
+        // The next pause in scrolling tries again.
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,88 @@
+#include "features/read/sermon/sermon_search_state.h"
+
+#include "features/read/data/sermon_db_service.h"
+#include "features/read/widgets/read_text_clean.h"
+#include "platform/notify.h"
+
+namespace orv {
+
+SermonSearchState::SermonSearchState(QObject *parent) : QObject(parent) {}
+
+void SermonSearchState::setLang(const QString &v)
+{
+    assignNotify(this, m_lang, v == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"),
+                 &SermonSearchState::argsChanged);
+}
+
+void SermonSearchState::setDateCode(const QString &v) { assignNotify(this, m_dateCode, v, &SermonSearchState::argsChanged); }
+
+SearchCacheSlot &SermonSearchState::allSlot()
+{
+    static SearchCacheSlot slot;
+    return slot;
+}
+
+SearchCacheSlot &SermonSearchState::sermonSlot()
+{
+    static SearchCacheSlot slot;
+    return slot;
+}
+
+QString SermonSearchState::shownText(const SermonSearchHit &hit)
+{
+    QString text = hit.fullText;
+    if (text.isEmpty()) {
+        text = hit.snippet;
+        text.replace(QChar(31), QLatin1Char(' '));
+    }
+    return collapseBlankLines(text);
+}
+
+QVariantMap SermonSearchState::hitRow(const SermonSearchHit &hit)
+{
+    return {{QStringLiteral("dateCode"), hit.dateCode},
+            {QStringLiteral("title"), hit.title},
+            {QStringLiteral("blockNumber"), hit.blockNumber},
+            {QStringLiteral("text"), shownText(hit)}};
+}
+
+QString SermonSearchState::countText(int count) const
+{
+    return en() ? QStringLiteral("%1 results").arg(count) : QStringLiteral("共 %1 条结果").arg(count);
+}
+
+void SermonSearchState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const QString lang = m_lang;
+    const QString code = m_dateCode;
+    auto rows = [](const QList<SermonSearchHit> &hits) {
+        QVariantList out;
+        for (const SermonSearchHit &h : hits)
+            out.append(hitRow(h));
+        return out;
+    };
+    m_allTab.setRunner([lang, rows](QString query) -> QCoro::Task<QVariantList> {
+        SermonDbService &db = SermonDbService::instance();
+        auto switched = db.switchLanguage(lang);
+        co_await switched;
+        auto found = db.search(query);
+        co_return rows(co_await found);
+    });
+    m_allTab.setCacheSlot(&allSlot(), lang);
+    if (code.isEmpty())
+        return;
+    m_sermonTab.setRunner([lang, code, rows](QString query) -> QCoro::Task<QVariantList> {
+        SermonDbService &db = SermonDbService::instance();
+        auto switched = db.switchLanguage(lang);
+        co_await switched;
+        auto found = db.searchInSermon(code, query);
+        co_return rows(co_await found);
+    });
+    // Kept as it stands: this slot is restored by the date code alone, in either language.
+    m_sermonTab.setCacheSlot(&sermonSlot(), code);
+}
+
+} // namespace orv

@@ -1,0 +1,129 @@
+#include "features/read/widgets/search_tab_controller.h"
+
+#include "features/read/data/read_models.h"
+#include "platform/notify.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace orv {
+
+SearchTabController::SearchTabController(QObject *parent) : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
+    m_debounce.setInterval(350);
+    connect(&m_debounce, &QTimer::timeout, this, [this] { searchNow(m_pending); });
+}
+
+void SearchTabController::setCacheSlot(SearchCacheSlot *slot, const QString &key)
+{
+    m_slot = slot;
+    m_slotKey = key;
+    if (!slot || slot->key != key || slot->query.isEmpty())
+        return;
+    assignNotify(this, m_fieldText, slot->query, &SearchTabController::fieldTextChanged);
+    setQuery(slot->query);
+    setResults(slot->results);
+}
+
+void SearchTabController::onChanged(const QString &text)
+{
+    assignNotify(this, m_fieldText, text, &SearchTabController::fieldTextChanged);
+    m_debounce.stop();
+    const QString trimmed = trimReadWhiteSpace(text);
+    if (!trimmed.isEmpty()) {
+        m_pending = trimmed;
+        m_debounce.start();
+        return;
+    }
+    // A search still on its way belongs to a text that is gone: its result is dropped.
+    ++m_ticket;
+    setLoading(false);
+    setQuery(QString());
+    setResults({});
+    setErrorText(QString());
+    _saveCache();
+}
+
+void SearchTabController::searchNow(const QString &text)
+{
+    m_debounce.stop();
+    const QString trimmed = trimReadWhiteSpace(text);
+    if (trimmed.isEmpty() || !m_runner)
+        return;
+    _search(trimmed, ++m_ticket);
+}
+
+QCoro::Task<> SearchTabController::_search(QString query, quint64 ticket)
+{
+    QPointer<SearchTabController> self(this);
+    setLoading(true);
+    setErrorText(QString());
+    QString failure;
+    // The copy lives in this frame until the search ends: a runner's captures must outlive it.
+    const Runner runner = m_runner;
+    try {
+        auto run = runner(query);
+        QVariantList found = co_await run;
+        if (!self || ticket != self->m_ticket)
+            co_return;
+        setQuery(query);
+        setResults(found);
+        setLoading(false);
+        _saveCache();
+        emit searchFinished();
+        co_return;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self || ticket != self->m_ticket)
+        co_return;
+    // The previous query and results stay, hidden behind the failure; the cache keeps them.
+    setLoading(false);
+    setErrorText(failure.isEmpty() ? QStringLiteral("unknown failure") : failure);
+    emit searchFinished();
+}
+
+void SearchTabController::_saveCache()
+{
+    if (!m_slot)
+        return;
+    m_slot->key = m_slotKey;
+    m_slot->query = m_query;
+    m_slot->results = m_results;
+}
+
+void SearchTabController::setQuery(const QString &q)
+{
+    if (assignNotify(this, m_query, q, &SearchTabController::queryChanged))
+        updateShowCount();
+}
+
+void SearchTabController::setResults(const QVariantList &r)
+{
+    m_results = r;
+    emit resultsChanged();
+}
+
+void SearchTabController::setLoading(bool on)
+{
+    if (assignNotify(this, m_loading, on, &SearchTabController::loadingChanged))
+        updateShowCount();
+}
+
+void SearchTabController::setErrorText(const QString &text)
+{
+    if (assignNotify(this, m_errorText, text, &SearchTabController::errorTextChanged))
+        updateShowCount();
+}
+
+void SearchTabController::updateShowCount()
+{
+    assignNotify(this, m_showCount, showCount(), &SearchTabController::showCountChanged);
+}
+
+} // namespace orv
