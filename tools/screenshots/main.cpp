@@ -407,11 +407,11 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
     shots.shoot(QStringLiteral("bible-reader-menu-") + suffix);
     shots.click(QStringLiteral("bibleMenuBookmarks"));
     shots.shoot(QStringLiteral("bible-bookmarks-") + suffix);
-    shots.click(QStringLiteral("sheetClose"));
+    shots.click(QStringLiteral("readSheetClose"));
     shots.click(QStringLiteral("bibleMenuButton"));
     shots.click(QStringLiteral("bibleMenuRecent"));
     shots.shoot(QStringLiteral("bible-recent-") + suffix);
-    shots.click(QStringLiteral("sheetClose"));
+    shots.click(QStringLiteral("readSheetClose"));
     shots.click(QStringLiteral("biblePickerButton"));
     shots.shoot(QStringLiteral("bible-picker-chapters-") + suffix);
     shots.click(QStringLiteral("chapter_3"));

@@ -15,7 +15,7 @@ ReadSheetFrame {
     loading: marks.loading
     errorText: marks.errorText
     emptyText: marks.emptyText
-    count: marks.rows.count
+    empty: marks.rows.count === 0
 
     BibleBookmarksSheetState { id: marks }
     onAboutToShow: marks.start(sheet.version)

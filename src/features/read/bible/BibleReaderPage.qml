@@ -195,12 +195,13 @@ Page {
                         width: 18
                         height: 1.8 * page.fs // qmllint disable unqualified
                         AbstractButton {
+                            id: linkButton
                             objectName: "verseLink" + row.verse
                             anchors.centerIn: parent
                             visible: row.hasRef
                             width: 18
                             height: 18
-                            background: Rectangle { radius: 4; color: parent.pressed ? Qt.rgba(0, 0, 0, 0.08) : "transparent" }
+                            background: Rectangle { radius: 4; color: linkButton.pressed ? Qt.rgba(0, 0, 0, 0.08) : "transparent" }
                             contentItem: AppIcon {
                                 name: "link"
                                 size: Math.round(0.85 * page.fs) // qmllint disable unqualified

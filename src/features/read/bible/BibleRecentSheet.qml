@@ -15,7 +15,7 @@ ReadSheetFrame {
     loading: recent.loading
     errorText: recent.errorText
     emptyText: recent.emptyText
-    count: recent.rows.count
+    empty: recent.rows.count === 0
 
     BibleRecentSheetState { id: recent }
     onAboutToShow: recent.start(sheet.version)

@@ -179,8 +179,8 @@ Page {
                 delegate: Item {
                     id: bookCell
                     required property string modelData
-                    width: GridView.view.cellWidth
-                    height: GridView.view.cellHeight
+                    width: bookGrid.cellWidth // qmllint disable unqualified
+                    height: bookGrid.cellHeight // qmllint disable unqualified
                     Cell {
                         objectName: "book_" + bookCell.modelData
                         anchors.fill: parent
@@ -195,6 +195,7 @@ Page {
         Item {
             Hint { visible: picker.selectedBook === ""; text: page.tx.chooseBookHint }
             GridView {
+                id: chapterGrid
                 objectName: "pickerChapters"
                 anchors.fill: parent
                 anchors.leftMargin: 24
@@ -210,8 +211,8 @@ Page {
                 delegate: Item {
                     id: chapterCell
                     required property int index
-                    width: GridView.view.cellWidth
-                    height: GridView.view.cellHeight
+                    width: chapterGrid.cellWidth // qmllint disable unqualified
+                    height: chapterGrid.cellHeight // qmllint disable unqualified
                     Cell {
                         objectName: "chapter_" + (chapterCell.index + 1)
                         anchors.fill: parent
@@ -234,6 +235,7 @@ Page {
                 color: bp.verseNumber
             }
             GridView {
+                id: verseGrid
                 objectName: "pickerVerses"
                 anchors.fill: parent
                 anchors.leftMargin: 24
@@ -249,8 +251,8 @@ Page {
                 delegate: Item {
                     id: verseCell
                     required property int index
-                    width: GridView.view.cellWidth
-                    height: GridView.view.cellHeight
+                    width: verseGrid.cellWidth // qmllint disable unqualified
+                    height: verseGrid.cellHeight // qmllint disable unqualified
                     Cell {
                         objectName: "verse_" + (verseCell.index + 1)
                         anchors.fill: parent

@@ -41,7 +41,7 @@ Page {
                     required property int index
                     required property string modelData
                     objectName: "searchTab" + index
-                    text: labels.labelFor(modelData)
+                    text: labels.labelFor(modelData) // qmllint disable unqualified
                 }
             }
         }

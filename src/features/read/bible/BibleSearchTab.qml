@@ -95,7 +95,7 @@ Item {
                         border.width: 1
                         border.color: AppTheme.outlineVariant
                     }
-                    contentItem: ColumnLayout {
+                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
                         spacing: 6
                         RowLayout {
                             Layout.fillWidth: true

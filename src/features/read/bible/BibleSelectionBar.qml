@@ -38,7 +38,7 @@ Rectangle {
         property bool colorless: false
         width: 32
         height: 32
-        ToolTip.text: colorless ? bar.tx.colorless : bar.tx.highlight
+        ToolTip.text: colorless ? bar.tx.colorless : bar.tx.highlight // qmllint disable unqualified
         ToolTip.visible: hovered
         background: Rectangle {
             radius: 16
@@ -92,7 +92,7 @@ Rectangle {
                     required property var modelData
                     objectName: "swatch" + modelData.colorId
                     fill: modelData.color
-                    onClicked: bar.reader.applyHighlightColor(modelData.colorId)
+                    onClicked: bar.reader.applyHighlightColor(modelData.colorId) // qmllint disable unqualified
                 }
             }
             Swatch {

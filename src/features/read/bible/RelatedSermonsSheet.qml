@@ -11,9 +11,8 @@ ReadSheetFrame {
     required property RelatedSermonsState related
     signal rowChosen(var target)
 
-    heightShare: 0.65
+    heightFactor: 0.65
     title: related.title
-    count: related.rows.count
 
     ListView {
         anchors.fill: parent

@@ -4,6 +4,7 @@
 
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
+#include "features/read/widgets/highlight_spans.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 
@@ -255,37 +256,15 @@ void BibleSearchState::saveCache()
 
 QList<std::pair<QString, bool>> BibleSearchState::highlightRuns(const QString &text, const QString &query)
 {
-    const QString q = query.trimmed();
-    if (q.isEmpty())
-        return {{text, false}};
     QList<std::pair<QString, bool>> runs;
-    qsizetype from = 0;
-    while (from <= text.size()) {
-        const qsizetype at = text.indexOf(q, from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        if (at > from)
-            runs.append({text.mid(from, at - from), false});
-        runs.append({text.mid(at, q.size()), true});
-        from = at + q.size();
-    }
-    if (from < text.size())
-        runs.append({text.mid(from), false});
+    for (const HighlightSpan &span : HighlightSpans::_highlightSpans(text, query))
+        runs.append({span.text, span.highlighted});
     return runs;
 }
 
 QString BibleSearchState::markedHtml(const QString &text, const QString &query)
 {
-    QString html;
-    for (const auto &[part, hit] : highlightRuns(text, query)) {
-        if (hit)
-            html += QStringLiteral("<span style=\"background-color:#fff176; color:rgba(0,0,0,0.87); "
-                                   "font-weight:600;\">")
-                    + part.toHtmlEscaped() + QStringLiteral("</span>");
-        else
-            html += part.toHtmlEscaped();
-    }
-    return html;
+    return HighlightSpans::richText(text, query);
 }
 
 } // namespace orv

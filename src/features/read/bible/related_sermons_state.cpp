@@ -1,9 +1,9 @@
 #include "features/read/bible/related_sermons_state.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include "features/read/data/crossref_service.h"
+#include "features/read/widgets/read_text_clean.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 
@@ -23,12 +23,7 @@ QString RelatedSermonsState::title() const
 
 QString RelatedSermonsState::cleanBlockText(const QString &text)
 {
-    static const QRegularExpression blankRuns(QStringLiteral("\\n(?:[^\\S\\n]*\\n)+"));
-    static const QRegularExpression endBreaks(QStringLiteral("^\\n+|\\n+$"));
-    QString t = text;
-    t.replace(blankRuns, QStringLiteral(" "));
-    t.remove(endBreaks);
-    return t.trimmed();
+    return collapseBlankLines(text);
 }
 
 void RelatedSermonsState::open(const QString &version, qint64 verseId)

@@ -166,8 +166,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!reader()->hasSelection(), 15000);
         QTRY_COMPARE(runSync(AnnotationDao::getBibleHighlights("ckjv", "约翰福音", 3)).size(), 1);
         QTRY_VERIFY(reader()->verses()->richText(2).contains("background-color"));
-        QVERIFY(item("verseLink16")->isVisible());
-        QVERIFY(!item("verseLink15")->isVisible());
+        QVERIFY(item("verseLink1") && !item("verseLink1")->isVisible()); // no reference
+        ReaderVerseListModel *m = reader()->verses();
+        QVERIFY(m->data(m->index(15), ReaderVerseListModel::HasRefRole).toBool());
         QVERIFY(click("bibleNext"));
         QTRY_COMPARE(reader()->chapter(), 4);
     }

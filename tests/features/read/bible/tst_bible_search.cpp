@@ -148,8 +148,9 @@ private slots:
     void hitTextIsEscaped()
     {
         const QString html = BibleSearchState::markedHtml("<b>粗</b>灯", "灯");
-        QVERIFY(html.startsWith("&lt;b&gt;粗&lt;/b&gt;<span"));
-        QVERIFY(html.contains(">灯</span>"));
+        QVERIFY(html.contains("&lt;b&gt;粗&lt;/b&gt;"));
+        QVERIFY(!html.contains("<b>"));
+        QVERIFY(html.contains("灯</span>"));
     }
 
     void cacheIsPerVersionAndScope()
