@@ -28,8 +28,11 @@ Item {
         dark: AppTheme.dark
         onRestoreRequested: restoreTimer.restart()
         onNotice: (text, ms) => snack.show(text, ms)
+        onTopWanted: view.reportTop(false)
     }
     Component.onCompleted: st.start()
+    // Leaving: the row at the top as laid out now, for the save of a pause cut short.
+    Component.onDestruction: reportTop(false)
 
     // The restore runs after the frame that shows the loaded rows.
     Timer {
@@ -58,9 +61,15 @@ Item {
         if (st.restoreJumped(item !== null))
             Qt.callLater(view.jumpTo, row)
     }
-    function reportTop() {
+    // The row whose top is at most 40 below the viewport's top, and whether the list is
+    // within its first 200.
+    function reportTop(scrolling) {
         const top = list.indexAt(list.width / 2, list.contentY + 40)
-        st.scrolled(top, list.contentY - list.originY < 200)
+        const nearStart = list.contentY - list.originY < 200
+        if (scrolling)
+            st.scrolled(top, nearStart)
+        else
+            st.setTop(top, nearStart)
     }
 
     BusyIndicator {
@@ -218,7 +227,7 @@ Item {
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            onContentYChanged: view.reportTop()
+            onContentYChanged: view.reportTop(true)
 
             header: SermonHeader {
                 width: ListView.view ? ListView.view.width : 0

@@ -71,7 +71,7 @@ Rectangle {
             Layout.leftMargin: 8
             spacing: 10
             Repeater {
-                model: bar.readerState ? bar.readerState.swatchOrder() : []
+                model: bar.readerState ? bar.readerState.swatchOrder : []
                 delegate: RoundButton {
                     id: swatch
                     required property int modelData

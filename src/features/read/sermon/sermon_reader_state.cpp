@@ -250,9 +250,12 @@ void SermonReaderState::cancelSelection()
 
 QString SermonReaderState::swatchColor(int colorId) const { return HighlightColors::swatch(colorId).name(QColor::HexArgb); }
 
-QList<int> SermonReaderState::swatchOrder() const
+QVariantList SermonReaderState::swatchOrder() const
 {
-    return QList<int>(HighlightColors::kSwatchOrder.begin(), HighlightColors::kSwatchOrder.end());
+    QVariantList out;
+    for (int id : HighlightColors::kSwatchOrder)
+        out.append(id);
+    return out;
 }
 
 void SermonReaderState::applyHighlightColor(int colorId)
@@ -457,10 +460,15 @@ void SermonReaderState::finishRestore()
 
 void SermonReaderState::scrolled(int topRow, bool nearStart)
 {
+    setTop(topRow, nearStart);
+    m_saveTimer.start();
+}
+
+void SermonReaderState::setTop(int topRow, bool nearStart)
+{
     m_topRow = topRow;
     m_nearStart = nearStart;
     m_hasTop = true;
-    m_saveTimer.start();
 }
 
 int SermonReaderState::topBlock() const
@@ -479,6 +487,7 @@ QCoro::Task<> SermonReaderState::_saveProgress()
     QPointer<SermonReaderState> self(this);
     if (!m_restoreDone)
         co_return;
+    emit topWanted();
     const int block = topBlock();
     if (block < 0)
         co_return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,6 +48,8 @@ class SermonReaderState : public QObject
     Q_PROPERTY(bool applyingHighlight READ applyingHighlight NOTIFY applyingHighlightChanged)
 
     Q_PROPERTY(bool restoreDone READ restoreDone NOTIFY restoreDoneChanged)
+    // The swatches in the order the bar offers them.
+    Q_PROPERTY(QVariantList swatchOrder READ swatchOrder CONSTANT)
 
 public:
     enum class Phase { Loading, NeedsDownload, Unavailable, Failed, Empty, Shown };
@@ -103,7 +106,7 @@ public:
     Q_INVOKABLE void copySelectedText();
     Q_INVOKABLE void toggleSelectedBookmark();
     Q_INVOKABLE QString swatchColor(int colorId) const;
-    Q_INVOKABLE QList<int> swatchOrder() const;
+    QVariantList swatchOrder() const;
 
     // Position. The list asks, after the frame that showed the loaded text, where to jump:
     // a row index, -1 for nothing (the restore is over), -2 to ask again after the next frame.
@@ -114,6 +117,8 @@ public:
     // Every scroll event, with the row now at the top (-1 when no row qualifies) and whether
     // the offset is within the first 200 of the list.
     Q_INVOKABLE void scrolled(int topRow, bool nearStart);
+    // The row at the top now, without starting the pause (before a save, and when leaving).
+    Q_INVOKABLE void setTop(int topRow, bool nearStart);
 
 signals:
     void dateCodeChanged();
@@ -135,6 +140,8 @@ signals:
     void annotationsReloaded();
     void notice(const QString &text, int durationMs);
     void historySaved(int blockNumber);
+    // A save is about to read the top row: the list reports it as laid out now.
+    void topWanted();
 
 private:
     QCoro::Task<> _load(quint64 ticket);

@@ -1,0 +1,247 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "audio_helpers/page_manager.h"
+#include "features/read/data/annotation_dao.h"
+#include "features/read/data/read_db_paths.h"
+#include "features/read/data/sermon_db_service.h"
+#include "features/read/data/user_annotation_db.h"
+#include "features/read/sermon/sermon_reader_state.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_db.h"
+#include "playback_fixture.h"
+#include "qml_warnings.h"
+#include "read_fixture.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using namespace orv::test;
+namespace rf = orv::test::read_fixture;
+
+namespace {
+
+QStringList generatedBlocks(int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("第%1段：神的恩典够我们用，因为祂的能力在人的软弱上显得完全。").arg(i);
+    return out;
+}
+
+void installSermons(const QString &lang, const QList<rf::SermonRow> &rows)
+{
+    Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
+    if (lang == "en")
+        Preferences::instance().setString("message_en_url", "http://127.0.0.1:9/message-en.db");
+    rf::MessageDb db;
+    db.sermons = rows;
+    rf::writeMessageDatabase(ReadDbPaths::sermonFile(lang), db, rf::Tokenizer::Trigram);
+}
+
+std::optional<qint64> savedBlock(const QString &lang, const QString &code)
+{
+    return runSync(AnnotationDao::getSermonLastBlock(lang, code));
+}
+
+qint64 savedAt(const QString &code)
+{
+    auto db = runSync(UserAnnotationDb::instance());
+    const SqlRows rows = runSync(db->query("SELECT last_read_at FROM reading_history WHERE date_code = ?", {code}));
+    return rows.isEmpty() ? -1 : rows.first().value("last_read_at").toLongLong();
+}
+
+} // namespace
+
+// The sermon reading screens on a real window (offscreen) against real content and user
+// databases; any QML warning fails a case.
+class TestSermonQml : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<WarningRecorder> m_warnings;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<PlaybackFixture> m_fixture;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+
+    QQuickItem *load(const QString &file, const QVariantMap &props = {}, QSizeF size = {420, 720})
+    {
+        if (!m_engine) {
+            m_engine = std::make_unique<QQmlEngine>();
+            m_engine->addImportPath("qrc:/");
+        }
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size.toSize());
+        QQmlComponent c(m_engine.get(), QUrl("qrc:/Orvella/" + file));
+        m_root.reset(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
+        if (!m_root) {
+            qWarning() << c.errorString();
+            return nullptr;
+        }
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setSize(size);
+        m_window->show();
+        return m_root.get();
+    }
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    // The block row whose top is nearest below the list's top, as the reader shows it.
+    static int rowAtTop(QQuickItem *list)
+    {
+        int row = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
+                                  Q_ARG(qreal, list->property("contentY").toReal() + list->height() * 0.1 + 8));
+        return row;
+    }
+    // The block the reader saves: the row 40 below the viewport's top.
+    static int topBlockOf(QQuickItem *list, SermonReaderState *st)
+    {
+        int row = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
+                                  Q_ARG(qreal, list->property("contentY").toReal() + 40));
+        return st->blocks()->blockNumberAt(row);
+    }
+    static void positionAt(QQuickItem *list, int row)
+    {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Beginning */));
+    }
+
+private slots:
+    void initTestCase() { m_warnings = std::make_unique<WarningRecorder>(); }
+    void cleanupTestCase() { m_warnings.reset(); }
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        Preferences::resetInstance();
+        m_warnings->warnings().clear();
+    }
+    void cleanup()
+    {
+        m_root.reset();
+        m_window.reset();
+        m_fixture.reset();
+        runSync(SermonDbService::instance().close());
+        runSync(SqliteDatabase::closeAll());
+        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
+    }
+
+    void theRestoreReachesTheSavedBlockAndEachPauseSaves()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "长篇", "2001年1月1日", "010101", "山城",
+                                            generatedBlocks(3000)}});
+        runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", 2500));
+        const qint64 before = savedAt("20010101");
+        QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
+        QVERIFY(view);
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(st->restoreDone(), 10000);
+        QQuickItem *list = find("sermonBlockList");
+        QCOMPARE(st->blocks()->blockNumberAt(rowAtTop(list)), 2500);
+        QCOMPARE(savedAt("20010101"), before); // nothing written while restoring
+        QVERIFY(st->blocks()->builtCount() < 40); // rows on the way were never built
+
+        // A pause after scrolling to block 40 writes it.
+        positionAt(list, 39);
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(topBlockOf(list, st)));
+        QVERIFY(std::abs(*savedBlock("zh", "20010101") - 40) <= 3);
+
+        // Leaving right after a scroll keeps the block then at the top.
+        positionAt(list, 99);
+        const int top = topBlockOf(list, st);
+        QVERIFY(std::abs(top - 100) <= 3);
+        m_root.reset();
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(top));
+    }
+
+    void aSegmentTapShowsTheBarAndACancelHidesIt()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "第二段"}}});
+        QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        QTRY_VERIFY(st->restoreDone());
+        QTRY_VERIFY(find("sermonBlockText"));
+        QQuickItem *text = find("sermonBlockText");
+        QTRY_VERIFY(text->width() > 0);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(text->width() - 4, 4)).toPoint());
+        // The tap landed past the text's end: nothing selected.
+        QVERIFY(!st->hasSelection());
+        st->tapSegment(0);
+        QTRY_VERIFY(find("sermonSelectionBar")->isVisible());
+        QVERIFY(find("sermonSwatch:4"));
+        QVERIFY(find("sermonSwatch:0"));
+        click(find("sermonCancelSelection"));
+        QTRY_VERIFY(!st->hasSelection());
+    }
+
+    void theBrowseTabShowsThePlayingMessage()
+    {
+        m_fixture = std::make_unique<PlaybackFixture>();
+        installSermons("en", {rf::SermonRow{1, "N1", "First", "", "N1", "", generatedBlocks(200)},
+                              rf::SermonRow{2, "N2", "Second", "", "N2", "", generatedBlocks(10)}});
+        runSync(AnnotationDao::upsertSermonHistory("en", "N1", 150));
+        QVERIFY(load("src/view/play/message/PlayMessageBrowse.qml"));
+        PageManager *hub = m_fixture->hub;
+        runSync(hub->loadPlaylistAndSet(m_fixture->toneList(2, 20, false, "message-en"), 0));
+        QTRY_VERIFY(find("sermonReader"));
+        QQuickItem *first = find("sermonReader");
+        auto *st = first->property("readerState").value<SermonReaderState *>();
+        QCOMPARE(st->lang(), QString("en"));
+        QCOMPARE(st->dateCode(), QString("N1"));
+        QTRY_VERIFY_WITH_TIMEOUT(st->phase() != SermonReaderState::Phase::Loading, 10000);
+        QCOMPARE(st->errorText(), QString());
+        QCOMPARE(st->phase(), SermonReaderState::Phase::Shown);
+        QTRY_VERIFY_WITH_TIMEOUT(st->restoreDone(), 10000);
+        QCOMPARE(st->blocks()->blockNumberAt(rowAtTop(find("sermonBlockList"))), 150);
+
+        hub->next();
+        QTRY_VERIFY(find("sermonReader") && find("sermonReader") != first);
+        auto *next = find("sermonReader")->property("readerState").value<SermonReaderState *>();
+        QCOMPARE(next->dateCode(), QString("N2"));
+        QTRY_VERIFY(next->phase() == SermonReaderState::Phase::Shown);
+    }
+
+    void pagesLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("props");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("reading home") << "src/features/read/ReadHomePage.qml" << QVariantMap{} << "sermonCard:zh";
+        QTest::newRow("reader page") << "src/features/read/sermon/SermonReaderPage.qml"
+                                     << QVariantMap{{"lang", "zh"}} << "sermonBlockText";
+        QTest::newRow("library") << "src/features/read/sermon/SermonLibraryPage.qml" << QVariantMap{{"lang", "zh"}}
+                                 << "librarySermon:20010101";
+        QTest::newRow("search") << "src/features/read/sermon/SermonSearchPage.qml"
+                                << QVariantMap{{"lang", "zh"}, {"dateCode", "20010101"}} << "sermonSearchField";
+    }
+    void pagesLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, props);
+        QFETCH(QString, shown);
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "第二段"}}});
+        QVERIFY(load(file, props));
+        QTRY_VERIFY(find(shown) && find(shown)->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSermonQml)
+#include "tst_sermon_qml.moc"
