@@ -213,7 +213,7 @@ Item {
                             Keys.onPressed: event => {
                                 if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                                     return
-                                const action = ChatViewController.keyAction((event.modifiers & Qt.ShiftModifier) !== 0,
+                                const action = controller.keyAction((event.modifiers & Qt.ShiftModifier) !== 0,
                                                                            input.inputMethodComposing)
                                 if (action === ChatViewController.LeaveToInputMethod) {
                                     event.accepted = false

@@ -79,6 +79,11 @@ class TestChatPage : public QObject
         });
         return out;
     }
+    int visibleCount(const QString &name) const
+    {
+        const QList<QQuickItem *> all = items(name);
+        return int(std::count_if(all.cbegin(), all.cend(), [](QQuickItem *i) { return i->isVisible(); }));
+    }
     QQuickItem *lastVisible(const QString &name) const
     {
         QQuickItem *found = nullptr;
@@ -162,7 +167,7 @@ private slots:
         typeInto(QStringLiteral("hi"));
         QTest::keyClick(m_ui->window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
-        QTRY_COMPARE(items("copyAnswer").size(), 2);
+        QTRY_COMPARE(visibleCount("copyAnswer"), 2);
         QQuickItem *copy = lastVisible("copyAnswer");
         QVERIFY(copy);
         m_ui->click(copy);

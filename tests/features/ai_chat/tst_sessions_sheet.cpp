@@ -152,6 +152,9 @@ private slots:
         // A row with "session_id" alone opens by it.
         QVERIFY(m_ui->click("sessionRow1"));
         QTRY_COMPARE(bloc()->currentSessionIdValue(), QVariant(QStringLiteral("s2")));
+        // Its messages were not in the list's cache: the rebuild asks the service again.
+        QTRY_VERIFY(!bloc()->isLoading());
+        QTRY_COMPARE(listRequests(), 2);
     }
 
     void aSessionWithoutAnyIdCannotBeOpened()

@@ -150,7 +150,7 @@ Page {
                     ActionTile {
                         objectName: "editUserIdTile"
                         Layout.fillWidth: true
-                        icon: "edit"
+                        iconName: "edit"
                         tint: page.orange
                         title: S.ModifyUserID
                         subtitle: loginState.useUuid ? S.UUIDAutomaticGeneration : S.UsingCustomID
@@ -167,7 +167,7 @@ Page {
                     ActionTile {
                         objectName: "copyUserIdTile"
                         Layout.fillWidth: true
-                        icon: "content_copy"
+                        iconName: "content_copy"
                         tint: page.blue
                         title: S.CopyUserID
                         subtitle: S.CopyToDevices

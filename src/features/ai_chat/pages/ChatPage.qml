@@ -63,7 +63,7 @@ Page {
         onStopRequested: chatBloc.cancelGeneration()
         bubble: Component {
             ChatBubble {
-                pageState: pageState // qmllint disable unqualified
+                pageState: page.pageState // qmllint disable unqualified
                 windowWidth: page.width // qmllint disable unqualified
             }
         }

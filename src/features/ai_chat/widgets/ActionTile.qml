@@ -6,7 +6,7 @@ import Orvella
 // A row of the AI login page's actions card: a tinted icon, a title and a subtitle.
 ItemDelegate {
     id: tile
-    property string icon
+    property string iconName
     property color tint: AppTheme.primary
     property string title
     property string subtitle
@@ -24,7 +24,7 @@ ItemDelegate {
             color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.15)
             AppIcon {
                 anchors.centerIn: parent
-                name: tile.icon
+                name: tile.iconName
                 size: 22
                 color: tile.tint
             }

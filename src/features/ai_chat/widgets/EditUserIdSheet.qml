@@ -102,7 +102,7 @@ GuardedBottomSheet {
                 objectName: "uuidModeTile"
                 Layout.fillWidth: true
                 selected: editState.useUuid
-                icon: "auto_awesome"
+                iconName: "auto_awesome"
                 title: S.UUIDGeneration
                 subtitle: S.UniqueNoSet
                 tint: sheet.blue
@@ -114,7 +114,7 @@ GuardedBottomSheet {
                 objectName: "manualModeTile"
                 Layout.fillWidth: true
                 selected: !editState.useUuid
-                icon: "edit"
+                iconName: "edit"
                 title: S.manualInput
                 subtitle: S.IDSynchronization
                 tint: sheet.orange

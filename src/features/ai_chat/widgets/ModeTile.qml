@@ -7,7 +7,7 @@ import Orvella
 ItemDelegate {
     id: tile
     property bool selected: false
-    property string icon
+    property string iconName
     property string title
     property string subtitle
     property color tint: AppTheme.primary
@@ -25,7 +25,7 @@ ItemDelegate {
     }
     contentItem: RowLayout {
         spacing: 12
-        AppIcon { name: tile.icon; color: tile.tint }
+        AppIcon { name: tile.iconName; color: tile.tint }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2

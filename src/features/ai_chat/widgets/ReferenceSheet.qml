@@ -10,7 +10,7 @@ GuardedBottomSheet {
     objectName: "referenceSheet"
     property string documentName
     property bool hasDocumentName: false
-    property string content
+    property string referenceText
     property real fraction: 0.6
 
     sheetHeight: height * fraction
@@ -21,7 +21,7 @@ GuardedBottomSheet {
     function openWith(name, hasName, text) {
         documentName = name
         hasDocumentName = hasName
-        content = text
+        referenceText = text
         fraction = 0.6
         open()
     }
@@ -95,7 +95,7 @@ GuardedBottomSheet {
                     id: contentText
                     objectName: "referenceContent"
                     width: parent.width
-                    text: sheet.content
+                    text: sheet.referenceText
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
