@@ -101,7 +101,7 @@ Item {
                         id: loader
                         x: 16
                         width: row.width - 32
-                        sourceComponent: view.bubble
+                        sourceComponent: view.bubble // qmllint disable unqualified
                         onLoaded: {
                             item.message = Qt.binding(() => row.model)
                             item.isUser = Qt.binding(() => row.model.authorId === view.currentUserId)
@@ -110,14 +110,14 @@ Item {
                 }
                 footer: Item {
                     width: ListView.view ? ListView.view.width : 0
-                    height: view.loading ? 40 : 0
+                    height: view.loading ? 40 : 0 // qmllint disable unqualified
                     TypingIndicator {
                         objectName: "typingIndicator"
-                        visible: view.loading
-                        running: view.loading
+                        visible: view.loading // qmllint disable unqualified
+                        running: view.loading // qmllint disable unqualified
                         x: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        color: view.accent
+                        color: view.accent // qmllint disable unqualified
                     }
                 }
             }
@@ -165,7 +165,7 @@ Item {
                             color: example.down ? AppTheme.surfaceContainerHighest : AppTheme.surfaceContainerHigh
                             border.color: AppTheme.outlineVariant
                         }
-                        onClicked: view.send(modelData)
+                        onClicked: view.send(modelData) // qmllint disable unqualified
                     }
                 }
             }

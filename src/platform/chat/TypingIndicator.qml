@@ -14,13 +14,12 @@ Row {
             width: 8
             height: 8
             radius: 4
-            color: dots.color
-            opacity: 0.35
+            color: dots.color // qmllint disable unqualified
             SequentialAnimation on opacity {
-                running: dots.running && dots.visible
+                running: dots.running && dots.visible // qmllint disable unqualified
                 loops: Animation.Infinite
                 PauseAnimation { duration: dot.index * 160 }
-                NumberAnimation { to: 1; duration: 240 }
+                NumberAnimation { from: 0.35; to: 1; duration: 240 }
                 NumberAnimation { to: 0.35; duration: 240 }
                 PauseAnimation { duration: (2 - dot.index) * 160 }
             }

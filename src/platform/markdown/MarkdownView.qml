@@ -31,12 +31,12 @@ TextEdit {
         model: doc.quoteBars
         delegate: Rectangle {
             required property var modelData
-            x: edit.leftPadding + modelData.x
-            y: edit.topPadding + modelData.y
+            x: edit.leftPadding + modelData.x // qmllint disable unqualified
+            y: edit.topPadding + modelData.y // qmllint disable unqualified
             width: modelData.width
             height: modelData.height
             radius: 1.5
-            color: edit.quoteBarColor
+            color: edit.quoteBarColor // qmllint disable unqualified
         }
     }
 

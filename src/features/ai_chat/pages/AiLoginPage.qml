@@ -202,9 +202,9 @@ Page {
                     Label {
                         objectName: "tipsText"
                         Layout.fillWidth: true
-                        text: ["• " + S.DoNotPrivacyInformation, "• " + S.AllChatStoredServer, "• " + S.chatWillCleanedUp,
-                               "• " + S.EnterIDChatRecords, "• " + S.ReinstallingResetID, "• " + S.keepIDSecure,
-                               "• " + S.contentGeneratedAI].join("\n") + "\n"
+                        text: "• " + S.DoNotPrivacyInformation + "\n• " + S.AllChatStoredServer + "\n• " + S.chatWillCleanedUp
+                              + "\n• " + S.EnterIDChatRecords + "\n• " + S.ReinstallingResetID + "\n• " + S.keepIDSecure
+                              + "\n• " + S.contentGeneratedAI + "\n"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         lineHeight: 1.4

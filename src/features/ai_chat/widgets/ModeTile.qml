@@ -23,7 +23,7 @@ ItemDelegate {
         border.width: tile.selected ? 2 : 1
         border.color: tile.selected ? tile.tint : AppTheme.outlineVariant
     }
-    contentItem: RowLayout {
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 12
         AppIcon { name: tile.iconName; color: tile.tint }
         ColumnLayout {

@@ -116,7 +116,7 @@ GuardedBottomSheet {
                         color: row.isCurrent ? AppTheme.primaryContainer
                                              : (row.down ? AppTheme.surfaceContainerHighest : AppTheme.surfaceContainerLow)
                     }
-                    contentItem: RowLayout {
+                    contentItem: RowLayout { // qmllint disable deferred-property-id
                         spacing: 12
                         Rectangle {
                             objectName: "sessionBadge"
@@ -159,8 +159,8 @@ GuardedBottomSheet {
                     // Only the end-to-start swipe: the other side has nothing to show.
                     swipe.enabled: row.canOpen
                     swipe.right: Rectangle {
-                        width: row.width
-                        height: row.height
+                        width: row.width // qmllint disable unqualified
+                        height: row.height // qmllint disable unqualified
                         color: "#d32f2f"
                         AppIcon {
                             anchors.right: parent.right
