@@ -340,10 +340,13 @@ void shootAi(Shooter &shots, const QString &suffix)
         std::fprintf(stderr, "FAIL: the chat page has no state machine\n");
         return;
     }
-    if (QQuickItem *input = shots.item(QStringLiteral("chatInput")))
-        input->setProperty("text", QString::fromUtf8("示例问题：请简单介绍一下你自己"));
-    shots.click(QStringLiteral("chatSend"));
-    test::waitUntil([&] { return !bloc->isStreaming() && bloc->chatController()->count() == 2; }, 15000);
+    bloc->sendMessage(QString::fromUtf8("示例问题：请简单介绍一下你自己"));
+    if (!test::waitUntil([&] { return !bloc->isStreaming() && bloc->chatController()->count() == 2; }, 15000)) {
+        std::fprintf(stderr, "FAIL: the sample answer did not arrive\n");
+        r.goHome();
+        shots.settle();
+        return;
+    }
     shots.click(QStringLiteral("thinkingHeader"));
     shots.shoot(QStringLiteral("ai-chat-") + suffix);
     const QVariantMap refs = bloc->chatController()->at(1).customProperties.value(QStringLiteral("references")).toMap();
