@@ -302,7 +302,8 @@ std::unique_ptr<test::FakeAgentService> startAiAgent()
             {"1", QJsonObject{{"document_name", QString::fromUtf8("示例文档一")}, {"content", QString::fromUtf8("示例引用内容：一段虚构的文字，只用来展示引用面板。")}}},
             {"2", QJsonObject{{"document_name", QString::fromUtf8("示例文档二")}, {"content", QString::fromUtf8("另一段虚构的引用。")}}}};
         s->pieces << aiEvent({{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
-                  << aiEvent({{"event", "done"}});
+                  << aiEvent({{"event", "workflow_finished"},
+                              {"data", QJsonObject{{"outputs", QJsonObject{{"content", "<think>" + thinking + "</think>" + answer}}}}}});
         return s;
     });
     agent->setSessions("shot-user", QJsonDocument(QJsonObject{{"data", QJsonArray{
@@ -348,7 +349,7 @@ void shootAi(Shooter &shots, const QString &suffix)
         return;
     }
     shots.click(QStringLiteral("thinkingHeader"));
-    shots.shoot(QStringLiteral("ai-chat-") + suffix);
+    shots.shoot(QStringLiteral("ai-chat-answer-") + suffix);
     const QVariantMap refs = bloc->chatController()->at(1).customProperties.value(QStringLiteral("references")).toMap();
     QObject *pageState = page->property("pageState").value<QObject *>();
     QMetaObject::invokeMethod(pageState, "openLink", Q_ARG(QString, QStringLiteral("ref:1")), Q_ARG(QVariantMap, refs));
