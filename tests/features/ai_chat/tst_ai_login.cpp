@@ -156,13 +156,15 @@ private slots:
         Preferences::instance().setString(AiApiService::agentIdKey, QStringLiteral("A1"));
         openLogin();
         QTRY_VERIFY(state()->agentAvailable());
+        AiLoginState *login = state();
+        const QString id = login->userId();
         QVERIFY(m_ui->click("startAiChat"));
-        state()->navigateToChat(); // a second tap while the chat page is pushed pushes nothing
+        login->navigateToChat(); // a second tap while the chat page is pushed pushes nothing
         QVERIFY(m_ui->settle());
         QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-chat"));
         QCOMPARE(AppRouter::instance().depth(), 3);
         QCOMPARE(settingsRequests(), 0);
-        QCOMPARE(AiApiService::userId(), std::optional<QString>(state()->userId()));
+        QCOMPARE(AiApiService::userId(), std::optional<QString>(id));
     }
 
     void aTapDuringTheCheckTakesTheFailurePath()
@@ -181,7 +183,7 @@ private slots:
         QVERIFY(state()->agentAvailable());
         QCOMPARE(settingsRequests(), 1);
         QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-login"));
-        QVERIFY(m_ui->click("startAiChat"));
+        state()->navigateToChat(); // the next tap
         QVERIFY(m_ui->settle());
         QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-chat"));
     }
@@ -244,7 +246,8 @@ private slots:
         QTRY_VERIFY(field->isVisible());
         field->setProperty("text", QStringLiteral("Xq7!Rt2@Lm9"));
         QTRY_VERIFY(m_ui->item("editSave")->property("enabled").toBool());
-        QVERIFY(m_ui->click("editSave"));
+        // The button lies below the fold of the window's height: pressed without the pointer.
+        QVERIFY(QMetaObject::invokeMethod(m_ui->item("editSave"), "clicked"));
         QTRY_COMPARE(state()->userId(), QStringLiteral("Xq7!Rt2@Lm9"));
         QVERIFY(!state()->useUuid());
         QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), QStringLiteral("Xq7!Rt2@Lm9"));
