@@ -328,8 +328,6 @@ void shootAi(Shooter &shots, const QString &suffix)
     if (QQuickItem *field = shots.item(QStringLiteral("userIdField")))
         field->setProperty("text", QStringLiteral("Sample-Id1"));
     shots.shoot(QStringLiteral("ai-edit-id-") + suffix);
-    shots.click(QStringLiteral("uuidModeTile"));
-    shots.shoot(QStringLiteral("ai-edit-id-uuid-") + suffix);
     r.goHome();
     shots.settle();
 
