@@ -21,6 +21,8 @@ Page {
         onCopied: text => snack.show(text, page.green, "check_circle")
     }
     Component.onCompleted: loginState.start()
+    // A sheet left open goes with the page.
+    StackView.onDeactivated: editSheet.close()
 
     background: Rectangle { color: AppTheme.surface }
 

@@ -23,6 +23,11 @@ Page {
 
     Component.onCompleted: chatBloc.loadSessions()
     Component.onDestruction: chatBloc.close()
+    // Sheets left open go with the page.
+    StackView.onDeactivated: {
+        referenceSheet.close()
+        sessionsSheet.close()
+    }
 
     background: Rectangle { color: AppTheme.surface }
 
