@@ -125,7 +125,7 @@ void FakeAgentService::serve(QTcpSocket *socket, const FakeService::Request &req
     const QRegularExpressionMatch m = agentPath.match(path);
 
     if (path == QLatin1String("/api/health") && req.method == QLatin1String("GET")) {
-        reply(socket, 200, "application/json", R"({"status":"ok"})");
+        reply(socket, m_health.first, "application/json", m_health.second);
         return;
     }
     if (m.hasMatch() && m.captured(1) == QLatin1String("chat") && req.method == QLatin1String("POST")) {

@@ -56,6 +56,8 @@ public:
     // odd shapes stay as given); {"data": []} when none is set.
     void setSessions(const QByteArray &userId, const QByteArray &body, int status = 200);
     void setDeleteStatus(int status) { m_deleteStatus = status; }
+    // The health reply ({"status":"ok"} with 200 unless told).
+    void setHealth(int status, const QByteArray &body) { m_health = {status, body}; }
     // Session list replies wait until released, in any order.
     void holdSessionReplies(bool hold) { m_holdSessions = hold; }
     int heldSessionReplies() const { return int(m_held.size()); }
@@ -100,6 +102,7 @@ private:
     QString m_prefix;
     QHash<QByteArray, QPair<int, QByteArray>> m_sessions;
     int m_deleteStatus = 200;
+    QPair<int, QByteArray> m_health{200, QByteArray(R"({"status":"ok"})")};
     bool m_holdSessions = false;
     QList<std::function<void()>> m_held;
     Answerer m_answerer;

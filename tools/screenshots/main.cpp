@@ -6,6 +6,9 @@
 //   orvella_screenshots [--tolerate <warning text>]... <output folder>
 // Meant to run under a real X server (xvfb-run ... with QT_QPA_PLATFORM=xcb) for the full look.
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -31,7 +34,11 @@
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
+#include "fake_agent_service.h"
 #include "fake_service.h"
+#include "features/ai_chat/bloc/chat_bloc.h"
+#include "features/ai_chat/data/api_service.h"
+#include "platform/preferences.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
 #include "platform/sqlite_db.h"
@@ -433,6 +440,92 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
     r.goHome();
     shots.settle();
 }
+// ---- AI screens: the login page and its editor, the chat with a streamed answer (thinking
+// tile, reference link), the reference sheet and the history, from a fake agent service. ----
+QByteArray aiEvent(const QJsonObject &o)
+{
+    return test::FakeAgentService::line(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::unique_ptr<test::FakeAgentService> startAiAgent()
+{
+    auto agent = std::make_unique<test::FakeAgentService>();
+    agent->setAnswerer([](const QString &, const test::FakeService::Request &) {
+        std::optional<test::FakeAgentService::Script> s;
+        s.emplace();
+        s->intervalMs = 5;
+        const QString thinking = QString::fromUtf8("先想一想示例问题的几个方面，再用虚构的文字作答。");
+        const QString answer = QString::fromUtf8(
+            "## 示例回答\n\n这是一段**虚构**的回答，引用了一处示例来源【ID:1】。\n\n- 第一点：示例文字\n- 第二点：另一段示例 [ID:2]\n\n"
+            "> 一句引用的示例话语。\n\n| 项目 | 说明 |\n|---|---|\n| 甲 | 示例 |\n");
+        s->pieces << aiEvent({{"event", "session_created"}, {"sessionId", "shot-1"}})
+                  << aiEvent({{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"start_to_think", true}}}});
+        for (qsizetype i = 0; i < thinking.size(); i += 6)
+            s->pieces << aiEvent({{"event", "message"}, {"data", QJsonObject{{"content", thinking.mid(i, 6)}}}});
+        s->pieces << aiEvent({{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"end_to_think", true}}}});
+        for (qsizetype i = 0; i < answer.size(); i += 8)
+            s->pieces << aiEvent({{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, 8)}}}});
+        const QJsonObject chunks{
+            {"1", QJsonObject{{"document_name", QString::fromUtf8("示例文档一")}, {"content", QString::fromUtf8("示例引用内容：一段虚构的文字，只用来展示引用面板。")}}},
+            {"2", QJsonObject{{"document_name", QString::fromUtf8("示例文档二")}, {"content", QString::fromUtf8("另一段虚构的引用。")}}}};
+        s->pieces << aiEvent({{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
+                  << aiEvent({{"event", "workflow_finished"},
+                              {"data", QJsonObject{{"outputs", QJsonObject{{"content", "<think>" + thinking + "</think>" + answer}}}}}});
+        return s;
+    });
+    agent->setSessions("shot-user", QJsonDocument(QJsonObject{{"data", QJsonArray{
+        QJsonObject{{"id", "shot-1"}, {"message", QJsonArray{QJsonObject{{"role", "user"}, {"content", QString::fromUtf8("示例问题：请简单介绍一下你自己")}},
+                                                        QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
+        QJsonObject{{"id", "shot-2"}, {"name", "A sample conversation"}}}}}).toJson(QJsonDocument::Compact));
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
+    prefs.setString(AiApiService::agentIdKey, QStringLiteral("shot-agent"));
+    prefs.setString(AiApiService::userIdKey, QStringLiteral("shot-user"));
+    prefs.setBool(AiApiService::userIdModeKey, false);
+    AiApiService::init();
+    return agent;
+}
+
+void shootAi(Shooter &shots, const QString &suffix)
+{
+    AppRouter &r = AppRouter::instance();
+    r.push(QStringLiteral("/ai-login"));
+    shots.shoot(QStringLiteral("ai-login-") + suffix);
+    shots.click(QStringLiteral("editUserIdTile"));
+    if (QQuickItem *field = shots.item(QStringLiteral("userIdField")))
+        field->setProperty("text", QStringLiteral("Sample-Id1"));
+    shots.shoot(QStringLiteral("ai-edit-id-") + suffix);
+    r.goHome();
+    shots.settle();
+
+    r.push(QStringLiteral("/ai-chat"));
+    shots.shoot(QStringLiteral("ai-chat-welcome-") + suffix);
+    QObject *page = shots.current();
+    auto *bloc = page ? page->property("bloc").value<ChatBloc *>() : nullptr;
+    if (!bloc) {
+        std::fprintf(stderr, "FAIL: the chat page has no state machine\n");
+        return;
+    }
+    bloc->sendMessage(QString::fromUtf8("示例问题：请简单介绍一下你自己"));
+    if (!test::waitUntil([&] { return !bloc->isStreaming() && bloc->chatController()->count() == 2; }, 15000)) {
+        std::fprintf(stderr, "FAIL: the sample answer did not arrive\n");
+        r.goHome();
+        shots.settle();
+        return;
+    }
+    shots.click(QStringLiteral("thinkingHeader"));
+    shots.shoot(QStringLiteral("ai-chat-answer-") + suffix);
+    const QVariantMap refs = bloc->chatController()->at(1).customProperties.value(QStringLiteral("references")).toMap();
+    QObject *pageState = page->property("pageState").value<QObject *>();
+    QMetaObject::invokeMethod(pageState, "openLink", Q_ARG(QString, QStringLiteral("ref:1")), Q_ARG(QVariantMap, refs));
+    shots.shoot(QStringLiteral("ai-reference-") + suffix);
+    shots.click(QStringLiteral("referenceClose"));
+    shots.click(QStringLiteral("chatHistory"));
+    shots.shoot(QStringLiteral("ai-sessions-") + suffix);
+    r.goHome();
+    shots.settle();
+}
+// ---- end of the AI screens ----
 
 } // namespace
 
@@ -526,6 +619,13 @@ int main(int argc, char **argv)
                 placeholders.insert(location);
         }
         shots.route(QStringLiteral("/no/such/page"), QStringLiteral("not-found-") + suffix);
+    }
+
+    // The AI screens, in every look.
+    {
+        const auto agent = startAiAgent();
+        for (const Look &look : looks)
+            shootAi(shots, apply(look));
     }
 
     // A message playing.

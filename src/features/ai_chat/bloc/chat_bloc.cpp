@@ -44,9 +44,16 @@ struct ChatBloc::Answer
     bool completed = false;
     std::optional<QString> sessionAtSend;
     QPointer<AiAnswerStream> stream;
+    // The list has shown answer text already (the first text is handed over at once).
+    bool textShown = false;
 };
 
-ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this) {}
+ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
+{
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_updateTimer, &QTimer::timeout, this, &ChatBloc::flushAnswerUpdate);
+}
 
 ChatBloc::~ChatBloc()
 {
@@ -131,6 +138,7 @@ void ChatBloc::close()
     if (m_closed)
         return;
     stopAnswer(false);
+    dropAnswerUpdate();
     m_chatController.clear();
     m_closed = true;
 }
@@ -219,6 +227,39 @@ void ChatBloc::updateAnswer(const Answer &answer, const QString &text, bool stre
     m_chatController.update(ChatMessage{text, m_aiUser, QDateTime::currentDateTime(), true, props});
 }
 
+void ChatBloc::scheduleAnswerUpdate(const std::shared_ptr<Answer> &answer)
+{
+    constexpr qint64 kFrameMs = 16;
+    if (m_pendingUpdate && m_pendingUpdate != answer)
+        flushAnswerUpdate();
+    m_pendingUpdate = answer;
+    const qint64 since = m_sinceUpdate.isValid() ? m_sinceUpdate.elapsed() : kFrameMs;
+    if ((since >= kFrameMs && !m_updateTimer.isActive()) || (!answer->textShown && !answer->text.isEmpty())) {
+        flushAnswerUpdate();
+        return;
+    }
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start(int(std::max<qint64>(0, kFrameMs - since)));
+}
+
+void ChatBloc::flushAnswerUpdate()
+{
+    m_updateTimer.stop();
+    const std::shared_ptr<Answer> answer = std::exchange(m_pendingUpdate, nullptr);
+    if (!answer)
+        return;
+    // Built now, from the answer as it stands: the pieces in between cost no copy of the text.
+    updateAnswer(*answer, answer->text.isEmpty() ? kThinking : answer->text, true, answer->text);
+    answer->textShown = !answer->text.isEmpty();
+    m_sinceUpdate.start();
+}
+
+void ChatBloc::dropAnswerUpdate()
+{
+    m_updateTimer.stop();
+    m_pendingUpdate.reset();
+}
+
 void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event)
 {
     if (answer->completed)
@@ -276,7 +317,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
             }
             if (endFlag)
                 answer->inThinking = false;
-            updateAnswer(*answer, answer->text.isEmpty() ? kThinking : answer->text, true, answer->text);
+            scheduleAnswerUpdate(answer);
         }
     }
 
@@ -287,6 +328,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
             const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
             const QString output = content.isString() ? content.toString() : QString();
             if (!output.isEmpty()) {
+                flushAnswerUpdate();
                 static const QRegularExpression think(QStringLiteral("<think>.*?</think>"),
                                                       QRegularExpression::DotMatchesEverythingOption);
                 QString finalAnswer = QString(output).remove(think).trimmed();
@@ -304,6 +346,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         answer->completed = true;
         const QCborValue err = event.value(QStringLiteral("error"));
         const QString message = kFailureMark + (present(err) ? AiApiService::text(err) : kUnknownError);
+        flushAnswerUpdate();
         const std::optional<ChatMessage> current = m_chatController.find(answer->id);
         if (current && answer->text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
             // Nothing of the answer arrived: the placeholder itself tells the failure.
@@ -339,6 +382,7 @@ void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::op
 {
     // However it ended, the answer no longer reads as arriving; one that got no answer text
     // says why instead of "Loading...".
+    flushAnswerUpdate();
     if (std::optional<ChatMessage> current = m_chatController.find(answer->id)) {
         ChatMessage m = *current;
         bool changed = false;
@@ -376,6 +420,7 @@ void ChatBloc::_onStreamCompleted(std::optional<QString> sessionId)
 
 void ChatBloc::markStopped(const QString &id)
 {
+    flushAnswerUpdate();
     const std::optional<ChatMessage> current = m_chatController.find(id);
     if (!current)
         return;
@@ -390,6 +435,8 @@ void ChatBloc::markStopped(const QString &id)
 bool ChatBloc::stopAnswer(bool stopped)
 {
     const bool running = m_answer != nullptr;
+    if (!stopped)
+        dropAnswerUpdate(); // the conversation it belonged to is going
     if (m_answer) {
         m_answer->completed = true;
         if (m_answer->stream)
@@ -443,10 +490,12 @@ QCoro::Task<> ChatBloc::_onDeleteSession(QString sessionId)
         ChatState next = m_state;
         next.error = failureText(e);
         emitState(next);
+        emit sessionDeleteFailed(sessionId);
         co_return;
     }
     if (!self || m_closed)
         co_return;
+    emit sessionDeleted(sessionId);
     if (m_state.currentSessionId == sessionId) {
         stopAnswer(false);
         ++m_conversation;

@@ -4,7 +4,9 @@
 #include <QCborValue>
 #include <QCoroTask>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -83,6 +85,9 @@ signals:
     void isLoadingChanged();
     void isStreamingChanged();
     void errorChanged();
+    // The outcome of a DeleteSession, for a list that took the row away at once.
+    void sessionDeleted(const QString &sessionId);
+    void sessionDeleteFailed(const QString &sessionId);
 
 private:
     struct Answer;
@@ -100,6 +105,12 @@ private:
     void onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event);
     void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure);
     void updateAnswer(const Answer &answer, const QString &text, bool streaming, const QString &finalAnswer);
+    // A streamed piece changed the answer: the list hears of it at most once a frame, the first
+    // change at once; flushAnswerUpdate hands a waiting change over now, before anything else
+    // touches the list, and dropAnswerUpdate forgets it with the conversation.
+    void scheduleAnswerUpdate(const std::shared_ptr<Answer> &answer);
+    void flushAnswerUpdate();
+    void dropAnswerUpdate();
     void finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
                       const std::optional<QString> &completedSession);
     // Stops the running answer's listener and its mark; with markStopped the answer reads as a
@@ -114,6 +125,9 @@ private:
     std::optional<QVariantMap> m_references;
     std::shared_ptr<Answer> m_answer;
     std::optional<QString> m_currentAiMessageId;
+    std::shared_ptr<Answer> m_pendingUpdate;
+    QTimer m_updateTimer;
+    QElapsedTimer m_sinceUpdate;
     // Bumped whenever the conversation shown is replaced, so a slow rebuild can't land in
     // another conversation; and per session-list request, so only the latest is published.
     quint64 m_conversation = 0;

@@ -51,13 +51,9 @@ void AiAnswerStream::onData(const QByteArray &piece)
 {
     if (m_done || m_endPending || m_failurePending)
         return;
-    try {
-        m_queue += m_parser.feed(piece);
-    } catch (const SseDecodeError &e) {
-        m_http.abort();
-        m_failurePending = QString::fromUtf8(e.what());
-    }
-    drain();
+    m_raw += piece;
+    if (!m_drainQueued)
+        drain();
 }
 
 void AiAnswerStream::drain()
@@ -69,13 +65,32 @@ void AiAnswerStream::drain()
     QElapsedTimer slice;
     slice.start();
     QPointer<AiAnswerStream> self(this);
-    while (m_next < m_queue.size()) {
+    constexpr qsizetype kParseBytes = 4096;
+    while (m_next < m_queue.size() || (m_rawNext < m_raw.size() && !m_failurePending)) {
         if (slice.nsecsElapsed() > kSliceNs) {
             if (!m_drainQueued) {
                 m_drainQueued = true;
                 QTimer::singleShot(0, this, &AiAnswerStream::drain);
             }
             return;
+        }
+        if (m_next >= m_queue.size()) {
+            // Parsed events are all handed over: parse the next slice of bytes.
+            m_queue.clear();
+            m_next = 0;
+            const qsizetype n = std::min(kParseBytes, m_raw.size() - m_rawNext);
+            try {
+                m_queue = m_parser.feed(m_raw.mid(m_rawNext, n));
+            } catch (const SseDecodeError &e) {
+                m_http.abort();
+                m_failurePending = QString::fromUtf8(e.what());
+            }
+            m_rawNext += n;
+            if (m_rawNext >= m_raw.size()) {
+                m_raw.clear();
+                m_rawNext = 0;
+            }
+            continue;
         }
         const QCborMap e = m_queue.at(m_next++);
         emit event(e);
@@ -89,7 +104,7 @@ void AiAnswerStream::drain()
 
 void AiAnswerStream::finish()
 {
-    if (m_done || m_next < m_queue.size())
+    if (m_done || m_next < m_queue.size() || (m_rawNext < m_raw.size() && !m_failurePending))
         return;
     if (m_failurePending) {
         const QString message = *m_failurePending;

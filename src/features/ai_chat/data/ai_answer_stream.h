@@ -49,6 +49,9 @@ private:
     bool m_drainQueued = false;
     bool m_endPending = false;
     std::optional<QString> m_failurePending;
+    // Bytes received but not parsed yet: a large burst is parsed a slice at a time too.
+    QByteArray m_raw;
+    qsizetype m_rawNext = 0;
     SseParser m_parser;
     bool m_done = false;
     bool m_cancelled = false;

@@ -1,7 +1,86 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Orvella
 
-PlaceholderPage {
-    title: S.AIChat
-    note: ""
+// The AI chat: one conversation of the page's own state machine, a new conversation and the
+// history in the title bar. Leaving the page ends its conversation.
+Page {
+    id: page
+    objectName: "chatPage"
+
+    readonly property alias bloc: chatBloc
+    readonly property alias pageState: pageState
+
+    ChatBloc {
+        id: chatBloc
+    }
+    ChatPageState {
+        id: pageState
+        onReferenceOpened: (name, hasName, content) => referenceSheet.openWith(name, hasName, content)
+        onCopied: notice => snack.show(notice)
+    }
+
+    Component.onCompleted: chatBloc.loadSessions()
+    Component.onDestruction: chatBloc.close()
+    // Sheets left open go with the page.
+    StackView.onDeactivated: {
+        referenceSheet.close()
+        sessionsSheet.close()
+    }
+
+    background: Rectangle { color: AppTheme.surface }
+
+    header: AppBar {
+        title: S.AIChat
+        centerTitle: true
+        onBackClicked: Router.pop()
+        ToolButton {
+            objectName: "newConversation"
+            contentItem: AppIcon { name: "add_comment" }
+            ToolTip.visible: hovered
+            ToolTip.text: S.NewConversation
+            onClicked: chatBloc.newChat()
+        }
+        ToolButton {
+            objectName: "chatHistory"
+            contentItem: AppIcon { name: "manage_history" }
+            ToolTip.visible: hovered
+            ToolTip.text: S.ChatHistory
+            onClicked: sessionsSheet.open()
+        }
+    }
+
+    ChatView {
+        id: chatView
+        objectName: "chatView"
+        anchors.fill: parent
+        model: chatBloc.chatController
+        currentUserId: chatBloc.user.id
+        loading: chatBloc.isStreaming
+        welcomeTitle: S.welcomeAI
+        welcomeHeading: S.youCanAsk
+        examples: [S.canYourself, S.whatMe]
+        inputHint: S.enterQuestion + "..."
+        accent: AppTheme.primary
+        onSendRequested: text => chatBloc.sendMessage(text)
+        onStopRequested: chatBloc.cancelGeneration()
+        bubble: Component {
+            ChatBubble {
+                pageState: page.pageState // qmllint disable unqualified
+                windowWidth: page.width // qmllint disable unqualified
+            }
+        }
+    }
+
+    ReferenceSheet {
+        id: referenceSheet
+    }
+    SessionsSheet {
+        id: sessionsSheet
+        bloc: chatBloc
+    }
+    AiSnackBar {
+        id: snack
+    }
 }

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// One message of the conversation: the user's question in a bubble at the right, an answer
+// across the width with its thinking tile, its Markdown text whose reference marks are links,
+// and Copy once it is finished.
+Item {
+    id: bubble
+    // The message's roles (text, isStreaming, thinkingProcess, references, ...).
+    property var message
+    property bool isUser: false
+    property ChatPageState pageState
+    // The width a user bubble may take at most: 70 % of the window's.
+    property real windowWidth: width
+
+    readonly property string text: message ? message.text : ""
+    readonly property bool streaming: message ? message.isStreaming : false
+    readonly property string thinking: message ? message.thinkingProcess : ""
+    readonly property var references: message ? message.references : ({})
+
+    implicitHeight: isUser ? userBox.height : answer.implicitHeight
+    height: implicitHeight
+
+    Rectangle {
+        id: userBox
+        objectName: "userBubble"
+        visible: bubble.isUser
+        anchors.right: parent.right
+        width: Math.min(userText.implicitWidth, Math.min(bubble.windowWidth * 0.7, bubble.width) - 28) + 28
+        height: userText.implicitHeight + 20
+        radius: 16
+        color: AppTheme.primary
+        Label {
+            id: userText
+            x: 14
+            y: 10
+            width: parent.width - 28
+            text: bubble.isUser ? bubble.text : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            color: "white"
+        }
+    }
+
+    ColumnLayout {
+        id: answer
+        objectName: "answerBlock"
+        visible: !bubble.isUser
+        width: parent.width
+        spacing: 6
+
+        ThinkingTile {
+            objectName: "thinkingTile"
+            visible: !bubble.isUser && bubble.thinking !== ""
+            Layout.fillWidth: true
+            thinking: bubble.thinking
+            streaming: bubble.streaming
+        }
+        Rectangle {
+            visible: !bubble.isUser && bubble.thinking !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: AppTheme.outlineVariant
+        }
+        MarkdownView {
+            objectName: "answerText"
+            Layout.fillWidth: true
+            markdown: bubble.isUser || !bubble.pageState ? "" : bubble.pageState.convertReferencesToLinks(bubble.text, bubble.references)
+            color: AppTheme.onSurface
+            linkColor: AppTheme.primary
+            quoteColor: AppTheme.onSurfaceVariant
+            quoteBarColor: AppTheme.outline
+            codeBackground: AppTheme.surfaceContainerHigh
+            ruleColor: AppTheme.outlineVariant
+            selectionColor: AppTheme.primaryContainer
+            selectedTextColor: AppTheme.onPrimaryContainer
+            onLinkTapped: link => {
+                if (bubble.pageState)
+                    bubble.pageState.openLink(link, bubble.references)
+            }
+        }
+        Button {
+            objectName: "copyAnswer"
+            visible: !bubble.isUser && !bubble.streaming
+            flat: true
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 4
+            bottomPadding: 4
+            implicitHeight: 30
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.color: AppTheme.outlineVariant
+            }
+            contentItem: RowLayout {
+                spacing: 4
+                AppIcon { name: "content_copy"; size: 14; color: AppTheme.onSurfaceVariant }
+                Label { text: S.Copy; font.pixelSize: 12; color: AppTheme.onSurfaceVariant }
+            }
+            onClicked: {
+                if (bubble.pageState)
+                    bubble.pageState.copyToClipboard(bubble.text)
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvella
+
+// The model's thinking of one answer, collapsed at first.
+ColumnLayout {
+    id: tile
+    property string thinking
+    property bool streaming: false
+    property bool expanded: false
+    spacing: 0
+
+    ItemDelegate {
+        objectName: "thinkingHeader"
+        Layout.fillWidth: true
+        leftPadding: 8
+        rightPadding: 8
+        onClicked: tile.expanded = !tile.expanded
+        contentItem: RowLayout {
+            spacing: 8
+            AppIcon {
+                name: tile.streaming ? "autorenew" : "psychology"
+                size: 20
+                color: AppTheme.onSurfaceVariant
+            }
+            Label {
+                objectName: "thinkingLabel"
+                text: tile.streaming ? S.thinking : S.CompleteThinking
+                font.weight: Font.DemiBold
+                color: AppTheme.onSurfaceVariant
+            }
+            BusyIndicator {
+                objectName: "thinkingSpinner"
+                visible: tile.streaming
+                running: tile.streaming
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                padding: 0
+            }
+            Item { Layout.fillWidth: true }
+            AppIcon {
+                name: tile.expanded ? "expand_less" : "expand_more"
+                size: 20
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+    }
+    Rectangle {
+        objectName: "thinkingBody"
+        visible: tile.expanded
+        Layout.fillWidth: true
+        Layout.preferredHeight: thinkingText.implicitHeight + 24
+        radius: 8
+        color: AppTheme.surfaceContainer
+        Label {
+            id: thinkingText
+            objectName: "thinkingText"
+            x: 12
+            y: 12
+            width: parent.width - 24
+            text: tile.thinking
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            lineHeight: 1.6
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvella
+
+// A conversation over a message list model: the messages oldest first, each drawn by `bubble`
+// (an item with the properties `message`, the row's roles, and `isUser`), a typing indicator
+// while loading, a welcome with example questions until the first question, and an input of
+// one to five lines that sends on Enter and turns into Stop while loading.
+Item {
+    id: view
+
+    property alias model: list.model
+    property Component bubble
+    property string currentUserId
+    property bool loading: false
+    // Offer Stop while loading.
+    property bool stopEnabled: true
+    property string welcomeTitle
+    property string welcomeHeading
+    property var examples: []
+    property string inputHint
+    property real maximumContentWidth: 960
+    property color accent: Material.accent
+    readonly property alias listView: list
+    readonly property alias input: input
+
+    signal sendRequested(string text)
+    signal stopRequested()
+
+    ChatViewController {
+        id: controller
+        model: view.model
+        currentUserId: view.currentUserId
+        loading: view.loading
+        onSendRequested: text => view.sendRequested(text)
+        onScrollToRequested: row => scroller.scrollTo(row)
+    }
+
+    function send(text) {
+        if (controller.submit(text))
+            input.clear()
+    }
+
+    // A question of the user glides into view; answers growing below never move the list.
+    QtObject {
+        id: scroller
+        property int row: -1
+        function scrollTo(r) {
+            row = r
+            Qt.callLater(scroller.run)
+        }
+        function run() {
+            if (row < 0 || row >= list.count)
+                return
+            const from = list.contentY
+            list.positionViewAtIndex(row, ListView.Beginning)
+            const to = list.contentY
+            list.contentY = from
+            scrollAnimation.stop()
+            scrollAnimation.from = from
+            scrollAnimation.to = to
+            scrollAnimation.start()
+        }
+    }
+    NumberAnimation {
+        id: scrollAnimation
+        target: list
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "chatList"
+                width: Math.min(parent.width, view.maximumContentWidth)
+                height: parent.height
+                anchors.horizontalCenter: parent.horizontalCenter
+                clip: true
+                spacing: 12
+                topMargin: 12
+                bottomMargin: 12
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Item {
+                    id: row
+                    required property var model
+                    width: ListView.view.width
+                    height: loader.height
+                    Loader {
+                        id: loader
+                        x: 16
+                        width: row.width - 32
+                        sourceComponent: view.bubble // qmllint disable unqualified
+                        onLoaded: {
+                            item.message = Qt.binding(() => row.model)
+                            item.isUser = Qt.binding(() => row.model.authorId === view.currentUserId)
+                        }
+                    }
+                }
+                footer: Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: view.loading ? 40 : 0 // qmllint disable unqualified
+                    TypingIndicator {
+                        objectName: "typingIndicator"
+                        visible: view.loading // qmllint disable unqualified
+                        running: view.loading // qmllint disable unqualified
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: view.accent // qmllint disable unqualified
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "chatWelcome"
+                visible: controller.welcomeVisible
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 480)
+                spacing: 12
+                AppIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "smart_toy"
+                    size: 56
+                    color: view.accent
+                }
+                Label {
+                    objectName: "chatWelcomeTitle"
+                    Layout.fillWidth: true
+                    text: view.welcomeTitle
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 22
+                    font.bold: true
+                    color: AppTheme.onSurface
+                }
+                Label {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    text: view.welcomeHeading
+                    horizontalAlignment: Text.AlignHCenter
+                    color: AppTheme.onSurfaceVariant
+                }
+                Repeater {
+                    model: view.examples
+                    delegate: ItemDelegate {
+                        id: example
+                        required property string modelData
+                        required property int index
+                        objectName: "chatExample" + index
+                        Layout.fillWidth: true
+                        text: modelData
+                        background: Rectangle {
+                            radius: 12
+                            color: example.down ? AppTheme.surfaceContainerHighest : AppTheme.surfaceContainerHigh
+                            border.color: AppTheme.outlineVariant
+                        }
+                        onClicked: view.send(modelData) // qmllint disable unqualified
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: inputRow.implicitHeight + 16
+            color: AppTheme.surface
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 1
+                color: AppTheme.outlineVariant
+            }
+            RowLayout {
+                id: inputRow
+                width: Math.min(parent.width, view.maximumContentWidth) - 24
+                anchors.centerIn: parent
+                spacing: 8
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: scroll.height + 12
+                    radius: 20
+                    color: AppTheme.surfaceContainerHigh
+                    ScrollView {
+                        id: scroll
+                        x: 12
+                        y: 6
+                        width: parent.width - 24
+                        // One to five lines, growing with the text.
+                        height: Math.min(Math.max(input.implicitHeight, lineHeight.height + input.topPadding + input.bottomPadding),
+                                         lineHeight.height * 5 + input.topPadding + input.bottomPadding)
+                        TextArea {
+                            id: input
+                            objectName: "chatInput"
+                            placeholderText: view.inputHint
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            font.pixelSize: 15
+                            background: null
+                            topPadding: 4
+                            bottomPadding: 4
+                            leftPadding: 0
+                            rightPadding: 0
+                            Keys.onPressed: event => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                                    return
+                                const action = controller.keyAction((event.modifiers & Qt.ShiftModifier) !== 0,
+                                                                           input.inputMethodComposing)
+                                if (action === ChatViewController.LeaveToInputMethod) {
+                                    event.accepted = false
+                                } else if (action === ChatViewController.NewLine) {
+                                    input.insert(input.cursorPosition, "\n")
+                                    event.accepted = true
+                                } else {
+                                    view.send(input.text)
+                                    event.accepted = true
+                                }
+                            }
+                        }
+                        TextMetrics {
+                            id: lineHeight
+                            font: input.font
+                            text: "Mg"
+                        }
+                    }
+                }
+                RoundButton {
+                    id: sendButton
+                    objectName: "chatSend"
+                    visible: !(view.loading && view.stopEnabled)
+                    enabled: !view.loading && input.text.trim().length > 0
+                    Material.background: view.accent
+                    contentItem: AppIcon { name: "send"; color: "white"; size: 22 }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Send message"
+                    onClicked: view.send(input.text)
+                }
+                RoundButton {
+                    objectName: "chatStop"
+                    visible: view.loading && view.stopEnabled
+                    Material.background: view.accent
+                    contentItem: AppIcon { name: "stop"; color: "white"; size: 22 }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Stop generating"
+                    onClicked: view.stopRequested()
+                }
+            }
+        }
+    }
+}

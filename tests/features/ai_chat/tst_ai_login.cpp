@@ -1,0 +1,262 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "common/app_options.h"
+#include "fake_agent_service.h"
+#include "fake_service.h"
+#include "features/ai_chat/data/api_service.h"
+#include "features/ai_chat/pages/ai_login_state.h"
+#include "generated/l10n.h"
+#include "platform/preferences.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using orv::test::FakeAgentService;
+using orv::test::FakeService;
+
+// The AI login page in the running root view, offscreen: the id at first use, the health
+// check, the three outcomes of the start button, the refresh of the agent's address, copying
+// and the editor sheet.
+class TestAiLogin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<FakeService> m_catalog;
+    std::unique_ptr<FakeAgentService> m_agent;
+    std::unique_ptr<test::QmlWindow> m_ui;
+
+    QQuickItem *page() const
+    {
+        QQuickItem *host = m_ui->item("routeHost");
+        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    AiLoginState *state() const
+    {
+        return page() ? page()->property("loginState").value<AiLoginState *>() : nullptr;
+    }
+    int settingsRequests() const
+    {
+        return int(m_catalog->requests().filter(QStringLiteral("Message.Setting.Wechat")).size());
+    }
+    int healthRequests() const { return int(m_agent->requests().filter(QStringLiteral("/api/health")).size()); }
+    QString snack() const
+    {
+        QQuickItem *s = m_ui->item("aiSnack");
+        return s && s->isVisible() ? m_ui->item("aiSnackText")->property("text").toString() : QString();
+    }
+    void hideSnack()
+    {
+        if (QQuickItem *s = m_ui->item("aiSnack"))
+            s->setVisible(false);
+    }
+    void serveSettings(bool withAgent)
+    {
+        QJsonObject data{{"messageZhVer", "1"}};
+        if (withAgent) {
+            data.insert("aiBaseUrl", m_agent->baseUrl().toString());
+            data.insert("agentId", "A1");
+        }
+        m_catalog->setOperation(QStringLiteral("Message.Setting.Wechat"), data);
+    }
+    void openLogin()
+    {
+        AppRouter::instance().push(QStringLiteral("/ai-login"));
+        QVERIFY(m_ui->settle());
+        QVERIFY(state());
+        QTRY_VERIFY(!state()->isLoading());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        m_catalog = std::make_unique<FakeService>();
+        m_agent = std::make_unique<FakeAgentService>();
+        test::setUpAppServices();
+        AppOptions::current().catalogUrl = m_catalog->baseUrl().toString();
+        m_ui = std::make_unique<test::QmlWindow>();
+        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
+        QVERIFY(m_ui->settle());
+    }
+    void cleanupTestCase() { m_ui.reset(); }
+    void init()
+    {
+        Preferences &p = Preferences::instance();
+        for (const QString &k : {AiApiService::userIdKey, AiApiService::userIdModeKey, AiApiService::baseUrlKey,
+                                 AiApiService::agentIdKey})
+            p.remove(k);
+        m_catalog->clearRequests();
+        m_agent->clearRequests();
+        m_agent->setHealth(200, R"({"status":"ok"})");
+        serveSettings(true);
+        hideSnack();
+    }
+    void cleanup()
+    {
+        AppRouter::instance().goHome();
+        QVERIFY(m_ui->settle());
+        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
+    }
+
+    void firstUseMakesAUuid()
+    {
+        openLogin();
+        const QString id = state()->userId();
+        static const QRegularExpression v4(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QVERIFY2(v4.match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), id);
+        QCOMPARE(Preferences::instance().getBool(AiApiService::userIdModeKey), true);
+        QCOMPARE(m_ui->item("userIdText")->property("text").toString(), id);
+        QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().UUIDGeneration());
+    }
+
+    void aStoredIdAndMode_data()
+    {
+        QTest::addColumn<QVariant>("storedId");
+        QTest::addColumn<QVariant>("storedMode");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("mode");
+        QTest::newRow("an id without a mode") << QVariant("my-own-id") << QVariant() << true << true;
+        QTest::newRow("a custom id") << QVariant("my-own-id") << QVariant(false) << true << false;
+        QTest::newRow("an empty id with mode false") << QVariant("") << QVariant(false) << false << true;
+    }
+    void aStoredIdAndMode()
+    {
+        QFETCH(QVariant, storedId);
+        QFETCH(QVariant, storedMode);
+        QFETCH(bool, kept);
+        QFETCH(bool, mode);
+        Preferences &p = Preferences::instance();
+        p.setString(AiApiService::userIdKey, storedId.toString());
+        if (storedMode.isValid())
+            p.setBool(AiApiService::userIdModeKey, storedMode.toBool());
+        openLogin();
+        if (kept)
+            QCOMPARE(state()->userId(), storedId.toString());
+        else
+            QCOMPARE(state()->userId().size(), 36);
+        QCOMPARE(state()->useUuid(), mode);
+        QCOMPARE(m_ui->item("editUserIdTileSubtitle")->property("text").toString(),
+                 mode ? S::of().UUIDAutomaticGeneration() : S::of().UsingCustomID());
+    }
+
+    void aTapAfterAHealthyCheckOpensTheChat()
+    {
+        Preferences::instance().setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
+        Preferences::instance().setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        openLogin();
+        QTRY_VERIFY(state()->agentAvailable());
+        AiLoginState *login = state();
+        const QString id = login->userId();
+        QVERIFY(m_ui->click("startAiChat"));
+        login->navigateToChat(); // a second tap while the chat page is pushed pushes nothing
+        QVERIFY(m_ui->settle());
+        QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-chat"));
+        QCOMPARE(AppRouter::instance().depth(), 3);
+        QCOMPARE(settingsRequests(), 0);
+        QCOMPARE(AiApiService::userId(), std::optional<QString>(id));
+    }
+
+    void aTapDuringTheCheckTakesTheFailurePath()
+    {
+        Preferences::instance().setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
+        Preferences::instance().setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        AppRouter::instance().push(QStringLiteral("/ai-login"));
+        QTRY_VERIFY(state());
+        QTRY_VERIFY(!state()->isLoading());
+        // The check has not answered before this turn of the event loop ends.
+        QVERIFY(!state()->agentAvailable());
+        state()->navigateToChat();
+        QCOMPARE(snack(), S::of().ConnectionFailure());
+        QVERIFY(state()->refreshing());
+        QTRY_VERIFY(!state()->refreshing());
+        QVERIFY(state()->agentAvailable());
+        QCOMPARE(settingsRequests(), 1);
+        QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-login"));
+        state()->navigateToChat(); // the next tap
+        QVERIFY(m_ui->settle());
+        QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-chat"));
+    }
+
+    void withoutAnAgentEveryTapFailsAndRefreshesOnce()
+    {
+        serveSettings(false);
+        openLogin();
+        QVERIFY(!state()->agentAvailable());
+        for (int round = 1; round <= 2; ++round) {
+            hideSnack();
+            QVERIFY(m_ui->click("startAiChat"));
+            QCOMPARE(snack(), S::of().ConnectionFailure());
+            hideSnack();
+            state()->navigateToChat(); // joins the refresh that runs
+            QCOMPARE(snack(), S::of().ConnectionFailure());
+            QTRY_VERIFY(!state()->refreshing());
+            QCOMPARE(settingsRequests(), round);
+            QCOMPARE(AppRouter::instance().currentLocation(), QStringLiteral("/ai-login"));
+        }
+        QCOMPARE(healthRequests(), 0);
+    }
+
+    void healthReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("healthy");
+        QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok"})") << true;
+        QTest::newRow("an error status with ok") << 503 << QByteArray(R"({"status":"ok"})") << true;
+        QTest::newRow("another status text") << 200 << QByteArray(R"({"status":"down"})") << false;
+        QTest::newRow("not JSON") << 200 << QByteArray("ok") << false;
+        QTest::newRow("an array") << 200 << QByteArray(R"(["ok"])") << false;
+    }
+    void healthReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, healthy);
+        m_agent->setHealth(status, body);
+        QCOMPARE(test::runSync(AiLoginState::checkHealth(m_agent->baseUrl())), healthy);
+    }
+
+    void copyPutsTheIdOnTheClipboard()
+    {
+        openLogin();
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(m_ui->click("copyUserIdTile"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), state()->userId());
+        QCOMPARE(snack(), S::of().idHasCopied());
+    }
+
+    void theEditorSavesACustomId()
+    {
+        openLogin();
+        QVERIFY(m_ui->click("editUserIdTile"));
+        QTRY_VERIFY(m_ui->item("manualModeTile") && m_ui->item("manualModeTile")->isVisible());
+        QVERIFY(m_ui->click("manualModeTile"));
+        QQuickItem *field = m_ui->item("userIdField");
+        QTRY_VERIFY(field->isVisible());
+        field->setProperty("text", QStringLiteral("Xq7!Rt2@Lm9"));
+        QTRY_VERIFY(m_ui->item("editSave")->property("enabled").toBool());
+        // The button lies below the fold of the window's height: pressed without the pointer.
+        QVERIFY(QMetaObject::invokeMethod(m_ui->item("editSave"), "clicked"));
+        QTRY_COMPARE(state()->userId(), QStringLiteral("Xq7!Rt2@Lm9"));
+        QVERIFY(!state()->useUuid());
+        QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), QStringLiteral("Xq7!Rt2@Lm9"));
+        QCOMPARE(Preferences::instance().getBool(AiApiService::userIdModeKey), false);
+        QTRY_COMPARE(m_ui->item("userIdText")->property("text").toString(), QStringLiteral("Xq7!Rt2@Lm9"));
+        QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().CustomID());
+        QCOMPARE(snack(), S::of().CustomIDUpdated());
+    }
+};
+
+QTEST_MAIN(TestAiLogin)
+#include "tst_ai_login.moc"

@@ -1,0 +1,255 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "fake_agent_service.h"
+#include "features/ai_chat/bloc/chat_bloc.h"
+#include "features/ai_chat/data/api_service.h"
+#include "generated/l10n.h"
+#include "platform/preferences.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+using orv::test::FakeAgentService;
+
+namespace {
+
+QByteArray sseEvent(const QJsonObject &o)
+{
+    return FakeAgentService::line(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// The chat page in the running root view, offscreen, against the fake agent service: sending by
+// Enter, the button and the examples, Stop, Copy, the reference links and the reference sheet.
+class TestChatPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<FakeAgentService> m_agent;
+    std::unique_ptr<test::QmlWindow> m_ui;
+
+    QQuickItem *page() const
+    {
+        QQuickItem *host = m_ui->item("routeHost");
+        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    ChatBloc *bloc() const { return page() ? page()->property("bloc").value<ChatBloc *>() : nullptr; }
+    QQuickItem *input() const { return m_ui->item("chatInput"); }
+    QStringList questions() const
+    {
+        QStringList out;
+        for (const auto &r : m_agent->requestDetails()) {
+            if (r.method == QLatin1String("POST"))
+                out << QJsonDocument::fromJson(r.body).object().value("query").toString();
+        }
+        return out;
+    }
+    void typeInto(const QString &text)
+    {
+        input()->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(m_ui->window(), c.toLatin1());
+    }
+    // The items of objectName under the answer rows, newest last.
+    QList<QQuickItem *> items(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        QQuickItem *list = m_ui->item("chatList");
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == name)
+                out << i;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        if (list)
+            walk(list);
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        return out;
+    }
+    int visibleCount(const QString &name) const
+    {
+        const QList<QQuickItem *> all = items(name);
+        return int(std::count_if(all.cbegin(), all.cend(), [](QQuickItem *i) { return i->isVisible(); }));
+    }
+    QQuickItem *lastVisible(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        for (QQuickItem *i : items(name)) {
+            if (i->isVisible())
+                found = i;
+        }
+        return found;
+    }
+    // Clicks the first character of `text` in a Markdown view.
+    void clickText(QQuickItem *edit, const QString &text)
+    {
+        QString all;
+        QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, all), Q_ARG(int, 0),
+                                  Q_ARG(int, edit->property("length").toInt()));
+        const int at = int(all.indexOf(text));
+        QVERIFY2(at >= 0, qPrintable(all));
+        QRectF r;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, at + 1));
+        const QPointF p = edit->mapToScene(QPointF(r.x() + 1, r.y() + r.height() / 2));
+        QTest::mouseClick(m_ui->window(), Qt::LeftButton, {}, p.toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        test::setUpAppServices();
+        m_agent = std::make_unique<FakeAgentService>();
+        m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
+            std::optional<FakeAgentService::Script> s;
+            if (q != QLatin1String("refs"))
+                return s;
+            s.emplace();
+            const QJsonObject chunks{{"3", QJsonObject{{"document_name", "Doc"}, {"content", "Body"}}}};
+            s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "See [ID:3] or "}}}})
+                      << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "[web](http://127.0.0.1:1/x)"}}}})
+                      << sseEvent({{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
+                      << sseEvent({{"event", "done"}});
+            return s;
+        });
+        Preferences &p = Preferences::instance();
+        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
+        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        p.setString(AiApiService::userIdKey, QStringLiteral("page-user"));
+        AiApiService::init();
+        m_ui = std::make_unique<test::QmlWindow>();
+        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
+        QVERIFY(m_ui->settle());
+    }
+    void cleanupTestCase() { m_ui.reset(); }
+    void init()
+    {
+        m_agent->clearRequests();
+        AppRouter::instance().push(QStringLiteral("/ai-chat"));
+        QVERIFY(m_ui->settle());
+        QCOMPARE(page()->objectName(), QString("chatPage"));
+        QVERIFY(bloc());
+    }
+    void cleanup()
+    {
+        AppRouter::instance().goHome();
+        QVERIFY(m_ui->settle());
+        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
+    }
+
+    void copyOnlyOnceFinished()
+    {
+        QVERIFY(m_ui->item("chatWelcome")->isVisible());
+        typeInto(QStringLiteral("slow"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY(bloc()->isStreaming());
+        QTRY_COMPARE(questions(), QStringList{"slow"});
+        QVERIFY(!m_ui->item("chatWelcome")->isVisible());
+        QTRY_VERIFY(lastVisible("answerText"));
+        QVERIFY(!lastVisible("copyAnswer")); // nothing to copy while it streams
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+
+        QGuiApplication::clipboard()->clear();
+        typeInto(QStringLiteral("hi"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
+        QTRY_COMPARE(visibleCount("copyAnswer"), 2);
+        QQuickItem *copy = lastVisible("copyAnswer");
+        QVERIFY(copy);
+        m_ui->click(copy);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("答案【id：3】[ID:03]"));
+        QTRY_COMPARE(m_ui->item("aiSnackText")->property("text").toString(), "✅ " + S::of().CopyClipboard());
+    }
+
+    void enterSendsTheTrimmedTextAndNothingBlank()
+    {
+        typeInto(QStringLiteral("   "));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTest::keyClick(m_ui->window(), Qt::Key_Enter);
+        QCOMPARE(input()->property("text").toString(), QStringLiteral("   "));
+        input()->setProperty("text", QString());
+        typeInto(QStringLiteral("a"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return, Qt::ShiftModifier);
+        typeInto(QStringLiteral("b"));
+        QCOMPARE(input()->property("text").toString(), QStringLiteral("a\nb"));
+        QCOMPARE(bloc()->chatController()->count(), 0);
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_COMPARE(questions(), QStringList{"a\nb"});
+        QCOMPARE(input()->property("text").toString(), QString());
+        QCOMPARE(bloc()->chatController()->at(0).text, QStringLiteral("a\nb"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
+    }
+
+    void enterWhileAnsweringSendsNothingAndStopEndsIt()
+    {
+        typeInto(QStringLiteral("slow"));
+        QVERIFY(m_ui->click("chatSend"));
+        QTRY_VERIFY(m_ui->item("chatStop") && m_ui->item("chatStop")->isVisible());
+        QVERIFY(!m_ui->item("chatSend")->isVisible());
+        QVERIFY(m_ui->item("typingIndicator")->isVisible());
+        typeInto(QStringLiteral("again"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QCOMPARE(input()->property("text").toString(), QStringLiteral("again"));
+        QTRY_COMPARE(questions(), QStringList{"slow"});
+        QCOMPARE(bloc()->chatController()->count(), 2);
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+        QCOMPARE(bloc()->chatController()->at(1).text, ChatBloc::kStopped);
+        QTRY_VERIFY(m_ui->item("chatSend")->isVisible());
+        QTRY_VERIFY(lastVisible("copyAnswer")); // a stopped answer can be copied
+        QCOMPARE(questions(), QStringList{"slow"});
+    }
+
+    void anExampleSendsAndNoWelcomeAfterANewConversation()
+    {
+        QVERIFY(m_ui->item("chatWelcome")->isVisible());
+        QVERIFY(m_ui->click("chatExample1"));
+        QTRY_COMPARE(questions(), QStringList{S::of().whatMe()});
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
+        QVERIFY(!m_ui->item("chatWelcome")->isVisible());
+        QVERIFY(m_ui->click("newConversation"));
+        QTRY_COMPARE(bloc()->chatController()->count(), 0);
+        QVERIFY(!m_ui->item("chatWelcome")->isVisible());
+        QCOMPARE(bloc()->currentSessionIdValue(), QVariant());
+    }
+
+    void aReferenceLinkOpensItsSheetAndAWebLinkNothing()
+    {
+        typeInto(QStringLiteral("refs"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
+        QTRY_VERIFY(lastVisible("answerText"));
+        QQuickItem *answer = lastVisible("answerText");
+        QTRY_VERIFY(answer->property("renderCount").toInt() > 0);
+        QVERIFY(m_ui->waitForFrame());
+
+        clickText(answer, QStringLiteral("web"));
+        QVERIFY(m_ui->waitForFrame());
+        QQuickItem *sheet = m_ui->item("referenceContent");
+        QVERIFY(!sheet || !sheet->isVisible());
+
+        clickText(answer, QStringLiteral("📄ID:3"));
+        QTRY_VERIFY(m_ui->item("referenceContent") && m_ui->item("referenceContent")->isVisible());
+        QCOMPARE(m_ui->item("referenceContent")->property("text").toString(), QStringLiteral("Body"));
+        QCOMPARE(m_ui->item("referenceDocument")->property("text").toString(), QStringLiteral("Doc"));
+        QVERIFY(m_ui->click("referenceClose"));
+        QTRY_VERIFY(!m_ui->item("referenceContent") || !m_ui->item("referenceContent")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestChatPage)
+#include "tst_chat_page.moc"
