@@ -319,11 +319,17 @@ private slots:
         QStringList shown;
         connect(f.hub, &PageManager::isPlayingChanged, this,
                 [&] { shown << currentId(f.hub) + (f.hub->isPlaying() ? "+" : "-"); });
+        // Recorded as it happens: the null output plays faster than real time, so polling for
+        // the next item playing can miss it on a busy machine once the queue has moved on.
+        bool reached = false;
+        const auto seeNext = [&] { reached = reached || (currentId(f.hub) == next && f.hub->isPlaying()); };
+        connect(f.hub, &PageManager::isPlayingChanged, this, seeNext);
+        connect(f.hub, &PageManager::currentSongChanged, this, seeNext);
         runSync(f.hub->loadPlaylistAndSet(items, bad - 1));
         runSync(f.hub->playAS());
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QCOMPARE(failed.first().first().toString(), QString("Tone %1").arg(bad + 1));
-        QTRY_VERIFY_WITH_TIMEOUT(currentId(f.hub) == next && f.hub->isPlaying(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(reached, 30000);
         f.hub->pause();
         // Playing, not playing while the failed item was left, playing again.
         const int off = int(shown.indexOf(QRegularExpression(".*-")));
