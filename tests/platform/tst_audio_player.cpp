@@ -72,9 +72,16 @@ private slots:
         QFETCH(int, startIndex);
         QFETCH(int, expectedIndex);
         QFETCH(bool, completed);
+        // Declared before the player: the player goes first at the end of the scope.
+        // Recorded as it happens: the null output plays faster than real time, so on a busy
+        // machine a poll can miss the wrapped item before the list moves on again.
+        bool wrapped = false;
         auto p = makePlayer(true);
         p->setLoopMode(AudioPlayer::LoopMode(loop));
         runSync(p->load(m_sources, startIndex, 0));
+        connect(p.get(), &AudioPlayer::sequenceStateChanged, this, [&] {
+            wrapped = wrapped || (p->currentIndex() == std::optional<int>(expectedIndex) && p->playing());
+        });
         runSync(p->play());
         if (completed) {
             QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Completed, 30000);
@@ -84,8 +91,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Ready, 30000);
             QCOMPARE(p->positionMs(), 0);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(p->currentIndex() == std::optional<int>(expectedIndex), 30000);
-            QVERIFY(p->playing());
+            QTRY_VERIFY_WITH_TIMEOUT(wrapped, 30000);
         }
     }
 
