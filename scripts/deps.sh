@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvella needs to build, run and test, when they are missing.
 set -euo pipefail
-pkgs=(cmake g++ make ninja-build pkg-config
+pkgs=(cmake g++ make ninja-build pkg-config ccache
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-httpserver-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
