@@ -2,8 +2,9 @@
 // lists, a table, code) in 2,000 pieces from the fake agent service on 127.0.0.1 (in a thread of
 // its own), shown by the real chat view. Reports the GUI-thread time per rendered update near
 // the end of the stream against one full render of the final text in the same view, the
-// number of renders against the number of pieces, the longest frame and the longest stall of
-// the GUI thread (a 1 ms timer's largest gap).
+// number of document layouts against the number of pieces, the longest frame (the GUI thread's
+// handling of one update request of the window) and the longest stall of the GUI thread (a
+// 1 ms timer's largest gap), for the stream and for the full render.
 //   bench_ai_chat_page [--pieces N]   (run with QT_QPA_PLATFORM=offscreen or under X)
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -56,6 +57,36 @@ QString longAnswer(int chars)
     }
     return md.left(chars);
 }
+
+class FrameClock : public QObject
+{
+public:
+    double longestMs = 0;
+    int frames = 0;
+    int over16 = 0;
+    void reset() { longestMs = 0; frames = 0; over16 = 0; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || m_inside)
+            return false;
+        m_inside = true;
+        QElapsedTimer t;
+        t.start();
+        // QObject::event is public: the window handles the request here, inside the clock.
+        static_cast<QObject *>(watched)->event(event);
+        const double ms = t.nsecsElapsed() / 1e6;
+        m_inside = false;
+        longestMs = std::max(longestMs, ms);
+        ++frames;
+        over16 += ms > 16 ? 1 : 0;
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
 
 } // namespace
 
@@ -111,16 +142,11 @@ int main(int argc, char **argv)
     QQuickItem *page = host->property("currentItem").value<QQuickItem *>();
     auto *bloc = page->property("bloc").value<ChatBloc *>();
 
-    // Frames: from the GUI thread's start of a frame to its swap.
-    QElapsedTimer frameClock;
-    double longestFrameMs = 0;
-    int frames = 0;
-    QObject::connect(ui.window(), &QQuickWindow::afterAnimating, [&] { frameClock.start(); });
-    QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
-        if (frameClock.isValid())
-            longestFrameMs = std::max(longestFrameMs, frameClock.nsecsElapsed() / 1e6);
-        ++frames;
-    });
+    // Frames: the GUI thread's handling of each update request of the window (polish, where the
+    // answer's pieces are laid out, the scene graph's synchronisation and, with the basic render
+    // loop, the rendering).
+    FrameClock clock;
+    ui.window()->installEventFilter(&clock);
     QElapsedTimer gap;
     double longestGapMs = 0;
     QTimer ticker;
@@ -181,29 +207,54 @@ int main(int argc, char **argv)
             endPerUpdate = (b.cpu - a.cpu) / (b.renders - a.renders);
     }
 
-    // One full render of the final text in the same view, and its frame.
+    const double streamLongestFrame = clock.longestMs;
+    const int streamFrames = clock.frames;
+    const int streamOver16 = clock.over16;
+    const double streamGap = longestGapMs;
+
+    // One full render of the final text in the same view (all its pieces), and its frames.
     double fullMs = 0;
+    double fullLongestFrame = 0;
+    double fullGap = 0;
+    int fullFrames = 0;
     if (answerView) {
         const int runs = 5;
+        const QString final = bloc->chatController()->at(1).text;
         for (int i = 0; i < runs; ++i) {
             answerView->setProperty("markdown", QString());
             ui.waitForFrame();
+            clock.reset();
+            ticker.start();
+            gap.restart();
+            longestGapMs = 0;
+            const int before = answerView->property("renderCount").toInt();
             const double c0 = threadCpuMs();
-            answerView->setProperty("markdown", bloc->chatController()->at(1).text);
-            test::waitUntil([&] { return answerView->property("renderCount").toInt() > renders + 2 * i + 1; }, 5000);
+            answerView->setProperty("markdown", final);
+            const int pieces = answerView->property("chunkCount").toInt();
+            test::waitUntil([&] { return answerView->property("renderCount").toInt() >= before + pieces; }, 10000);
             ui.waitForFrame();
             fullMs += threadCpuMs() - c0;
+            ticker.stop();
+            fullLongestFrame = std::max(fullLongestFrame, clock.longestMs);
+            fullGap = std::max(fullGap, longestGapMs);
+            fullFrames += clock.frames;
         }
         fullMs /= runs;
+        fullFrames /= runs;
     }
 
-    std::printf("%d pieces, %lld characters shown, %d renders of the answer, %d frames, wall %.0f ms, GUI-thread CPU %.0f ms "
-                "(%.2f ms per render)\n",
-                pieces, qlonglong(shown.size()), renders, frames, wallMs, cpuMs, renders ? cpuMs / renders : 0.0);
+    const int chunks = answerView ? answerView->property("chunkCount").toInt() : 0;
+    std::printf("%d pieces, %lld characters shown in %d documents, %d layouts of a document, %d frames, wall %.0f ms, "
+                "GUI-thread CPU %.0f ms (%.2f ms per layout)\n",
+                pieces, qlonglong(shown.size()), chunks, renders, streamFrames, wallMs, cpuMs,
+                renders ? cpuMs / renders : 0.0);
     std::printf("near the end: %.2f ms GUI-thread time per rendered update | one full render of the final text with its "
-                "frame: %.2f ms | ratio %.2f\n",
+                "frames: %.2f ms | ratio %.2f\n",
                 endPerUpdate, fullMs, fullMs > 0 ? endPerUpdate / fullMs : 0.0);
-    std::printf("longest frame %.2f ms, longest GUI stall %.2f ms\n", longestFrameMs, longestGapMs);
+    std::printf("stream: longest frame %.2f ms, frames over 16 ms %d, longest GUI stall %.2f ms\n", streamLongestFrame,
+                streamOver16, streamGap);
+    std::printf("full render: %d frames, longest frame %.2f ms, longest GUI stall %.2f ms\n", fullFrames,
+                fullLongestFrame, fullGap);
 
     AppRouter::instance().goHome();
     ui.settle();

@@ -2,13 +2,19 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
+#include <QQuickWindow>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "platform/markdown/markdown_chunks.h"
 #include "platform/markdown/markdown_document.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
 
@@ -42,6 +48,64 @@ QTextDocument *rendered(const QString &markdown)
     MarkdownDocument::render(doc, markdown, MarkdownDocument::Style{});
     return doc;
 }
+
+// What a document shows, block by block: text, kind, list place, table cell, margins and the
+// formats of its runs.
+QStringList structure(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString line = QStringLiteral("[%1] h%2 q%3 m%4/%5 lh%6 bg%7")
+                           .arg(b.text())
+                           .arg(f.headingLevel())
+                           .arg(f.intProperty(QTextFormat::BlockQuoteLevel))
+                           .arg(f.topMargin())
+                           .arg(f.bottomMargin())
+                           .arg(f.lineHeight())
+                           .arg(f.background().style() != Qt::NoBrush);
+        if (QTextList *list = b.textList())
+            line += QStringLiteral(" list%1/%2 #%3").arg(list->format().style()).arg(list->format().indent()).arg(list->itemNumber(b));
+        if (auto *table = qobject_cast<QTextTable *>(doc.frameAt(b.position()))) {
+            const QTextTableCell cell = table->cellAt(b.position());
+            line += QStringLiteral(" cell%1,%2/%3").arg(cell.row()).arg(cell.column()).arg(table->columns());
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            line += QStringLiteral(" {%1 %2 %3 %4 %5}")
+                        .arg(it.fragment().text(), cf.anchorHref())
+                        .arg(cf.fontWeight())
+                        .arg(cf.fontItalic())
+                        .arg(cf.intProperty(QTextFormat::FontPixelSize));
+        }
+        out << line;
+    }
+    return out;
+}
+
+QStringList chunkedStructure(const QString &markdown, qsizetype chunkChars)
+{
+    QStringList out;
+    for (const QString &chunk : markdownChunks(markdown, chunkChars)) {
+        std::unique_ptr<QTextDocument> doc(rendered(chunk));
+        out << structure(*doc);
+    }
+    return out;
+}
+
+// An answer of every kind of block, with the turns that change a block's meaning late: a
+// setext heading, a loose list going on after blank lines, a table and a fence growing, lazy
+// lines, an indented code block, quotes.
+const char *const kMixedAnswer =
+    "# Title\n\nA first paragraph with **bold** and a [link](ref:1),\nand a lazy second line.\n\n"
+    "Setext heading\n===\n\n- one\n- two\n\n- three, loose\n\n  still item three\n\n"
+    "1. first\n2. second\n\n3. third\n\nAfter the lists.\n\n"
+    "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n"
+    "```\nint x = 1;\n\n// a blank line above stays in the code\n```\n\n"
+    "> quoted\nlazy quote line\n\n> another quote\n\n    indented code\n\n    more code\n\n"
+    "Sub heading\n---\n\nLast words.\n";
+
+} // namespace
 
 } // namespace
 
@@ -122,6 +186,145 @@ private slots:
         QCOMPARE(imageCount(*doc), kept ? 1 : 0);
         QVERIFY(doc->toPlainText().contains(QStringLiteral("before")));
         QVERIFY(doc->toPlainText().contains(QStringLiteral("after")));
+    }
+
+    // Where a text is cut into pieces: only between finished top-level blocks.
+    void cutsBetweenFinishedBlocks_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::newRow("paragraphs") << "one\n\ntwo\n" << QStringList{"one\n\n", "two\n"};
+        QTest::newRow("lazy line") << "one\ntwo\n\nthree\n" << QStringList{"one\ntwo\n\n", "three\n"};
+        QTest::newRow("loose list") << "- a\n\n- b\n\nafter\n" << QStringList{"- a\n\n- b\n\n", "after\n"};
+        QTest::newRow("ordered list") << "1. a\n\n2. b\n" << QStringList{"1. a\n\n2. b\n"};
+        QTest::newRow("list item goes on") << "- a\n\n  more\n\nafter\n" << QStringList{"- a\n\n  more\n\n", "after\n"};
+        QTest::newRow("line still arriving") << "- a\n\n1" << QStringList{"- a\n\n1"};
+        QTest::newRow("long line arriving") << "one\n\na longer line" << QStringList{"one\n\n", "a longer line"};
+        QTest::newRow("rule after list") << "- a\n\n---\n\nend\n" << QStringList{"- a\n\n", "---\n\n", "end\n"};
+        QTest::newRow("bare marks arriving") << "one\n\n```\n" << QStringList{"one\n\n```\n"};
+        QTest::newRow("fence with blank") << "```\nx\n\ny\n```\n\nafter\n" << QStringList{"```\nx\n\ny\n```\n\n", "after\n"};
+        QTest::newRow("open fence") << "~~~\nx\n\ny\n" << QStringList{"~~~\nx\n\ny\n"};
+        QTest::newRow("inline code, no fence") << "```a`\n\nb\n" << QStringList{"```a`\n\n", "b\n"};
+        QTest::newRow("setext") << "Title\n===\n\npara\n" << QStringList{"Title\n===\n\n", "para\n"};
+        QTest::newRow("table") << "| a |\n|---|\n| 1 |\n\nafter\n" << QStringList{"| a |\n|---|\n| 1 |\n\n", "after\n"};
+        QTest::newRow("quotes") << "> a\n\n> b\n\nafter\n" << QStringList{"> a\n\n> b\n\n", "after\n"};
+        QTest::newRow("indented code") << "    x\n\n    y\n\nafter\n" << QStringList{"    x\n\n    y\n\n", "after\n"};
+        QTest::newRow("link definition") << "[x]\n\ntext\n\n[x]: http://127.0.0.1:1/\n"
+                                         << QStringList{"[x]\n\ntext\n\n[x]: http://127.0.0.1:1/\n"};
+        QTest::newRow("crlf") << "one\r\n\r\ntwo\r\n" << QStringList{"one\r\n\r\n", "two\r\n"};
+    }
+    void cutsBetweenFinishedBlocks()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, blocks);
+        QStringList got;
+        for (const MarkdownBlock &b : markdownBlocks(markdown))
+            got << markdown.mid(b.start, b.length);
+        QCOMPARE(got, blocks);
+    }
+
+    // At every moment of a stream the pieces show what the whole text shows in one document,
+    // and the pieces before the last one never change again.
+    void streamedPiecesEqualTheWholeText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<qsizetype>("chunkChars");
+        QTest::newRow("every block a piece") << QString::fromUtf8(kMixedAnswer) << qsizetype(1);
+        QTest::newRow("pieces of 60") << QString::fromUtf8(kMixedAnswer) << qsizetype(60);
+        QTest::newRow("table after text") << QStringLiteral("Intro\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nEnd\n") << qsizetype(1);
+    }
+    void streamedPiecesEqualTheWholeText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(qsizetype, chunkChars);
+        const QStringList final = markdownChunks(markdown, chunkChars);
+        QVERIFY(final.size() > 1);
+        QCOMPARE(final.join(QString()), markdown);
+        for (qsizetype n = 1; n <= markdown.size(); ++n) {
+            const QString shown = markdown.left(n);
+            const QStringList now = markdownChunks(shown, chunkChars);
+            QCOMPARE(now.join(QString()), shown);
+            for (qsizetype i = 0; i + 1 < now.size(); ++i)
+                QVERIFY2(now.at(i) == final.at(i), qPrintable(QStringLiteral("piece %1 at %2 characters").arg(i).arg(n)));
+            std::unique_ptr<QTextDocument> whole(rendered(shown));
+            QCOMPARE(chunkedStructure(shown, chunkChars), structure(*whole));
+        }
+    }
+
+    // The model of pieces reports only what changed: a growing text changes its last row.
+    void onlyTheGrowingPieceChanges()
+    {
+        const QString markdown = QString::fromUtf8(kMixedAnswer).repeated(20);
+        MarkdownChunkModel model;
+        int earlierChanged = 0;
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &) {
+            earlierChanged += from.row() < model.rowCount() - 1 ? 1 : 0;
+        });
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        for (qsizetype n = 7; n < markdown.size(); n += 7)
+            model.setMarkdown(markdown.left(n));
+        model.setMarkdown(markdown);
+        QCOMPARE(earlierChanged, 0);
+        QCOMPARE(removed.count(), 0);
+        const QStringList expected = markdownChunks(markdown, MarkdownChunkModel::kChunkChars);
+        QVERIFY(expected.size() > 5);
+        QCOMPARE(model.count(), expected.size());
+        for (int i = 0; i < model.count(); ++i)
+            QCOMPARE(model.data(model.index(i), MarkdownChunkModel::MarkdownRole).toString(), expected.at(i));
+        model.setMarkdown(QString());
+        QCOMPARE(model.count(), 0);
+    }
+
+    // In a window the view stacks its pieces as one document would lay out the whole text: the
+    // same height, the same place for the last line; growing at the end lays out only the last
+    // piece again, and a large text is laid out over several frames.
+    void piecesLookLikeOneDocument()
+    {
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Orvella
+            Window {
+                width: 420; height: 600; visible: true
+                property alias pieces: pieces
+                property alias whole: whole
+                property alias wholeDocument: wholeDocument
+                MarkdownView { id: pieces; width: 400 }
+                TextEdit {
+                    id: whole
+                    x: 420; width: 400
+                    textFormat: TextEdit.RichText; wrapMode: TextEdit.Wrap; font.pixelSize: 15
+                    MarkdownDocument { id: wholeDocument; target: whole.textDocument }
+                }
+            })", QUrl("qrc:/markdown_view_harness.qml"));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *pieces = root->property("pieces").value<QQuickItem *>();
+        auto *whole = root->property("whole").value<QQuickItem *>();
+        auto *wholeDocument = root->property("wholeDocument").value<MarkdownDocument *>();
+
+        const QString markdown = QString::fromUtf8(kMixedAnswer).repeated(8);
+        int framesToLayOut = 0;
+        connect(window, &QQuickWindow::frameSwapped, this, [&] { ++framesToLayOut; });
+        pieces->setProperty("markdown", markdown);
+        wholeDocument->setMarkdown(markdown);
+        const int count = pieces->property("chunkCount").toInt();
+        QVERIFY(count > 3);
+        QTRY_VERIFY(pieces->property("renderCount").toInt() >= count);
+        QVERIFY2(framesToLayOut > 1, "a large text was laid out in one frame");
+        QTRY_VERIFY(wholeDocument->renderCount() == 1);
+        QTRY_COMPARE(qRound(pieces->height()), qRound(whole->property("contentHeight").toReal()));
+
+        const int before = pieces->property("renderCount").toInt();
+        pieces->setProperty("markdown", markdown + QStringLiteral(" and more"));
+        QTRY_COMPARE(pieces->property("renderCount").toInt(), before + 1);
+        QTest::qWait(50);
+        QCOMPARE(pieces->property("renderCount").toInt(), before + 1);
     }
 
     void oneLayoutPerTurnAndQuoteBars()

@@ -1,46 +1,60 @@
 import QtQuick
 import Orvella
 
-// Selectable GitHub-flavoured Markdown. Link taps are reported (linkTapped), never followed.
-TextEdit {
-    id: edit
-    property alias markdown: doc.markdown
-    property alias linkColor: doc.linkColor
-    property alias quoteColor: doc.quoteColor
-    property alias codeBackground: doc.codeBackground
-    property alias ruleColor: doc.ruleColor
+// Selectable GitHub-flavoured Markdown. The text is laid out as consecutive pieces of whole
+// blocks, each in a document of its own, so while a long answer grows at its end only its last
+// piece is parsed and laid out again; the pieces mean and look what the whole text would in one
+// document. A selection stays within one piece. Link taps are reported (linkTapped), never
+// followed.
+Item {
+    id: view
+    property alias markdown: chunks.markdown
+    property color color: "black"
+    property color linkColor: "#1e88e5"
+    property color quoteColor: "#757575"
+    property color codeBackground: "#f0f0f0"
+    property color ruleColor: "#c8c8c8"
     property color quoteBarColor: "#9e9e9e"
-    readonly property alias renderCount: doc.renderCount
+    property color selectionColor: "#90caf9"
+    property color selectedTextColor: color
+    // Layouts of pieces so far, for tests and benchmarks.
+    property int renderCount: 0
+    readonly property alias chunkCount: chunks.count
     signal linkTapped(string link)
 
-    readOnly: true
-    selectByMouse: true
-    persistentSelection: false
-    textFormat: TextEdit.RichText
-    wrapMode: TextEdit.Wrap
-    font.pixelSize: 15
-    selectedTextColor: color
-    onLinkActivated: link => edit.linkTapped(link)
+    implicitHeight: column.height
 
-    MarkdownDocument {
-        id: doc
-        target: edit.textDocument
+    MarkdownChunkModel {
+        id: chunks
     }
 
-    Repeater {
-        model: doc.quoteBars
-        delegate: Rectangle {
-            required property var modelData
-            x: edit.leftPadding + modelData.x // qmllint disable unqualified
-            y: edit.topPadding + modelData.y // qmllint disable unqualified
-            width: modelData.width
-            height: modelData.height
-            radius: 1.5
-            color: edit.quoteBarColor // qmllint disable unqualified
+    Column {
+        id: column
+        width: view.width
+
+        Repeater {
+            id: pieces
+            model: chunks
+            delegate: MarkdownChunkView {
+                id: piece
+                required property var model
+                required property int index
+                readonly property MarkdownChunkView previous: index > 0 ? pieces.itemAt(index - 1) as MarkdownChunkView : null
+                width: column.width
+                markdown: piece.model.markdown
+                // Between two pieces the larger of their facing margins, as between two blocks.
+                topPadding: piece.previous ? Math.max(piece.leadingMargin, piece.previous.trailingMargin) : 0
+                color: view.color
+                linkColor: view.linkColor
+                quoteColor: view.quoteColor
+                codeBackground: view.codeBackground
+                ruleColor: view.ruleColor
+                quoteBarColor: view.quoteBarColor
+                selectionColor: view.selectionColor
+                selectedTextColor: view.selectedTextColor
+                onLinkTapped: link => view.linkTapped(link)
+                onRendered: view.renderCount += 1
+            }
         }
-    }
-
-    HoverHandler {
-        cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
     }
 }

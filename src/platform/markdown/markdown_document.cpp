@@ -1,8 +1,11 @@
 #include "platform/markdown/markdown_document.h"
 
+#include "platform/notify.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QQuickTextDocument>
+#include <QQuickWindow>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,9 +79,52 @@ void styleTables(QTextFrame *frame, const MarkdownDocument::Style &style)
     }
 }
 
+// Characters of Markdown laid out in the frame being prepared, by all documents of the GUI
+// thread; set back once the frame's polish is over.
+qsizetype g_frameChars = 0;
+
 } // namespace
 
-MarkdownDocument::MarkdownDocument(QObject *parent) : QObject(parent) {}
+MarkdownDocument::MarkdownDocument(QQuickItem *parent) : QQuickItem(parent) {}
+
+void MarkdownDocument::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange) {
+        if (m_window)
+            disconnect(m_window, nullptr, this, nullptr);
+        m_window = value.window;
+        if (m_window) {
+            connect(m_window, &QQuickWindow::afterAnimating, this, &MarkdownDocument::frameDone);
+            if (m_dirty)
+                polish();
+        }
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+void MarkdownDocument::frameDone()
+{
+    g_frameChars = 0;
+    if (m_deferred) {
+        m_deferred = false;
+        polish();
+    }
+}
+
+void MarkdownDocument::updatePolish()
+{
+    if (!m_dirty)
+        return;
+    const qsizetype chars = std::max<qsizetype>(1, m_markdown.size());
+    if (g_frameChars > 0 && g_frameChars + chars > kFrameChars) {
+        m_deferred = true;
+        if (m_window)
+            m_window->update();
+        return;
+    }
+    g_frameChars += chars;
+    renderNow();
+}
 
 bool MarkdownDocument::isWebImage(const QString &source)
 {
@@ -143,20 +189,37 @@ ORV_STYLE_SETTER(setRuleColor, rule, ruleColorChanged)
 
 void MarkdownDocument::schedule()
 {
+    m_dirty = true;
+    if (m_window) {
+        polish();
+        return;
+    }
     if (m_scheduled)
         return;
     m_scheduled = true;
-    QTimer::singleShot(0, this, &MarkdownDocument::renderNow);
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        if (m_window)
+            polish();
+        else if (m_dirty)
+            renderNow();
+    });
 }
 
 void MarkdownDocument::renderNow()
 {
-    m_scheduled = false;
     QTextDocument *doc = document();
     if (!doc)
         return;
+    m_dirty = false;
     render(doc, m_markdown, m_style);
     ++m_renders;
+    const QTextBlock first = doc->firstBlock();
+    const QTextBlock last = doc->lastBlock();
+    assignNotify(this, m_leadingMargin, first.isValid() ? first.blockFormat().topMargin() : 0.0,
+                 &MarkdownDocument::leadingMarginChanged);
+    assignNotify(this, m_trailingMargin, last.isValid() ? last.blockFormat().bottomMargin() : 0.0,
+                 &MarkdownDocument::trailingMarginChanged);
     updateQuoteBars();
     emit rendered();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickTextDocument>
+#include <QQuickWindow>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -15,9 +16,13 @@ namespace orv {
 // GitHub-flavoured Markdown laid into the document of a TextEdit, with our styles: paragraphs
 // 15 px at 1.6 line height, links 13 px medium with 0.3 letter spacing, block quotes 14 px
 // italic (the bar at their left is drawn by the view from quoteBars), headings, code, tables.
-// Raw HTML shows as text, and images load only from http and https addresses. A new text is
-// laid out once per turn of the event loop, however often it changes meanwhile.
-class MarkdownDocument : public QObject
+// Raw HTML shows as text, and images load only from http and https addresses. Placed in a
+// window, a new text is laid out while the next frame is prepared (its polish), however often
+// it changed meanwhile, and the documents of one window together lay out no more than
+// kFrameChars characters of Markdown in one frame (at least one document per frame); what is
+// left waits for the next frame. Outside a window it is laid out on the next turn of the
+// event loop.
+class MarkdownDocument : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +35,14 @@ class MarkdownDocument : public QObject
     // Rectangles {x, y, width, height} in document coordinates, one per run of quoted blocks.
     Q_PROPERTY(QVariantList quoteBars READ quoteBars NOTIFY quoteBarsChanged)
     Q_PROPERTY(int renderCount READ renderCount NOTIFY rendered)
+    // The top margin of the first block and the bottom margin of the last: a document leaves
+    // them out, so a view stacking documents puts the larger of two neighbours' between them,
+    // as one document does between two blocks.
+    Q_PROPERTY(qreal leadingMargin READ leadingMargin NOTIFY leadingMarginChanged)
+    Q_PROPERTY(qreal trailingMargin READ trailingMargin NOTIFY trailingMarginChanged)
 public:
+    static constexpr qsizetype kFrameChars = 4000;
+
     struct Style
     {
         QColor link{0x1e, 0x88, 0xe5};
@@ -39,7 +51,7 @@ public:
         QColor rule{0xc8, 0xc8, 0xc8};
     };
 
-    explicit MarkdownDocument(QObject *parent = nullptr);
+    explicit MarkdownDocument(QQuickItem *parent = nullptr);
 
     QQuickTextDocument *target() const { return m_target; }
     void setTarget(QQuickTextDocument *target);
@@ -55,6 +67,8 @@ public:
     void setRuleColor(const QColor &c);
     QVariantList quoteBars() const { return m_quoteBars; }
     int renderCount() const { return m_renders; }
+    qreal leadingMargin() const { return m_leadingMargin; }
+    qreal trailingMargin() const { return m_trailingMargin; }
 
     // Lays the Markdown into doc with the style; what the view does on every change.
     static void render(QTextDocument *doc, const QString &markdown, const Style &style);
@@ -72,10 +86,17 @@ signals:
     void codeBackgroundChanged();
     void ruleColorChanged();
     void quoteBarsChanged();
+    void leadingMarginChanged();
+    void trailingMarginChanged();
     void rendered();
+
+protected:
+    void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void schedule();
+    void frameDone();
     void updateQuoteBars();
     QTextDocument *document() const;
 
@@ -83,6 +104,11 @@ private:
     QString m_markdown;
     Style m_style;
     QVariantList m_quoteBars;
+    QPointer<QQuickWindow> m_window;
+    qreal m_leadingMargin = 0;
+    qreal m_trailingMargin = 0;
+    bool m_dirty = false;
+    bool m_deferred = false;
     bool m_scheduled = false;
     bool m_barsScheduled = false;
     int m_renders = 0;

@@ -93,14 +93,30 @@ class TestChatPage : public QObject
         }
         return found;
     }
-    // Clicks the first character of `text` in a Markdown view.
-    void clickText(QQuickItem *edit, const QString &text)
+    // Clicks the first character of `text` in a Markdown view (in the piece that shows it).
+    void clickText(QQuickItem *view, const QString &text)
     {
+        QQuickItem *edit = nullptr;
         QString all;
-        QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, all), Q_ARG(int, 0),
-                                  Q_ARG(int, edit->property("length").toInt()));
-        const int at = int(all.indexOf(text));
-        QVERIFY2(at >= 0, qPrintable(all));
+        int at = -1;
+        QList<QQuickItem *> pieces;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("markdownChunk"))
+                pieces << i;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(view);
+        for (QQuickItem *piece : pieces) {
+            QMetaObject::invokeMethod(piece, "getText", Q_RETURN_ARG(QString, all), Q_ARG(int, 0),
+                                      Q_ARG(int, piece->property("length").toInt()));
+            at = int(all.indexOf(text));
+            if (at >= 0) {
+                edit = piece;
+                break;
+            }
+        }
+        QVERIFY2(edit, qPrintable(text));
         QRectF r;
         QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, at + 1));
         const QPointF p = edit->mapToScene(QPointF(r.x() + 1, r.y() + r.height() / 2));
