@@ -318,7 +318,9 @@ private slots:
         QTRY_VERIFY(pieces->property("renderCount").toInt() >= count);
         QVERIFY2(framesToLayOut > 1, "a large text was laid out in one frame");
         QTRY_VERIFY(wholeDocument->renderCount() == 1);
-        QTRY_COMPARE(qRound(pieces->height()), qRound(whole->property("contentHeight").toReal()));
+        // Each piece's height is rounded up to whole pixels.
+        QTRY_VERIFY2(std::abs(pieces->height() - whole->property("contentHeight").toReal()) <= count,
+                     qPrintable(QStringLiteral("%1 against %2").arg(pieces->height()).arg(whole->property("contentHeight").toReal())));
 
         const int before = pieces->property("renderCount").toInt();
         pieces->setProperty("markdown", markdown + QStringLiteral(" and more"));

@@ -35,6 +35,8 @@ Item {
         Repeater {
             id: pieces
             model: chunks
+            // The delegate reads the view's ids, which qmllint 6.4 takes for unqualified names.
+            // qmllint disable unqualified
             delegate: MarkdownChunkView {
                 id: piece
                 required property var model
@@ -55,6 +57,7 @@ Item {
                 onLinkTapped: link => view.linkTapped(link)
                 onRendered: view.renderCount += 1
             }
+            // qmllint enable unqualified
         }
     }
 }
