@@ -41,7 +41,7 @@ class MarkdownChunkModel : public QAbstractListModel
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    static constexpr qsizetype kChunkChars = 1200;
+    static constexpr qsizetype kChunkChars = 800;
     enum Role { MarkdownRole = Qt::UserRole + 1 };
 
     explicit MarkdownChunkModel(QObject *parent = nullptr);

@@ -41,7 +41,7 @@ class MarkdownDocument : public QQuickItem
     Q_PROPERTY(qreal leadingMargin READ leadingMargin NOTIFY leadingMarginChanged)
     Q_PROPERTY(qreal trailingMargin READ trailingMargin NOTIFY trailingMarginChanged)
 public:
-    static constexpr qsizetype kFrameChars = 4000;
+    static constexpr qsizetype kFrameChars = 2400;
 
     struct Style
     {
