@@ -62,9 +62,19 @@ class FrameClock : public QObject
 {
 public:
     double longestMs = 0;
+    // Of the longest frame: its polish (where the pieces are laid out) and the rest.
+    double longestPolishMs = 0;
+    // The GUI thread's own CPU time in its costliest frame: what the frame took without the
+    // time other processes of a loaded machine had the core.
+    double longestCpuMs = 0;
     int frames = 0;
     int over16 = 0;
-    void reset() { longestMs = 0; frames = 0; over16 = 0; }
+    void reset() { longestMs = 0; longestPolishMs = 0; longestCpuMs = 0; frames = 0; over16 = 0; }
+    void polished()
+    {
+        if (m_inside)
+            m_polishMs = m_clock.nsecsElapsed() / 1e6;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -72,12 +82,16 @@ protected:
         if (event->type() != QEvent::UpdateRequest || m_inside)
             return false;
         m_inside = true;
-        QElapsedTimer t;
-        t.start();
+        m_polishMs = 0;
+        m_clock.start();
+        const double cpu0 = threadCpuMs();
         // QObject::event is public: the window handles the request here, inside the clock.
         static_cast<QObject *>(watched)->event(event);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = m_clock.nsecsElapsed() / 1e6;
+        longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpu0);
         m_inside = false;
+        if (ms > longestMs)
+            longestPolishMs = m_polishMs;
         longestMs = std::max(longestMs, ms);
         ++frames;
         over16 += ms > 16 ? 1 : 0;
@@ -85,6 +99,8 @@ protected:
     }
 
 private:
+    QElapsedTimer m_clock;
+    double m_polishMs = 0;
     bool m_inside = false;
 };
 
@@ -147,6 +163,7 @@ int main(int argc, char **argv)
     // loop, the rendering).
     FrameClock clock;
     ui.window()->installEventFilter(&clock);
+    QObject::connect(ui.window(), &QQuickWindow::afterAnimating, [&] { clock.polished(); });
     QElapsedTimer gap;
     double longestGapMs = 0;
     QTimer ticker;
@@ -208,6 +225,8 @@ int main(int argc, char **argv)
     }
 
     const double streamLongestFrame = clock.longestMs;
+    const double streamLongestPolish = clock.longestPolishMs;
+    const double streamLongestCpu = clock.longestCpuMs;
     const int streamFrames = clock.frames;
     const int streamOver16 = clock.over16;
     const double streamGap = longestGapMs;
@@ -215,6 +234,7 @@ int main(int argc, char **argv)
     // One full render of the final text in the same view (all its pieces), and its frames.
     double fullMs = 0;
     double fullLongestFrame = 0;
+    double fullLongestCpu = 0;
     double fullGap = 0;
     int fullFrames = 0;
     if (answerView) {
@@ -236,6 +256,7 @@ int main(int argc, char **argv)
             fullMs += threadCpuMs() - c0;
             ticker.stop();
             fullLongestFrame = std::max(fullLongestFrame, clock.longestMs);
+            fullLongestCpu = std::max(fullLongestCpu, clock.longestCpuMs);
             fullGap = std::max(fullGap, longestGapMs);
             fullFrames += clock.frames;
         }
@@ -251,10 +272,12 @@ int main(int argc, char **argv)
     std::printf("near the end: %.2f ms GUI-thread time per rendered update | one full render of the final text with its "
                 "frames: %.2f ms | ratio %.2f\n",
                 endPerUpdate, fullMs, fullMs > 0 ? endPerUpdate / fullMs : 0.0);
-    std::printf("stream: longest frame %.2f ms, frames over 16 ms %d, longest GUI stall %.2f ms\n", streamLongestFrame,
-                streamOver16, streamGap);
-    std::printf("full render: %d frames, longest frame %.2f ms, longest GUI stall %.2f ms\n", fullFrames,
-                fullLongestFrame, fullGap);
+    std::printf("stream: longest frame %.2f ms (polish %.2f ms), frames over 16 ms %d, costliest frame %.2f ms of GUI-thread "
+                "CPU, longest GUI stall %.2f ms\n",
+                streamLongestFrame, streamLongestPolish, streamOver16, streamLongestCpu, streamGap);
+    std::printf("full render: %d frames, longest frame %.2f ms, costliest frame %.2f ms of GUI-thread CPU, longest GUI "
+                "stall %.2f ms\n",
+                fullFrames, fullLongestFrame, fullLongestCpu, fullGap);
 
     AppRouter::instance().goHome();
     ui.settle();

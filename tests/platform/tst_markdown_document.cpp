@@ -107,8 +107,6 @@ const char *const kMixedAnswer =
 
 } // namespace
 
-} // namespace
-
 // The Markdown view's document: GitHub-flavoured structure with our styles, raw HTML as text,
 // only web images, and one layout per turn of the event loop however often the text changes.
 class TestMarkdownDocument : public QObject
@@ -311,13 +309,14 @@ private slots:
         const QString markdown = QString::fromUtf8(kMixedAnswer).repeated(8);
         int framesToLayOut = 0;
         connect(window, &QQuickWindow::frameSwapped, this, [&] { ++framesToLayOut; });
+        const int wholeBefore = wholeDocument->renderCount();
         pieces->setProperty("markdown", markdown);
         wholeDocument->setMarkdown(markdown);
         const int count = pieces->property("chunkCount").toInt();
         QVERIFY(count > 3);
         QTRY_VERIFY(pieces->property("renderCount").toInt() >= count);
         QVERIFY2(framesToLayOut > 1, "a large text was laid out in one frame");
-        QTRY_VERIFY(wholeDocument->renderCount() == 1);
+        QTRY_COMPARE(wholeDocument->renderCount(), wholeBefore + 1);
         // Each piece's height is rounded up to whole pixels.
         QTRY_VERIFY2(std::abs(pieces->height() - whole->property("contentHeight").toReal()) <= count,
                      qPrintable(QStringLiteral("%1 against %2").arg(pieces->height()).arg(whole->property("contentHeight").toReal())));
