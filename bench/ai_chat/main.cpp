@@ -3,7 +3,10 @@
 //     text, against a bare QNetworkAccessManager reading the same stream to its first data line;
 //  2. a long answer of N events written in 64-byte pieces: GUI-thread CPU per event and the
 //     longest stall of the GUI thread (a 1 ms timer's largest gap), and the parser alone.
-//   bench_ai_chat [--rounds N] [--events N]
+//     Every event the GUI thread handles is timed too (wall and thread CPU), so a long gap
+//     can be told apart: work of ours in one handler, or the thread waiting for a core
+//     (CPU in the gap far below its length, involuntary context switches in it).
+//   bench_ai_chat [--rounds N] [--events N] [--gaps MS]  (--gaps: list every gap over MS)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -11,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <ctime>
 
@@ -38,6 +42,66 @@ double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     return v.at(std::min(v.size() - 1, size_t(p * double(v.size()))));
 }
+
+long involuntarySwitches()
+{
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nivcsw;
+}
+
+double wallMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Times every outermost event the GUI thread handles while tracing is on.
+class TracingApp : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    struct Handled
+    {
+        double wallMs = 0;
+        double cpuMs = 0;
+        QByteArray what;
+    };
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!tracing || depth > 0 || QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
+        // Named before it runs: a deferred delete takes the receiver with it.
+        const char *const name = receiver->metaObject()->className();
+        const int type = int(event->type());
+        ++depth;
+        const double w0 = wallMs();
+        const double c0 = threadCpuMs();
+        const bool result = QCoreApplication::notify(receiver, event);
+        const double w = wallMs() - w0;
+        const double c = threadCpuMs() - c0;
+        --depth;
+        if (w > longest.wallMs || c > longestCpu.cpuMs) {
+            Handled h{w, c, QByteArray(name) + " event " + QByteArray::number(type)};
+            if (w > longest.wallMs)
+                longest = h;
+            if (c > longestCpu.cpuMs)
+                longestCpu = h;
+        }
+        if (w > inGap.wallMs)
+            inGap = Handled{w, c, QByteArray(name) + " event " + QByteArray::number(type)};
+        return result;
+    }
+
+    bool tracing = false;
+    int depth = 0;
+    Handled longest;    // by wall time
+    Handled longestCpu; // by thread CPU
+    Handled inGap;      // the longest since the ticker last fired
+};
 
 template <typename Pred>
 void waitUntil(Pred pred)
@@ -95,15 +159,18 @@ double bareFirstToken(const QUrl &url, const QByteArray &user)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    TracingApp app(argc, argv);
     int rounds = 50;
     int events = 10000;
+    double listGapsOver = -1;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--rounds"))
             rounds = args.at(i + 1).toInt();
         if (args.at(i) == QLatin1String("--events"))
             events = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--gaps"))
+            listGapsOver = args.at(i + 1).toDouble();
     }
     test::TestHome home;
 
@@ -143,29 +210,64 @@ int main(int argc, char **argv)
     // 2. A long answer in 64-byte pieces through the whole chain.
     QElapsedTimer gap;
     double longestGapMs = 0;
+    double longestGapCpuMs = 0;
+    long longestGapSwitches = 0;
+    TracingApp::Handled longestGapEvent;
+    double gapCpu0 = 0;
+    long gapSwitches0 = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, gap.nsecsElapsed() / 1e6);
+        const double ms = gap.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs();
+        const long switches = involuntarySwitches();
+        if (listGapsOver >= 0 && ms > listGapsOver)
+            std::printf("  gap %.2f ms: GUI-thread CPU in it %.2f ms, involuntary switches %ld, longest event %.2f ms "
+                        "(CPU %.2f) %s\n",
+                        ms, cpu - gapCpu0, switches - gapSwitches0, app.inGap.wallMs, app.inGap.cpuMs,
+                        app.inGap.what.constData());
+        if (ms > longestGapMs) {
+            longestGapMs = ms;
+            longestGapCpuMs = cpu - gapCpu0;
+            longestGapSwitches = switches - gapSwitches0;
+            longestGapEvent = app.inGap;
+        }
+        app.inGap = {};
+        gapCpu0 = cpu;
+        gapSwitches0 = switches;
         gap.restart();
     });
     int updates = 0;
     QObject::connect(bloc.chatController(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    app.tracing = true;
     gap.start();
+    gapCpu0 = threadCpuMs();
+    gapSwitches0 = involuntarySwitches();
     ticker.start();
     const double cpu0 = threadCpuMs();
+    const long switches0 = involuntarySwitches();
     QElapsedTimer wall;
     wall.start();
     bloc.sendMessage(QStringLiteral("bulk"));
     waitUntil([&] { return !bloc.isStreaming(); });
     const double wallMs = wall.nsecsElapsed() / 1e6;
     const double cpuMs = threadCpuMs() - cpu0;
+    const long switches = involuntarySwitches() - switches0;
     ticker.stop();
+    app.tracing = false;
     const QString text = bloc.chatController()->at(bloc.chatController()->count() - 1).text;
     std::printf("%d events in 64-byte pieces: %d list updates, answer of %lld characters, wall %.1f ms, GUI-thread "
                 "CPU %.1f ms = %.2f us per event, longest GUI stall %.2f ms\n",
                 events, updates, qlonglong(text.size()), wallMs, cpuMs, cpuMs * 1000.0 / events, longestGapMs);
+    std::printf("  longest stall: GUI-thread CPU in it %.2f ms, involuntary switches %ld, its longest event %.2f ms "
+                "(CPU %.2f) %s\n",
+                longestGapCpuMs, longestGapSwitches, longestGapEvent.wallMs, longestGapEvent.cpuMs,
+                longestGapEvent.what.constData());
+    std::printf("  longest single event handled: %.2f ms wall (CPU %.2f) %s; most CPU in one: %.2f ms %s; "
+                "involuntary switches in the run %ld\n",
+                app.longest.wallMs, app.longest.cpuMs, app.longest.what.constData(), app.longestCpu.cpuMs,
+                app.longestCpu.what.constData(), switches);
 
     // The parser alone over exactly 64-byte pieces.
     QByteArray body;

@@ -11,6 +11,8 @@ namespace orv {
 
 namespace {
 
+constexpr int kRefusedGraceMs = 5000;
+
 QNetworkRequest makeRequest(const HttpStream::Call &call, int qtTimeoutMs)
 {
     QNetworkRequest req = http::request(call.url, qtTimeoutMs);
@@ -93,6 +95,18 @@ void HttpStream::release()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
+    if (reply->isRunning() && statusOf(reply) >= 400) {
+        // Qt reports an error status as the reply's own error when the exchange ends, and that
+        // report may already be on its way from the network thread: Qt 6.4 then warns about a
+        // second error after an abort. Such a reply is left to end unread; one that goes on
+        // sending is cut after a grace time.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        QTimer::singleShot(kRefusedGraceMs, reply, [reply] {
+            if (reply->isRunning())
+                reply->abort();
+        });
+        return;
+    }
     if (reply->isRunning())
         reply->abort();
     reply->deleteLater();

@@ -5,6 +5,7 @@
 #include "features/ai_chat/data/api_service.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
+#include "qml_warnings.h"
 #include "test_home.h"
 
 #include <QJsonDocument>
@@ -155,6 +156,8 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, text);
         AiApiService::setStreamIdleTimeoutMs(300);
+        // Stopping a failed reply must not make Qt report a second error for it.
+        test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
         bloc.sendMessage(question);
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
@@ -166,10 +169,13 @@ private slots:
         QVERIFY(!dump(*bloc.chatController()).contains(QStringLiteral("NEVER")));
         QVERIFY(bloc.chatController()->streamingMessageId().isEmpty());
         QTRY_COMPARE(listRequests().size(), 1);
+        runSync(AiApiService::getSessions()); // whatever Qt still had queued for the reply has landed
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
     void cancelStops()
     {
+        test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("slow"));
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
@@ -189,6 +195,7 @@ private slots:
         QCOMPARE(listRequests().size(), 1);
         QCOMPARE(bloc.currentSessionId(), std::nullopt);
         QCOMPARE(bloc.chatController()->count(), 2);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
     void cancelKeepsTextThatArrived()

@@ -289,6 +289,8 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
                         m_references->insert(AiApiService::text(it.key()), it.value().toMap().toVariantMap());
                 }
             }
+            // The list hears of them now: a "done" right after adds no piece that would carry them.
+            scheduleAnswerUpdate(answer);
         }
     }
 

@@ -52,8 +52,18 @@ void AiAnswerStream::onData(const QByteArray &piece)
     if (m_done || m_endPending || m_failurePending)
         return;
     m_raw += piece;
-    if (!m_drainQueued)
-        drain();
+    // Never parsed right here: the network hands over every piece that arrived meanwhile in
+    // one turn of the event loop, and parsing each as it came ran those slices back to back
+    // with no frame in between. One queued slice at a time leaves room for the frames.
+    queueDrain();
+}
+
+void AiAnswerStream::queueDrain()
+{
+    if (m_drainQueued)
+        return;
+    m_drainQueued = true;
+    QMetaObject::invokeMethod(this, &AiAnswerStream::drain, Qt::QueuedConnection);
 }
 
 void AiAnswerStream::drain()
@@ -68,10 +78,7 @@ void AiAnswerStream::drain()
     constexpr qsizetype kParseBytes = 4096;
     while (m_next < m_queue.size() || (m_rawNext < m_raw.size() && !m_failurePending)) {
         if (slice.nsecsElapsed() > kSliceNs) {
-            if (!m_drainQueued) {
-                m_drainQueued = true;
-                QTimer::singleShot(0, this, &AiAnswerStream::drain);
-            }
+            queueDrain();
             return;
         }
         if (m_next >= m_queue.size()) {

@@ -38,6 +38,7 @@ private:
     void onData(const QByteArray &piece);
     void onFinished();
     void fail(const QString &message);
+    void queueDrain();
     void drain();
     void finish();
 
