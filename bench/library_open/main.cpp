@@ -4,7 +4,8 @@
 // the same rows in the same order from the same file (process start included, and the shell's
 // own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
 // timer), and the resident memory of the open list against the rows' own size in the database
-// plus the same page open on an empty list.
+// plus the same page open on an empty list. The first open with rows of each list is reported on
+// its own: it also pays the run's one-time costs, which the first list measured would carry.
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <ctime>
 #include <vector>
 
 #include "audio_helpers/page_manager.h"
@@ -47,6 +49,13 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 qint64 residentBytes()
@@ -119,46 +128,49 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    qint64 lastTick = 0, longestStall = 0;
+    // The wall-clock gap between two ticks also holds the time the thread waited for a core on a
+    // loaded machine; the thread's own CPU time over the same gap is the work that held it up.
+    qint64 lastTick = 0, longestStall = 0, lastCpu = 0, longestWork = 0;
     bool watching = false;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (watching)
+        const qint64 cpu = threadCpuNs();
+        if (watching) {
             longestStall = std::max(longestStall, now - lastTick);
+            longestWork = std::max(longestWork, cpu - lastCpu);
+        }
         lastTick = now;
+        lastCpu = cpu;
     });
     tick.start();
 
-    // Opens the page and waits for the frame that shows its rows and the marked row.
+    // Opens the page and waits for the frame that shows its rows and the marked row. Each frame
+    // is checked as it is swapped (not by polling the item tree between events), so the time is
+    // that of the first frame that really showed them.
     const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
-        int frames = 0;
-        bool shown = false;
         double ms = -1;
         QElapsedTimer t;
         const auto c = QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
-            if (!shown)
+            if (ms >= 0)
                 return;
-            ++frames;
-            if (ms < 0)
-                ms = t.nsecsElapsed() / 1e6;
+            QQuickItem *list = ui.item(p.list);
+            if (!list || list->property("count").toInt() != expected)
+                return;
+            if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
+                return;
+            ms = t.nsecsElapsed() / 1e6;
         });
         lastTick = clock.nsecsElapsed();
+        lastCpu = threadCpuNs();
         longestStall = 0;
+        longestWork = 0;
         watching = true;
         t.start();
         AppRouter::instance().push(p.location);
-        test::waitUntil([&] {
-            QQuickItem *list = ui.item(p.list);
-            if (!list || list->property("count").toInt() != expected)
-                return false;
-            if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
-                return false;
-            shown = true;
-            return ms >= 0;
-        }, 60000);
+        test::waitUntil([&] { return ms >= 0; }, 60000);
         watching = false;
         QObject::disconnect(c);
         return ms;
@@ -208,11 +220,19 @@ int main(int argc, char **argv)
                 .arg(p.table)));
         const qint64 rowBytes = size.value(0).value(QStringLiteral("n")).toLongLong();
 
-        std::vector<double> open;
-        qint64 stall = 0, openPage = 0;
+        // The first open with rows also pays what is done once per run (the row delegate's
+        // first creation, its fonts and glyphs): reported on its own, not in the medians.
+        const double firstOpen = openOnce(p, count, true);
+        const qint64 firstStall = longestStall, firstWork = longestWork;
+        test::spin(200);
+        closePage();
+
+        std::vector<double> open, stalls, works;
+        qint64 openPage = 0;
         for (int r = 0; r < rounds; ++r) {
             open.push_back(openOnce(p, count, true));
-            stall = std::max(stall, longestStall);
+            stalls.push_back(longestStall / 1e6);
+            works.push_back(longestWork / 1e6);
             test::spin(200);
             openPage = std::max(openPage, residentBytes());
             closePage();
@@ -247,7 +267,12 @@ int main(int argc, char **argv)
         } else {
             out << "  sqlite3 shell not available\n";
         }
-        out << "  longest GUI-thread stall while opening: " << stall / 1e6 << " ms\n";
+        out << "  first open of the run (not in the figures above): " << firstOpen << " ms, longest stall "
+            << firstStall / 1e6 << " ms (most CPU time between two ticks " << firstWork / 1e6 << " ms)\n";
+        out << "  longest GUI-thread stall while opening: median " << median(stalls) << " ms, max "
+            << *std::max_element(stalls.begin(), stalls.end()) << " ms; most CPU time the GUI thread spent"
+            << " between two ticks: median " << median(works) << " ms, max " << *std::max_element(works.begin(), works.end())
+            << " ms\n";
         out << "  resident memory of the open list above the empty page: " << listMb << " MB ("
             << double(openPage - emptyPage) / double(std::max<qint64>(1, rowBytes)) << "x the rows' size)\n";
         test::runSync(hub.stop());
