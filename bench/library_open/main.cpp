@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -150,8 +151,12 @@ int main(int argc, char **argv)
     // Opens the page and waits for the frame that shows its rows and the marked row. Each frame
     // is checked as it is swapped (not by polling the item tree between events), so the time is
     // that of the first frame that really showed them.
+    // Where the time of the last open went: the model's load finished (rows read and handed
+    // over), the first frame with the rows.
+    double loadedMs = -1, rowsFrameMs = -1;
     const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
         double ms = -1;
+        loadedMs = rowsFrameMs = -1;
         QElapsedTimer t;
         const auto c = QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
             if (ms >= 0)
@@ -159,6 +164,8 @@ int main(int argc, char **argv)
             QQuickItem *list = ui.item(p.list);
             if (!list || list->property("count").toInt() != expected)
                 return;
+            if (rowsFrameMs < 0)
+                rowsFrameMs = t.nsecsElapsed() / 1e6;
             if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
                 return;
             ms = t.nsecsElapsed() / 1e6;
@@ -170,7 +177,13 @@ int main(int argc, char **argv)
         watching = true;
         t.start();
         AppRouter::instance().push(p.location);
-        test::waitUntil([&] { return ms >= 0; }, 60000);
+        QQuickItem *shownList = ui.item(p.list);
+        QPointer<QObject> model = shownList ? shownList->property("model").value<QObject *>() : nullptr;
+        test::waitUntil([&] {
+            if (loadedMs < 0 && model && model->property("count").toInt() == expected)
+                loadedMs = t.nsecsElapsed() / 1e6;
+            return ms >= 0;
+        }, 60000);
         watching = false;
         QObject::disconnect(c);
         return ms;
@@ -227,12 +240,14 @@ int main(int argc, char **argv)
         test::spin(200);
         closePage();
 
-        std::vector<double> open, stalls, works;
+        std::vector<double> open, stalls, works, loaded, rowsFrame;
         qint64 openPage = 0;
         for (int r = 0; r < rounds; ++r) {
             open.push_back(openOnce(p, count, true));
             stalls.push_back(longestStall / 1e6);
             works.push_back(longestWork / 1e6);
+            loaded.push_back(loadedMs);
+            rowsFrame.push_back(rowsFrameMs);
             test::spin(200);
             openPage = std::max(openPage, residentBytes());
             closePage();
@@ -267,6 +282,8 @@ int main(int argc, char **argv)
         } else {
             out << "  sqlite3 shell not available\n";
         }
+        out << "  of which: rows in the model after median " << median(loaded) << " ms, first frame with the rows "
+            << median(rowsFrame) << " ms\n";
         out << "  first open of the run (not in the figures above): " << firstOpen << " ms, longest stall "
             << firstStall / 1e6 << " ms (most CPU time between two ticks " << firstWork / 1e6 << " ms)\n";
         out << "  longest GUI-thread stall while opening: median " << median(stalls) << " ms, max "
