@@ -4,12 +4,14 @@
 // the same rows in the same order from the same file (process start included, and the shell's
 // own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
 // timer), and the resident memory of the open list against the rows' own size in the database
-// plus the same page open on an empty list.
+// plus the same page open on an empty list. The first open with rows of each list is reported on
+// its own: it also pays the run's one-time costs, which the first list measured would carry.
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <ctime>
 #include <vector>
 
 #include "audio_helpers/page_manager.h"
@@ -47,6 +50,13 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 qint64 residentBytes()
@@ -119,44 +129,59 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    qint64 lastTick = 0, longestStall = 0;
+    // The wall-clock gap between two ticks also holds the time the thread waited for a core on a
+    // loaded machine; the thread's own CPU time over the same gap is the work that held it up.
+    qint64 lastTick = 0, longestStall = 0, lastCpu = 0, longestWork = 0;
     bool watching = false;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (watching)
+        const qint64 cpu = threadCpuNs();
+        if (watching) {
             longestStall = std::max(longestStall, now - lastTick);
+            longestWork = std::max(longestWork, cpu - lastCpu);
+        }
         lastTick = now;
+        lastCpu = cpu;
     });
     tick.start();
 
-    // Opens the page and waits for the frame that shows its rows and the marked row.
+    // Opens the page and waits for the frame that shows its rows and the marked row. Each frame
+    // is checked as it is swapped (not by polling the item tree between events), so the time is
+    // that of the first frame that really showed them.
+    // Where the time of the last open went: the model's load finished (rows read and handed
+    // over), the first frame with the rows.
+    double loadedMs = -1, rowsFrameMs = -1;
     const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
-        int frames = 0;
-        bool shown = false;
         double ms = -1;
+        loadedMs = rowsFrameMs = -1;
         QElapsedTimer t;
         const auto c = QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
-            if (!shown)
+            if (ms >= 0)
                 return;
-            ++frames;
-            if (ms < 0)
-                ms = t.nsecsElapsed() / 1e6;
+            QQuickItem *list = ui.item(p.list);
+            if (!list || list->property("count").toInt() != expected)
+                return;
+            if (rowsFrameMs < 0)
+                rowsFrameMs = t.nsecsElapsed() / 1e6;
+            if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
+                return;
+            ms = t.nsecsElapsed() / 1e6;
         });
         lastTick = clock.nsecsElapsed();
+        lastCpu = threadCpuNs();
         longestStall = 0;
+        longestWork = 0;
         watching = true;
         t.start();
         AppRouter::instance().push(p.location);
+        QQuickItem *shownList = ui.item(p.list);
+        QPointer<QObject> model = shownList ? shownList->property("model").value<QObject *>() : nullptr;
         test::waitUntil([&] {
-            QQuickItem *list = ui.item(p.list);
-            if (!list || list->property("count").toInt() != expected)
-                return false;
-            if (wantMark && !ui.item(QStringLiteral("nowPlayingEqualizer")))
-                return false;
-            shown = true;
+            if (loadedMs < 0 && model && model->property("count").toInt() == expected)
+                loadedMs = t.nsecsElapsed() / 1e6;
             return ms >= 0;
         }, 60000);
         watching = false;
@@ -208,11 +233,21 @@ int main(int argc, char **argv)
                 .arg(p.table)));
         const qint64 rowBytes = size.value(0).value(QStringLiteral("n")).toLongLong();
 
-        std::vector<double> open;
-        qint64 stall = 0, openPage = 0;
+        // The first open with rows also pays what is done once per run (the row delegate's
+        // first creation, its fonts and glyphs): reported on its own, not in the medians.
+        const double firstOpen = openOnce(p, count, true);
+        const qint64 firstStall = longestStall, firstWork = longestWork;
+        test::spin(200);
+        closePage();
+
+        std::vector<double> open, stalls, works, loaded, rowsFrame;
+        qint64 openPage = 0;
         for (int r = 0; r < rounds; ++r) {
             open.push_back(openOnce(p, count, true));
-            stall = std::max(stall, longestStall);
+            stalls.push_back(longestStall / 1e6);
+            works.push_back(longestWork / 1e6);
+            loaded.push_back(loadedMs);
+            rowsFrame.push_back(rowsFrameMs);
             test::spin(200);
             openPage = std::max(openPage, residentBytes());
             closePage();
@@ -247,7 +282,14 @@ int main(int argc, char **argv)
         } else {
             out << "  sqlite3 shell not available\n";
         }
-        out << "  longest GUI-thread stall while opening: " << stall / 1e6 << " ms\n";
+        out << "  of which: rows in the model after median " << median(loaded) << " ms, first frame with the rows "
+            << median(rowsFrame) << " ms\n";
+        out << "  first open of the run (not in the figures above): " << firstOpen << " ms, longest stall "
+            << firstStall / 1e6 << " ms (most CPU time between two ticks " << firstWork / 1e6 << " ms)\n";
+        out << "  longest GUI-thread stall while opening: median " << median(stalls) << " ms, max "
+            << *std::max_element(stalls.begin(), stalls.end()) << " ms; most CPU time the GUI thread spent"
+            << " between two ticks: median " << median(works) << " ms, max " << *std::max_element(works.begin(), works.end())
+            << " ms\n";
         out << "  resident memory of the open list above the empty page: " << listMb << " MB ("
             << double(openPage - emptyPage) / double(std::max<qint64>(1, rowBytes)) << "x the rows' size)\n";
         test::runSync(hub.stop());

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/sql_cursor.h"
 #include "platform/sql_error.h"
 
 namespace orv {
@@ -128,6 +129,63 @@ SqlRows SqlConnection::query(const QString &sql, const QVariantList &args)
         rows.append(std::move(row));
     }
     return rows;
+}
+
+void queryEach(SqlConnection &c, const QString &sql, const QVariantList &args,
+               const std::function<void(const SqlCursor &)> &fn)
+{
+    Statement st;
+    prepareAndBind(c.handle(), st, sql, args);
+    const SqlCursor cursor(st.stmt);
+    for (;;) {
+        const int rc = sqlite3_step(st.stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw SqlError(errorText(c.handle(), sql), rc);
+        fn(cursor);
+    }
+}
+
+int SqlCursor::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+int SqlCursor::column(const QString &name) const
+{
+    const QByteArray utf8 = name.toUtf8();
+    for (int i = columnCount() - 1; i >= 0; --i)
+        if (utf8 == sqlite3_column_name(m_stmt, i))
+            return i;
+    return -1;
+}
+
+bool SqlCursor::isText(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_TEXT;
+}
+
+qint64 SqlCursor::integer(int i) const
+{
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, i);
+    return columnValue(m_stmt, i).toLongLong();
+}
+
+QString SqlCursor::text(int i) const
+{
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                 sqlite3_column_bytes(m_stmt, i));
+    const QVariant v = columnValue(m_stmt, i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QByteArrayView SqlCursor::bytes(int i) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, i));
 }
 
 qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)

@@ -5,6 +5,7 @@
 //
 //   orvella_screenshots [--tolerate <warning text>]... <output folder>
 // Meant to run under a real X server (xvfb-run ... with QT_QPA_PLATFORM=xcb) for the full look.
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -280,7 +281,7 @@ void shootCatalog(Shooter &shots, const QString &prefix, const QString &suffix, 
 // --- Library and hymn pages -------------------------------------------------------------------
 // Invented favourites, history, playlists and hymns. The hymn with id 11 is the one the hymn
 // queue below plays from the All tab.
-void storeLibrary()
+void storeLibrary(test::FakeService &host)
 {
     namespace K = ItemKey;
     SqlManager &sql = getIt().get<SqlManager>();
@@ -313,6 +314,18 @@ void storeLibrary()
     }
     collect = played.mid(1, 4);
     collect.append(hymns.at(2));
+    // Two favourites carry a cover (an invented gradient square), so the round crop shows.
+    QImage cover(240, 240, QImage::Format_RGB32);
+    for (int y = 0; y < cover.height(); ++y)
+        for (int x = 0; x < cover.width(); ++x)
+            cover.setPixel(x, y, qRgb(40 + x / 2, 90 + y / 3, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "PNG");
+    const QString coverUrl = host.addFile(QStringLiteral("/art/cover.png"), png, "image/png").toString();
+    collect[0].insert(K::artUri, coverUrl);
+    collect[2].insert(K::artUri, coverUrl);
     test::runSync(sql.insertBatch(QStringLiteral("played"), played));
     test::runSync(sql.insertBatch(QStringLiteral("collect"), collect));
     for (const QString &name : {QStringLiteral("My List"), QString::fromUtf8("晨间"), QStringLiteral("Road / Trip")})
@@ -559,7 +572,7 @@ int main(int argc, char **argv)
     test::runSync(setupServiceLocator());
     AppRouter::instance().setAnimated(false);
     storeCatalog();
-    storeLibrary();
+    storeLibrary(host);
 
     QQmlApplicationEngine engine;
     prepareRootView(engine);

@@ -5,6 +5,7 @@
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/notify.h"
+#include "widget/catalog/catalog_row_reader.h"
 
 namespace orv {
 
@@ -12,20 +13,21 @@ namespace {
 
 using Library = MessageLibraryModel::Library;
 
-QCoro::Task<QList<CatalogRow>> readLibrary(SqlManager *sql, Library library)
+QCoro::Task<QList<CatalogRow>> readLibrary(Library library)
 {
+    // The reads of queryListState (newest first) and queryList, straight into list rows.
     const QString table = MessageLibraryModel::tableOf(library);
-    auto read = library == Library::PlayHistory ? sql->queryListState(table) : sql->queryList(table);
-    SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
-    co_return co_await converted;
+    auto read = readCatalogRows(library == Library::PlayHistory
+                                    ? CatalogSql::selectOrdered(table, QStringLiteral("DESC"))
+                                    : CatalogSql::selectAll(table));
+    co_return co_await read;
 }
 
 QCoro::Task<QList<CatalogRow>> removeThenRead(SqlManager *sql, Library library, QString category, QString number)
 {
     auto removed = sql->delByParams(MessageLibraryModel::tableOf(library), category, number);
     co_await removed;
-    auto read = readLibrary(sql, library);
+    auto read = readLibrary(library);
     co_return co_await read;
 }
 
@@ -38,7 +40,7 @@ QCoro::Task<QList<CatalogRow>> cleanThenRead(SqlManager *sql, Library library)
         auto cleared = sql->deleteAll(MessageLibraryModel::tableOf(library));
         co_await cleared;
     }
-    auto read = readLibrary(sql, library);
+    auto read = readLibrary(library);
     co_return co_await read;
 }
 
@@ -66,7 +68,7 @@ void MessageLibraryModel::reload()
 {
     if (m_library == Library::None)
         return;
-    runLoad(readLibrary(&getIt().get<SqlManager>(), m_library),
+    runLoad(readLibrary(m_library),
             [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
 }
 

@@ -5,6 +5,7 @@
 #include "features/message/message_library_model.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/notify.h"
+#include "widget/catalog/catalog_row_reader.h"
 
 namespace orv {
 
@@ -14,10 +15,9 @@ const QString kItems = QStringLiteral("plDetail");
 
 QCoro::Task<QList<CatalogRow>> readItems(QString name)
 {
-    auto read = getIt().get<SqlManager>().queryByParams(kItems, ItemKey::playlist, name);
-    SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
-    co_return co_await converted;
+    // The read of queryByParams, straight into list rows.
+    auto read = readCatalogRows(CatalogSql::selectByParam(kItems, ItemKey::playlist, name));
+    co_return co_await read;
 }
 
 QCoro::Task<QList<CatalogRow>> removeThenRead(QString name, QString number)

@@ -3,9 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
-// One row of a catalog list: (when coverShown) a round cover, title, subtitle (number and
-// place), and at the end the now-playing equaliser when the row is marked, then the list's own
-// row control.
+// One row of a catalog list: (when coverShown) a round cover (the network image over the
+// placeholder, which shows until the image is there or when it cannot be loaded), title,
+// subtitle (number and place), and at the end the now-playing equaliser when the row is marked,
+// then the list's own row control.
 ItemDelegate {
     id: row
     property string titleText
@@ -30,7 +31,12 @@ ItemDelegate {
             Layout.rightMargin: 12
             active: row.coverShown
             visible: active
-            sourceComponent: RoundCover { url: row.coverUrl } // qmllint disable unqualified
+            sourceComponent: RoundedImage {
+                objectName: "rowCover"
+                implicitWidth: 40
+                implicitHeight: 40
+                source: ImageCache.coverSource(row.coverUrl) // qmllint disable unqualified
+            }
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -3,7 +3,10 @@
 
 #include "common/item_keys.h"
 #include "widget/catalog/catalog_list_model.h"
+#include "platform/sqlite_db.h"
+#include "test_home.h"
 #include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_reader.h"
 #include "widget/catalog/playing_mark.h"
 
 using namespace orv;
@@ -145,6 +148,38 @@ private slots:
             QVERIFY(!it.value().toString().contains("null"));
         }
         QCOMPARE(item.value(K::id).toString(), QString("7"));
+    }
+
+    // The read straight into list rows gives the rows the row maps give: NULLs, numbers in a
+    // text column, a missing column, repeated and empty texts, bound values, the same order.
+    void directReadMakesTheRowsOfTheRowMaps()
+    {
+        test::TestHome home;
+        auto db = test::runSync(SqliteDatabase::open(home.root() + "/rows.db"));
+        test::runSync(db->run([](SqlConnection &c) {
+            c.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, category TEXT, number TEXT, title TEXT, artist TEXT,"
+                   " album, license TEXT, artUri TEXT, url TEXT, lyric1 TEXT, lyric2 TEXT)");
+            c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                      {1, "message-zh", "71-0101", "标题", "Speaker", "1971", "Hall", "http://h/c.jpg", "http://h/a.mp3",
+                       "http://h/l.lrc", QVariant()});
+            c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                      {2, "message-zh", "71-0102", "", "Speaker", 1971, "Hall", QVariant(), "", QVariant(), ""});
+            c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                      {3, QVariant(), QVariant(), QVariant(), QVariant(), 1971.5, QVariant(), QVariant(), QVariant(),
+                       QVariant(), QVariant()});
+            c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                      {4, "hymn-a", "9", "T", "Other", "A", "Hall", "x", "y", "z", "w"});
+        }));
+        for (const auto &[sql, args] : {std::pair<QString, QVariantList>{"SELECT * FROM t ORDER BY id DESC", {}},
+                                        {"SELECT * FROM t WHERE artist=?", {"Speaker"}},
+                                        {"SELECT title, id FROM t", {}}}) {
+            const QList<CatalogRow> maps = CatalogRow::fromSql(test::runSync(db->query(sql, args)));
+            const QList<CatalogRow> direct = test::runSync(
+                db->run([sql = sql, args = args](SqlConnection &c) { return readCatalogRows(c, sql, args); }));
+            QCOMPARE(direct, maps);
+            QVERIFY(!direct.isEmpty());
+        }
+        test::runSync(SqliteDatabase::closeAll());
     }
 
     void listItemsKeepTheShownOrderAndKey()
