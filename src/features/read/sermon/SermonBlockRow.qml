@@ -41,22 +41,25 @@ Item {
         }
     }
 
-    Text {
+    // A TextEdit, only showing, for the character positions of the dashed selection line; its
+    // line height comes with the text.
+    TextEdit {
         id: body
         objectName: "sermonBlockText"
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
-        text: row.richText
+        readOnly: true
+        selectByMouse: false
+        activeFocusOnPress: false
+        textFormat: TextEdit.RichText
+        wrapMode: TextEdit.Wrap
+        text: "<div style=\"line-height:180%\">" + row.richText + "</div>"
         color: AppTheme.onSurface
-        linkColor: AppTheme.onSurface
         font.pixelSize: row.fontSize
         font.family: AppTheme.fontFamily
         font.letterSpacing: 0.15
-        lineHeight: 1.8
-        lineHeightMode: Text.ProportionalHeight
         HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        DashedUnderline { objectName: "selectionLine"; target: body }
     }
 }
