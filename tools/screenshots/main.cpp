@@ -470,14 +470,14 @@ void shootRelatedVerses(Shooter &shots, QQmlEngine &engine, QQuickWindow *window
                         const QString &lang)
 {
     QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
-    std::unique_ptr<QQuickItem> opener(qobject_cast<QQuickItem *>(c.create()));
+    std::unique_ptr<QQuickItem> opener(qobject_cast<QQuickItem *>(
+        c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(window->contentItem())}})));
     if (!opener) {
         std::fprintf(stderr, "FAIL related-verses: %s\n", qPrintable(c.errorString()));
         return;
     }
     opener->setParentItem(window->contentItem());
     opener->setSize(window->size());
-    opener->setProperty("host", QVariant::fromValue<QObject *>(window->contentItem()));
     QMetaObject::invokeMethod(opener.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, lang));
     test::waitUntil([&] { return shots.item(QStringLiteral("relatedVerse:1")) != nullptr; }, 5000);
     shots.shoot(QStringLiteral("related-verses-") + suffix);

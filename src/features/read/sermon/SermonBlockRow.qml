@@ -41,14 +41,21 @@ Item {
         }
     }
 
+    HoverHandler {
+        id: hover
+        cursorShape: body.linkAt(hover.point.position.x - body.x, hover.point.position.y - body.y) !== ""
+                     ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
     // A TextEdit, only showing, for the character positions of the dashed selection line; its
-    // line height comes with the text.
+    // line height comes with the text. Disabled, so taps on its links reach the list.
     TextEdit {
         id: body
         objectName: "sermonBlockText"
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16
+        enabled: false
         readOnly: true
         selectByMouse: false
         activeFocusOnPress: false
@@ -59,7 +66,6 @@ Item {
         font.pixelSize: row.fontSize
         font.family: AppTheme.fontFamily
         font.letterSpacing: 0.15
-        HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
         DashedUnderline { objectName: "selectionLine"; target: body }
     }
 }

@@ -293,11 +293,11 @@ private slots:
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(420, 800);
         QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml"));
-        m_page.reset(qobject_cast<QQuickItem *>(c.create()));
+        m_page.reset(qobject_cast<QQuickItem *>(
+            c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(m_window->contentItem())}})));
         QVERIFY2(m_page, qPrintable(c.errorString()));
         m_page->setParentItem(m_window->contentItem());
         m_page->setSize(m_window->size());
-        m_page->setProperty("host", QVariant::fromValue<QObject *>(m_window->contentItem()));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QMetaObject::invokeMethod(m_page.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, "zh"));
