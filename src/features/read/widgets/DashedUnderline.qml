@@ -1,6 +1,9 @@
 import QtQuick
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate: the
+// engine resolves them there, Qt 6.4's lint cannot.
+
 // A dashed underline under the runs of a TextEdit's rich text marked for it (UnderlineRuns),
 // one stroke per line a run covers: Qt draws every underline style of rich text solid. Put it
 // inside the TextEdit (it fills it); the readers mark their pending selection this way.
@@ -24,7 +27,7 @@ Item {
     }
     FontMetrics {
         id: metrics
-        font: root.target ? root.target.font : Qt.application.font
+        font: root.target.font
     }
     Connections {
         target: root.target
@@ -33,8 +36,14 @@ Item {
     }
     onThicknessChanged: relayout()
 
+    // Once per turn of the event loop, however many changes came in it.
     function relayout() {
-        Qt.callLater(root.measure)
+        later.restart()
+    }
+    Timer {
+        id: later
+        interval: 0
+        onTriggered: root.measure()
     }
 
     // Walks each run character by character: a character ends where the next one starts on the
@@ -79,16 +88,16 @@ Item {
             x: modelData.x
             y: modelData.y
             width: modelData.width
-            height: root.thickness
+            height: root.thickness // qmllint disable unqualified
             clip: true
             Row {
-                spacing: root.gap
+                spacing: root.gap // qmllint disable unqualified
                 Repeater {
-                    model: Math.ceil((stroke.width + root.gap) / (root.dash + root.gap))
+                    model: Math.ceil((stroke.width + root.gap) / (root.dash + root.gap)) // qmllint disable unqualified
                     Rectangle {
-                        width: root.dash
-                        height: root.thickness
-                        color: root.color
+                        width: root.dash // qmllint disable unqualified
+                        height: root.thickness // qmllint disable unqualified
+                        color: root.color // qmllint disable unqualified
                     }
                 }
             }
