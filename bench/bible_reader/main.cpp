@@ -1,6 +1,6 @@
 // The Bible reader's costs on generated data:
 //  1. the search tab's three scope statements for a frequent and a rare word over a whole
-//     generated Bible (31,102 verses), through BibleSearchState::search, against the sqlite3
+//     generated Bible (31,102 verses), through the search tab's controller, against the sqlite3
 //     shell running the same statement with the same bound value on the same file, in one run;
 //  2. a 176-verse chapter with 50 highlights, 20 bookmarks and link marks: from the request to
 //     its data shown (data) and to the first frame drawn with it (frame), in the reader page.
@@ -98,7 +98,7 @@ void searches(int runs)
             const std::vector<double> timed(shell.begin() + (shell.empty() ? 0 : 1), shell.end());
             const double o = median(ours), sh = median(timed);
             std::printf("%-6s %-10s %6d %10.2f %10.2f %7.2f\n", qPrintable(scope),
-                        word == bf::kFrequentWord ? "frequent" : "rare", s.results()->rowCount(), o, sh,
+                        word == bf::kFrequentWord ? "frequent" : "rare", s.tab()->resultCount(), o, sh,
                         sh > 0 ? o / sh : 0.0);
         }
     }

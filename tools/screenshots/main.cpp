@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -42,9 +43,11 @@
 #include "platform/preferences.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
+#include "features/read/data/read_db_paths.h"
 #include "platform/sqlite_db.h"
 #include "playback_fixture.h"
 #include "qml_window.h"
+#include "read_fixture.h"
 #include "route/app_route.h"
 #include "test_home.h"
 #include "wav_tone.h"
@@ -398,7 +401,24 @@ void prepareBibleReading()
                 }
             }
         }
+        // John 3:1 and 3:6, which one sermon paragraph cites: 40 and 41 characters, the two
+        // row layouts of the related-verses sheet.
+        QStringList &john3 = books[1].chapters[3];
+        john3[0] = en ? QStringLiteral("Morning light fell softly on the valley.")
+                      : QString::fromUtf8("早晨的光照在山谷里，河水静静地流过田野，风吹过旅人的脸，他们一同走向远方的小城。");
+        john3[5] = en ? QStringLiteral("Evening lamps burned along the quiet road.")
+                      : QString::fromUtf8("晚上的灯照在小路上，河水静静地流过田野，风吹过旅人的脸，他们一同走回那安静的家中。");
         rb::writeBible(BibleDbService::filePath(version), books);
+        namespace rf = orv::test::read_fixture;
+        rf::MessageDb sermons;
+        sermons.sermons = {rf::SermonRow{
+            1, QStringLiteral("20310105"), en ? QStringLiteral("The Lamp by the Road") : QString::fromUtf8("路旁的灯"),
+            QString(), QStringLiteral("310105"), QString(),
+            {en ? QStringLiteral("The morning light fell on the valley, and the evening lamps burned along the road: "
+                                 "we walked on together.")
+                : QString::fromUtf8("早晨的光照在山谷里，晚上的灯照在小路上，我们一同往前走。")}}};
+        rf::writeMessageDatabase(ReadDbPaths::sermonFile(en ? QStringLiteral("en") : QStringLiteral("zh")), sermons,
+                                 rf::Tokenizer::Trigram);
         const QString john = en ? QStringLiteral("John") : QStringLiteral("约翰福音");
         test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 2, 3, 1));
         test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 5, 5, 3));
@@ -408,7 +428,7 @@ void prepareBibleReading()
         test::runSync(AnnotationDao::upsertBibleHistory(version, books.at(0).name, 3));
         test::runSync(AnnotationDao::upsertBibleHistory(version, john, 3));
     }
-    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 2}});
+    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 1}});
 }
 
 // The reader of a version at John 3, its selection bar, menu sheets, picker and search.
@@ -432,6 +452,9 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
     shots.click(QStringLiteral("bibleMenuRecent"));
     shots.shoot(QStringLiteral("bible-recent-") + suffix);
     shots.click(QStringLiteral("readSheetClose"));
+    shots.click(QStringLiteral("verseLink1"));
+    shots.shoot(QStringLiteral("bible-related-sermons-") + suffix);
+    shots.click(QStringLiteral("readSheetClose"));
     shots.click(QStringLiteral("biblePickerButton"));
     shots.shoot(QStringLiteral("bible-picker-chapters-") + suffix);
     shots.click(QStringLiteral("chapter_3"));
@@ -452,6 +475,26 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
     shots.shoot(QStringLiteral("bible-search-") + suffix);
     r.goHome();
     shots.settle();
+}
+
+// The related-verses sheet of the paragraph that cites John 3:1 (40 characters: the two-line
+// row) and 3:6 (41: the three-line row), over the home shell.
+void shootRelatedVerses(Shooter &shots, QQmlEngine &engine, QQuickWindow *window, const QString &suffix,
+                        const QString &lang)
+{
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
+    std::unique_ptr<QQuickItem> opener(qobject_cast<QQuickItem *>(
+        c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(window->contentItem())}})));
+    if (!opener) {
+        std::fprintf(stderr, "FAIL related-verses: %s\n", qPrintable(c.errorString()));
+        return;
+    }
+    opener->setParentItem(window->contentItem());
+    opener->setSize(window->size());
+    QMetaObject::invokeMethod(opener.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, lang));
+    test::waitUntil([&] { return shots.item(QStringLiteral("relatedVerse:1")) != nullptr; }, 5000);
+    shots.shoot(QStringLiteral("related-verses-") + suffix);
+    shots.click(QStringLiteral("readSheetClose"));
 }
 // ---- AI screens: the login page and its editor, the chat with a streamed answer (thinking
 // tile, reference link), the reference sheet and the history, from a fake agent service. ----
@@ -749,6 +792,7 @@ int main(int argc, char **argv)
         const QString suffix = apply(look);
         shootBibleReading(shots, suffix, look.lang == QLatin1String("en") ? QStringLiteral("kjv")
                                                                           : QStringLiteral("ckjv"));
+        shootRelatedVerses(shots, engine, window, suffix, look.lang);
     }
 
     std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());

@@ -179,6 +179,7 @@ Page {
                     required property int verse
                     required property string richText
                     required property bool hasRef
+                    required property bool selected
                     objectName: "verseRow" + verse
                     width: ListView.view.width
                     height: verseText.implicitHeight + 12
@@ -210,23 +211,32 @@ Page {
                             onClicked: readerState.openRelatedSermonsFor(row.verse) // qmllint disable unqualified
                         }
                     }
-                    Text {
+                    // A TextEdit for the character positions the dashed selection line needs;
+                    // it only shows.
+                    TextEdit {
                         id: verseText
                         objectName: "verseText" + row.verse
                         x: lead.x + lead.width + 2
                         y: 6
                         width: row.width - x - 16
-                        textFormat: Text.RichText
-                        text: row.richText
-                        wrapMode: Text.Wrap
+                        readOnly: true
+                        selectByMouse: false
+                        activeFocusOnPress: false
+                        textFormat: TextEdit.RichText
+                        // Every line 1.8 × the size high, the text centred in it.
+                        text: "<p style=\"margin:0; line-height:" + (1.8 * page.fs) // qmllint disable unqualified
+                              + "px; -qt-line-height-type:fixed;\">" + row.richText + "</p>"
+                        wrapMode: TextEdit.Wrap
                         font.pixelSize: page.fs // qmllint disable unqualified
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 1.8 * page.fs // qmllint disable unqualified
-                        verticalAlignment: Text.AlignVCenter
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
                             onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                        }
+                        Loader {
+                            anchors.fill: parent
+                            active: row.selected
+                            sourceComponent: DashedUnderline { objectName: "selectionLine"; target: verseText } // qmllint disable unqualified
                         }
                     }
                 }

@@ -4,6 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
+// Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate: the
+// engine resolves them there, Qt 6.4's lint cannot.
+
 // One scope of the Bible search: the field, the count line and the hits.
 Item {
     id: tab
@@ -17,7 +20,6 @@ Item {
     BibleSearchState { id: search }
     Component.onCompleted: {
         search.start(tab.version, tab.scope)
-        field.text = search.restoredText
         if (tab.focusField)
             field.forceActiveFocus()
     }
@@ -27,32 +29,16 @@ Item {
         anchors.margins: 12
         spacing: 8
 
-        TextField {
+        ReadSearchField {
             id: field
             objectName: "searchField_" + tab.scope
             Layout.fillWidth: true
+            tab: search.tab
             placeholderText: search.hint
-            leftPadding: 44
-            rightPadding: 40
-            inputMethodHints: Qt.ImhNoPredictiveText
-            background: Rectangle { radius: 24; color: AppTheme.surfaceContainerHigh; implicitHeight: 44 }
-            onTextEdited: search.textChanged(text)
-            AppIcon { x: 14; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: AppTheme.onSurfaceVariant }
-            ToolButton {
-                objectName: "searchClear_" + tab.scope
-                visible: field.text !== ""
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "close"; size: 18; color: AppTheme.onSurfaceVariant }
-                onClicked: {
-                    field.clear()
-                    search.textChanged("")
-                }
-            }
         }
         Label {
             objectName: "searchCount_" + tab.scope
-            visible: search.showCount
+            visible: search.tab.showCount
             text: search.countText
             font.pixelSize: 12
             color: AppTheme.primary
@@ -77,56 +63,17 @@ Item {
                 visible: search.view === BibleSearchState.Hits
                 clip: true
                 spacing: 8
-                model: search.results
-                delegate: ItemDelegate {
-                    id: card
+                model: visible ? search.tab.results : []
+                delegate: ReadHitCard {
+                    required property var modelData
                     required property int index
-                    required property string bookName
-                    required property int chapter
-                    required property int verse
-                    required property string reference
-                    required property string richText
                     objectName: "searchHit" + index
-                    width: ListView.view.width
-                    padding: 12
-                    background: Rectangle {
-                        radius: 12
-                        color: card.pressed ? AppTheme.surfaceContainerHigh : AppTheme.surface
-                        border.width: 1
-                        border.color: AppTheme.outlineVariant
-                    }
-                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
-                        spacing: 6
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Rectangle {
-                                implicitWidth: refLabel.implicitWidth + 12
-                                implicitHeight: refLabel.implicitHeight + 4
-                                radius: 6
-                                color: AppTheme.primaryContainer
-                                Label {
-                                    id: refLabel
-                                    anchors.centerIn: parent
-                                    text: card.reference
-                                    font.pixelSize: 12
-                                    font.weight: Font.DemiBold
-                                    color: AppTheme.onPrimaryContainer
-                                }
-                            }
-                            Item { Layout.fillWidth: true }
-                            AppIcon { name: "chevron_right"; size: 20; color: AppTheme.onSurfaceVariant }
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            textFormat: Text.RichText
-                            wrapMode: Text.Wrap
-                            text: card.richText
-                            font.pixelSize: 15
-                            lineHeight: 1.7
-                            color: AppTheme.onSurface
-                        }
-                    }
-                    onClicked: tab.chosen(card.bookName, card.chapter, card.verse) // qmllint disable unqualified
+                    width: ListView.view ? ListView.view.width : 0
+                    label: modelData.reference
+                    labelPixelSize: 12
+                    bodyText: modelData.verseText
+                    query: search.tab.query // qmllint disable unqualified
+                    onTapped: tab.chosen(modelData.bookName, modelData.chapter, modelData.verse) // qmllint disable unqualified
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "features/read/bible/reader_verse_list_model.h"
 
 #include "features/bible/bible_palette.h"
+#include "features/read/widgets/underline_runs.h"
 
 namespace orv {
 
@@ -88,9 +89,13 @@ QString ReaderVerseListModel::richText(int row) const
                          colorId, m_dark ? HighlightColors::Brightness::Dark : HighlightColors::Brightness::Light)));
         text = kHighlightPad + text + kHighlightPad;
     }
-    if (data(i, SelectedRole).toBool())
-        style += QStringLiteral(" text-decoration:underline; -qt-underline-style:dash;");
-    html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
+    // The selection's line is drawn dashed over the text, where the mark says.
+    QString mark;
+    if (data(i, SelectedRole).toBool()) {
+        mark = UnderlineRuns::kMarkAttribute;
+        style += QStringLiteral(" text-decoration:none;");
+    }
+    html += QStringLiteral("<span%1 style=\"%2\">%3</span>").arg(mark, style, text);
     return html;
 }
 

@@ -54,13 +54,21 @@ Item {
                 required property int index
                 objectName: "relatedVerse:" + index
                 width: ListView.view ? ListView.view.width : 0
+                // Over 40 characters of verse text: the three-line row, taller, its icon at the top.
+                readonly property bool threeLine: modelData.threeLine
+                implicitHeight: Math.max(threeLine ? 88 : 72, implicitContentHeight + topPadding + bottomPadding)
                 onClicked: {
                     sheet.close() // qmllint disable unqualified
                     opener.openBible(modelData) // qmllint disable unqualified
                 }
                 contentItem: RowLayout {
                     spacing: 16
-                    AppIcon { Layout.alignment: Qt.AlignTop; name: "menu_book"; color: AppTheme.onSurfaceVariant }
+                    AppIcon {
+                        objectName: "relatedVerseIcon"
+                        Layout.alignment: verseRow.threeLine ? Qt.AlignTop : Qt.AlignVCenter
+                        name: "menu_book"
+                        color: AppTheme.onSurfaceVariant
+                    }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4

@@ -41,22 +41,31 @@ Item {
         }
     }
 
-    Text {
+    HoverHandler {
+        id: hover
+        cursorShape: body.linkAt(hover.point.position.x - body.x, hover.point.position.y - body.y) !== ""
+                     ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    // A TextEdit, only showing, for the character positions of the dashed selection line; its
+    // line height comes with the text. Disabled, so taps on its links reach the list.
+    TextEdit {
         id: body
         objectName: "sermonBlockText"
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
-        text: row.richText
+        enabled: false
+        readOnly: true
+        selectByMouse: false
+        activeFocusOnPress: false
+        textFormat: TextEdit.RichText
+        wrapMode: TextEdit.Wrap
+        text: "<div style=\"line-height:180%\">" + row.richText + "</div>"
         color: AppTheme.onSurface
-        linkColor: AppTheme.onSurface
         font.pixelSize: row.fontSize
         font.family: AppTheme.fontFamily
         font.letterSpacing: 0.15
-        lineHeight: 1.8
-        lineHeightMode: Text.ProportionalHeight
-        HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        DashedUnderline { objectName: "selectionLine"; target: body }
     }
 }

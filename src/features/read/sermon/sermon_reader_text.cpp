@@ -1,5 +1,7 @@
 #include "features/read/sermon/sermon_reader_text.h"
 
+#include "features/read/widgets/underline_runs.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -217,9 +219,10 @@ QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark,
         if (s.color)
             style += QStringLiteral("; background-color:")
                      + colorHex(HighlightColors::background(*s.color, brightness));
-        if (selFrom >= 0 && rank >= std::min(selFrom, selTo) && rank <= std::max(selFrom, selTo))
-            style += QStringLiteral("; text-decoration:underline");
-        html += QStringLiteral("<a href=\"") + QString::number(rank) + QStringLiteral("\" style=\"")
+        // The view draws the selection's line dashed where the mark says.
+        const bool selected = selFrom >= 0 && rank >= std::min(selFrom, selTo) && rank <= std::max(selFrom, selTo);
+        html += QStringLiteral("<a href=\"") + QString::number(rank) + QStringLiteral("\"")
+                + (selected ? UnderlineRuns::kMarkAttribute : QString()) + QStringLiteral(" style=\"")
                 + style + QStringLiteral("\">") + (s.lead + s.text + s.trail).toHtmlEscaped()
                 + QStringLiteral("</a>");
     }

@@ -8,6 +8,7 @@ import Orvella
 ItemDelegate {
     id: card
     property string label
+    property int labelPixelSize: 11
     property string heading
     property string bodyText
     property string query
@@ -36,7 +37,7 @@ ItemDelegate {
                     id: labelText
                     anchors.centerIn: parent
                     text: card.label
-                    font.pixelSize: 11
+                    font.pixelSize: card.labelPixelSize
                     font.weight: Font.DemiBold
                     color: AppTheme.onPrimaryContainer
                 }

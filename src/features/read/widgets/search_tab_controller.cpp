@@ -2,6 +2,7 @@
 
 #include "features/read/data/read_models.h"
 #include "platform/notify.h"
+#include "platform/run_detached.h"
 
 #include <QPointer>
 
@@ -49,11 +50,17 @@ void SearchTabController::onChanged(const QString &text)
 
 void SearchTabController::searchNow(const QString &text)
 {
+    runDetachedTask("reading search", search(text));
+}
+
+QCoro::Task<> SearchTabController::search(QString text)
+{
     m_debounce.stop();
     const QString trimmed = trimReadWhiteSpace(text);
     if (trimmed.isEmpty() || !m_runner)
-        return;
-    _search(trimmed, ++m_ticket);
+        co_return;
+    auto run = _search(trimmed, ++m_ticket);
+    co_await run;
 }
 
 QCoro::Task<> SearchTabController::_search(QString query, quint64 ticket)

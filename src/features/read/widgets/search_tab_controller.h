@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE void clear() { onChanged(QString()); }
     // Runs a search now (the pause over); public for the keyboard's search action.
     Q_INVOKABLE void searchNow(const QString &text);
+    // The same, for a caller that waits for the search to end (shown, failed or dropped).
+    QCoro::Task<> search(QString text);
 
 signals:
     void fieldTextChanged();

@@ -1,6 +1,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -14,9 +15,13 @@
 #include "features/read/bible/verse_jumper.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
+#include "features/read/data/read_db_paths.h"
+#include "features/read/data/sermon_db_service.h"
+#include "features/read/widgets/underline_runs.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "qml_warnings.h"
+#include "read_fixture.h"
 #include "test_home.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
@@ -24,6 +29,36 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 using namespace orv;
 using orv::test::runSync;
 namespace bf = orv::test::bible_reader_fixture;
+namespace rf = orv::test::read_fixture;
+
+namespace {
+
+QRectF charRect(QQuickItem *edit, int position)
+{
+    QRectF r;
+    QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+    return r;
+}
+
+// The tops of the lines the characters from..to (exclusive) of a TextEdit stand on.
+QList<double> lineTops(QQuickItem *edit, int from, int to)
+{
+    QList<double> tops;
+    for (int p = from; p < to; ++p) {
+        const double y = charRect(edit, p).y();
+        if (tops.isEmpty() || qAbs(tops.last() - y) > 0.5)
+            tops.append(y);
+    }
+    return tops;
+}
+
+QTextDocument *documentOf(QQuickItem *edit)
+{
+    auto *doc = edit->property("textDocument").value<QQuickTextDocument *>();
+    return doc ? doc->textDocument() : nullptr;
+}
+
+} // namespace
 
 // The Bible reading pages offscreen: the verse jump in a real lazily built list, clicks on the
 // verses and bars, and the other pages and sheets loading without a QML warning.
@@ -115,6 +150,7 @@ private slots:
         const QStringList problems = m_warnings->warnings();
         m_warnings.reset();
         runSync(CrossrefService::instance().detachAll());
+        runSync(SermonDbService::instance().close());
         runSync(SqliteDatabase::closeAll());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
@@ -171,6 +207,121 @@ private slots:
         QVERIFY(m->data(m->index(15), ReaderVerseListModel::HasRefRole).toBool());
         QVERIFY(click("bibleNext"));
         QTRY_COMPARE(reader()->chapter(), 4);
+    }
+
+    // The pending selection is underlined with dashes: under each selected verse's text alone,
+    // one stroke a line from the text's first letter to its last, and no solid line of the
+    // text's own. The strokes follow a new width, and go with the selection.
+    void selectionLineIsDashed()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        QTRY_VERIFY(item("verseText2"));
+        QVERIFY(click("verseText2"));
+        QVERIFY(click("verseText4"));
+        QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
+        ReaderVerseListModel *m = reader()->verses();
+        const auto checkStrokes = [&](int verse) {
+            QQuickItem *edit = item("verseText" + QString::number(verse));
+            QQuickItem *line = edit ? test::bible_fixture::findItem(edit, "selectionLine") : nullptr;
+            QVERIFY2(line, qPrintable(QString::number(verse)));
+            QTextDocument *doc = documentOf(edit);
+            QVERIFY(doc);
+            QVERIFY(!doc->toHtml().contains("underline"));
+            const QString text = m->data(m->index(m->rowOfVerse(verse)), ReaderVerseListModel::VerseTextRole).toString();
+            const int start = int(doc->toPlainText().indexOf(text));
+            QVERIFY(start > 0);
+            const QList<double> tops = lineTops(edit, start, start + int(text.size()));
+            QTRY_COMPARE(line->property("strokes").toList().size(), tops.size());
+            const QVariantList strokes = line->property("strokes").toList();
+            QCOMPARE(strokes.first().toMap().value("x").toDouble(), charRect(edit, start).x());
+            const QRectF last = charRect(edit, start + int(text.size()) - 1);
+            const QVariantMap end = strokes.last().toMap();
+            QVERIFY(end.value("x").toDouble() + end.value("width").toDouble() > last.x());
+            for (int i = 0; i < tops.size(); ++i) {
+                const double y = strokes.at(i).toMap().value("y").toDouble();
+                QVERIFY2(y > tops.at(i) && y < tops.at(i) + 1.8 * reader()->fontSize(), qPrintable(QString::number(y)));
+            }
+        };
+        for (int verse : {2, 3, 4})
+            checkStrokes(verse);
+        for (int verse : {1, 5})
+            QVERIFY(!test::bible_fixture::findItem(item("verseText" + QString::number(verse)), "selectionLine"));
+
+        // Dashes, not a line: along the first stroke the primary colour comes and goes.
+        settle();
+        {
+            QQuickItem *edit = item("verseText2");
+            const QVariantMap s = test::bible_fixture::findItem(edit, "selectionLine")->property("strokes").toList().first().toMap();
+            const QPointF from = edit->mapToScene({s.value("x").toDouble(), s.value("y").toDouble() + 1});
+            const QImage shot = m_window->grabWindow();
+            const QColor primary = m->accent();
+            int changes = 0;
+            bool was = false;
+            for (int x = int(from.x()) + 1; x < int(from.x() + s.value("width").toDouble()) - 1; ++x) {
+                const QColor c = shot.pixelColor(x, int(from.y()));
+                const bool on = qAbs(c.red() - primary.red()) + qAbs(c.green() - primary.green())
+                                    + qAbs(c.blue() - primary.blue()) < 60;
+                changes += on != was ? 1 : 0;
+                was = on;
+            }
+            QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
+        }
+
+        // A narrower page wraps the text anew and the strokes with it.
+        m_window->resize(300, 800);
+        m_page->setSize(m_window->size());
+        settle();
+        checkStrokes(2);
+
+        reader()->cancelSelection();
+        QTRY_VERIFY(!test::bible_fixture::findItem(item("verseText2"), "selectionLine"));
+    }
+
+    // The related-verses rows: a verse text of 40 characters keeps the two-line row, 41 give the
+    // three-line row (taller, the icon at the top instead of centred).
+    void relatedVerseRowsSwitchAfter40Characters()
+    {
+        const QString forty = QString(40, QChar(0x5149));
+        bf::writeBible(BibleDbService::filePath("ckjv"), {bf::Book{43, "约翰福音", 21, {{3, {forty, forty + "光"}}}}});
+        bf::installCrossrefs({{bf::verseId(43, 3, 1), 1}, {bf::verseId(43, 3, 2), 1}});
+        Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
+        rf::MessageDb db;
+        db.sermons = {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段"}}};
+        rf::writeMessageDatabase(ReadDbPaths::sermonFile("zh"), db, rf::Tokenizer::Trigram);
+
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 800);
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml"));
+        m_page.reset(qobject_cast<QQuickItem *>(
+            c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(m_window->contentItem())}})));
+        QVERIFY2(m_page, qPrintable(c.errorString()));
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QMetaObject::invokeMethod(m_page.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, "zh"));
+        QTRY_VERIFY(item("relatedVerse:1") && item("relatedVerse:1")->isVisible());
+        settle();
+        struct Row
+        {
+            bool threeLine;
+            double height, iconTop, iconCentred;
+        };
+        const auto row = [&](int i) {
+            QQuickItem *r = item("relatedVerse:" + QString::number(i));
+            QQuickItem *icon = test::bible_fixture::findItem(r, "relatedVerseIcon");
+            auto *content = r->property("contentItem").value<QQuickItem *>();
+            return Row{r->property("threeLine").toBool(), r->height(), icon->mapToItem(content, {0, 0}).y(),
+                       (content->height() - icon->height()) / 2};
+        };
+        const Row two = row(0), three = row(1);
+        QVERIFY(!two.threeLine);
+        QVERIFY(three.threeLine);
+        QVERIFY(two.height >= 72);
+        QVERIFY(three.height >= 88);
+        QVERIFY2(qAbs(two.iconTop - two.iconCentred) < 1, qPrintable(QString::number(two.iconTop)));
+        QVERIFY2(qAbs(three.iconTop) < 1 && three.iconCentred > 4, qPrintable(QString::number(three.iconTop)));
     }
 
     void otherScreensLoad_data()

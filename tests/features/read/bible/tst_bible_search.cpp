@@ -42,10 +42,9 @@ private:
 
     static QStringList searchTexts(BibleSearchState &s, const QString &text)
     {
-        QSignalSpy done(&s, &BibleSearchState::searchFinished);
-        runSync(s.search(text));
+                runSync(s.search(text));
         QStringList out;
-        for (const BibleSearchHit &h : s.results()->hits())
+        for (const BibleSearchHit &h : s.hits())
             out << h.verseText;
         return out;
     }
@@ -110,10 +109,10 @@ private slots:
         BibleSearchState s;
         s.start("ckjv", scope);
         searchTexts(s, "灯台");
-        QCOMPARE(s.results()->rowCount(), count);
-        for (const BibleSearchHit &h : s.results()->hits())
+        QCOMPARE(s.tab()->resultCount(), count);
+        for (const BibleSearchHit &h : s.hits())
             QCOMPARE(h.bookName, book);
-        QCOMPARE(s.results()->hits().first().reference(), book + " 1:" + QString::number(scope == "ot" ? 9 : 1));
+        QCOMPARE(s.hits().first().reference(), book + " 1:" + QString::number(scope == "ot" ? 9 : 1));
     }
 
     void noMatchStillCounts()
@@ -163,8 +162,8 @@ private slots:
         BibleSearchState same;
         same.start("ckjv", "ot");
         QCOMPARE(same.query(), QStringLiteral("灯台"));
-        QCOMPARE(same.restoredText(), QStringLiteral("灯台"));
-        QCOMPARE(same.results()->rowCount(), 80);
+        QCOMPARE(same.tab()->fieldText(), QStringLiteral("灯台"));
+        QCOMPARE(same.tab()->resultCount(), 80);
         BibleSearchState otherScope;
         otherScope.start("ckjv", "all");
         QCOMPARE(otherScope.query(), QString());
@@ -182,7 +181,7 @@ private slots:
     {
         BibleSearchState s;
         s.start("ckjv", "all");
-        QSignalSpy finished(&s, &BibleSearchState::searchFinished);
+        QSignalSpy finished(s.tab(), &SearchTabController::searchFinished);
         auto first = s.search("50%");
         auto second = s.search("a_b");
         runSync(std::move(first));
@@ -195,7 +194,7 @@ private slots:
         s.textChanged("");
         runSync(std::move(late));
         QCOMPARE(s.query(), QString());
-        QCOMPARE(s.results()->rowCount(), 0);
+        QCOMPARE(s.tab()->resultCount(), 0);
         QCOMPARE(BibleSearchState::cache().query, QString());
         QCOMPARE(s.view(), BibleSearchState::View::Prompt);
     }
@@ -204,7 +203,7 @@ private slots:
     {
         BibleSearchState s;
         s.start("ckjv", "all");
-        QSignalSpy finished(&s, &BibleSearchState::searchFinished);
+        QSignalSpy finished(s.tab(), &SearchTabController::searchFinished);
         s.textChanged("5");
         s.textChanged("50");
         s.textChanged(" 50% ");

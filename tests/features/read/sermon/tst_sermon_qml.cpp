@@ -1,6 +1,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -185,11 +186,24 @@ private slots:
         // The tap landed past the text's end: nothing selected.
         QVERIFY(!st->hasSelection());
         st->tapSegment(0);
+        QTRY_VERIFY(st->hasSelection());
+        // The selected segment's dashed line runs from its first letter to its last.
+        auto *doc = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        const int start = int(doc->toPlainText().indexOf("第一段"));
+        QRectF first, last;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, start));
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, last), Q_ARG(int, start + 3));
         QTRY_VERIFY(find("sermonSelectionBar")->isVisible());
+        QQuickItem *line = findIn(text, "selectionLine");
+        QTRY_COMPARE(line->property("strokes").toList().size(), 1);
+        const QVariantMap stroke = line->property("strokes").toList().first().toMap();
+        QCOMPARE(stroke.value("x").toDouble(), first.x());
+        QVERIFY(qAbs(stroke.value("x").toDouble() + stroke.value("width").toDouble() - last.x()) < 1);
         QVERIFY(find("sermonSwatch:4"));
         QVERIFY(find("sermonSwatch:0"));
         click(find("sermonCancelSelection"));
         QTRY_VERIFY(!st->hasSelection());
+        QTRY_VERIFY(line->property("strokes").toList().isEmpty());
     }
 
     void theBrowseTabShowsThePlayingMessage()

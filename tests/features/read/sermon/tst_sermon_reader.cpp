@@ -7,6 +7,7 @@
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/data/user_annotation_db.h"
 #include "features/read/sermon/sermon_reader_state.h"
+#include "features/read/widgets/underline_runs.h"
 #include "features/read/sermon/sermon_reader_text.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
@@ -461,7 +462,7 @@ private slots:
         st->tapSegment(1);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].toModelIndex().row(), 1);
-        QVERIFY(m->data(m->index(1), SermonBlockListModel::RichTextRole).toString().contains("underline"));
+        QVERIFY(m->data(m->index(1), SermonBlockListModel::RichTextRole).toString().contains(UnderlineRuns::kMark));
     }
 };
 
