@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -85,24 +86,45 @@ QJsonArray payload()
     return a;
 }
 
-// Runs fn while a 1 ms timer watches the GUI thread; hands back the longest gap in ms.
-double watchGaps(const std::function<void()> &fn)
+// The GUI thread's own CPU time in ns (0 where there is no per-thread clock).
+qint64 threadCpuNs()
+{
+#ifdef Q_OS_UNIX
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#else
+    return 0;
+#endif
+}
+
+// Runs fn while a 1 ms timer watches the GUI thread; hands back the longest gap in ms. busy,
+// when given, gets the most CPU time the GUI thread itself spent between two ticks: on a
+// loaded machine a gap is partly waiting for a core, which this part is not.
+double watchGaps(const std::function<void()> &fn, double *busy = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
     qint64 gap = 0;
+    qint64 cpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 nowCpu = threadCpuNs();
         gap = std::max(gap, now - last);
+        cpu = std::max(cpu, nowCpu - lastCpu);
         last = now;
+        lastCpu = nowCpu;
     });
     tick.start();
     fn();
     tick.stop();
+    if (busy)
+        *busy = cpu / 1e6;
     return gap / 1e6;
 }
 
@@ -157,18 +179,20 @@ int main(int argc, char **argv)
     // Ours: request, decode off the GUI thread, two transactions.
     std::vector<double> ours;
     double worstGap = 0;
+    double worstBusy = 0;
     for (int i = 0; i < runs; ++i) {
         DataSyncState state;
         QSignalSpy done(&state, &DataSyncState::downloadFinished);
         QSignalSpy notices(&state, &DataSyncState::notice);
         QElapsedTimer t;
         double ms = 0;
+        double busy = 0;
         const double gap = watchGaps([&] {
             t.start();
             state.download(QStringLiteral("1"));
             done.wait(120000);
             ms = t.nsecsElapsed() / 1e6;
-        });
+        }, &busy);
         const qint64 marks = test::runSync(SqlManager().queryList(QStringLiteral("listened"))).size();
         if (done.isEmpty() || marks != 7999) {
             out << "download failed (" << marks << " marks)\n";
@@ -176,8 +200,10 @@ int main(int argc, char **argv)
         }
         ours.push_back(ms);
         worstGap = std::max(worstGap, gap);
+        worstBusy = std::max(worstBusy, busy);
         out << "  run " << i + 1 << ": " << QString::number(ms, 'f', 1) << " ms, longest gap "
-            << QString::number(gap, 'f', 1) << " ms\n";
+            << QString::number(gap, 'f', 1) << " ms (GUI thread busy at most " << QString::number(busy, 'f', 1)
+            << " ms of it)\n";
     }
 
     // The listening records over a catalog of 5,000 messages.
@@ -295,7 +321,8 @@ int main(int argc, char **argv)
     if (!shell.empty())
         out << "download, sqlite3 shell (json_each, one transaction, process start included): median "
             << QString::number(median(shell), 'f', 1) << " ms\n";
-    out << "longest GUI-thread gap during our downloads: " << QString::number(worstGap, 'f', 1) << " ms\n";
+    out << "longest GUI-thread gap during our downloads: " << QString::number(worstGap, 'f', 1)
+        << " ms; most GUI-thread CPU time between two ticks: " << QString::number(worstBusy, 'f', 1) << " ms\n";
     out << "listening records over 5,000 messages, ours: median " << QString::number(median(records), 'f', 1)
         << " ms (longest gap " << QString::number(recordsGap, 'f', 1) << " ms)\n";
     if (!shellCount.empty())

@@ -55,13 +55,6 @@ void checkReply(QNetworkReply *reply)
         throw HttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(reply->url().toDisplayString()), status);
 }
 
-namespace {
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *r) const { r->deleteLater(); }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
 QJsonValue parseJson(const QByteArray &body)
 {
     QJsonParseError err{};
@@ -75,12 +68,25 @@ QJsonValue parseJson(const QByteArray &body)
     return QJsonValue();
 }
 
+namespace {
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *r) const { r->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
 QCoro::Task<QByteArray> finish(ReplyPtr reply)
 {
-    auto finished = qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    // Taken as it arrives: a reply of megabytes copied out in one piece at the end holds up
+    // the GUI thread for tens of milliseconds.
+    QNetworkReply *r = reply.get();
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, body] { body->append(r->readAll()); });
+    auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
-    checkReply(reply.get());
-    co_return reply->readAll();
+    checkReply(r);
+    body->append(r->readAll());
+    co_return std::move(*body);
 }
 } // namespace
 
@@ -99,16 +105,22 @@ QCoro::Task<QJsonValue> getJson(QUrl url, int timeoutMs)
     co_return parseJson(body);
 }
 
-QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs)
+QCoro::Task<QByteArray> post(QUrl url, QByteArray jsonBody, int timeoutMs)
 {
     requireWebAddress(url);
     QNetworkRequest req = request(url, timeoutMs);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ReplyPtr reply(manager().post(req, jsonBody));
+    auto done = finish(std::move(reply));
+    co_return co_await done;
+}
+
+QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs)
+{
     QByteArray payload = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
                                         : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
-    ReplyPtr reply(manager().post(req, payload));
-    auto done = finish(std::move(reply));
-    const QByteArray answer = co_await done;
+    auto posted = post(std::move(url), std::move(payload), timeoutMs);
+    const QByteArray answer = co_await posted;
     co_return parseJson(answer);
 }
 

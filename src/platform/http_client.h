@@ -41,6 +41,13 @@ void requireWebAddress(const QUrl &url);
 QCoro::Task<QByteArray> get(QUrl url, int timeoutMs = kJsonTimeoutMs);
 QCoro::Task<QJsonValue> getJson(QUrl url, int timeoutMs = kJsonTimeoutMs);
 QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs = kJsonTimeoutMs);
+// Posts a JSON text as it is and hands back the reply's bytes unparsed: for a large body or
+// reply, encoded and parsed on a pool thread instead of the GUI thread.
+QCoro::Task<QByteArray> post(QUrl url, QByteArray jsonBody, int timeoutMs = kJsonTimeoutMs);
+
+// A JSON object or array as a value (null for a bare scalar); throws HttpError for text that
+// is not JSON. Safe on any thread.
+QJsonValue parseJson(const QByteArray &body);
 
 // (bytes received, total bytes; nullopt when the total is unknown)
 using Progress = std::function<void(qint64, std::optional<qint64>)>;

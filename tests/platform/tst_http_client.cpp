@@ -32,6 +32,39 @@ private slots:
         QVERIFY(svc.requests().isEmpty());
     }
 
+    // The raw post sends its JSON text as it is and hands back the reply's bytes unparsed; a
+    // reply of many chunks, with or without a length, comes back whole and in order.
+    void rawPostAndLargeReplies_data()
+    {
+        QTest::addColumn<bool>("withoutLength");
+        QTest::newRow("with length") << false;
+        QTest::newRow("without length") << true;
+    }
+    void rawPostAndLargeReplies()
+    {
+        QFETCH(bool, withoutLength);
+        FakeService svc;
+        QByteArray big;
+        for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + ',';
+        svc.setRoute("/sync", [&big, withoutLength](const FakeService::Request &) {
+            FakeService::Response r;
+            r.body = big;
+            r.withoutLength = withoutLength;
+            return r;
+        });
+        QUrl u = svc.baseUrl();
+        u.setPath("/sync");
+        QCOMPARE(runSync(http::post(u, "{\"a\":[1,2]}")), big);
+        QCOMPARE(svc.requestDetails().size(), 1);
+        const FakeService::Request got = svc.requestDetails().first();
+        QCOMPARE(got.method, QString("POST"));
+        QCOMPARE(got.body, QByteArray("{\"a\":[1,2]}"));
+        QCOMPARE(got.headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(http::parseJson("{\"a\":[1,2]}").toObject().value("a").toArray().size(), 2);
+        QVERIFY_THROWS_EXCEPTION(HttpError, http::parseJson("{\"a\":"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<int>("fault");

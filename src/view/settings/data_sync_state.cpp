@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -123,16 +124,19 @@ QCoro::Task<> DataSyncState::_sendData(qint64 now)
             for (const SqlRow &row : rows)
                 items.append(UnifiedListItem{key, row});
         }
-        auto encoded = offThread([items = std::move(items)] { return SyncPayload::encode(items); });
-        const QByteArray list = co_await encoded;
-
         const QString userId = QString::number(QRandomGenerator::global()->bounded(10000)) + QString::number(now);
-        const QJsonObject body{{QStringLiteral("userid"), userId},
-                               {QStringLiteral("list"), QString::fromUtf8(list)}};
-        auto posted = http::postJson(BootLoad::operationUrl(QStringLiteral("Message.Listened.Save")), body,
-                                     BootLoad::requestTimeoutMs());
-        const QJsonValue reply = co_await posted;
-        const QJsonValue id = replyData(reply).value(QLatin1String("id"));
+        // The list text is megabytes for thousands of rows: it is encoded, and escaped into the
+        // body, on a pool thread.
+        auto encoded = offThread([items = std::move(items), userId] {
+            const QJsonObject body{{QStringLiteral("userid"), userId},
+                                   {QStringLiteral("list"), QString::fromUtf8(SyncPayload::encode(items))}};
+            return QJsonDocument(body).toJson(QJsonDocument::Compact);
+        });
+        QByteArray body = co_await encoded;
+        auto posted = http::post(BootLoad::operationUrl(QStringLiteral("Message.Listened.Save")), std::move(body),
+                                 BootLoad::requestTimeoutMs());
+        const QByteArray answer = co_await posted;
+        const QJsonValue id = replyData(http::parseJson(answer)).value(QLatin1String("id"));
         if (id.isUndefined() || id.isNull()) {
             shown = QStringLiteral("error404");
         } else {
@@ -187,15 +191,21 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
     QPointer<DataSyncState> self(this);
     bool completed = false;
     try {
-        auto posted = http::postJson(BootLoad::operationUrl(QStringLiteral("Message.Listened.Get")),
-                                     QJsonObject{{QStringLiteral("userid"), code}}, BootLoad::requestTimeoutMs());
-        const QJsonValue reply = co_await posted;
-        const QJsonValue list = replyData(reply).value(QLatin1String("list"));
-        if (!list.isString())
-            throw SyncReplyError("the reply holds no list text");
-        // Decoded and checked in full, off the GUI thread, before anything is replaced.
-        auto decoded = offThread([text = list.toString()] { return SyncPayload::decode(text); });
-        auto payload = std::make_shared<const SyncPayload>(co_await decoded);
+        const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("userid"), code}}).toJson(QJsonDocument::Compact);
+        auto posted = http::post(BootLoad::operationUrl(QStringLiteral("Message.Listened.Get")), request,
+                                 BootLoad::requestTimeoutMs());
+        QByteArray answer = co_await posted;
+        // The reply is megabytes: it is parsed, its list decoded and checked in full, and all of
+        // it freed again on a pool thread, before anything is replaced. Only the decoded rows
+        // come back, behind a pointer, so nothing large is copied or freed here.
+        auto decoded = offThread([answer = std::move(answer)]() mutable {
+            const QByteArray bytes = std::move(answer);
+            const QJsonValue list = replyData(http::parseJson(bytes)).value(QLatin1String("list"));
+            if (!list.isString())
+                throw SyncReplyError("the reply holds no list text");
+            return std::make_shared<const SyncPayload>(SyncPayload::decode(list.toString()));
+        });
+        std::shared_ptr<const SyncPayload> payload = co_await decoded;
         if (payload->form == SyncPayload::Form::Current) {
             auto local = SqlManager::transaction([payload](CatalogTx &tx) {
                 SyncWriter::replaceLocal(tx.connection(), payload->local);
