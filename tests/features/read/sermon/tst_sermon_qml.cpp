@@ -159,17 +159,45 @@ private slots:
         QCOMPARE(savedAt("20010101"), before); // nothing written while restoring
         QVERIFY(st->blocks()->builtCount() < 40); // rows on the way were never built
 
-        // A pause after scrolling to block 40 writes it.
+        // A pause after putting block 40's top at the viewport's top writes block 40.
         positionAt(list, 39);
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(topBlockOf(list, st)));
-        QVERIFY(std::abs(*savedBlock("zh", "20010101") - 40) <= 3);
+        QCOMPARE(topBlockOf(list, st), 40);
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(40));
 
         // Leaving right after a scroll keeps the block then at the top.
         positionAt(list, 99);
-        const int top = topBlockOf(list, st);
-        QVERIFY(std::abs(top - 100) <= 3);
+        QCOMPARE(topBlockOf(list, st), 100);
         m_root.reset();
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(top));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(100));
+    }
+
+    // A target whose row is laid out at once is reached by one animated scroll, a distant one
+    // by a jump and a short animated settle; either way it ends a tenth of the free height
+    // below the top, and nothing is written before the restore is done.
+    void theRestoreScrollsToItsTargetAnimated_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("near, laid out at once") << 4;
+        QTest::newRow("distant, after a jump") << 180;
+    }
+    void theRestoreScrollsToItsTargetAnimated()
+    {
+        QFETCH(int, target);
+        installSermons("zh", {rf::SermonRow{1, "20010101", "长篇", "", "010101", "", generatedBlocks(200)}});
+        runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", target));
+        const qint64 before = savedAt("20010101");
+        QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        QTRY_VERIFY(st->phase() == SermonReaderState::Phase::Shown);
+        QQuickItem *list = find("sermonBlockList");
+        QSignalSpy moves(list, SIGNAL(contentYChanged()));
+        QSignalSpy landed(st, &SermonReaderState::restoreLanded);
+        QTRY_COMPARE(landed.count(), 1);
+        QVERIFY(!st->restoreDone());
+        QVERIFY2(moves.count() > 3, "the last scroll moved in steps"); // a bare jump moves once or twice
+        QCOMPARE(st->blocks()->blockNumberAt(rowAtTop(list)), target);
+        QTRY_VERIFY(st->restoreDone());
+        QCOMPARE(savedAt("20010101"), before);
     }
 
     void aSegmentTapShowsTheBarAndACancelHidesIt()
