@@ -120,9 +120,18 @@ class TestSermonQml : public QObject
                                   Q_ARG(qreal, list->property("contentY").toReal() + 40));
         return st->blocks()->blockNumberAt(row);
     }
+    // Puts a row's top exactly at the viewport's top: the list places a distant row by the
+    // estimated heights of rows it has not built, so the row is brought in first and then its
+    // own top is scrolled to.
     static void positionAt(QQuickItem *list, int row)
     {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Beginning */));
+        QCoreApplication::processEvents();
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        if (item)
+            list->setProperty("contentY", item->y());
+        QCoreApplication::processEvents();
     }
 
 private slots:
