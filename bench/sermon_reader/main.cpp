@@ -176,6 +176,8 @@ int main(int argc, char **argv)
     double coldFirstFrame = 0;
     int builtRows = 0;
     for (int r = 0; r < runs + 1; ++r) {
+        // The flicking of the run before saved another position.
+        test::runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", 4500));
         const qint64 open = frameClock.nsecsElapsed();
         std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(c.createWithInitialProperties({{"dateCode", "20010101"}})));
         if (!view) {

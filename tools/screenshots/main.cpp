@@ -556,7 +556,8 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
     shots.shoot(QStringLiteral("reading-home-cards-") + suffix);
     shots.click(QStringLiteral("navPlay"));
 
-    r.pushPage(QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"), {{"lang", lang}});
+    // Named: the two history rows above share their second, so "read last" is not theirs to tell.
+    r.pushPage(QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"), {{"lang", lang}, {"dateCode", "S-1024"}});
     shots.settle();
     test::waitUntil([&] { return shots.item(QStringLiteral("sermonBlock:4")) != nullptr; }, 5000);
     shots.shoot(QStringLiteral("sermon-reader-") + suffix);
