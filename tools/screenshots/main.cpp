@@ -44,6 +44,7 @@
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
+#include "features/read/data/sermon_db_service.h"
 #include "platform/sqlite_db.h"
 #include "playback_fixture.h"
 #include "qml_window.h"
@@ -175,8 +176,14 @@ public:
     void click(const QString &objectName)
     {
         QQuickItem *i = item(objectName);
-        if (!i) {
+        if (!i)
             std::fprintf(stderr, "FAIL: no item %s\n", qPrintable(objectName));
+        clickItem(i);
+    }
+
+    void clickItem(QQuickItem *i)
+    {
+        if (!i) {
             ++m_failures;
             return;
         }
@@ -428,7 +435,10 @@ void prepareBibleReading()
         test::runSync(AnnotationDao::upsertBibleHistory(version, books.at(0).name, 3));
         test::runSync(AnnotationDao::upsertBibleHistory(version, john, 3));
     }
-    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 1}});
+    // Block 1 is also the first block of the sermons shown further on: it refers to four verses
+    // there, John 3:1 and 3:6 among them (40 and 41 characters, the two row layouts).
+    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 1}, {rb::verseId(43, 3, 16), 1},
+                          {rb::verseId(43, 3, 17), 1}});
 }
 
 // The reader of a version at John 3, its selection bar, menu sheets, picker and search.
@@ -496,6 +506,178 @@ void shootRelatedVerses(Shooter &shots, QQmlEngine &engine, QQuickWindow *window
     shots.shoot(QStringLiteral("related-verses-") + suffix);
     shots.click(QStringLiteral("readSheetClose"));
 }
+
+// ---- Sermon reading (reading home cards, reader, selection, related verses, bookmarks,
+// library, search, the player's Browse tab) ----
+
+// Invented sermons in both languages under the numbers of the played messages (S-1024 is the
+// one the Browse tab shows), with highlights, bookmarks and a reading history. Blocks 1 and 2
+// of each language are tied to verses by the cross references of the Bible reading above.
+void prepareSermonReading()
+{
+    namespace rf = orv::test::read_fixture;
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(QStringLiteral("message_zh_url"), QStringLiteral("http://127.0.0.1:9/message-zh.db"));
+    prefs.setString(QStringLiteral("message_en_url"), QStringLiteral("http://127.0.0.1:9/message-en.db"));
+    // The Chinese library has a newer version on the server, the English one is current.
+    prefs.setString(QStringLiteral("message_zh_ver"), QStringLiteral("2"));
+    prefs.setString(QStringLiteral("message_zh_installed_ver"), QStringLiteral("1"));
+    prefs.setString(QStringLiteral("message_en_ver"), QStringLiteral("1"));
+    prefs.setString(QStringLiteral("message_en_installed_ver"), QStringLiteral("1"));
+    const QChar part(31);
+    const QStringList zhBlocks{
+        QString::fromUtf8("早上好，各位。今天我们一起走一段路，从山脚走到山顶。"),
+        QString::fromUtf8("路上有风，也有光。") + part + QString::fromUtf8("我们慢慢地走，不必着急，因为路是为走路的人预备的。"),
+        QString::fromUtf8("第一件事：早晨的光不是一下子照满山谷的。\n它先照在山顶，再一点一点往下走，照到田边，照到河边的小屋。"),
+        QString::fromUtf8("有人问：走不动的时候怎么办？") + part + QString::fromUtf8("停下来，喝一口水，看一看身后已经走过的路。"),
+        QString::fromUtf8("第二件事：同行的人。一个人走得快，一群人走得远。路边的灯台不大，却够照亮脚前的一步；"
+                          "我们彼此扶持，彼此等候，谁也不被丢在后面。"),
+        QString::fromUtf8("第三件事：山顶的风景。到了山顶，回头看，才知道每一个弯道都有它的意思。"),
+        QString::fromUtf8("我们慢慢地走，也安静地听。") + part + QString::fromUtf8("风从田野那边吹过来，带着麦穗的味道。"),
+        QString::fromUtf8("最后，愿我们每天早晨都重新起步，带着感谢的心上路。"),
+        QString::fromUtf8("我们一起安静片刻。"),
+    };
+    const QStringList enBlocks{
+        QStringLiteral("Good morning, everyone. Today we walk a stretch of road together, from the foot of the hill to its top."),
+        QStringLiteral("There is wind on the road, and there is light.") + part
+            + QStringLiteral("We walk slowly, without hurry, for the road was made for those who walk it."),
+        QStringLiteral("First: the morning light does not fill the valley all at once.\nIt touches the hilltop first, then "
+                       "comes down little by little, to the fields and to the cottage by the river."),
+        QStringLiteral("Someone asks: what if I cannot walk on?") + part
+            + QStringLiteral("Stop, drink some water, and look back at the road you have already walked."),
+        QStringLiteral("Second: those who walk with us. Alone we go fast; together we go far. The lamp by the road is "
+                       "small, yet it lights the next step, and no one is left behind."),
+        QStringLiteral("Third: the view from the top. Looking back from there, every bend of the road makes sense."),
+        QStringLiteral("We walk slowly and listen quietly.") + part
+            + QStringLiteral("The wind comes over the fields, carrying the smell of the wheat."),
+        QStringLiteral("Last: may we set out anew every morning, with thankful hearts."),
+        QStringLiteral("Let us be quiet together for a moment."),
+    };
+    const auto shortBlocks = [](bool en) {
+        return en ? QStringList{QStringLiteral("A short talk by the river, about the lamp beside the water."),
+                                QStringLiteral("The lamp is small, and the night is long, yet the lamp is enough.")}
+                  : QStringList{QString::fromUtf8("河边的一段短讲，说的是水边的灯台。"),
+                                QString::fromUtf8("灯台虽小，夜虽长，灯光却够用。")};
+    };
+    for (const QString lang : {"zh", "en"}) {
+        const bool en = lang == QLatin1String("en");
+        rf::MessageDb db;
+        db.sermons = {
+            rf::SermonRow{1, "S-1024", en ? QStringLiteral("The Road in the Morning Light") : QString::fromUtf8("晨光里的路"),
+                          en ? QStringLiteral("April 12, 1964, morning") : QString::fromUtf8("1964年4月12日上午"),
+                          QStringLiteral("640412"), en ? QStringLiteral("Harbour Hall") : QString::fromUtf8("北岸会堂"),
+                          en ? enBlocks : zhBlocks},
+            rf::SermonRow{2, "S-1023", en ? QStringLiteral("Echoes in the Valley") : QString::fromUtf8("山谷里的回声"),
+                          en ? QStringLiteral("September 5, 1963") : QString::fromUtf8("1963年9月5日"),
+                          QStringLiteral("630905"), en ? QStringLiteral("Hill Town") : QString::fromUtf8("山城"),
+                          shortBlocks(en)},
+            rf::SermonRow{3, "S-1022", en ? QStringLiteral("A Lamp Beside the River") : QString::fromUtf8("河边的灯台"),
+                          en ? QStringLiteral("March 18, 1963") : QString::fromUtf8("1963年3月18日"),
+                          QStringLiteral("630318"), en ? QStringLiteral("Harbour Hall") : QString::fromUtf8("北岸会堂"),
+                          shortBlocks(en)},
+            rf::SermonRow{4, "S-1021", en ? QStringLiteral("Wheat in the Field") : QString::fromUtf8("田间的麦穗"),
+                          en ? QStringLiteral("January 18, 1962") : QString::fromUtf8("1962年1月18日"),
+                          QStringLiteral("620118"), QString(), shortBlocks(en)},
+        };
+        test::runSync(SermonDbService::instance().close());
+        rf::writeMessageDatabase(ReadDbPaths::sermonFile(lang), db, rf::Tokenizer::Trigram);
+        // Yellow over the first part of block 2, another colour over the second line of block 3
+        // and the second part of block 4; bookmarks on block 2's second part and block 6.
+        test::runSync(AnnotationDao::addHighlight(lang, "S-1024", 1, 2, 0, 2, 0));
+        test::runSync(AnnotationDao::addHighlight(lang, "S-1024", 4, 3, 1000001, 3, 1000001));
+        test::runSync(AnnotationDao::addHighlight(lang, "S-1024", 3, 4, 1, 4, 1));
+        test::runSync(AnnotationDao::addBookmark(lang, "S-1024", 2, 1,
+                                                 en ? QStringLiteral("We walk slowly, without hurry")
+                                                    : QString::fromUtf8("我们慢慢地走，不必着急")));
+        test::runSync(AnnotationDao::addBookmark(lang, "S-1024", 6, 0,
+                                                 en ? QStringLiteral("Third: the view from the top.")
+                                                    : QString::fromUtf8("第三件事：山顶的风景。")));
+        test::runSync(AnnotationDao::addBookmark(lang, "S-1022", 2, 0, QString()));
+        test::runSync(AnnotationDao::upsertSermonHistory(lang, "S-1022", 2));
+        test::runSync(AnnotationDao::upsertSermonHistory(lang, "S-1024", 1));
+    }
+}
+
+// The reading home's cards as they read the libraries now, the sermon reader page with its
+// selection bar, the related verses of block 1, the bookmarks, the library and a search.
+void shootSermonReading(Shooter &shots, const QString &suffix, const QString &lang)
+{
+    AppRouter &r = AppRouter::instance();
+    const bool en = lang == QLatin1String("en");
+    shots.click(QStringLiteral("navReading"));
+    for (const QString card : {"sermonCard:zh", "bibleCard:ckjv", "sermonCard:en", "bibleCard:kjv"})
+        if (QQuickItem *c = shots.item(card))
+            QMetaObject::invokeMethod(c->property("cardState").value<QObject *>(), "refresh");
+    shots.shoot(QStringLiteral("reading-home-cards-") + suffix);
+    shots.click(QStringLiteral("navPlay"));
+
+    // Named: the two history rows above share their second, so "read last" is not theirs to tell.
+    r.pushPage(QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"), {{"lang", lang}, {"dateCode", "S-1024"}});
+    shots.settle();
+    test::waitUntil([&] { return shots.item(QStringLiteral("sermonBlock:4")) != nullptr; }, 5000);
+    shots.shoot(QStringLiteral("sermon-reader-") + suffix);
+    QQuickItem *view = shots.item(QStringLiteral("sermonReaderView"));
+    auto *reader = view ? view->property("readerState").value<QObject *>() : nullptr;
+    if (reader) {
+        // Block 5 and the first part of block 7 (ranks count segments in reading order).
+        QMetaObject::invokeMethod(reader, "tapSegment", Q_ARG(int, 7));
+        QMetaObject::invokeMethod(reader, "tapSegment", Q_ARG(int, 9));
+    }
+    shots.shoot(QStringLiteral("sermon-reader-selection-") + suffix);
+    shots.click(QStringLiteral("sermonCancelSelection"));
+    if (QQuickItem *block = shots.item(QStringLiteral("sermonBlock:1")))
+        shots.clickItem(test::QmlWindow::find(block, QStringLiteral("sermonLinkMark")));
+    test::waitUntil([&] {
+        QQuickItem *list = shots.item(QStringLiteral("relatedVersesList"));
+        return list && list->property("count").toInt() > 0;
+    }, 5000);
+    shots.shoot(QStringLiteral("sermon-related-verses-") + suffix);
+    shots.click(QStringLiteral("readSheetClose"));
+    shots.click(QStringLiteral("sermonMenuButton"));
+    shots.click(QStringLiteral("menuBookmarks"));
+    shots.shoot(QStringLiteral("sermon-bookmarks-") + suffix);
+    shots.click(QStringLiteral("readSheetClose"));
+    shots.click(QStringLiteral("sermonListButton"));
+    shots.shoot(QStringLiteral("sermon-library-") + suffix);
+    r.pop();
+    shots.settle();
+    shots.click(QStringLiteral("sermonSearchButton"));
+    if (QQuickItem *tab = shots.item(QStringLiteral("searchTabAll"))) {
+        const QString word = en ? QStringLiteral("slowly") : QString::fromUtf8("慢慢地走");
+        QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "searchNow", Q_ARG(QString, word));
+        test::waitUntil([&] { return shots.item(QStringLiteral("sermonSearchCount")) &&
+                                     shots.item(QStringLiteral("sermonSearchCount"))->isVisible(); }, 5000);
+    }
+    shots.shoot(QStringLiteral("sermon-search-") + suffix);
+    r.goHome();
+    shots.settle();
+}
+
+// The message player's Browse tab with the playing message's text, in the language of its
+// category.
+void shootBrowseTab(Shooter &shots, test::FakeService &host, const QString &suffix, const QString &lang)
+{
+    const QString category = QStringLiteral("message-") + lang;
+    const QVariantList queue{item(host, "24", category, "S-1024",
+                                  lang == QLatin1String("en") ? QStringLiteral("The Road in the Morning Light")
+                                                              : QString::fromUtf8("晨光里的路"),
+                                  QString::fromUtf8("讲员甲"), "2031", category + QStringLiteral("-2031"),
+                                  lrcLines({QString::fromUtf8("早上好，各位。")}))};
+    if (!playQueue(queue)) {
+        std::fprintf(stderr, "FAIL: the %s message did not start\n", qPrintable(lang));
+        return;
+    }
+    AppRouter &r = AppRouter::instance();
+    r.push(QStringLiteral("/play-message"));
+    shots.settle();
+    shots.click(QStringLiteral("tab2"));
+    test::waitUntil([&] { return shots.item(QStringLiteral("sermonBlock:3")) != nullptr; }, 5000);
+    shots.shoot(QStringLiteral("play-message-browse-") + suffix);
+    r.goHome();
+    shots.settle();
+}
+// ---- end of sermon reading ----
+
 // ---- AI screens: the login page and its editor, the chat with a streamed answer (thinking
 // tile, reference link), the reference sheet and the history, from a fake agent service. ----
 QByteArray aiEvent(const QJsonObject &o)
@@ -793,6 +975,14 @@ int main(int argc, char **argv)
         shootBibleReading(shots, suffix, look.lang == QLatin1String("en") ? QStringLiteral("kjv")
                                                                           : QStringLiteral("ckjv"));
         shootRelatedVerses(shots, engine, window, suffix, look.lang);
+    }
+
+    // Sermon reading, in every look: the sermons of the interface language.
+    prepareSermonReading();
+    for (const Look &look : looks) {
+        const QString suffix = apply(look);
+        shootSermonReading(shots, suffix, look.lang);
+        shootBrowseTab(shots, host, suffix, look.lang);
     }
 
     std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());

@@ -48,18 +48,56 @@ Item {
         }
         if (row < 0)
             return
-        jumpTo(row)
+        // A row near the top is laid out already: one longer scroll to it. Otherwise jump
+        // there first and settle with a short one once it is laid out.
+        if (list.itemAtIndex(row))
+            settleOn(row, 300)
+        else
+            jumpTo(row)
     }
     function jumpTo(row) {
         list.positionViewAtIndex(row, ListView.Beginning)
+        jumpCheck.row = row
+        jumpCheck.restart()
+    }
+    // The scroll offset that shows a row a tenth of the free height below the viewport's top,
+    // within the list's bounds.
+    function alignedY(item) {
+        const free = Math.max(0, list.height - item.height)
+        const lowest = list.originY - list.topMargin
+        const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin - list.height)
+        return Math.min(highest, Math.max(lowest, item.y - free * 0.1))
+    }
+    function settleOn(row, ms) {
         const item = list.itemAtIndex(row)
-        if (item) {
-            // A tenth of the free height above the row.
-            const free = Math.max(0, list.height - item.height)
-            list.contentY = Math.max(list.originY, item.y - free * 0.1)
+        if (!item) {
+            if (st.restoreJumped(false))
+                jumpTo(row)
+            return
         }
-        if (st.restoreJumped(item !== null))
-            Qt.callLater(view.jumpTo, row)
+        restoreScroll.stop()
+        restoreScroll.from = list.contentY
+        restoreScroll.to = alignedY(item)
+        restoreScroll.duration = ms
+        restoreScroll.start()
+    }
+    // After the frame that follows a jump: is the row laid out now?
+    Timer {
+        id: jumpCheck
+        property int row: -1
+        interval: 0
+        onTriggered: view.settleOn(row, 200)
+    }
+    NumberAnimation {
+        id: restoreScroll
+        target: list
+        property: "contentY"
+        easing.type: Easing.OutCubic
+        // Ended, or cut short by the reader's own scrolling: the restore ends 600 ms later.
+        onRunningChanged: {
+            if (!restoreScroll.running && st)
+                st.restoreJumped(true)
+        }
     }
     // The row whose top is at most 40 below the viewport's top, and whether the list is
     // within its first 200.
@@ -228,6 +266,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             onContentYChanged: view.reportTop(true)
+            // The reader's own drag or flick wins over the restore's scroll.
+            onMovementStarted: restoreScroll.stop()
 
             header: SermonHeader {
                 width: ListView.view ? ListView.view.width : 0

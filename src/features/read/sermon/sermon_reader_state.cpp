@@ -456,6 +456,7 @@ void SermonReaderState::finishRestore()
 {
     m_jumpTargetRow = -1;
     m_restoreTimer.start();
+    emit restoreLanded();
 }
 
 void SermonReaderState::scrolled(int topRow, bool nearStart)

@@ -136,6 +136,8 @@ signals:
     void restoreDoneChanged();
     // The text is shown: the list should run the restore after its next frame.
     void restoreRequested();
+    // The restore's last scroll has ended (its 600 ms settle starts now).
+    void restoreLanded();
     void loaded();
     void annotationsReloaded();
     void notice(const QString &text, int durationMs);

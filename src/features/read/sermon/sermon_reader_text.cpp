@@ -215,7 +215,9 @@ QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark,
             html += QStringLiteral("<span style=\"font-family:'Material Icons'; font-size:12px; "
                                    "color:#ff5252\">")
                     + kBookmarkGlyph + QStringLiteral("</span> ");
-        QString style = QStringLiteral("text-decoration:none; color:inherit");
+        // No colour of its own: a link takes the text item's link colour, the theme's text colour
+        // (Qt's rich text has no "inherit" and drew such links black on the dark theme).
+        QString style = QStringLiteral("text-decoration:none");
         if (s.color)
             style += QStringLiteral("; background-color:")
                      + colorHex(HighlightColors::background(*s.color, brightness));

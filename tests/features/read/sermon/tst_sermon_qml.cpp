@@ -121,9 +121,18 @@ class TestSermonQml : public QObject
                                   Q_ARG(qreal, list->property("contentY").toReal() + 40));
         return st->blocks()->blockNumberAt(row);
     }
+    // Puts a row's top exactly at the viewport's top: the list places a distant row by the
+    // estimated heights of rows it has not built, so the row is brought in first and then its
+    // own top is scrolled to.
     static void positionAt(QQuickItem *list, int row)
     {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Beginning */));
+        QCoreApplication::processEvents();
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        if (item)
+            list->setProperty("contentY", item->y());
+        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -160,17 +169,45 @@ private slots:
         QCOMPARE(savedAt("20010101"), before); // nothing written while restoring
         QVERIFY(st->blocks()->builtCount() < 40); // rows on the way were never built
 
-        // A pause after scrolling to block 40 writes it.
+        // A pause after putting block 40's top at the viewport's top writes block 40.
         positionAt(list, 39);
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(topBlockOf(list, st)));
-        QVERIFY(std::abs(*savedBlock("zh", "20010101") - 40) <= 3);
+        QCOMPARE(topBlockOf(list, st), 40);
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(40));
 
         // Leaving right after a scroll keeps the block then at the top.
         positionAt(list, 99);
-        const int top = topBlockOf(list, st);
-        QVERIFY(std::abs(top - 100) <= 3);
+        QCOMPARE(topBlockOf(list, st), 100);
         m_root.reset();
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(top));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(100));
+    }
+
+    // A target whose row is laid out at once is reached by one animated scroll, a distant one
+    // by a jump and a short animated settle; either way it ends a tenth of the free height
+    // below the top, and nothing is written before the restore is done.
+    void theRestoreScrollsToItsTargetAnimated_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("near, laid out at once") << 4;
+        QTest::newRow("distant, after a jump") << 180;
+    }
+    void theRestoreScrollsToItsTargetAnimated()
+    {
+        QFETCH(int, target);
+        installSermons("zh", {rf::SermonRow{1, "20010101", "长篇", "", "010101", "", generatedBlocks(200)}});
+        runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", target));
+        const qint64 before = savedAt("20010101");
+        QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        QTRY_VERIFY(st->phase() == SermonReaderState::Phase::Shown);
+        QQuickItem *list = find("sermonBlockList");
+        QSignalSpy moves(list, SIGNAL(contentYChanged()));
+        QSignalSpy landed(st, &SermonReaderState::restoreLanded);
+        QTRY_COMPARE(landed.count(), 1);
+        QVERIFY(!st->restoreDone());
+        QVERIFY2(moves.count() > 3, "the last scroll moved in steps"); // a bare jump moves once or twice
+        QCOMPARE(st->blocks()->blockNumberAt(rowAtTop(list)), target);
+        QTRY_VERIFY(st->restoreDone());
+        QCOMPARE(savedAt("20010101"), before);
     }
 
     void aSegmentTapShowsTheBarAndACancelHidesIt()
