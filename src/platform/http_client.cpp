@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 namespace orv {
@@ -110,6 +111,14 @@ QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs)
     auto done = finish(std::move(reply));
     const QByteArray answer = co_await done;
     co_return parseJson(answer);
+}
+
+Progress fractionProgress(std::function<void(double)> fraction)
+{
+    return [fraction = std::move(fraction)](qint64 received, std::optional<qint64> total) {
+        if (total && *total > 0)
+            fraction(std::clamp(double(received) / double(*total), 0.0, 1.0));
+    };
 }
 
 QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeoutMs)
