@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_common.h"
 #include "common/app_options.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
@@ -29,13 +30,7 @@
 
 using namespace orv;
 
-namespace {
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-} // namespace
+using bench::median;
 
 int main(int argc, char **argv)
 {
@@ -66,35 +61,25 @@ int main(int argc, char **argv)
 
     // Ours.
     std::vector<double> ours;
-    qint64 worstGapUs = 0;
+    double worstGapMs = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer gapClock;
-        gapClock.start();
-        qint64 last = gapClock.nsecsElapsed();
-        qint64 gap = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = gapClock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
+        bool ok = false;
+        double ms = 0;
+        const double gapMs = bench::watchGaps([&] {
+            QElapsedTimer t;
+            t.start();
+            ok = test::runSync(BootLoad().load());
+            ms = t.nsecsElapsed() / 1e6;
         });
-        tick.start();
-        QElapsedTimer t;
-        t.start();
-        const bool ok = test::runSync(BootLoad().load());
-        const double ms = t.nsecsElapsed() / 1e6;
-        tick.stop();
         const qint64 n = test::runSync(SqlManager().queryCount());
         if (!ok || n != count) {
             out << "reload failed (" << n << " rows)\n";
             return 1;
         }
         ours.push_back(ms);
-        worstGapUs = std::max(worstGapUs, gap / 1000);
+        worstGapMs = std::max(worstGapMs, gapMs);
         out << "  run " << i + 1 << ": " << QString::number(ms, 'f', 1) << " ms, longest gap "
-            << QString::number(gap / 1e6, 'f', 1) << " ms\n";
+            << QString::number(gapMs, 'f', 1) << " ms\n";
     }
 
     // The sqlite3 shell on the same rows from the same JSON.
@@ -145,7 +130,7 @@ int main(int argc, char **argv)
     else
         out << "sqlite3 shell not available\n";
     out << "longest GUI-thread gap of a 1 ms timer during our reloads: "
-        << QString::number(worstGapUs / 1000.0, 'f', 1) << " ms\n";
+        << QString::number(worstGapMs, 'f', 1) << " ms\n";
     Preferences::resetInstance();
     serviceThread->quit();
     serviceThread->wait();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "audio_helpers/page_manager.h"
+#include "bench_common.h"
 #include "common/app_options.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
@@ -70,18 +71,10 @@ qint64 residentBytes()
 
 QVariantMap benchRow(int i, const QString &audio)
 {
-    const int year = 1950 + i % 30;
-    return {{K::category, QStringLiteral("message-zh")},
-            {K::number, QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))},
-            {K::title, QStringLiteral("Sample message title number %1 of the evening").arg(i)},
-            {K::artist, QStringLiteral("Speaker")},
-            {K::album, QString::number(year)},
-            {K::license, QStringLiteral("Meeting Hall %1").arg(i % 40)},
-            {K::artUri, QStringLiteral("http://127.0.0.1/art/%1.jpg").arg(i)},
-            {K::url, audio},
-            {K::hymnPic, QString()},
-            {K::lyric1, QStringLiteral("http://127.0.0.1/lrc/%1.lrc").arg(i)},
-            {K::lyric2, QString()}};
+    QVariantMap r = bench::messageRow(i);
+    r.insert(K::url, audio);
+    r.insert(K::hymnPic, QString());
+    return r;
 }
 
 struct Page

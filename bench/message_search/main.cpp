@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_common.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
@@ -28,13 +29,7 @@
 using namespace orv;
 namespace K = orv::ItemKey;
 
-namespace {
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-} // namespace
+using bench::median;
 
 int main(int argc, char **argv)
 {
@@ -49,18 +44,10 @@ int main(int argc, char **argv)
     SqlManager &sql = getIt().get<SqlManager>();
     QList<QVariantMap> rows;
     for (int i = 1; i <= count; ++i) {
-        const int year = 1950 + i % 30;
-        rows.append({{K::id, i},
-                     {K::category, QStringLiteral("message-zh")},
-                     {K::number, QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))},
-                     {K::title, QStringLiteral("Sample message title number %1 of the evening").arg(i)},
-                     {K::artist, QStringLiteral("Speaker")},
-                     {K::album, QString::number(year)},
-                     {K::license, QStringLiteral("Meeting Hall %1").arg(i % 40)},
-                     {K::artUri, QStringLiteral("http://127.0.0.1/art/%1.jpg").arg(i)},
-                     {K::url, QStringLiteral("http://127.0.0.1/audio/%1.mp3").arg(i)},
-                     {K::lyric1, QStringLiteral("http://127.0.0.1/lrc/%1.lrc").arg(i)},
-                     {K::lyric2, QString()}});
+        QVariantMap r = bench::messageRow(i);
+        r.insert(K::id, i);
+        r.insert(K::url, QStringLiteral("http://127.0.0.1/audio/%1.mp3").arg(i));
+        rows.append(r);
     }
     test::runSync(sql.insertBatch(QStringLiteral("message"), rows));
 

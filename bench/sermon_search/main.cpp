@@ -5,12 +5,12 @@
 //   bench_sermon_search [--sermons N] [--blocks N] [--runs N]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
+#include "bench_common.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
 #include "platform/preferences.h"
@@ -30,45 +30,10 @@ double threadCpuMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString sqlLiteral(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-// The shell's own timer for each of `runs` executions of the statement, in ms.
-std::vector<double> shellTimes(const QString &file, const QString &sql, const QString &value, int runs)
-{
-    QString script = QStringLiteral(".parameter init\n.parameter set ?1 %1\n.output /dev/null\n.timer on\n")
-                         .arg(sqlLiteral(value));
-    QString numbered = sql;
-    numbered.replace(QStringLiteral("MATCH ?"), QStringLiteral("MATCH ?1"));
-    numbered.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?1"));
-    for (int i = 0; i < runs; ++i)
-        script += numbered + QStringLiteral(";\n");
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
-    p.waitForStarted();
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    std::vector<double> times;
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
-    auto it = re.globalMatch(out);
-    while (it.hasNext())
-        times.push_back(it.next().captured(1).toDouble() * 1000.0);
-    return times;
-}
-
 } // namespace
+
+using bench::median;
+using bench::shellTimes;
 
 int main(int argc, char **argv)
 {

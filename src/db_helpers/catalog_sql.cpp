@@ -177,8 +177,12 @@ CatalogSql::Statement CatalogSql::selectIn(const QString &table, const QString &
         sql += prefixColumn + QStringLiteral(" = ? AND ");
         args << prefixArgs;
     }
-    sql += column + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-         + placeholders(values.size()) + QLatin1Char(')');
+    // A row without a value is in no list, so it belongs to every "not in" answer: a bare NOT IN
+    // would drop it (NULL NOT IN (...) is not true) as soon as the list holds anything.
+    if (negate)
+        sql += QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))").arg(column, placeholders(values.size()));
+    else
+        sql += column + QStringLiteral(" IN (") + placeholders(values.size()) + QLatin1Char(')');
     args << values;
     return {sql, args};
 }

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 namespace orv {
@@ -122,6 +123,14 @@ QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs)
     auto posted = post(std::move(url), std::move(payload), timeoutMs);
     const QByteArray answer = co_await posted;
     co_return parseJson(answer);
+}
+
+Progress fractionProgress(std::function<void(double)> fraction)
+{
+    return [fraction = std::move(fraction)](qint64 received, std::optional<qint64> total) {
+        if (total && *total > 0)
+            fraction(std::clamp(double(received) / double(*total), 0.0, 1.0));
+    };
 }
 
 QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeoutMs)

@@ -51,6 +51,8 @@ QJsonValue parseJson(const QByteArray &body);
 
 // (bytes received, total bytes; nullopt when the total is unknown)
 using Progress = std::function<void(qint64, std::optional<qint64>)>;
+// Those steps as the share received (0..1); a transfer of unknown length reports none.
+Progress fractionProgress(std::function<void(double)> fraction);
 
 // Downloads into filePath, created anew. On any failure the partial file is removed and
 // HttpError is thrown; a reply shorter than its announced length counts as a failure.

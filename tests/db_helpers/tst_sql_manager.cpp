@@ -109,6 +109,25 @@ private slots:
         QCOMPARE(runSync(m.queryCount()), 3);
     }
 
+    // A message without a number can never be marked listened, so the "not in" lists keep it
+    // whatever the list holds, and the "in" lists never show it.
+    void aMessageWithoutANumberIsNeverListened()
+    {
+        SqlManager m;
+        runSync(m.insertBatch("message", {msg(1, "a", "2001"), {{"id", 2}, {"category", "message-zh"}, {"album", "2001"}}}));
+        const auto ids = [](const SqlRows &rows) {
+            QList<qint64> l;
+            for (const auto &r : rows)
+                l << r.value("id").toLongLong();
+            return l;
+        };
+        QCOMPARE(ids(runSync(m.queryListParamsNot({"a"}))), QList<qint64>({2}));
+        QCOMPARE(ids(runSync(m.queryListParamsNot({"b"}))), QList<qint64>({1, 2}));
+        QCOMPARE(ids(runSync(m.queryYearNotListenList("2001", {"a"}))), QList<qint64>({2}));
+        QCOMPARE(ids(runSync(m.queryListParams({"a", ""}))), QList<qint64>({1}));
+        QCOMPARE(ids(runSync(m.queryYearListenList("2001", {"a", ""}))), QList<qint64>({1}));
+    }
+
     void batchIsAllOrNothingAndReplacesById()
     {
         SqlManager m;

@@ -1,13 +1,11 @@
 #include "bible_fixture.h"
 
+#include "fixture_db.h"
 #include "qml_window.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -24,48 +22,6 @@
 namespace orv::test::bible_fixture {
 
 namespace {
-
-struct Db
-{
-    sqlite3 *h = nullptr;
-    explicit Db(const QString &path)
-    {
-        if (sqlite3_open(path.toUtf8().constData(), &h) != SQLITE_OK)
-            throw std::runtime_error("cannot create the fixture database");
-    }
-    ~Db() { sqlite3_close(h); }
-    void exec(const char *sql)
-    {
-        char *err = nullptr;
-        if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string msg = err ? err : "sqlite error";
-            sqlite3_free(err);
-            throw std::runtime_error(msg);
-        }
-    }
-    // Binds each value: qint64/int as integers, null QVariant as NULL, the rest as text.
-    void insert(const char *sql, const QVariantList &values)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values[i];
-            if (v.isNull())
-                sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-};
 
 bool chinese(const QString &version) { return version != QStringLiteral("kjv"); }
 
@@ -169,8 +125,7 @@ QString audioPath(const QString &version, int bookNumber, int chapter)
 
 void writeDatabase(const QString &path, const QString &version, const QString &audioBase)
 {
-    QFile::remove(path);
-    Db db(path);
+    FixtureDb db(path);
     db.exec("CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, total_chapters INTEGER)");
     db.exec("CREATE TABLE bible_verses(id INTEGER PRIMARY KEY, book_name TEXT, chapter INTEGER, "
             "verse INTEGER NOT NULL, verse_text TEXT)");
@@ -204,28 +159,16 @@ void writeDatabase(const QString &path, const QString &version, const QString &a
 
 QByteArray databaseBytes(const QString &version, const QString &audioBase)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bible.db"));
-    writeDatabase(path, version, audioBase);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the fixture database");
-    return f.readAll();
+    return fixtureBytes([&](const QString &path) { writeDatabase(path, version, audioBase); });
 }
 
 QByteArray sqliteBytes(const QList<QByteArray> &statements)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("other.db"));
-    {
-        Db db(path);
+    return fixtureBytes([&](const QString &path) {
+        FixtureDb db(path);
         for (const QByteArray &sql : statements)
-            db.exec(sql.constData());
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the fixture database");
-    return f.readAll();
+            db.exec(QString::fromUtf8(sql));
+    });
 }
 
 QList<File> audioFiles(const QString &version)

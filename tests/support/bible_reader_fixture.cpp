@@ -1,65 +1,14 @@
 #include "bible_reader_fixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <sqlite3.h>
-
-#include <stdexcept>
-
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/read_db_paths.h"
+#include "fixture_db.h"
 
 namespace orv::test::bible_reader_fixture {
 
 namespace {
 
-class Db
-{
-public:
-    explicit Db(const QString &path)
-    {
-        QFile::remove(path);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (sqlite3_open(QFile::encodeName(path).constData(), &m_h) != SQLITE_OK)
-            throw std::runtime_error("cannot create a fixture database");
-        exec("PRAGMA journal_mode=DELETE");
-    }
-    ~Db() { sqlite3_close(m_h); }
-    void exec(const char *sql)
-    {
-        char *err = nullptr;
-        if (sqlite3_exec(m_h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string msg = err ? err : "sqlite error";
-            sqlite3_free(err);
-            throw std::runtime_error("fixture statement failed: " + msg);
-        }
-    }
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_h));
-        return st;
-    }
-    void run(sqlite3_stmt *st)
-    {
-        if (sqlite3_step(st) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_h));
-        sqlite3_reset(st);
-    }
-
-private:
-    sqlite3 *m_h = nullptr;
-};
-
-void bindText(sqlite3_stmt *st, int i, const QString &s)
-{
-    const QByteArray t = s.toUtf8();
-    sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-}
-
-void createTables(Db &db)
+void createTables(FixtureDb &db)
 {
     db.exec("CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, total_chapters INTEGER)");
     db.exec("CREATE TABLE bible_verses(id INTEGER PRIMARY KEY, book_name TEXT, chapter INTEGER, verse INTEGER, "
@@ -77,32 +26,18 @@ qint64 verseId(int bookNumber, int chapter, int verse)
 
 void writeBible(const QString &path, const QList<Book> &books)
 {
-    Db db(path);
+    FixtureDb db(path);
     createTables(db);
     db.exec("BEGIN");
-    sqlite3_stmt *book = db.prepare("INSERT INTO bible_books VALUES(?,?,?)");
-    sqlite3_stmt *verse = db.prepare("INSERT INTO bible_verses VALUES(?,?,?,?,?)");
     for (const Book &b : books) {
-        sqlite3_bind_int(book, 1, b.number);
-        bindText(book, 2, b.name);
-        if (b.totalChapters.isNull())
-            sqlite3_bind_null(book, 3);
-        else
-            sqlite3_bind_int(book, 3, b.totalChapters.toInt());
-        db.run(book);
+        const QVariant total = b.totalChapters.isNull() ? QVariant() : QVariant(b.totalChapters.toInt());
+        db.insert("INSERT INTO bible_books VALUES(?,?,?)", {b.number, b.name, total});
         for (auto it = b.chapters.cbegin(); it != b.chapters.cend(); ++it) {
-            for (int v = 1; v <= it.value().size(); ++v) {
-                sqlite3_bind_int64(verse, 1, verseId(b.number, it.key(), v));
-                bindText(verse, 2, b.name);
-                sqlite3_bind_int(verse, 3, it.key());
-                sqlite3_bind_int(verse, 4, v);
-                bindText(verse, 5, it.value().at(v - 1));
-                db.run(verse);
-            }
+            for (int v = 1; v <= it.value().size(); ++v)
+                db.insert("INSERT INTO bible_verses VALUES(?,?,?,?,?)",
+                          {verseId(b.number, it.key(), v), b.name, it.key(), v, it.value().at(v - 1)});
         }
     }
-    sqlite3_finalize(book);
-    sqlite3_finalize(verse);
     db.exec("COMMIT");
 }
 
@@ -136,16 +71,11 @@ void installReaderBible(const QString &version)
 
 void installCrossrefs(const QList<QPair<qint64, qint64>> &pairs)
 {
-    Db db(ReadDbPaths::crossrefsFile());
+    FixtureDb db(ReadDbPaths::crossrefsFile());
     db.exec("CREATE TABLE crossrefs(id INTEGER PRIMARY KEY, verse_id INTEGER, block_id INTEGER)");
     db.exec("BEGIN");
-    sqlite3_stmt *st = db.prepare("INSERT INTO crossrefs(verse_id, block_id) VALUES(?,?)");
-    for (const auto &p : pairs) {
-        sqlite3_bind_int64(st, 1, p.first);
-        sqlite3_bind_int64(st, 2, p.second);
-        db.run(st);
-    }
-    sqlite3_finalize(st);
+    for (const auto &p : pairs)
+        db.insert("INSERT INTO crossrefs(verse_id, block_id) VALUES(?,?)", {p.first, p.second});
     db.exec("COMMIT");
 }
 

@@ -1,10 +1,6 @@
 #include "fixtures.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <sqlite3.h>
-#include <stdexcept>
+#include "fixture_db.h"
 
 namespace orv::test {
 
@@ -105,28 +101,14 @@ QJsonObject settingsObject(const QString &messageVersion, const QString &ckjvUrl
 
 QByteArray makeSqliteDatabase(const QStringList &statements)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fixture.db"));
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        throw std::runtime_error("cannot build a fixture database");
-    // One transaction: a fixture of many rows costs one sync, not one per row.
-    QStringList all = statements;
-    all.prepend(QStringLiteral("BEGIN"));
-    all.append(QStringLiteral("COMMIT"));
-    for (const QString &s : all) {
-        char *err = nullptr;
-        if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string msg = err ? err : "error";
-            sqlite3_free(err);
-            sqlite3_close(db);
-            throw std::runtime_error("fixture statement failed: " + msg);
-        }
-    }
-    sqlite3_close(db);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return fixtureBytes([&](const QString &path) {
+        FixtureDb db(path);
+        // One transaction: a fixture of many rows costs one sync, not one per row.
+        db.exec(QStringLiteral("BEGIN"));
+        for (const QString &s : statements)
+            db.exec(s);
+        db.exec(QStringLiteral("COMMIT"));
+    });
 }
 
 QByteArray makeMarkerDatabase(const QString &marker)

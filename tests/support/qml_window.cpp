@@ -123,6 +123,30 @@ bool QmlWindow::settle() const
     }, 5000);
 }
 
+QQuickItem *QmlWindow::currentPage() const
+{
+    QQuickItem *host = item(QStringLiteral("routeHost"));
+    return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+bool QmlWindow::open(const QString &location) const
+{
+    AppRouter::instance().push(location);
+    return settle();
+}
+
+bool QmlWindow::goHome() const
+{
+    AppRouter::instance().goHome();
+    return settle();
+}
+
+int QmlWindow::countOf(const QString &objectName) const
+{
+    QQuickItem *list = item(objectName);
+    return list ? list->property("count").toInt() : -1;
+}
+
 QVariant QmlWindow::evaluate(const QString &expression) const
 {
     if (!m_window)

@@ -37,6 +37,14 @@ public:
     bool waitForFrame() const;
     // Waits until the page host has finished its transitions and the theme its blend.
     bool settle() const;
+    // The page the page host shows.
+    QQuickItem *currentPage() const;
+    // Pushes the location and waits for the page host to settle.
+    bool open(const QString &location) const;
+    // Back to the home page, settled.
+    bool goHome() const;
+    // The count of the list with objectName; -1 when there is none.
+    int countOf(const QString &objectName) const;
     // The QML warnings and errors so far.
     QString errors() const { return m_errors; }
     // Evaluates a QML expression in the root object's context ("Material.primary").

@@ -1,11 +1,8 @@
 #include "read_fixture.h"
 
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <sqlite3.h>
 
-#include <stdexcept>
+#include "fixture_db.h"
 
 namespace orv::test::read_fixture {
 
@@ -13,65 +10,7 @@ namespace {
 
 constexpr QChar US(31);
 
-class Db
-{
-public:
-    explicit Db(const QString &path)
-    {
-        QFile::remove(path);
-        if (sqlite3_open(QFile::encodeName(path).constData(), &m_h) != SQLITE_OK)
-            throw std::runtime_error("cannot create a fixture database");
-        exec("PRAGMA journal_mode=DELETE");
-    }
-    ~Db() { sqlite3_close(m_h); }
-    void exec(const QString &sql)
-    {
-        char *err = nullptr;
-        if (sqlite3_exec(m_h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string msg = err ? err : "sqlite error";
-            sqlite3_free(err);
-            throw std::runtime_error("fixture statement failed: " + msg);
-        }
-    }
-    // Binds integers as integers, null as NULL, everything else as text.
-    void insert(const char *sql, const QVariantList &values)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_h));
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values[i];
-            if (v.isNull())
-                sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_h));
-    }
-
-private:
-    sqlite3 *m_h = nullptr;
-};
-
-QByteArray bytesOf(const std::function<void(const QString &)> &write)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fixture.db"));
-    write(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read a fixture database");
-    return f.readAll();
-}
-
-void createMessageSchema(Db &db, Tokenizer tokenizer)
+void createMessageSchema(FixtureDb &db, Tokenizer tokenizer)
 {
     db.exec(QStringLiteral("CREATE TABLE sermons(sermon_id INTEGER PRIMARY KEY, date_code TEXT UNIQUE, "
                            "title TEXT, date_text TEXT, sort_date TEXT, location TEXT, block_count INTEGER)"));
@@ -84,7 +23,7 @@ void createMessageSchema(Db &db, Tokenizer tokenizer)
                                                          : QStringLiteral("unicode61")));
 }
 
-void fillMessages(Db &db, const MessageDb &m, Tokenizer tokenizer)
+void fillMessages(FixtureDb &db, const MessageDb &m, Tokenizer tokenizer)
 {
     createMessageSchema(db, tokenizer);
     db.exec(QStringLiteral("BEGIN"));
@@ -105,12 +44,12 @@ void fillMessages(Db &db, const MessageDb &m, Tokenizer tokenizer)
 
 QByteArray messageDatabaseBytes(const MessageDb &db, Tokenizer tokenizer)
 {
-    return bytesOf([&](const QString &path) { writeMessageDatabase(path, db, tokenizer); });
+    return fixtureBytes([&](const QString &path) { writeMessageDatabase(path, db, tokenizer); });
 }
 
 void writeMessageDatabase(const QString &path, const MessageDb &m, Tokenizer tokenizer)
 {
-    Db db(path);
+    FixtureDb db(path);
     fillMessages(db, m, tokenizer);
 }
 
@@ -155,8 +94,8 @@ MessageDb enMessages()
 
 QByteArray crossrefsBytes(const QList<QPair<qint64, qint64>> &pairs)
 {
-    return bytesOf([&](const QString &path) {
-        Db db(path);
+    return fixtureBytes([&](const QString &path) {
+        FixtureDb db(path);
         db.exec(QStringLiteral("CREATE TABLE crossrefs(id INTEGER PRIMARY KEY, verse_id INTEGER, block_id INTEGER)"));
         db.exec(QStringLiteral("BEGIN"));
         for (const auto &p : pairs)
@@ -178,8 +117,8 @@ qint64 verseId(int chapter, int verse)
 QByteArray bibleBytes(const QString &version)
 {
     const bool zh = version != QLatin1String("kjv");
-    return bytesOf([&](const QString &path) {
-        Db db(path);
+    return fixtureBytes([&](const QString &path) {
+        FixtureDb db(path);
         db.exec(QStringLiteral("CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, total_chapters INTEGER)"));
         db.exec(QStringLiteral("CREATE TABLE bible_verses(id INTEGER PRIMARY KEY, book_name TEXT, chapter INTEGER, "
                                "verse INTEGER, verse_text TEXT)"));
@@ -220,7 +159,7 @@ void writeLargeMessageDatabase(const QString &path, int sermons, int blocksPerSe
     static const QStringList marks = {QStringLiteral("，"), QStringLiteral("。"), QStringLiteral("；"),
                                       QStringLiteral("！")};
     QRandomGenerator rng(seed);
-    Db db(path);
+    FixtureDb db(path);
     createMessageSchema(db, Tokenizer::Trigram);
     db.exec(QStringLiteral("BEGIN"));
     qint64 blockId = 1;

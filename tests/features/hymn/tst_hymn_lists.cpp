@@ -17,42 +17,23 @@
 #include "fixtures.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
-#include "playback_fixture.h"
+#include "catalog_fixture.h"
 #include "route/app_route.h"
-#include "wav_tone.h"
 
 using namespace orv;
 using orv::test::FakeService;
 using orv::test::runSync;
+using orv::test::idsOf;
+using orv::test::waitLoaded;
 namespace K = orv::ItemKey;
-
-namespace {
-
-bool waitLoaded(StaleListModel &m)
-{
-    return test::waitUntil([&] { return !m.loading(); });
-}
-
-QList<qint64> idsOf(const QList<CatalogRow> &rows)
-{
-    QList<qint64> ids;
-    for (const CatalogRow &r : rows)
-        ids << r.id;
-    return ids;
-}
-
-} // namespace
 
 // The hymn lists against the fake catalog service and a real catalog database, and the hymn
 // detail, score and projection pages' state.
 class TestHymnLists : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<test::PlaybackFixture> m_fx;
-    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::CatalogFixture> m_fx;
     std::unique_ptr<FakeService> m_svc;
-    SqlManager *m_sql = nullptr;
-    QString m_audio;
 
     QVariantMap hymn(qint64 id, const QString &number, const QVariant &album)
     {
@@ -63,36 +44,20 @@ class TestHymnLists : public QObject
                 {K::artist, QStringLiteral("Choir")},
                 {K::album, album},
                 {K::license, QStringLiteral("CC")},
-                {K::url, m_audio},
+                {K::url, m_fx->audio},
                 {K::hymnPic, QStringLiteral("http://127.0.0.1:9/pic/%1.png").arg(id)}};
     }
-    void store(const QList<QVariantMap> &rows) { runSync(m_sql->insertBatch(QStringLiteral("hymns"), rows)); }
-    SqlRows hymnsTable() { return runSync(m_sql->queryList(QStringLiteral("hymns"))); }
-    bool startedFrom(const QString &key)
-    {
-        PageManager *hub = m_fx->hub;
-        return test::waitUntil([&] {
-            return hub->hasCurrentSong() && hub->currentSong().value(K::playlist).toString() == key;
-        });
-    }
+    void store(const QList<QVariantMap> &rows) { m_fx->store(QStringLiteral("hymns"), rows); }
+    SqlRows hymnsTable() { return m_fx->table(QStringLiteral("hymns")); }
+    bool startedFrom(const QString &key) { return m_fx->startedFrom(key); }
 
 private slots:
-    void initTestCase()
-    {
-        m_fx = std::make_unique<test::PlaybackFixture>(true);
-        m_audio = m_fx->host.addFile("/audio/h.wav", test::makeWavTone(30, 330), "audio/wav").toString();
-        m_sql = &getIt().get<SqlManager>();
-    }
+    void initTestCase() { m_fx = std::make_unique<test::CatalogFixture>(); }
     void cleanupTestCase() { m_fx.reset(); }
 
     void init()
     {
-        runSync(m_fx->hub->stop());
-        QVERIFY(test::waitUntil([this] { return !m_fx->hub->hasCurrentSong(); }));
-        runSync(SqliteDatabase::closeAll());
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        AppRouter::instance().goHome();
+        QVERIFY(m_fx->reset());
         m_svc = std::make_unique<FakeService>();
         AppOptions::current().catalogUrl = m_svc->baseUrl().toString();
         m_svc->setOperation("Hymns.Hymns.List", test::hymnCatalog(m_svc->baseUrl()));

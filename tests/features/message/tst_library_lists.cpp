@@ -15,45 +15,20 @@
 #include "generated/l10n.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
-#include "playback_fixture.h"
+#include "catalog_fixture.h"
 #include "route/app_route.h"
 #include "wav_tone.h"
 
 using namespace orv;
 using orv::test::runSync;
+using orv::test::idsOf;
+using orv::test::numbersOf;
+using orv::test::queueIds;
+using orv::test::waitLoaded;
 namespace K = orv::ItemKey;
 using Library = MessageLibraryModel::Library;
 
 namespace {
-
-QList<qint64> idsOf(const QList<CatalogRow> &rows)
-{
-    QList<qint64> ids;
-    for (const CatalogRow &r : rows)
-        ids << r.id;
-    return ids;
-}
-
-QStringList numbersOf(const QList<CatalogRow> &rows)
-{
-    QStringList out;
-    for (const CatalogRow &r : rows)
-        out << r.number;
-    return out;
-}
-
-QStringList queueIds(PageManager *hub)
-{
-    QStringList ids;
-    for (const MediaItem &m : hub->queueItems())
-        ids << m.id;
-    return ids;
-}
-
-bool waitLoaded(StaleListModel &m)
-{
-    return test::waitUntil([&] { return !m.loading(); });
-}
 
 QList<PlaylistEntry> entriesOf(MessagePlaylistModel &m)
 {
@@ -67,68 +42,35 @@ QList<PlaylistEntry> entriesOf(MessagePlaylistModel &m)
 class TestLibraryLists : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<test::PlaybackFixture> m_fx;
-    std::unique_ptr<test::TestHome> m_home;
-    SqlManager *m_sql = nullptr;
-    QString m_audio;
+    std::unique_ptr<test::CatalogFixture> m_fx;
 
     // A catalog row of the twelve columns; the audio is a short tone of the fake host.
     QVariantMap row(qint64 id, const QString &number, const QString &category = QStringLiteral("message-zh"),
                     const QString &hymnPic = QString())
     {
-        return {{K::id, id},
-                {K::category, category},
-                {K::number, number},
-                {K::title, QStringLiteral("Title %1").arg(id)},
-                {K::artist, QStringLiteral("Speaker")},
-                {K::album, QStringLiteral("Album %1").arg(id)},
-                {K::license, QStringLiteral("Hall")},
-                {K::artUri, QString()},
-                {K::url, m_audio},
-                {K::hymnPic, hymnPic},
-                {K::lyric1, QString()},
-                {K::lyric2, QString()}};
+        QVariantMap m = messageRow(id, number, category);
+        m.insert(K::hymnPic, hymnPic);
+        return m;
     }
     // A row of the message table (which has no hymnPic).
     QVariantMap messageRow(qint64 id, const QString &number, const QString &category = QStringLiteral("message-zh"))
     {
-        QVariantMap m = row(id, number, category);
-        m.remove(K::hymnPic);
+        QVariantMap m = m_fx->messageRow(id, number);
+        m.insert(K::category, category);
         return m;
     }
-    void store(const QString &table, const QList<QVariantMap> &rows) { runSync(m_sql->insertBatch(table, rows)); }
-    SqlRows table(const QString &name) { return runSync(m_sql->queryList(name)); }
-    void stopPlayback()
-    {
-        runSync(m_fx->hub->stop());
-        QVERIFY(test::waitUntil([this] { return !m_fx->hub->hasCurrentSong(); }));
-    }
-    bool startedFrom(const QString &key)
-    {
-        PageManager *hub = m_fx->hub;
-        return test::waitUntil([&] {
-            return hub->hasCurrentSong() && hub->currentSong().value(K::playlist).toString() == key;
-        });
-    }
+    void store(const QString &table, const QList<QVariantMap> &rows) { m_fx->store(table, rows); }
+    SqlRows table(const QString &name) { return m_fx->table(name); }
+    bool startedFrom(const QString &key) { return m_fx->startedFrom(key); }
 
 private slots:
     void initTestCase()
     {
-        m_fx = std::make_unique<test::PlaybackFixture>(true);
-        m_audio = m_fx->host.addFile("/audio/m.wav", test::makeWavTone(30, 330), "audio/wav").toString();
-        m_sql = &getIt().get<SqlManager>();
+        m_fx = std::make_unique<test::CatalogFixture>();
         S::load("zh");
     }
     void cleanupTestCase() { m_fx.reset(); }
-
-    void init()
-    {
-        stopPlayback();
-        runSync(SqliteDatabase::closeAll());
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        AppRouter::instance().goHome();
-    }
+    void init() { QVERIFY(m_fx->reset()); }
 
     // Favourites and history
 
@@ -458,7 +400,7 @@ private slots:
     void aRowWithoutTitleGetsTheEmptyText()
     {
         runSync(addPlayList("Mix"));
-        store("plDetail", {{{K::playlist, "Mix"}, {K::category, "message-zh"}, {K::number, "Z"}, {K::url, m_audio}}});
+        store("plDetail", {{{K::playlist, "Mix"}, {K::category, "message-zh"}, {K::number, "Z"}, {K::url, m_fx->audio}}});
         MessagePlaylistDetailModel detail;
         detail.setName("Mix");
         QVERIFY(waitLoaded(detail));

@@ -26,22 +26,13 @@ class TestLibraryQml : public QObject
     std::unique_ptr<test::QmlWindow> m_ui;
     std::unique_ptr<test::FakeService> m_host;
 
-    QQuickItem *page() const
-    {
-        QQuickItem *host = m_ui->item("routeHost");
-        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
-    }
-    int countOf(const QString &name) const
-    {
-        QQuickItem *list = m_ui->item(name);
-        return list ? list->property("count").toInt() : -1;
-    }
     // Inside the shown page first (the pages below hold items of the same names).
     QQuickItem *inPage(const QString &name) const
     {
-        QQuickItem *i = test::QmlWindow::find(page(), name);
-        if (!i && page())
-            if (auto *header = page()->property("header").value<QQuickItem *>())
+        QQuickItem *page = m_ui->currentPage();
+        QQuickItem *i = test::QmlWindow::find(page, name);
+        if (!i && page)
+            if (auto *header = page->property("header").value<QQuickItem *>())
                 i = test::QmlWindow::find(header, name);
         return i ? i : m_ui->item(name);
     }
@@ -49,11 +40,6 @@ class TestLibraryQml : public QObject
     {
         QQuickItem *i = inPage(name);
         return i ? i->property("text").toString() : QStringLiteral("<none>");
-    }
-    bool open(const QString &location)
-    {
-        AppRouter::instance().push(location);
-        return m_ui->settle();
     }
     static QVariantMap row(int id, const QString &number, const QString &category, const QString &album)
     {
@@ -93,41 +79,40 @@ private slots:
     void cleanupTestCase() { m_ui.reset(); }
     void cleanup()
     {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->goHome());
         QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
     }
 
     void favouritesShowAndRemove()
     {
-        QVERIFY(open("/MessageCollect"));
-        QCOMPARE(page()->objectName(), QString("messageCollect"));
+        QVERIFY(m_ui->open("/MessageCollect"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messageCollect"));
         QCOMPARE(textOf("appBarTitle"), QString::fromUtf8("我的收藏"));
-        QTRY_COMPARE(countOf("libraryList"), 2);
+        QTRY_COMPARE(m_ui->countOf("libraryList"), 2);
         QTRY_VERIFY(m_ui->item("rowCover"));
         QTRY_VERIFY(m_ui->item("rowButton1"));
         QVERIFY(m_ui->click("rowButton1"));
-        QTRY_COMPARE(countOf("libraryList"), 1);
+        QTRY_COMPARE(m_ui->countOf("libraryList"), 1);
     }
 
     void historyClearsFromItsMenu()
     {
-        QVERIFY(open("/playbackHistory"));
-        QCOMPARE(page()->objectName(), QString("messagePlayHistory"));
-        QTRY_COMPARE(countOf("libraryList"), 2);
+        QVERIFY(m_ui->open("/playbackHistory"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messagePlayHistory"));
+        QTRY_COMPARE(m_ui->countOf("libraryList"), 2);
         QVERIFY(!m_ui->item("rowCover"));
         QVERIFY(m_ui->click("libraryMenuButton"));
         QTRY_VERIFY(m_ui->item("libraryClean"));
         QCOMPARE(textOf("libraryClean"), QString::fromUtf8("清空列表"));
         QVERIFY(m_ui->click("libraryClean"));
-        QTRY_COMPARE(countOf("libraryList"), 0);
+        QTRY_COMPARE(m_ui->countOf("libraryList"), 0);
     }
 
     void playlistCreateDialogKeepsTheName()
     {
-        QVERIFY(open("/PlayList"));
-        QCOMPARE(page()->objectName(), QString("messagePlaylist"));
-        QTRY_COMPARE(countOf("playlistList"), 1);
+        QVERIFY(m_ui->open("/PlayList"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messagePlaylist"));
+        QTRY_COMPARE(m_ui->countOf("playlistList"), 1);
         QVERIFY(m_ui->click("playlistCreateTile"));
         QVERIFY(m_ui->settle());
         QQuickItem *field = m_ui->item("playlistNameField");
@@ -136,32 +121,32 @@ private slots:
         for (const char c : QByteArray("Mix"))
             QTest::keyClick(m_ui->window(), c);
         QVERIFY(m_ui->click("playlistCreateConfirm"));
-        QTRY_COMPARE(countOf("playlistList"), 2);
+        QTRY_COMPARE(m_ui->countOf("playlistList"), 2);
         QTRY_VERIFY(!m_ui->item("playlistNameField")); // closed
         QVERIFY(m_ui->click("playlistCreateTile"));
         QTRY_VERIFY(m_ui->item("playlistNameField"));
         QCOMPARE(m_ui->item("playlistNameField")->property("text").toString(), QString("Mix"));
         QVERIFY(m_ui->click("playlistCreateCancel"));
         QTRY_VERIFY(!m_ui->item("playlistNameField"));
-        QCOMPARE(countOf("playlistList"), 2);
+        QCOMPARE(m_ui->countOf("playlistList"), 2);
     }
 
     void playlistWithPathCharactersOpensItsOwnPage()
     {
-        QVERIFY(open("/PlayList"));
+        QVERIFY(m_ui->open("/PlayList"));
         QTRY_VERIFY(m_ui->item("playlistRow0"));
         QVERIFY(m_ui->click("playlistRow0"));
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("messagePlaylistDetail"));
-        QCOMPARE(page()->property("name").toString(), QString("a/b?c#d%e"));
-        QTRY_COMPARE(countOf("playlistDetailList"), 1);
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messagePlaylistDetail"));
+        QCOMPARE(m_ui->currentPage()->property("name").toString(), QString("a/b?c#d%e"));
+        QTRY_COMPARE(m_ui->countOf("playlistDetailList"), 1);
         QCOMPARE(textOf("appBarTitle"), QString("a/b?c#d%e"));
     }
 
     void playlistAddCountsTheAddedItem()
     {
-        QVERIFY(open("/PlayListAdd/70-0102/message-zh"));
-        QCOMPARE(page()->objectName(), QString("messagePlaylistAdd"));
+        QVERIFY(m_ui->open("/PlayListAdd/70-0102/message-zh"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messagePlaylistAdd"));
         QTRY_VERIFY(m_ui->item("playlistRow0"));
         QVERIFY(m_ui->click("playlistRow0"));
         QTRY_COMPARE(textOf("playlistCount"), QString::fromUtf8("2 首信息录音"));
@@ -170,17 +155,17 @@ private slots:
 
     void hymnTabsAndAlbumDetail()
     {
-        QVERIFY(open("/Hymn"));
-        QCOMPARE(page()->objectName(), QString("hymnView"));
-        QTRY_COMPARE(countOf("hymnListAll"), 3);
+        QVERIFY(m_ui->open("/Hymn"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnView"));
+        QTRY_COMPARE(m_ui->countOf("hymnListAll"), 3);
         QVERIFY(m_ui->click("hymnTab1"));
         QVERIFY(m_ui->settle());
         QVERIFY(!m_ui->item("hymnListAll"));
-        QTRY_COMPARE(countOf("hymnAlbum"), 2);
+        QTRY_COMPARE(m_ui->countOf("hymnAlbum"), 2);
         QVERIFY(m_ui->click("albumRow0"));
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("hymnAlbumDetail"));
-        QTRY_COMPARE(countOf("albumDetailList"), 2);
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnAlbumDetail"));
+        QTRY_COMPARE(m_ui->countOf("albumDetailList"), 2);
         QTRY_VERIFY(m_ui->item("catalogRow0"));
         QCOMPARE(m_ui->item("catalogRow0")->findChild<QQuickItem *>("rowSubtitle")->property("text").toString(),
                  QString("Choir  B"));
@@ -188,8 +173,8 @@ private slots:
 
     void fixedDetailItemAndProjection()
     {
-        QVERIFY(open("/hymnDetailPage"));
-        QCOMPARE(page()->objectName(), QString("hymnDetailPage"));
+        QVERIFY(m_ui->open("/hymnDetailPage"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnDetailPage"));
         QCOMPARE(textOf("appBarTitle"), QString(" uio"));
         QCOMPARE(textOf("noScoreText"), QString::fromUtf8("暂无歌谱图片"));
         QVERIFY(m_ui->item("noScoreText")->isVisible());
@@ -199,7 +184,7 @@ private slots:
         QCOMPARE(textOf("detailLyricText"), QString::fromUtf8("暂无歌词文本"));
         QVERIFY(m_ui->click("projectionButton"));
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("hymnProjectionPage"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnProjectionPage"));
         QCOMPARE(textOf("projectionTitle"), QString("uio"));
         QCOMPARE(textOf("projectionText"), QString::fromUtf8("暂无歌词文本"));
         QQuickItem *text = m_ui->item("projectionText");
@@ -214,7 +199,7 @@ private slots:
         AppRouter::instance().pushPage("src/features/hymn/HymnDetailPage.qml",
                                        {{"item", QVariantMap{{"title", "T"}, {"hymnPic", m_host->baseUrl().toString() + "/pic/none.png"}}}});
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("hymnDetailPage"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnDetailPage"));
         QTRY_VERIFY(m_ui->item("scoreBroken")->isVisible());
         QVERIFY(!m_ui->item("noScoreText")->isVisible());
     }

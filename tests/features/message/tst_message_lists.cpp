@@ -16,12 +16,14 @@
 #include "generated/l10n.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
-#include "playback_fixture.h"
+#include "catalog_fixture.h"
 #include "route/app_route.h"
-#include "wav_tone.h"
 
 using namespace orv;
 using orv::test::runSync;
+using orv::test::idsOf;
+using orv::test::queueIds;
+using orv::test::waitLoaded;
 namespace K = orv::ItemKey;
 
 namespace {
@@ -33,61 +35,32 @@ signals:
     void opened();
 };
 
-QList<qint64> idsOf(const QList<CatalogRow> &rows)
-{
-    QList<qint64> ids;
-    for (const CatalogRow &r : rows)
-        ids << r.id;
-    return ids;
-}
-
-QStringList queueIds(PageManager *hub)
-{
-    QStringList ids;
-    for (const MediaItem &m : hub->queueItems())
-        ids << m.id;
-    return ids;
-}
-
-bool waitLoaded(StaleListModel &m)
-{
-    return test::waitUntil([&] { return !m.loading(); });
-}
-
 } // namespace
 
 // The message catalog lists against a real catalog database and the real playback stack.
 class TestMessageLists : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<test::PlaybackFixture> m_fx;
-    std::unique_ptr<test::TestHome> m_home;
-    SqlManager *m_sql = nullptr;
-    QString m_audio;
+    std::unique_ptr<test::CatalogFixture> m_fx;
 
     // A message row; its audio is a short tone of the fake host.
     QVariantMap message(qint64 id, const QString &number, const QString &album = QStringLiteral("1971"),
                         const QString &title = {}, const QVariant &license = QStringLiteral("Hall"))
     {
-        return {{K::id, id},
-                {K::category, QStringLiteral("message-zh")},
-                {K::number, number},
-                {K::title, title.isEmpty() ? QStringLiteral("Title %1").arg(id) : title},
-                {K::artist, QStringLiteral("Speaker")},
-                {K::album, album},
-                {K::license, license},
-                {K::artUri, QString()},
-                {K::url, m_audio},
-                {K::lyric1, QString()},
-                {K::lyric2, QString()}};
+        QVariantMap m = m_fx->messageRow(id, number);
+        m.insert(K::album, album);
+        if (!title.isEmpty())
+            m.insert(K::title, title);
+        m.insert(K::license, license);
+        return m;
     }
-    void store(const QList<QVariantMap> &rows) { runSync(m_sql->insertBatch(QStringLiteral("message"), rows)); }
+    void store(const QList<QVariantMap> &rows) { m_fx->store(QStringLiteral("message"), rows); }
     void listen(const QString &lang, const QStringList &numbers)
     {
         QList<QVariantMap> rows;
         for (const QString &n : numbers)
             rows.append({{QStringLiteral("lang"), lang}, {K::number, n}});
-        runSync(m_sql->insertBatch(QStringLiteral("listened"), rows));
+        m_fx->store(QStringLiteral("listened"), rows);
     }
     // Five messages, #1..#5 with numbers N1..N5.
     void storeFive()
@@ -97,30 +70,15 @@ class TestMessageLists : public QObject
             rows.append(message(i, QStringLiteral("N%1").arg(i)));
         store(rows);
     }
-    void stopPlayback()
-    {
-        runSync(m_fx->hub->stop());
-        QVERIFY(test::waitUntil([this] { return !m_fx->hub->hasCurrentSong(); }));
-    }
 
 private slots:
     void initTestCase()
     {
-        m_fx = std::make_unique<test::PlaybackFixture>(true);
-        m_audio = m_fx->host.addFile("/audio/m.wav", test::makeWavTone(30, 330), "audio/wav").toString();
-        m_sql = &getIt().get<SqlManager>();
+        m_fx = std::make_unique<test::CatalogFixture>();
         S::load("zh");
     }
     void cleanupTestCase() { m_fx.reset(); }
-
-    void init()
-    {
-        stopPlayback();
-        runSync(SqliteDatabase::closeAll());
-        m_home = std::make_unique<test::TestHome>();
-        Preferences::resetInstance();
-        AppRouter::instance().goHome();
-    }
+    void init() { QVERIFY(m_fx->reset()); }
 
     // Play tab
 
@@ -327,7 +285,7 @@ private slots:
         store({message(1, "A", "1963"), message(2, "B", "1965"), message(3, "C", "1964"), message(4, "D", "1965"),
                message(5, "E", QString()), message(6, "F", "")});
         // A NULL album, stored as such.
-        runSync(m_sql->insertBatch("message", {{{K::id, 7}, {K::number, "G"}, {K::album, QVariant()}}}));
+        runSync(m_fx->sql.insertBatch("message", {{{K::id, 7}, {K::number, "G"}, {K::album, QVariant()}}}));
         MessageListYearModel model;
         QVERIFY(waitLoaded(model));
         QCOMPARE(model.years(), QStringList({"1965", "1964", "1963"}));

@@ -24,16 +24,6 @@ class TestMessageQml : public QObject
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::QmlWindow> m_ui;
 
-    QQuickItem *page() const
-    {
-        QQuickItem *host = m_ui->item("routeHost");
-        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
-    }
-    int countOf(const QString &name) const
-    {
-        QQuickItem *list = m_ui->item(name);
-        return list ? list->property("count").toInt() : -1;
-    }
 
 private slots:
     void initTestCase()
@@ -57,8 +47,7 @@ private slots:
     void cleanupTestCase() { m_ui.reset(); }
     void cleanup()
     {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->goHome());
         QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
     }
 
@@ -79,11 +68,11 @@ private slots:
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->item("messageListAll"));
         QVERIFY(!m_ui->item("messagePlaySetting"));
-        QTRY_COMPARE(countOf("allList"), 6);
+        QTRY_COMPARE(m_ui->countOf("allList"), 6);
         QVERIFY(m_ui->click("messageTab2"));
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->item("messageListYear"));
-        QTRY_COMPARE(countOf("messageListYear"), 2);
+        QTRY_COMPARE(m_ui->countOf("messageListYear"), 2);
         QVERIFY(m_ui->click("messageTab0"));
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->item("messagePlaySetting"));
@@ -96,9 +85,9 @@ private slots:
         QTRY_VERIFY(m_ui->item("yearRow0"));
         QVERIFY(m_ui->click("yearRow0")); // "1971/72", newest first
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("messageListYearDetail"));
-        QCOMPARE(page()->property("year").toString(), QString("1971/72"));
-        QTRY_COMPARE(countOf("yearList"), 3);
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messageListYearDetail"));
+        QCOMPARE(m_ui->currentPage()->property("year").toString(), QString("1971/72"));
+        QTRY_COMPARE(m_ui->countOf("yearList"), 3);
         QVERIFY(m_ui->item("yearFilter"));
     }
 
@@ -106,16 +95,16 @@ private slots:
     {
         QVERIFY(m_ui->click("messageSearchAction"));
         QVERIFY(m_ui->settle());
-        QCOMPARE(page()->objectName(), QString("messageSearch"));
+        QCOMPARE(m_ui->currentPage()->objectName(), QString("messageSearch"));
         QQuickItem *field = m_ui->item("searchField");
         QVERIFY(field);
         QCOMPARE(field->property("placeholderText").toString(), QString::fromUtf8("搜索"));
         field->forceActiveFocus();
         field->setProperty("text", QStringLiteral("70-0103"));
-        QTRY_COMPARE(countOf("searchList"), 1);
+        QTRY_COMPARE(m_ui->countOf("searchList"), 1);
         QTRY_VERIFY(m_ui->item("searchRow0"));
         QVERIFY(m_ui->click("searchClear"));
-        QTRY_COMPARE(countOf("searchList"), 0);
+        QTRY_COMPARE(m_ui->countOf("searchList"), 0);
         QVERIFY(m_ui->click("searchBack"));
         QVERIFY(m_ui->settle());
         QCOMPARE(AppRouter::instance().depth(), 1);

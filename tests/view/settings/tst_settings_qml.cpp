@@ -37,17 +37,7 @@ class TestSettingsQml : public QObject
     std::unique_ptr<test::FakeService> m_svc;
     std::unique_ptr<test::QmlWindow> m_ui;
 
-    QQuickItem *page() const
-    {
-        QQuickItem *host = m_ui->item("routeHost");
-        return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
-    }
-    QString pageName() const { return page() ? page()->objectName() : QString(); }
-    bool open(const QString &path)
-    {
-        AppRouter::instance().push(path);
-        return m_ui->settle();
-    }
+    QString pageName() const { return m_ui->currentPage() ? m_ui->currentPage()->objectName() : QString(); }
     QString titleOf(const QString &name) const
     {
         QQuickItem *card = m_ui->item(name);
@@ -66,7 +56,7 @@ class TestSettingsQml : public QObject
     template <typename T>
     T *stateOfPage() const
     {
-        return page() ? qvariant_cast<T *>(page()->property("state")) : nullptr;
+        return m_ui->currentPage() ? qvariant_cast<T *>(m_ui->currentPage()->property("state")) : nullptr;
     }
 
 private slots:
@@ -93,8 +83,7 @@ private slots:
     void cleanupTestCase() { m_ui.reset(); }
     void cleanup()
     {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->goHome());
         QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
     }
 
@@ -123,7 +112,7 @@ private slots:
 
     void applicationSettingsLeadOn()
     {
-        QVERIFY(open("/appSetting"));
+        QVERIFY(m_ui->open("/appSetting"));
         QVERIFY(m_ui->click("setting:/version"));
         QVERIFY(m_ui->settle());
         QCOMPARE(pageName(), QString("versionPage"));
@@ -133,7 +122,7 @@ private slots:
     void followSystemSwitchAlwaysAsksForSystem()
     {
         AppConfigCubit::instance().toggleThemeMode("light");
-        QVERIFY(open("/themeModeSetting"));
+        QVERIFY(m_ui->open("/themeModeSetting"));
         QQuickItem *sw = m_ui->item("themeSystem");
         QVERIFY(!sw->property("checked").toBool());
         QVERIFY(m_ui->click("themeSystem"));
@@ -152,7 +141,7 @@ private slots:
 
     void recordsResetAndBack()
     {
-        QVERIFY(open("/listened"));
+        QVERIFY(m_ui->open("/listened"));
         QTRY_COMPARE(titleOf("listenedOverall"), QString::fromUtf8("已听 3/5"));
         QTRY_COMPARE(titleOf("listenedYear0"), QString::fromUtf8("1965 已听 2/3"));
         QTRY_COMPARE(titleOf("listenedYear1"), QString::fromUtf8("1964 已听 0/2"));
@@ -180,7 +169,7 @@ private slots:
     void cacheTapAndGuardedClear()
     {
         Preferences::instance().remove("cache");
-        QVERIFY(open("/cache"));
+        QVERIFY(m_ui->open("/cache"));
         QVERIFY(!m_ui->item("cacheSwitch")->property("checked").toBool());
         QVERIFY(m_ui->click("cacheTile"));
         QCOMPARE(Preferences::instance().stringOr("cache"), QString("open"));
@@ -213,7 +202,7 @@ private slots:
     {
         m_svc->setOperation("Message.Messageen.List", QJsonArray{});
         m_svc->setOperation("Message.Message.List", QJsonArray{});
-        QVERIFY(open("/sourceSelection"));
+        QVERIFY(m_ui->open("/sourceSelection"));
         QVERIFY(m_ui->item("source32kMark")->property("checked").toBool());
         QVERIFY(m_ui->click("source32ke"));
         QCOMPARE(Preferences::instance().stringOr("source"), QString("32ke"));
@@ -226,7 +215,7 @@ private slots:
 
     void syncPageGuardsTheDownload()
     {
-        QVERIFY(open("/dataSync"));
+        QVERIFY(m_ui->open("/dataSync"));
         m_svc->clearRequests();
         QVERIFY(m_ui->click("downloadButton"));
         QTRY_VERIFY(m_ui->item("syncSnack")->property("visible").toBool());
@@ -245,7 +234,7 @@ private slots:
         const QUrl image = m_svc->baseUrl().resolved(QUrl("/img/contact-qr.png"));
         AboutAppState::setContactImageUrl(image);
         m_svc->setFault("/img/contact-qr.png", test::FakeService::Fault::NotFound);
-        QVERIFY(open("/aboutApp"));
+        QVERIFY(m_ui->open("/aboutApp"));
         auto *about = stateOfPage<AboutAppState>();
         QVERIFY(about);
         QTRY_VERIFY(!about->contactLoading());
@@ -264,7 +253,7 @@ private slots:
         png.save(&buffer, "PNG");
         m_svc->clearFaults();
         m_svc->addFile("/img/contact-qr.png", bytes, "image/png");
-        QVERIFY(open("/aboutApp"));
+        QVERIFY(m_ui->open("/aboutApp"));
         QTRY_COMPARE(m_ui->item("aboutQr")->property("status").toInt(), int(1)); // Image.Ready
         QVERIFY(!m_ui->item("aboutQrStandIn")->property("visible").toBool());
         AppRouter::instance().goHome();
@@ -281,7 +270,7 @@ private slots:
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(reply->readAll(), bytes);
         reply->deleteLater();
-        QVERIFY(open("/aboutApp"));
+        QVERIFY(m_ui->open("/aboutApp"));
         QTRY_COMPARE(m_ui->item("aboutQr")->property("status").toInt(), int(1));
         QVERIFY(m_svc->restart());
         AboutAppState::setContactImageUrl({});

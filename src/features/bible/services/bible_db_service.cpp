@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QSet>
 #include <QUrl>
 
@@ -136,13 +135,6 @@ QCoro::Task<> verifyBibleFile(QString path)
 }
 
 } // namespace
-
-struct BibleDbService::Download
-{
-    QFuture<void> done;
-    double progress = -1;
-    QList<Progress> listeners;
-};
 
 BibleDbService &BibleDbService::instance()
 {
@@ -365,22 +357,15 @@ bool BibleDbService::isDownloading(const QString &version) const
 {
     // Ours, or the start-up check's download of the same file.
     const QString v = resolve(version);
-    return m_downloads.contains(v) || contentDownloadRunning(filePath(v));
+    return m_downloads.running(v) || contentDownloadRunning(filePath(v));
 }
 
 QCoro::Task<bool> BibleDbService::joinDownload(QString version, Progress progress)
 {
     const QString v = resolve(version);
-    if (std::shared_ptr<Download> job = m_downloads.value(v)) {
-        if (progress) {
-            if (job->progress >= 0)
-                progress(job->progress);
-            job->listeners << progress;
-        }
-        QFuture<void> done = job->done;
-        co_await done;
+    auto ours = m_downloads.join(v, std::move(progress));
+    if (co_await ours)
         co_return true;
-    }
     const QString target = filePath(v);
     if (target.isEmpty() || !contentDownloadRunning(target))
         co_return false;
@@ -393,8 +378,7 @@ QCoro::Task<bool> BibleDbService::joinDownload(QString version, Progress progres
 
 double BibleDbService::downloadProgress(const QString &version) const
 {
-    const auto job = m_downloads.value(resolve(version));
-    return job ? job->progress : -1;
+    return m_downloads.progress(resolve(version));
 }
 
 QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
@@ -403,51 +387,25 @@ QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
     checkedAddress(address);
     m_version = version;
 
-    std::shared_ptr<Download> job = m_downloads.value(version);
-    if (job) {
-        // Joins the running download: its progress so far, then every later step.
-        if (progress) {
-            if (job->progress >= 0)
-                progress(job->progress);
-            job->listeners << progress;
-        }
-    } else {
-        job = std::make_shared<Download>();
-        if (progress)
-            job->listeners << progress;
-        m_downloads.insert(version, job);
-        auto promise = std::make_shared<QPromise<void>>();
-        job->done = promise->future();
-        promise->start();
-        emit downloadingChanged(version, true);
-        [](BibleDbService *self, QString version, QString url, std::shared_ptr<Download> job,
-           std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
-            std::exception_ptr failed;
-            try {
-                auto run = self->runDownload(version, url, job);
-                co_await run;
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            if (failed)
-                promise->setException(failed);
-            promise->finish();
-            if (self->m_downloads.value(version) == job)
-                self->m_downloads.remove(version);
-            emit self->downloadingChanged(version, false);
+    auto done = m_downloads.run(
+        version,
+        [this, version, address](Progress report) {
+            emit downloadingChanged(version, true);
+            return runDownload(version, address, std::move(report));
+        },
+        std::move(progress),
+        [this, version](std::exception_ptr failed) {
+            emit downloadingChanged(version, false);
             if (!failed)
-                emit self->databaseReplaced(version);
-        }(this, version, address, job, promise);
-    }
-    QFuture<void> done = job->done;
+                emit databaseReplaced(version);
+        });
     co_await done;
     // The new file opens, or its error reaches the caller.
     auto opened = database(version);
     co_await opened;
 }
 
-QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
-                                          std::shared_ptr<Download> job)
+QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress report)
 {
     const QString target = filePath(version);
     if (target.isEmpty())
@@ -458,11 +416,8 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
         auto joined = downloadContentDatabase(url, defaultFileName(version));
         co_await joined;
     }
-    auto report = [this, version, job](double p) {
-        job->progress = p;
-        const auto listeners = job->listeners;
-        for (const Progress &l : listeners)
-            l(p);
+    auto step = [this, version, report = std::move(report)](double p) {
+        report(p);
         emit downloadProgressChanged(version, p);
     };
     // A name of its own, so a start-up download that begins meanwhile cannot clear it.
@@ -470,13 +425,8 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url,
     removeWithJournals(part);
     std::exception_ptr failed;
     try {
-        auto fetched = http::download(
-            QUrl(url), part,
-            [report](qint64 received, std::optional<qint64> total) {
-                if (total && *total > 0)
-                    report(std::clamp(double(received) / double(*total), 0.0, 1.0));
-            },
-            contentDownloadTimeoutMs());
+        auto fetched = http::download(QUrl(url), part, http::fractionProgress(std::move(step)),
+                                      contentDownloadTimeoutMs());
         co_await fetched;
         // Only a whole Bible replaces the working file (the check registered below).
         auto replaced = verifyAndReplaceContentFile(part, target, defaultFileName(version));

@@ -12,6 +12,7 @@
 
 #include "features/bible/services/bible_db_error.h"
 #include "features/bible/services/bible_records.h"
+#include "platform/joined_download.h"
 #include "platform/sqlite_db.h"
 
 namespace orv {
@@ -88,13 +89,12 @@ signals:
 
 private:
     BibleDbService() = default;
-    struct Download;
 
     QString resolve(const QString &version) const { return version.isEmpty() ? m_version : version; }
-    QCoro::Task<> runDownload(QString version, QString url, std::shared_ptr<Download> job);
+    QCoro::Task<> runDownload(QString version, QString url, Progress report);
 
     QString m_version = QStringLiteral("ckjv");
-    QHash<QString, std::shared_ptr<Download>> m_downloads;
+    JoinedDownload<QString> m_downloads;
 };
 
 } // namespace orv

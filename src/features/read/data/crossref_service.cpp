@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <stdexcept>
+
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/read_data_error.h"
@@ -22,36 +24,31 @@ QString canonical(const QString &path)
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
 
-// What one question needs on its connection: schema → file.
-struct Wanted
+// The schema names are our three fixed ones, never outside text: anything else is refused
+// before it could reach a statement.
+bool ours(const QString &schema)
 {
-    QString key;
-    QList<QPair<QString, QString>> schemas;
-};
+    return schema == kRefs || schema == kMsg || schema == kBible;
+}
 
-// Worker side. Leaves the connection with exactly the wanted schemas attached to the wanted
-// files; true when it had to attach anything.
-bool ensureAttached(SqlConnection &c, const Wanted &w, const QString &knownKey)
+void attach(SqlConnection &c, const QString &schema, const QString &file)
 {
-    bool whole = knownKey == w.key;
-    for (const auto &[schema, file] : w.schemas) {
-        if (!whole)
-            break;
-        whole = canonical(CrossrefService::attachedFile(c, schema)) == canonical(file);
+    if (!ours(schema))
+        throw std::logic_error("not one of the cross-reference schemas");
+    c.execute(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {file});
+}
+
+// The file attached under the schema, or none when the schema is not attached.
+std::optional<QString> attachedAt(SqlConnection &c, const QString &schema)
+{
+    try {
+        for (const SqlRow &r : c.query(QStringLiteral("PRAGMA database_list"))) {
+            if (r.value(QStringLiteral("name")).toString() == schema)
+                return r.value(QStringLiteral("file")).toString();
+        }
+    } catch (const std::exception &) {
     }
-    if (whole)
-        return false;
-    for (const auto &[schema, file] : w.schemas)
-        CrossrefService::_detach(c, schema);
-    for (const auto &[schema, file] : w.schemas) {
-        if (schema == kRefs)
-            c.execute(QStringLiteral("ATTACH DATABASE ? AS refs"), {file});
-        else if (schema == kMsg)
-            c.execute(QStringLiteral("ATTACH DATABASE ? AS msg"), {file});
-        else
-            c.execute(QStringLiteral("ATTACH DATABASE ? AS bible"), {file});
-    }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -77,62 +74,39 @@ QString CrossrefService::pairedVersion(const QString &lang)
 
 bool CrossrefService::_isAttached(SqlConnection &c, const QString &schema)
 {
-    try {
-        for (const SqlRow &r : c.query(QStringLiteral("PRAGMA database_list"))) {
-            if (r.value(QStringLiteral("name")).toString() == schema)
-                return true;
-        }
-    } catch (const std::exception &) {
-    }
-    return false;
+    return attachedAt(c, schema).has_value();
 }
 
 QString CrossrefService::attachedFile(SqlConnection &c, const QString &schema)
 {
-    try {
-        for (const SqlRow &r : c.query(QStringLiteral("PRAGMA database_list"))) {
-            if (r.value(QStringLiteral("name")).toString() == schema)
-                return r.value(QStringLiteral("file")).toString();
-        }
-    } catch (const std::exception &) {
-    }
-    return {};
+    return attachedAt(c, schema).value_or(QString());
 }
 
 void CrossrefService::_detach(SqlConnection &c, const QString &schema)
 {
-    if (!_isAttached(c, schema))
+    if (!ours(schema) || !_isAttached(c, schema))
         return;
     try {
-        // The schema is one of our three fixed names, never outside text.
-        if (schema == kRefs)
-            c.exec(QStringLiteral("DETACH DATABASE refs"));
-        else if (schema == kMsg)
-            c.exec(QStringLiteral("DETACH DATABASE msg"));
-        else if (schema == kBible)
-            c.exec(QStringLiteral("DETACH DATABASE bible"));
+        c.exec(QStringLiteral("DETACH DATABASE ") + schema);
     } catch (const std::exception &) {
     }
 }
 
-QStringList CrossrefService::bibleConnectionPaths() const
+QStringList CrossrefService::connectionPaths(Side side) const
 {
-    QStringList paths{ReadDbPaths::bibleFile(QStringLiteral("ckjv")),
-                      ReadDbPaths::bibleFile(QStringLiteral("kjv"))};
-    for (auto it = m_bibleAttachKey.cbegin(); it != m_bibleAttachKey.cend(); ++it)
-        paths << it.key();
+    QStringList paths = side == Side::bible
+                            ? QStringList{ReadDbPaths::bibleFile(QStringLiteral("ckjv")),
+                                          ReadDbPaths::bibleFile(QStringLiteral("kjv"))}
+                            : QStringList{ReadDbPaths::sermonFile(QStringLiteral("zh")),
+                                          ReadDbPaths::sermonFile(QStringLiteral("en"))};
+    paths += (side == Side::bible ? m_bibleAttachKey : m_sermonAttachKey).keys();
     paths.removeDuplicates();
     return paths;
 }
 
-QStringList CrossrefService::sermonConnectionPaths() const
+QHash<QString, QString> &CrossrefService::attachKeys(Side side)
 {
-    QStringList paths{ReadDbPaths::sermonFile(QStringLiteral("zh")),
-                      ReadDbPaths::sermonFile(QStringLiteral("en"))};
-    for (auto it = m_sermonAttachKey.cbegin(); it != m_sermonAttachKey.cend(); ++it)
-        paths << it.key();
-    paths.removeDuplicates();
-    return paths;
+    return side == Side::bible ? m_bibleAttachKey : m_sermonAttachKey;
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> CrossrefService::bibleConnection(QString version)
@@ -177,10 +151,51 @@ QCoro::Task<> CrossrefService::detachAll()
 {
     m_bibleAttachKey.clear();
     m_sermonAttachKey.clear();
-    QStringList paths = bibleConnectionPaths() + sermonConnectionPaths();
+    QStringList paths = connectionPaths(Side::bible) + connectionPaths(Side::sermon);
     paths.removeDuplicates();
     auto done = detachOthers(paths, nullptr);
     co_await done;
+}
+
+std::optional<CrossrefService::Wanted> CrossrefService::sermonSideWanted(const QString &lang)
+{
+    const QString version = pairedVersion(lang);
+    const std::optional<QString> refs = ReadDbPaths::crossrefsPath();
+    const std::optional<QString> bible = ReadDbPaths::biblePath(version);
+    if (!refs || !bible)
+        return std::nullopt;
+    return Wanted{SermonDbService::normalizedLang(lang) + QLatin1Char('|') + version,
+                  {{kRefs, *refs}, {kBible, *bible}}};
+}
+
+template <typename T, typename Query>
+QCoro::Task<T> CrossrefService::askAttached(std::shared_ptr<SqliteDatabase> db, Side side, Wanted wanted,
+                                            Query query)
+{
+    const QString path = db->path();
+    const QString known = attachKeys(side).value(path);
+    attachKeys(side).remove(path); // stored again once the job has attached them
+    auto q = db->run([wanted, known, query](SqlConnection &c) {
+        // Leaves the connection with exactly the wanted schemas attached to the wanted files.
+        bool whole = known == wanted.key;
+        for (const auto &[schema, file] : wanted.schemas) {
+            if (!whole)
+                break;
+            whole = canonical(attachedFile(c, schema)) == canonical(file);
+        }
+        if (!whole) {
+            for (const auto &[schema, file] : wanted.schemas)
+                _detach(c, schema);
+            for (const auto &[schema, file] : wanted.schemas)
+                attach(c, schema, file);
+        }
+        return query(c);
+    });
+    T answer = co_await q;
+    attachKeys(side).insert(path, wanted.key);
+    auto others = detachOthers(connectionPaths(side), db);
+    co_await others;
+    co_return answer;
 }
 
 QCoro::Task<QSet<int>> CrossrefService::verseNumbersWithRefs(QString version, QString bookName,
@@ -197,7 +212,7 @@ QCoro::Task<QSet<int>> CrossrefService::verseNumbersWithRefs(QString version, QS
         auto q = db->run([file, bookName, chapter](SqlConnection &c) {
             if (canonical(attachedFile(c, kRefs)) != canonical(file)) {
                 _detach(c, kRefs);
-                c.execute(QStringLiteral("ATTACH DATABASE ? AS refs"), {file});
+                attach(c, kRefs, file);
             }
             QSet<int> verses;
             for (const SqlRow &r : c.query(
@@ -225,10 +240,7 @@ QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId,
         throw ReadDataError(QStringLiteral("crossrefs/sermon database not ready"));
     const Wanted wanted{version + QLatin1Char('|') + SermonDbService::normalizedLang(lang),
                         {{kRefs, *refs}, {kMsg, *msg}}};
-    const QString known = m_bibleAttachKey.value(db->path());
-    m_bibleAttachKey.remove(db->path()); // stored again once the job has attached both
-    auto q = db->run([wanted, known, verseId](SqlConnection &c) {
-        ensureAttached(c, wanted, known);
+    auto asked = askAttached<QList<SermonRefHit>>(db, Side::bible, wanted, [verseId](SqlConnection &c) {
         QList<SermonRefHit> hits;
         for (const SqlRow &r : c.query(
                  QStringLiteral("SELECT DISTINCT s.date_code AS date_code, s.title AS title, "
@@ -241,11 +253,7 @@ QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId,
             hits.append(SermonRefHit::fromMap(r));
         return hits;
     });
-    QList<SermonRefHit> hits = co_await q;
-    m_bibleAttachKey.insert(db->path(), wanted.key);
-    auto others = detachOthers(bibleConnectionPaths(), db);
-    co_await others;
-    co_return hits;
+    co_return co_await asked;
 }
 
 QCoro::Task<QMap<qint64, int>> CrossrefService::verseCountsBySermon(QString dateCode, QString lang)
@@ -253,17 +261,10 @@ QCoro::Task<QMap<qint64, int>> CrossrefService::verseCountsBySermon(QString date
     try {
         auto connected = sermonConnection(lang);
         std::shared_ptr<SqliteDatabase> db = co_await connected;
-        const QString version = pairedVersion(lang);
-        const std::optional<QString> refs = ReadDbPaths::crossrefsPath();
-        const std::optional<QString> bible = ReadDbPaths::biblePath(version);
-        if (!refs || !bible)
+        const std::optional<Wanted> wanted = sermonSideWanted(lang);
+        if (!wanted)
             co_return QMap<qint64, int>{};
-        const Wanted wanted{SermonDbService::normalizedLang(lang) + QLatin1Char('|') + version,
-                            {{kRefs, *refs}, {kBible, *bible}}};
-        const QString known = m_sermonAttachKey.value(db->path());
-        m_sermonAttachKey.remove(db->path());
-        auto q = db->run([wanted, known, dateCode](SqlConnection &c) {
-            ensureAttached(c, wanted, known);
+        auto asked = askAttached<QMap<qint64, int>>(db, Side::sermon, *wanted, [dateCode](SqlConnection &c) {
             QMap<qint64, int> counts;
             for (const SqlRow &r : c.query(
                      QStringLiteral("SELECT b.block_number AS block_number, COUNT(c.id) AS cnt "
@@ -275,11 +276,7 @@ QCoro::Task<QMap<qint64, int>> CrossrefService::verseCountsBySermon(QString date
                               r.value(QStringLiteral("cnt")).toInt());
             return counts;
         });
-        QMap<qint64, int> counts = co_await q;
-        m_sermonAttachKey.insert(db->path(), wanted.key);
-        auto others = detachOthers(sermonConnectionPaths(), db);
-        co_await others;
-        co_return counts;
+        co_return co_await asked;
     } catch (const std::exception &) {
     }
     co_return QMap<qint64, int>{};
@@ -289,17 +286,10 @@ QCoro::Task<QList<RefVerse>> CrossrefService::versesOfBlock(qint64 blockId, QStr
 {
     auto connected = sermonConnection(lang);
     std::shared_ptr<SqliteDatabase> db = co_await connected;
-    const QString version = pairedVersion(lang);
-    const std::optional<QString> refs = ReadDbPaths::crossrefsPath();
-    const std::optional<QString> bible = ReadDbPaths::biblePath(version);
-    if (!refs || !bible)
+    const std::optional<Wanted> wanted = sermonSideWanted(lang);
+    if (!wanted)
         throw ReadDataError(QStringLiteral("crossrefs/bible database not ready"));
-    const Wanted wanted{SermonDbService::normalizedLang(lang) + QLatin1Char('|') + version,
-                        {{kRefs, *refs}, {kBible, *bible}}};
-    const QString known = m_sermonAttachKey.value(db->path());
-    m_sermonAttachKey.remove(db->path());
-    auto q = db->run([wanted, known, blockId](SqlConnection &c) {
-        ensureAttached(c, wanted, known);
+    auto asked = askAttached<QList<RefVerse>>(db, Side::sermon, *wanted, [blockId](SqlConnection &c) {
         QList<RefVerse> verses;
         for (const SqlRow &r : c.query(
                  QStringLiteral("SELECT c.verse_id AS verse_id, v.book_name AS book_name, "
@@ -310,11 +300,7 @@ QCoro::Task<QList<RefVerse>> CrossrefService::versesOfBlock(qint64 blockId, QStr
             verses.append(RefVerse::fromMap(r));
         return verses;
     });
-    QList<RefVerse> verses = co_await q;
-    m_sermonAttachKey.insert(db->path(), wanted.key);
-    auto others = detachOthers(sermonConnectionPaths(), db);
-    co_await others;
-    co_return verses;
+    co_return co_await asked;
 }
 
 } // namespace orv

@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "features/read/data/read_models.h"
 #include "platform/sqlite_db.h"
@@ -52,13 +54,29 @@ public:
 private:
     CrossrefService();
 
+    // The two kinds of connection a question runs on.
+    enum class Side { bible, sermon };
+    // The schemas one question needs attached (schema → file), under the key naming the pair.
+    struct Wanted
+    {
+        QString key;
+        QList<QPair<QString, QString>> schemas;
+    };
+
     QCoro::Task<std::shared_ptr<SqliteDatabase>> bibleConnection(QString version);
     QCoro::Task<std::shared_ptr<SqliteDatabase>> sermonConnection(QString lang);
+    // The cross references and the Bible paired with the language; none while either file is
+    // missing.
+    static std::optional<Wanted> sermonSideWanted(const QString &lang);
+    // Runs query on the connection's worker with the wanted schemas attached (in the same job),
+    // then keeps the pair attached there only.
+    template <typename T, typename Query>
+    QCoro::Task<T> askAttached(std::shared_ptr<SqliteDatabase> db, Side side, Wanted wanted, Query query);
     // Drops our schemas from the other connections of the same kind, so only the pair last
     // asked for stays attached.
     QCoro::Task<> detachOthers(QStringList paths, std::shared_ptr<SqliteDatabase> keep);
-    QStringList bibleConnectionPaths() const;
-    QStringList sermonConnectionPaths() const;
+    QStringList connectionPaths(Side side) const;
+    QHash<QString, QString> &attachKeys(Side side);
 
     // The key (version|language, language|version) last attached per connection path.
     QHash<QString, QString> m_bibleAttachKey;

@@ -1,9 +1,7 @@
 #include "features/read/data/sermon_db_downloader.h"
 
 #include <QJsonObject>
-#include <QPromise>
 
-#include <algorithm>
 #include <cmath>
 
 #include "db_helpers/boot_load.h"
@@ -157,13 +155,12 @@ QCoro::Task<SermonDbStatus> SermonDbDownloader::status(QString lang)
 
 bool SermonDbDownloader::isDownloading(const QString &lang) const
 {
-    return m_downloads.contains(SermonDbService::normalizedLang(lang));
+    return m_downloads.running(SermonDbService::normalizedLang(lang));
 }
 
 double SermonDbDownloader::downloadProgress(const QString &lang) const
 {
-    const auto job = m_downloads.value(SermonDbService::normalizedLang(lang));
-    return job ? job->progress : -1;
+    return m_downloads.progress(SermonDbService::normalizedLang(lang));
 }
 
 QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
@@ -178,56 +175,18 @@ QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
     if (english(l) && url == prefs.stringOr(_urlKey(QStringLiteral("zh"))))
         throw ReadDataError(kNoEnglish);
 
-    std::shared_ptr<Job> job = m_downloads.value(l);
-    if (job) {
-        // Joins the running download: its progress so far, then every later step.
-        if (progress) {
-            if (job->progress >= 0)
-                progress(job->progress);
-            job->listeners << progress;
-        }
-    } else {
-        job = std::make_shared<Job>();
-        if (progress)
-            job->listeners << progress;
-        m_downloads.insert(l, job);
-        auto promise = std::make_shared<QPromise<void>>();
-        job->done = promise->future();
-        promise->start();
-        [](SermonDbDownloader *self, QString lang, QString url, std::shared_ptr<Job> job,
-           std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
-            std::exception_ptr failed;
-            try {
-                auto run = self->runDownload(lang, url, job);
-                co_await run;
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            if (self->m_downloads.value(lang) == job)
-                self->m_downloads.remove(lang);
-            if (failed)
-                promise->setException(failed);
-            promise->finish();
-        }(this, l, url, job, promise);
-    }
-    QFuture<void> done = job->done;
+    auto done = m_downloads.run(
+        l, [l, url](Progress report) { return runDownload(l, url, std::move(report)); },
+        std::move(progress));
     co_await done;
 }
 
-QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, std::shared_ptr<Job> job)
+QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progress report)
 {
-    auto report = [job](qint64 received, std::optional<qint64> total) {
-        if (!total || *total <= 0)
-            return;
-        const double p = std::clamp(double(received) / double(*total), 0.0, 1.0);
-        job->progress = p;
-        const auto listeners = job->listeners;
-        for (const Progress &l : listeners)
-            l(p);
-    };
     try {
         auto fetched = fetchContentDatabase(url, ReadDbPaths::sermonFile(lang),
-                                            ReadDbPaths::sermonDefaultName(lang), report);
+                                            ReadDbPaths::sermonDefaultName(lang),
+                                            http::fractionProgress(std::move(report)));
         co_await fetched;
     } catch (const ReadDataError &) {
         throw;

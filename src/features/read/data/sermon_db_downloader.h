@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QFuture>
-#include <QHash>
-#include <QList>
 #include <QString>
 
 #include <functional>
-#include <memory>
+
+#include "platform/joined_download.h"
 
 namespace orv {
 
@@ -60,15 +58,9 @@ public:
 
 private:
     SermonDbDownloader();
-    struct Job
-    {
-        QFuture<void> done;
-        double progress = -1;
-        QList<Progress> listeners;
-    };
-    QCoro::Task<> runDownload(QString lang, QString url, std::shared_ptr<Job> job);
+    static QCoro::Task<> runDownload(QString lang, QString url, Progress report);
 
-    QHash<QString, std::shared_ptr<Job>> m_downloads;
+    JoinedDownload<QString> m_downloads;
 };
 
 } // namespace orv

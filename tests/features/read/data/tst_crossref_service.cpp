@@ -7,10 +7,12 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "read_fixture.h"
+#include "task_failure.h"
 #include "test_home.h"
 
 using namespace orv;
 using orv::test::runSync;
+using orv::test::failureOf;
 namespace rf = orv::test::read_fixture;
 
 namespace {
@@ -35,26 +37,6 @@ QMap<QString, QString> attached(const QString &path)
             out.insert(r.value("name").toString(), QFileInfo(r.value("file").toString()).fileName());
     }
     return out;
-}
-
-QString failureOf(QCoro::Task<QList<RefVerse>> &&t)
-{
-    try {
-        runSync(std::move(t));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
-QString failureOfHits(QCoro::Task<QList<SermonRefHit>> &&t)
-{
-    try {
-        runSync(std::move(t));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
 }
 
 } // namespace
@@ -156,7 +138,7 @@ private slots:
         installAll(false);
         QVERIFY(runSync(refs().verseNumbersWithRefs("ckjv", "约翰福音", 3)).isEmpty());
         QVERIFY(runSync(refs().verseCountsBySermon("20010101", "zh")).isEmpty());
-        QCOMPARE(failureOfHits(refs().sermonsOfVerse(rf::verseId(3, 16), "ckjv", "zh")),
+        QCOMPARE(failureOf(refs().sermonsOfVerse(rf::verseId(3, 16), "ckjv", "zh")),
                  QString("crossrefs/sermon database not ready"));
         QCOMPARE(failureOf(refs().versesOfBlock(1, "zh")), QString("crossrefs/bible database not ready"));
         QVERIFY(!QFile::exists(ReadDbPaths::crossrefsFile())); // never created by an ATTACH

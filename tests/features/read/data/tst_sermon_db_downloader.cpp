@@ -15,11 +15,13 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "read_fixture.h"
+#include "task_failure.h"
 #include "test_home.h"
 
 using namespace orv;
 using orv::test::FakeService;
 using orv::test::runSync;
+using orv::test::failureOf;
 namespace rf = orv::test::read_fixture;
 
 Q_DECLARE_METATYPE(orv::test::FakeService::Fault)
@@ -31,16 +33,6 @@ QByteArray digest(const QString &path)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-QString failureOf(QCoro::Task<> &&t)
-{
-    try {
-        runSync(std::move(t));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
 }
 
 // Files of this process's open descriptors that were removed or replaced.

@@ -8,10 +8,12 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "read_fixture.h"
+#include "task_failure.h"
 #include "test_home.h"
 
 using namespace orv;
 using orv::test::runSync;
+using orv::test::failureOf;
 namespace rf = orv::test::read_fixture;
 using Tok = rf::Tokenizer;
 
@@ -32,16 +34,6 @@ QList<qint64> blocksOf(const QList<SermonSearchHit> &hits)
     for (const SermonSearchHit &h : hits)
         out << h.blockNumber;
     return out;
-}
-
-QString errorOf(QCoro::Task<> &&t)
-{
-    try {
-        runSync(std::move(t));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
 }
 
 } // namespace
@@ -69,7 +61,7 @@ private slots:
     {
         runSync(svc().close());
         runSync(SqliteDatabase::closeAll());
-        errorOf(svc().switchLanguage("zh")); // the next test starts in Chinese
+        failureOf(svc().switchLanguage("zh")); // the next test starts in Chinese
     }
 
     void fileNameRule_data()
@@ -118,7 +110,7 @@ private slots:
         f.write(bytes);
         f.close();
         QCOMPARE(ReadDbPaths::sermonPath("zh"), std::nullopt);
-        QCOMPARE(errorOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
+        QCOMPARE(failureOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
                  QString("讲道库尚未下载，请回到「阅读」首页点击下载"));
         QCOMPARE(QFile(ReadDbPaths::sermonFile("zh")).size(), qint64(bytes.size()));
     }
@@ -264,11 +256,11 @@ private slots:
         runSync(svc().switchLanguage("zh"));
         QVERIFY(SqliteDatabase::openedAt(ReadDbPaths::sermonFile("zh")));
         runSync(svc().switchLanguage("zh")); // nothing to do
-        QCOMPARE(errorOf(svc().switchLanguage("en")),
+        QCOMPARE(failureOf(svc().switchLanguage("en")),
                  QString("Sermon database not downloaded. Please download it on the Read page first."));
         QCOMPARE(svc().lang(), QString("en"));
         QVERIFY(!QFile::exists(ReadDbPaths::sermonFile("en"))); // never created
-        QCOMPARE(errorOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
+        QCOMPARE(failureOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
                  QString("Sermon database not downloaded. Please download it on the Read page first."));
         // The file arrives: the next read finds it.
         install("en", rf::enMessages(), Tok::Unicode61);
