@@ -2,15 +2,27 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <atomic>
+
 #include "features/read/data/user_annotation_db.h"
 
 namespace orv {
 
 namespace {
 
+// Strictly increasing within the process: the recent lists order by these times, and two
+// chapters or sermons opened within one millisecond would otherwise tie and list in any order.
 qint64 now()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    static std::atomic<qint64> last{0};
+    qint64 t = QDateTime::currentMSecsSinceEpoch();
+    qint64 prev = last.load();
+    while (true) {
+        const qint64 next = std::max(t, prev + 1);
+        if (last.compare_exchange_weak(prev, next))
+            return next;
+    }
 }
 
 // "a, b, c" of a table, from the one definition of the user database.
