@@ -284,7 +284,8 @@ Item {
             // A tap on a segment selects; a tap anywhere else on the text clears the selection.
             TapHandler {
                 onTapped: (eventPoint) => {
-                    const p = eventPoint.position
+                    // From the scene: a handler declared in a list may sit on its content item.
+                    const p = list.mapFromItem(null, eventPoint.scenePosition.x, eventPoint.scenePosition.y)
                     const row = list.indexAt(p.x + list.contentX, p.y + list.contentY)
                     const item = row >= 0 ? list.itemAtIndex(row) : null
                     const link = item ? item.linkAt(list.mapToItem(item, p.x, p.y)) : ""

@@ -222,14 +222,17 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(text->width() - 4, 4)).toPoint());
         // The tap landed past the text's end: nothing selected.
         QVERIFY(!st->hasSelection());
-        st->tapSegment(0);
-        QTRY_VERIFY(st->hasSelection());
-        // The selected segment's dashed line runs from its first letter to its last.
+        // A tap on the segment's second letter selects it.
         auto *doc = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         const int start = int(doc->toPlainText().indexOf("第一段"));
         QRectF first, last;
         QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, start));
         QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, last), Q_ARG(int, start + 3));
+        QRectF second;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, second), Q_ARG(int, start + 1));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(second.center()).toPoint());
+        QTRY_VERIFY(st->hasSelection());
+        // The selected segment's dashed line runs from its first letter to its last.
         QTRY_VERIFY(find("sermonSelectionBar")->isVisible());
         QQuickItem *line = findIn(text, "selectionLine");
         QTRY_COMPARE(line->property("strokes").toList().size(), 1);
