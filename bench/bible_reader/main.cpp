@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_common.h"
 #include "bible_reader_fixture.h"
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
@@ -34,44 +35,11 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using orv::bench::median;
+using orv::bench::shellTimes;
 namespace bf = orv::test::bible_reader_fixture;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString sqlLiteral(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-std::vector<double> shellTimes(const QString &file, QString sql, const QString &value, int runs)
-{
-    QString script = QStringLiteral(".parameter init\n.parameter set ?1 %1\n.output /dev/null\n.timer on\n")
-                         .arg(sqlLiteral(value));
-    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?1"));
-    for (int i = 0; i < runs; ++i)
-        script += sql + QStringLiteral(";\n");
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
-    p.waitForStarted();
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    std::vector<double> times;
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
-    auto it = re.globalMatch(out);
-    while (it.hasNext())
-        times.push_back(it.next().captured(1).toDouble() * 1000.0);
-    return times;
-}
 
 void searches(int runs)
 {

@@ -25,21 +25,17 @@
 #include "features/read/sermon/sermon_reader_state.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
+#include "bench_common.h"
 #include "read_fixture.h"
 #include "test_home.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using orv::bench::median;
 namespace rf = orv::test::read_fixture;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The sermon, its blocks, bookmarks and highlights and the reading position, read by the shell
 // with the user database attached; the median of the runs' totals.
@@ -57,20 +53,11 @@ double shellMs(const QString &file, const QString &userDb, int runs)
     };
     for (int i = 0; i < runs; ++i)
         script += reads.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
-    p.waitForStarted();
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
     std::vector<double> totals;
-    auto it = re.globalMatch(out);
     double acc = 0;
     int n = 0;
-    while (it.hasNext()) {
-        acc += it.next().captured(1).toDouble() * 1000.0;
+    for (double t : orv::bench::shellTimerRuns(file, script)) {
+        acc += t;
         if (++n % reads.size() == 0) {
             totals.push_back(acc);
             acc = 0;
