@@ -191,6 +191,14 @@ QCoro::Task<> AudioCache::clear()
 void AudioCache::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_clearing > 0) {
+            // The player reconnecting to an address it was given before the clear: serving it
+            // would start a new file in the folder being emptied. It gets the uncached stream
+            // on its next load.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto *c = new Client;
         c->socket = socket;
         m_clients.append(c);
