@@ -61,7 +61,10 @@ Item {
         activeFocusOnPress: false
         textFormat: TextEdit.RichText
         wrapMode: TextEdit.Wrap
-        text: "<div style=\"line-height:180%\">" + row.richText + "</div>"
+        // A TextEdit has no link colour of its own: the segments are links, and would take the
+        // palette's blue, unreadable on the dark theme.
+        text: "<style>a { color: " + AppTheme.onSurface + "; }</style><div style=\"line-height:180%\">"
+              + row.richText + "</div>"
         color: AppTheme.onSurface
         font.pixelSize: row.fontSize
         font.family: AppTheme.fontFamily
