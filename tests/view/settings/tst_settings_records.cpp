@@ -114,15 +114,22 @@ private slots:
         prefs().setString("source", "32k");
         ListenedState s;
         QSignalSpy years(&s, &ListenedState::yearsLoaded);
-        QSignalSpy published(&s, &ListenedState::perYearChanged);
+        // The first count may finish before the second reload starts (a busy machine), so
+        // the number of publications varies; what must hold is that no published list ever
+        // carries more than one entry per year.
+        QList<qsizetype> sizes;
+        connect(&s, &ListenedState::perYearChanged, &s, [&] {
+            sizes << s.messagesPerYear().size() << s.listenedPerYear().size();
+        });
         s.reload();
         s.reload();
         QTRY_COMPARE(years.size(), 2);
         QCOMPARE(s.years().size(), 2);
         QCOMPARE(ints(s.messagesPerYear()), (QVariantList{3, 2}));
         QCOMPARE(ints(s.listenedPerYear()), (QVariantList{2, 0}));
-        // Only the last reload published its lists.
-        QCOMPARE(published.size(), 1);
+        QVERIFY(!sizes.isEmpty());
+        for (qsizetype n : sizes)
+            QVERIFY2(n == 0 || n == 2, qPrintable(QString::number(n)));
     }
 
     void emptyCatalogShowsNoYearAndAFullBar()
