@@ -62,7 +62,9 @@ Pane {
                             Label {
                                 objectName: "cardTitle"
                                 Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
+                                // Layouts place items on whole pixels; a width rounded down below
+                                // the text's own would elide a title that fits.
+                                Layout.maximumWidth: Math.ceil(implicitWidth)
                                 text: frame.title
                                 font.pixelSize: 16
                                 font.bold: true

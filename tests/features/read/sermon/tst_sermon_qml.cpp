@@ -294,6 +294,15 @@ private slots:
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "第二段"}}});
         QVERIFY(load(file, props));
         QTRY_VERIFY(find(shown) && find(shown)->isVisible());
+        if (shown == "sermonCard:zh") {
+            // A title with room to spare shows whole, whatever its width's fraction.
+            QTRY_VERIFY(find("sermonCard:en"));
+            QQuickItem *title = findIn(find("sermonCard:en"), "cardTitle");
+            QVERIFY(title);
+            QCOMPARE(title->property("text").toString(), QString("Semons by Halvard"));
+            QTRY_VERIFY(title->width() > 0);
+            QVERIFY(!title->property("truncated").toBool());
+        }
     }
 };
 
