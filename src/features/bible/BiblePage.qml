@@ -61,30 +61,27 @@ Page {
                 onClicked: picker.openFor(pageState)
             }
             Item { Layout.fillWidth: true }
-            ToolButton {
+            TipButton {
                 objectName: "bibleModeSwitch"
                 visible: pageState.audioMode
                 contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; color: bp.ink }
-                ToolTip.text: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
-                ToolTip.visible: hovered
+                tip: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
                 onClicked: pageState.toggleLyricMode()
             }
-            ToolButton {
+            TipButton {
                 objectName: "biblePlayPause"
                 visible: !pageState.audioMode && PageManager.hasCurrentSong
                 contentItem: AppIcon {
                     name: PageManager.playButtonState === PageManager.Playing ? "pause_circle_filled" : "play_circle_filled"
                     color: bp.ink
                 }
-                ToolTip.text: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
-                ToolTip.visible: hovered
+                tip: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
                 onClicked: pageState.playPause()
             }
-            ToolButton {
+            TipButton {
                 objectName: "bibleOptions"
                 contentItem: AppIcon { name: "more_vert"; color: bp.ink }
-                ToolTip.text: "选项"
-                ToolTip.visible: hovered
+                tip: "选项"
                 onClicked: options.openFor(pageState)
             }
         }

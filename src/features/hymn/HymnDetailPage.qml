@@ -23,11 +23,10 @@ Page {
             title: detailState.barTitle
             showBack: true
             onBackClicked: Router.pop()
-            ToolButton {
+            TipButton {
                 objectName: "projectionButton"
                 contentItem: AppIcon { name: "tv" }
-                ToolTip.visible: hovered
-                ToolTip.text: "聚会投屏模式"
+                tip: "聚会投屏模式"
                 onClicked: Router.pushPage(detailState.projectionPage(),
                                            { hymnTitle: detailState.title, lyric: detailState.projectionLyric })
             }

@@ -102,12 +102,11 @@ Pane {
                     AppIcon { visible: frame.chevron; name: "chevron_right"; color: AppTheme.onSurfaceVariant }
                 }
             }
-            ToolButton {
+            TipButton {
                 objectName: "cardRefresh"
                 visible: !frame.downloading && frame.action === "refresh"
                 contentItem: AppIcon { name: "refresh"; size: 20; color: AppTheme.primary }
-                ToolTip.visible: hovered
-                ToolTip.text: S.redownloadTitle
+                tip: S.redownloadTitle
                 onClicked: frame.actionClicked()
             }
             Button {

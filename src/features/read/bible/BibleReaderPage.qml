@@ -60,18 +60,16 @@ Page {
         showBack: Router.canPop
         onBackClicked: Router.pop()
         Material.background: bp.pageBackground
-        ToolButton {
+        TipButton {
             objectName: "bibleSearchButton"
             contentItem: AppIcon { name: "search"; color: bp.ink }
-            ToolTip.text: page.tx.search
-            ToolTip.visible: hovered
+            tip: page.tx.search
             onClicked: page.openSearch()
         }
-        ToolButton {
+        TipButton {
             objectName: "biblePickerButton"
             contentItem: AppIcon { name: "menu_book"; color: bp.ink }
-            ToolTip.text: page.tx.picker
-            ToolTip.visible: hovered
+            tip: page.tx.picker
             onClicked: page.openPicker()
         }
         ToolButton {

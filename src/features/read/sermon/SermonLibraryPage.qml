@@ -61,11 +61,10 @@ Page {
                 onTextChanged: ls.query = text
                 onVisibleChanged: if (visible) forceActiveFocus()
             }
-            ToolButton {
+            TipButton {
                 objectName: "librarySearchToggle"
                 contentItem: AppIcon { name: ls.searching ? "close" : "search" }
-                ToolTip.visible: hovered
-                ToolTip.text: ls.en ? "List search" : "列表搜索"
+                tip: ls.en ? "List search" : "列表搜索"
                 onClicked: {
                     if (ls.searching)
                         field.clear()

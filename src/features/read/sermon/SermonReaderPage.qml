@@ -62,25 +62,22 @@ Page {
                 elide: Text.ElideRight
                 color: AppTheme.onSurface
             }
-            ToolButton {
+            TipButton {
                 objectName: "sermonSearchButton"
                 contentItem: AppIcon { name: "search" }
-                ToolTip.visible: hovered
-                ToolTip.text: ps.en ? "Search" : "搜索"
+                tip: ps.en ? "Search" : "搜索"
                 onClicked: page.openSearch()
             }
-            ToolButton {
+            TipButton {
                 objectName: "sermonListButton"
                 contentItem: AppIcon { name: "list" }
-                ToolTip.visible: hovered
-                ToolTip.text: ps.en ? "List" : "讲道列表"
+                tip: ps.en ? "List" : "讲道列表"
                 onClicked: page.openLibrary()
             }
-            ToolButton {
+            TipButton {
                 objectName: "sermonMenuButton"
                 contentItem: AppIcon { name: "more_vert" }
-                ToolTip.visible: hovered
-                ToolTip.text: ps.en ? "Function" : "功能目录"
+                tip: ps.en ? "Function" : "功能目录"
                 onClicked: menu.open()
                 Menu {
                     id: menu

@@ -95,10 +95,14 @@ private:
         [&] { QTRY_VERIFY(st->phase() != SermonReaderState::Phase::Loading); }();
         return st;
     }
-    void reloaded(SermonReaderState *st)
+    // The spy listens before the change starts: on a busy machine the store's reply can be
+    // ready by the time the change awaits it, and the reload then ends before the change returns.
+    template <typename Change>
+    void reloadAfter(SermonReaderState *st, Change change)
     {
         QSignalSpy spy(st, &SermonReaderState::annotationsReloaded);
-        QVERIFY(spy.wait());
+        change();
+        QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 1, 10000);
     }
 
 private slots:
@@ -347,8 +351,7 @@ private slots:
         QCOMPARE(st->text().segmentCount(), 4);
         st->tapSegment(3); // "d"
         QVERIFY(!st->startBookmarked());
-        st->toggleSelectedBookmark();
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->toggleSelectedBookmark(); });
         const auto rows = userRows("SELECT block_number, segment_id, title FROM bookmarks");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value("block_number").toLongLong(), 1);
@@ -358,8 +361,7 @@ private slots:
         // The same segment again: the single tap removes it.
         st->tapSegment(3);
         QVERIFY(st->startBookmarked());
-        st->toggleSelectedBookmark();
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->toggleSelectedBookmark(); });
         QCOMPARE(userRows("SELECT id FROM bookmarks").size(), 0);
     }
 
@@ -371,13 +373,11 @@ private slots:
         st->tapSegment(0);
         st->tapSegment(0); // a range of one, though the button reads "Cancel bookmark"
         QVERIFY(st->startBookmarked());
-        st->toggleSelectedBookmark();
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->toggleSelectedBookmark(); });
         QCOMPARE(userRows("SELECT id FROM bookmarks").size(), 1);
         st->tapSegment(2);
         st->tapSegment(0);
-        st->toggleSelectedBookmark();
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->toggleSelectedBookmark(); });
         QCOMPARE(userRows("SELECT id FROM bookmarks").size(), 3);
     }
 
@@ -387,8 +387,7 @@ private slots:
         runSync(AnnotationDao::addHighlight("zh", "20010101", 2, 1, 0, 5, 0));
         auto st = open();
         st->tapSegment(2);
-        st->applyHighlightColor(2);
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->applyHighlightColor(2); });
         QCOMPARE(highlightRows(), (QStringList{"1.0-2.0:2", "3.0-3.0:2", "4.0-5.0:2"}));
         QVERIFY(!st->hasSelection());
         QVERIFY(!st->applyingHighlight());
@@ -402,8 +401,7 @@ private slots:
         auto st = open();
         st->tapSegment(3);
         st->tapSegment(1); // reverse order selects the same stretch
-        st->applyHighlightColor(0);
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->applyHighlightColor(0); });
         QCOMPARE(highlightRows(), (QStringList{"1.0-1.0:1", "5.0-5.0:3"}));
     }
 
@@ -412,8 +410,7 @@ private slots:
         install({"a", "b"});
         auto st = open();
         st->tapSegment(0);
-        st->applyHighlightColor(0);
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->applyHighlightColor(0); });
         QVERIFY(highlightRows().isEmpty());
         QVERIFY(!st->hasSelection());
     }
@@ -430,8 +427,7 @@ private slots:
         }));
         auto st = open();
         st->tapSegment(2);
-        st->applyHighlightColor(4);
-        reloaded(st.get());
+        reloadAfter(st.get(), [&] { st->applyHighlightColor(4); });
         QCOMPARE(highlightRows(), QStringList{"1.0-5.0:2"});
         QVERIFY(!st->applyingHighlight()); // the bar is usable again
         QCOMPARE(st->text().highlights().size(), 1);
