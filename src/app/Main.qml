@@ -19,7 +19,7 @@ ApplicationWindow {
     Material.background: AppTheme.surface
     Material.foreground: AppTheme.onSurface
     color: AppTheme.surface
-    font.family: AppTheme.fontFamily !== "" ? AppTheme.fontFamily : Application.font.family
+    font.family: AppTheme.textFamily
     // Qt 6.4's type info for the window has no QLocale type, though the property takes one.
     locale: Qt.locale(AppConfigCubit.locale) // qmllint disable type
 

@@ -74,6 +74,11 @@ QString AppTheme::fontFamily() const
     return m_font;
 }
 
+QString AppTheme::textFamily() const
+{
+    return m_font.isEmpty() ? QGuiApplication::font().family() : m_font;
+}
+
 QColor AppTheme::mix(QColor ColorScheme::*role) const
 {
     const QColor a = ColorScheme::light().*role;

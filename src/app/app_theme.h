@@ -24,6 +24,9 @@ class AppTheme : public QObject
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY fontFamilyChanged)
+    // The family text is drawn in: the chosen one, or the application's own for "system". An
+    // item given an empty family does not fall back to it (a rich-text TextEdit drew serif).
+    Q_PROPERTY(QString textFamily READ textFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(QColor primary READ primary NOTIFY colorsChanged)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY colorsChanged)
@@ -67,6 +70,7 @@ public:
     bool animating() const { return m_anim.state() == QAbstractAnimation::Running; }
     // The family the text uses; empty for "system" (the platform's default font).
     QString fontFamily() const;
+    QString textFamily() const;
     QString iconFontFamily() const { return m_iconFamily; }
 
     QColor primary() const { return mix(&ColorScheme::primary); }

@@ -67,7 +67,7 @@ Item {
               + row.richText + "</div>"
         color: AppTheme.onSurface
         font.pixelSize: row.fontSize
-        font.family: AppTheme.fontFamily
+        font.family: AppTheme.textFamily
         font.letterSpacing: 0.15
         DashedUnderline { objectName: "selectionLine"; target: body }
     }

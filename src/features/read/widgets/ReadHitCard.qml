@@ -61,7 +61,7 @@ ItemDelegate {
             wrapMode: Text.Wrap
             text: HighlightSpans.richText(card.bodyText, card.query)
             font.pixelSize: 14
-            font.family: AppTheme.fontFamily
+            font.family: AppTheme.textFamily
             lineHeight: 1.7
             lineHeightMode: Text.ProportionalHeight
             color: AppTheme.onSurface

@@ -1,3 +1,5 @@
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -303,6 +305,8 @@ private slots:
             QTRY_VERIFY(title->width() > 0);
             QVERIFY(!title->property("truncated").toBool());
         }
+        if (shown == "sermonBlockText") // the "system" font is the application's, not a serif stand-in
+            QCOMPARE(find(shown)->property("font").value<QFont>().family(), QGuiApplication::font().family());
     }
 };
 
