@@ -189,6 +189,8 @@ private slots:
         QVERIFY(clickShown("clearCacheDialogCancel"));
         QVERIFY(m_ui->settle());
         QVERIFY(QFile::exists(file));
+        // The dialog opens again only once its closing has ended (a busy machine draws that late).
+        QTRY_VERIFY(!m_ui->item("clearCacheDialogCancel") || !m_ui->item("clearCacheDialogCancel")->isVisible());
         QVERIFY(m_ui->click("clearCacheTile"));
         QVERIFY(m_ui->settle());
         QVERIFY(clickShown("clearCacheDialogConfirm"));
