@@ -3,7 +3,7 @@
 // same files plus the parsing of the blocks' segments; on a window the first open of the view
 // (which loads and compiles its QML) apart from the later opens of the compiled view (first
 // frame with text), the restore to block 4,500 and the longest frame while the list is flicked.
-//   bench_sermon_reader [--runs N]
+//   bench_sermon_reader [--runs N] [--only data]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -86,10 +86,14 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QGuiApplication app(argc, argv);
     int runs = 5;
+    QString only;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
     test::TestHome home;
     Preferences::resetInstance();
     Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
@@ -136,6 +140,12 @@ int main(int argc, char **argv)
                 "+ segment parsing %.1f ms; ours / (shell + parsing) %.2f (target 2.00, %s)\n",
                 median(ours), shell, median(parse), median(ours) / (shell + median(parse)),
                 median(ours) <= target ? "met" : "missed");
+
+    if (only == QLatin1String("data")) {
+        test::runSync(SermonDbService::instance().close());
+        test::runSync(SqliteDatabase::closeAll());
+        return 0;
+    }
 
     // --- the view on a window ---
     QQmlEngine engine;
