@@ -1,10 +1,14 @@
 // The Bible reader's costs on generated data:
 //  1. the search tab's three scope statements for a frequent and a rare word over a whole
 //     generated Bible (31,102 verses), through the search tab's controller, against the sqlite3
-//     shell running the same statement with the same bound value on the same file, in one run;
+//     shell running the same statement with the same bound value on the same file, in one run.
+//     Both sides warm their connection with one search, then time batches of searches, since
+//     the shell's timer counts whole milliseconds; wall time is the target, CPU time (all
+//     threads of each process) is the figure that a loaded machine disturbs least;
 //  2. a 176-verse chapter with 50 highlights, 20 bookmarks and link marks: from the request to
 //     its data shown (data) and to the first frame drawn with it (frame), in the reader page.
-//   bench_bible_reader [--runs N]     (QT_QPA_PLATFORM=offscreen or a display)
+//   bench_bible_reader [--runs N] [--only searches|chapter] [--case all|ot|nt:frequent|rare]
+//   (QT_QPA_PLATFORM=offscreen or a display)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,6 +21,7 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bench_common.h"
@@ -36,38 +41,61 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
 using orv::bench::median;
-using orv::bench::shellTimes;
 namespace bf = orv::test::bible_reader_fixture;
 
 namespace {
 
-void searches(int runs)
+// A batch runs long enough for the shell's whole-millisecond timer to time it to within 0.5 %.
+constexpr double kBatchMs = 200;
+
+// `only`: one case, "scope:frequent" or "scope:rare" (to profile it), else all six.
+void searches(int runs, const QString &only)
 {
     const QString file = BibleDbService::filePath(QStringLiteral("ckjv"));
     QElapsedTimer gen;
     gen.start();
     bf::writeFullBible(file);
-    std::printf("generated a Bible of 31,102 verses in %.1f s\n\n", gen.elapsed() / 1000.0);
-    std::printf("%-6s %-10s %6s %10s %10s %7s\n", "scope", "word", "rows", "ours ms", "shell ms", "ratio");
+    std::printf("generated a Bible of 31,102 verses in %.1f s\n", gen.elapsed() / 1000.0);
+    std::printf("each side: two untimed searches, then %d batches of the same searches in a row, the sides taking "
+                "turns; a batch's time over its searches, median of the batches (wall, and CPU of all threads)\n\n",
+                runs);
+    std::printf("%-6s %-10s %5s %6s %10s %10s %7s %10s %10s %7s\n", "scope", "word", "rows", "batch", "ours ms",
+                "shell ms", "ratio", "ours cpu", "shell cpu", "ratio");
     for (const QString scope : {"all", "ot", "nt"}) {
         for (const QString &word : {bf::kFrequentWord, bf::kRareWord}) {
+            const QString name = word == bf::kFrequentWord ? QStringLiteral("frequent") : QStringLiteral("rare");
+            if (!only.isEmpty() && only != scope + QLatin1Char(':') + name)
+                continue;
             BibleSearchState s;
             s.start(QStringLiteral("ckjv"), scope);
-            test::runSync(s.search(word)); // warm both the same way: one untimed run
-            std::vector<double> ours;
-            for (int i = 0; i < runs; ++i) {
+            bench::ShellSession shellRun(file, BibleSearchState::statement(scope), BibleSearchState::likePattern(word));
+            // Both sides warm their connection with two untimed searches; the second sizes the batches.
+            test::runSync(s.search(word));
+            shellRun.batch(1);
+            QElapsedTimer once;
+            once.start();
+            test::runSync(s.search(word));
+            const int perBatch =
+                std::clamp(int(std::ceil(kBatchMs / std::max(once.nsecsElapsed() / 1e6, 0.01))), 10, 2000);
+            shellRun.batch(1);
+            // The sides take turns, batch by batch, so both meet the same load.
+            std::vector<double> ours, oursCpu, shell, shellCpu;
+            for (int b = 0; b < runs; ++b) {
                 QElapsedTimer t;
+                const double cpu = bench::processCpuMs();
                 t.start();
-                test::runSync(s.search(word));
-                ours.push_back(t.nsecsElapsed() / 1e6);
+                for (int i = 0; i < perBatch; ++i)
+                    test::runSync(s.search(word));
+                ours.push_back(t.nsecsElapsed() / 1e6 / perBatch);
+                oursCpu.push_back((bench::processCpuMs() - cpu) / perBatch);
+                const bench::BatchTime sh = shellRun.batch(perBatch);
+                shell.push_back(sh.wallMs);
+                shellCpu.push_back(sh.cpuMs);
             }
-            const std::vector<double> shell =
-                shellTimes(file, BibleSearchState::statement(scope), BibleSearchState::likePattern(word), runs + 1);
-            const std::vector<double> timed(shell.begin() + (shell.empty() ? 0 : 1), shell.end());
-            const double o = median(ours), sh = median(timed);
-            std::printf("%-6s %-10s %6d %10.2f %10.2f %7.2f\n", qPrintable(scope),
-                        word == bf::kFrequentWord ? "frequent" : "rare", s.tab()->resultCount(), o, sh,
-                        sh > 0 ? o / sh : 0.0);
+            const double o = median(ours), sh = median(shell), oc = median(oursCpu), sc = median(shellCpu);
+            std::printf("%-6s %-10s %5d %6d %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f\n", qPrintable(scope),
+                        qPrintable(name), s.tab()->resultCount(), perBatch, o, sh,
+                        sh > 0 ? o / sh : 0.0, oc, sc, sc > 0 ? oc / sc : 0.0);
         }
     }
 }
@@ -142,15 +170,24 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     int runs = 11;
+    QString only;
+    QString oneCase;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+        if (args[i] == QLatin1String("--case"))
+            oneCase = args[i + 1];
+    }
     test::TestHome home;
     Preferences::resetInstance();
     getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
-    searches(runs);
-    chapterOpen(runs);
+    if (only.isEmpty() || only == QLatin1String("searches"))
+        searches(runs, oneCase);
+    if (only.isEmpty() || only == QLatin1String("chapter"))
+        chapterOpen(runs);
     test::runSync(CrossrefService::instance().detachAll());
     test::runSync(SqliteDatabase::closeAll());
     return 0;

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 #include "common/item_keys.h"
 
@@ -61,16 +63,85 @@ std::vector<double> shellTimerRuns(const QString &file, const QString &script)
     return times;
 }
 
+namespace {
+
+QString scriptHead(const QString &value)
+{
+    return QStringLiteral(".parameter init\n.parameter set ?1 %1\n.output /dev/null\n.timer on\n")
+        .arg(sqlLiteral(value));
+}
+
+QString numbered(const QString &sql)
+{
+    QString s = sql;
+    s.replace(QStringLiteral("MATCH ?"), QStringLiteral("MATCH ?1"));
+    s.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?1"));
+    return s;
+}
+
+} // namespace
+
 std::vector<double> shellTimes(const QString &file, const QString &sql, const QString &value, int runs)
 {
-    QString script = QStringLiteral(".parameter init\n.parameter set ?1 %1\n.output /dev/null\n.timer on\n")
-                         .arg(sqlLiteral(value));
-    QString numbered = sql;
-    numbered.replace(QStringLiteral("MATCH ?"), QStringLiteral("MATCH ?1"));
-    numbered.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?1"));
+    QString script = scriptHead(value);
+    const QString statement = numbered(sql);
     for (int i = 0; i < runs; ++i)
-        script += numbered + QStringLiteral(";\n");
+        script += statement + QStringLiteral(";\n");
     return shellTimerRuns(file, script);
+}
+
+struct ShellSession::Private
+{
+    QProcess shell;
+    QByteArray pending;
+    QString statement;
+};
+
+ShellSession::ShellSession(const QString &file, const QString &sql, const QString &value) : d(new Private)
+{
+    d->statement = numbered(sql) + QStringLiteral("; ");
+    d->shell.setProcessChannelMode(QProcess::MergedChannels);
+    // Line-buffered, so each timer line arrives as it is printed (the rows go to /dev/null).
+    d->shell.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("sqlite3"), QStringLiteral("-readonly"), file});
+    d->shell.waitForStarted();
+    d->shell.write(scriptHead(value).toUtf8());
+}
+
+ShellSession::~ShellSession()
+{
+    d->shell.closeWriteChannel();
+    if (!d->shell.waitForFinished(10000))
+        d->shell.kill();
+}
+
+BatchTime ShellSession::batch(int perBatch)
+{
+    d->shell.write((d->statement.repeated(perBatch) + QLatin1Char('\n')).toUtf8());
+    static const QRegularExpression re(
+        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)\\n"));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const auto m = re.match(QString::fromUtf8(d->pending));
+        if (m.hasMatch()) {
+            d->pending.remove(0, m.capturedEnd(0));
+            return {m.captured(1).toDouble() * 1000.0 / perBatch,
+                    (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0 / perBatch};
+        }
+        if (d->shell.state() != QProcess::Running || waited.elapsed() > 120000) {
+            std::fprintf(stderr, "the sqlite3 shell gave no time: %s\n", d->pending.constData());
+            return {};
+        }
+        d->shell.waitForReadyRead(1000);
+        d->pending += d->shell.readAll();
+    }
+}
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 double watchGaps(const std::function<void()> &fn)

@@ -3,7 +3,7 @@
 // same files plus the parsing of the blocks' segments; on a window the first open of the view
 // (which loads and compiles its QML) apart from the later opens of the compiled view (first
 // frame with text), the restore to block 4,500 and the longest frame while the list is flicked.
-//   bench_sermon_reader [--runs N]
+//   bench_sermon_reader [--runs N] [--only data]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -38,9 +38,12 @@ namespace rf = orv::test::read_fixture;
 namespace {
 
 // The sermon, its blocks, bookmarks and highlights and the reading position, read by the shell
-// with the user database attached; the median of the runs' totals.
+// with the user database attached; the median over the runs of one run's total. The shell's
+// timer counts whole milliseconds per input line, so each line holds kPerLine runs of the five
+// reads and is divided by them; a first line, untimed, warms the shell's connection.
 double shellMs(const QString &file, const QString &userDb, int runs)
 {
+    constexpr int kPerLine = 20;
     QString script = QStringLiteral(".output /dev/null\nATTACH DATABASE '%1' AS u;\n.timer on\n").arg(userDb);
     const QStringList reads{
         QStringLiteral("SELECT * FROM sermons WHERE date_code = '20010101' LIMIT 1;"),
@@ -51,19 +54,16 @@ double shellMs(const QString &file, const QString &userDb, int runs)
         QStringLiteral("SELECT * FROM u.highlights WHERE lang = 'zh' AND date_code = '20010101';"),
         QStringLiteral("SELECT last_block FROM u.reading_history WHERE lang = 'zh' AND date_code = '20010101';"),
     };
+    const QString run = reads.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    script += run + QLatin1Char('\n');
     for (int i = 0; i < runs; ++i)
-        script += reads.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    std::vector<double> totals;
-    double acc = 0;
-    int n = 0;
-    for (double t : orv::bench::shellTimerRuns(file, script)) {
-        acc += t;
-        if (++n % reads.size() == 0) {
-            totals.push_back(acc);
-            acc = 0;
-        }
-    }
-    return median(totals);
+        script += run.repeated(kPerLine) + QLatin1Char('\n');
+    std::vector<double> perRun = orv::bench::shellTimerRuns(file, script);
+    if (!perRun.empty())
+        perRun.erase(perRun.begin()); // the warming line
+    for (double &t : perRun)
+        t /= kPerLine;
+    return median(perRun);
 }
 
 template <typename F>
@@ -86,10 +86,14 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QGuiApplication app(argc, argv);
     int runs = 5;
+    QString only;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
     test::TestHome home;
     Preferences::resetInstance();
     Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
@@ -136,6 +140,12 @@ int main(int argc, char **argv)
                 "+ segment parsing %.1f ms; ours / (shell + parsing) %.2f (target 2.00, %s)\n",
                 median(ours), shell, median(parse), median(ours) / (shell + median(parse)),
                 median(ours) <= target ? "met" : "missed");
+
+    if (only == QLatin1String("data")) {
+        test::runSync(SermonDbService::instance().close());
+        test::runSync(SqliteDatabase::closeAll());
+        return 0;
+    }
 
     // --- the view on a window ---
     QQmlEngine engine;

@@ -166,6 +166,16 @@ bool SqlCursor::isText(int i) const
     return sqlite3_column_type(m_stmt, i) == SQLITE_TEXT;
 }
 
+bool SqlCursor::isInteger(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER;
+}
+
+QVariant SqlCursor::value(int i) const
+{
+    return columnValue(m_stmt, i);
+}
+
 qint64 SqlCursor::integer(int i) const
 {
     if (sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER)

@@ -24,10 +24,13 @@ public:
     // keeps it), -1 when the result has none.
     int column(const QString &name) const;
     bool isText(int i) const;
+    bool isInteger(int i) const;
     // The column as a row map's value reads through toLongLong() and toString(): NULL reads
     // as 0 and as the null text.
     qint64 integer(int i) const;
     QString text(int i) const;
+    // The column as a row map holds it (an invalid value for NULL).
+    QVariant value(int i) const;
     // A text column's bytes as stored (UTF-8), valid until the statement steps on.
     QByteArrayView bytes(int i) const;
 

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 namespace orv {
 
@@ -14,8 +13,6 @@ struct BibleSearchHit
     int verse = 0;
     QString verseText;
 
-    // Null columns give "" and 0.
-    static BibleSearchHit fromRow(const QVariantMap &row);
     QString reference() const;
     bool operator==(const BibleSearchHit &) const = default;
 };

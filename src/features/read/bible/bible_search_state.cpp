@@ -4,20 +4,34 @@
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/widgets/highlight_spans.h"
 #include "platform/notify.h"
+#include "platform/sql_cursor.h"
+
+#include <charconv>
 
 namespace orv {
 
-BibleSearchHit BibleSearchHit::fromRow(const QVariantMap &row)
+namespace {
+
+void appendNumber(QString &to, int n)
 {
-    return BibleSearchHit{row.value(QStringLiteral("book_name")).toString(),
-                          row.value(QStringLiteral("chapter")).toInt(),
-                          row.value(QStringLiteral("verse")).toInt(),
-                          row.value(QStringLiteral("verse_text")).toString()};
+    char digits[16];
+    const auto done = std::to_chars(digits, digits + sizeof digits, n);
+    to.append(QLatin1StringView(digits, done.ptr - digits));
 }
+
+} // namespace
 
 QString BibleSearchHit::reference() const
 {
-    return QStringLiteral("%1 %2:%3").arg(bookName).arg(chapter).arg(verse);
+    // Built in place, one allocation: every hit of a search carries one.
+    QString out;
+    out.reserve(bookName.size() + 24);
+    out.append(bookName);
+    out.append(QLatin1Char(' '));
+    appendNumber(out, chapter);
+    out.append(QLatin1Char(':'));
+    appendNumber(out, verse);
+    return out;
 }
 
 // ---- tab
@@ -120,13 +134,28 @@ void BibleSearchState::start(const QString &version, const QString &scope)
     m_tab.setRunner([version = m_version, scope = m_scope](QString query) -> QCoro::Task<QVariantList> {
         auto open = getIt().get<BibleDbService>().database(version);
         auto db = co_await open;
-        auto rows = db->query(statement(scope), {likePattern(query)});
-        const SqlRows found = co_await rows;
-        QVariantList out;
-        out.reserve(found.size());
-        for (const SqlRow &r : found)
-            out.append(hitRow(BibleSearchHit::fromRow(r)));
-        co_return out;
+        // The worker steps the statement straight into the cards' rows, so the GUI thread only
+        // takes the finished list.
+        auto rows = db->run([sql = statement(scope), args = QVariantList{likePattern(query)}](SqlConnection &c) {
+            QVariantList out;
+            out.reserve(kLimit);
+            QByteArray bookBytes;
+            QString book;
+            // The columns as the statement names them: book_name, chapter, verse, verse_text.
+            queryEach(c, sql, args, [&](const SqlCursor &r) {
+                // Hits come book by book: one text per book, shared by its rows.
+                if (!r.isText(0)) {
+                    book = r.text(0);
+                    bookBytes.clear();
+                } else if (r.bytes(0) != bookBytes || book.isNull()) {
+                    bookBytes = r.bytes(0).toByteArray();
+                    book = r.text(0);
+                }
+                out.append(hitRow(BibleSearchHit{book, int(r.integer(1)), int(r.integer(2)), r.text(3)}));
+            });
+            return out;
+        });
+        co_return co_await rows;
     });
     m_tab.setCacheSlot(&cache(), cacheKey(m_version, m_scope));
     emit viewChanged();

@@ -22,6 +22,15 @@ qint64 intOf(const QVariantMap &row, const char *column, qint64 fallback)
     QVariant v;
     if (absent(row, column, &v))
         return fallback;
+    return readIntValue(v, fallback);
+}
+
+} // namespace
+
+qint64 readIntValue(const QVariant &v, qint64 fallback)
+{
+    if (!v.isValid() || v.isNull())
+        return fallback;
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -49,11 +58,9 @@ qint64 intOf(const QVariantMap &row, const char *column, qint64 fallback)
     }
 }
 
-// A text column; numbers become their decimal text, blobs are read as UTF-8.
-QString textOf(const QVariantMap &row, const char *column, const QString &fallback = {})
+QString readTextValue(const QVariant &v, const QString &fallback)
 {
-    QVariant v;
-    if (absent(row, column, &v))
+    if (!v.isValid() || v.isNull())
         return fallback;
     switch (v.typeId()) {
     case QMetaType::QString:
@@ -70,6 +77,17 @@ QString textOf(const QVariantMap &row, const char *column, const QString &fallba
     default:
         return v.toString();
     }
+}
+
+namespace {
+
+// A text column; numbers become their decimal text, blobs are read as UTF-8.
+QString textOf(const QVariantMap &row, const char *column, const QString &fallback = {})
+{
+    QVariant v;
+    if (absent(row, column, &v))
+        return fallback;
+    return readTextValue(v, fallback);
 }
 
 QString textOrOther(const QVariantMap &row, const char *column, const char *other)

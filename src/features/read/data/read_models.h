@@ -21,6 +21,12 @@ namespace orv {
 bool isReadWhiteSpace(QChar c);
 QString trimReadWhiteSpace(const QString &text);
 
+// One column's value as the records read it (a null or invalid value takes the fallback): an
+// integer, with a text holding a number read as that number; a text, with numbers as their
+// decimal text and blobs read as UTF-8.
+qint64 readIntValue(const QVariant &value, qint64 fallback);
+QString readTextValue(const QVariant &value, const QString &fallback = {});
+
 // One row of `sermons`.
 struct Sermon
 {

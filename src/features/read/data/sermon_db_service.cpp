@@ -3,6 +3,7 @@
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
+#include "platform/sql_cursor.h"
 
 namespace orv {
 
@@ -35,6 +36,20 @@ QCoro::Task<QList<T>> queryAs(std::shared_ptr<SqliteDatabase> db, QString sql, Q
 {
     auto q = db->run([sql, args](SqlConnection &c) { return mapped<T>(c.query(sql, args)); });
     co_return co_await q;
+}
+
+qint64 integerColumn(const SqlCursor &r, int i)
+{
+    if (i < 0)
+        return 0;
+    return r.isInteger(i) ? r.integer(i) : readIntValue(r.value(i), 0);
+}
+
+QString textColumn(const SqlCursor &r, int i)
+{
+    if (i < 0)
+        return {};
+    return r.isText(i) ? r.text(i) : readTextValue(r.value(i));
 }
 
 } // namespace
@@ -165,12 +180,31 @@ QCoro::Task<QList<SermonBlock>> SermonDbService::getBlocks(QString dateCode)
 {
     auto opened = _ensureDb(m_lang);
     auto db = co_await opened;
-    auto rows = queryAs<SermonBlock>(
-        db,
-        QStringLiteral("SELECT b.block_id AS block_id, b.block_number AS block_number, "
-                       "b.block_text AS block_text FROM blocks b JOIN sermons s ON s.sermon_id = "
-                       "b.sermon_id WHERE s.date_code = ? ORDER BY b.block_number ASC"),
-        {dateCode});
+    // Thousands of rows: each goes from the statement straight into its block on the worker,
+    // read as SermonBlock::fromMap reads a row map, without making the maps.
+    auto rows = db->run([dateCode](SqlConnection &c) {
+        QList<SermonBlock> out;
+        int id = -1, number = -1, text = -1;
+        bool named = false;
+        queryEach(c,
+                  QStringLiteral("SELECT b.block_id AS block_id, b.block_number AS block_number, "
+                                 "b.block_text AS block_text FROM blocks b JOIN sermons s ON s.sermon_id = "
+                                 "b.sermon_id WHERE s.date_code = ? ORDER BY b.block_number ASC"),
+                  {dateCode}, [&](const SqlCursor &r) {
+                      if (!named) {
+                          named = true;
+                          id = r.column(QStringLiteral("block_id"));
+                          number = r.column(QStringLiteral("block_number"));
+                          text = r.column(QStringLiteral("block_text"));
+                      }
+                      SermonBlock b;
+                      b.blockId = integerColumn(r, id);
+                      b.blockNumber = integerColumn(r, number);
+                      b.segments = SermonBlock::parseSegments(textColumn(r, text));
+                      out.append(std::move(b));
+                  });
+        return out;
+    });
     co_return co_await rows;
 }
 
