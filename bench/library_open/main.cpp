@@ -147,6 +147,7 @@ int main(int argc, char **argv)
     // Where the time of the last open went: the model's load finished (rows read and handed
     // over), the first frame with the rows.
     double loadedMs = -1, rowsFrameMs = -1;
+    QPointer<QObject> openModel;
     const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
         double ms = -1;
         loadedMs = rowsFrameMs = -1;
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
         AppRouter::instance().push(p.location);
         QQuickItem *shownList = ui.item(p.list);
         QPointer<QObject> model = shownList ? shownList->property("model").value<QObject *>() : nullptr;
+        openModel = model;
         test::waitUntil([&] {
             if (loadedMs < 0 && model && model->property("count").toInt() == expected)
                 loadedMs = t.nsecsElapsed() / 1e6;
@@ -181,9 +183,16 @@ int main(int argc, char **argv)
         QObject::disconnect(c);
         return ms;
     };
+    // The closed page and its rows are deleted later, by the event loop; the app's own loop does
+    // that at once, but the bench's nested processEvents calls never run deferred deletions, so
+    // without this every measured page would stay alive with its rows (and keep marking them).
     const auto closePage = [&] {
         AppRouter::instance().goHome();
         ui.settle();
+        test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return openModel.isNull();
+        }, 5000);
         test::spin(50);
     };
 
