@@ -3,9 +3,12 @@
 // frame that shows the list with its rows and its marked row, against the sqlite3 shell reading
 // the same rows in the same order from the same file (process start included, and the shell's
 // own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
-// timer), and the resident memory of the open list against the rows' own size in the database
-// plus the same page open on an empty list. The first open with rows of each list is reported on
-// its own: it also pays the run's one-time costs, which the first list measured would carry.
+// timer), and the memory of the open list against the rows' own size in the database plus the
+// same page open on an empty list: as the allocator counts it (what the open list holds) and as
+// resident size (which also holds what the allocator keeps of freed memory, and on the first list
+// the run's one-time growth). The first open with rows of each list is reported on its own: it
+// also pays the run's one-time costs, which the first list measured would carry. Running it with
+// rows=20 gives the shown rows' own items, which any length of list holds.
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
 #include <QElapsedTimer>
