@@ -3,9 +3,12 @@
 // frame that shows the list with its rows and its marked row, against the sqlite3 shell reading
 // the same rows in the same order from the same file (process start included, and the shell's
 // own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
-// timer), and the resident memory of the open list against the rows' own size in the database
-// plus the same page open on an empty list. The first open with rows of each list is reported on
-// its own: it also pays the run's one-time costs, which the first list measured would carry.
+// timer), and the memory of the open list against the rows' own size in the database plus the
+// same page open on an empty list: as the allocator counts it (what the open list holds) and as
+// resident size (which also holds what the allocator keeps of freed memory, and on the first list
+// the run's one-time growth). The first open with rows of each list is reported on its own: it
+// also pays the run's one-time costs, which the first list measured would carry. Running it with
+// rows=20 gives the shown rows' own items, which any length of list holds.
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <malloc.h>
 #include <ctime>
 #include <vector>
 
@@ -58,6 +62,14 @@ qint64 threadCpuNs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The bytes the allocator has handed out and not had back, over all its arenas: what the open
+// list holds, whatever the allocator keeps of freed memory or returns to the system.
+qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
 }
 
 qint64 residentBytes()
@@ -147,6 +159,7 @@ int main(int argc, char **argv)
     // Where the time of the last open went: the model's load finished (rows read and handed
     // over), the first frame with the rows.
     double loadedMs = -1, rowsFrameMs = -1;
+    QPointer<QObject> openModel;
     const auto openOnce = [&](const Page &p, int expected, bool wantMark) {
         double ms = -1;
         loadedMs = rowsFrameMs = -1;
@@ -172,6 +185,7 @@ int main(int argc, char **argv)
         AppRouter::instance().push(p.location);
         QQuickItem *shownList = ui.item(p.list);
         QPointer<QObject> model = shownList ? shownList->property("model").value<QObject *>() : nullptr;
+        openModel = model;
         test::waitUntil([&] {
             if (loadedMs < 0 && model && model->property("count").toInt() == expected)
                 loadedMs = t.nsecsElapsed() / 1e6;
@@ -181,42 +195,55 @@ int main(int argc, char **argv)
         QObject::disconnect(c);
         return ms;
     };
+    // The closed page and its rows are deleted later, by the event loop; the app's own loop does
+    // that at once, but the bench's nested processEvents calls never run deferred deletions, so
+    // without this every measured page would stay alive with its rows (and keep marking them).
     const auto closePage = [&] {
         AppRouter::instance().goHome();
         ui.settle();
+        test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return openModel.isNull();
+        }, 5000);
         test::spin(50);
     };
 
     PageManager &hub = getIt().get<PageManager>();
     for (const Page &p : pages) {
-        QList<QVariantMap> rows;
-        rows.reserve(count);
-        for (int i = 1; i <= count; ++i) {
+        const bool playlist = p.table == QLatin1String("plDetail");
+        const auto makeRow = [&](int i) {
             QVariantMap r = benchRow(i, audio);
-            if (p.table == QLatin1String("plDetail"))
+            if (playlist)
                 r.insert(K::playlist, QStringLiteral("Bench"));
-            rows.append(r);
-        }
+            return r;
+        };
         // The first shown row is current, from this very list (set before anything is measured:
         // the player's own buffers are not the list's).
-        QVariantMap first = p.table == QLatin1String("plDetail") ? rows.first() : rows.last();
+        QVariantMap first = makeRow(playlist ? 1 : count);
         first.insert(K::id, p.table == QLatin1String("played") ? QString::number(count) : QStringLiteral("1"));
         first.insert(K::playlist, p.listKey);
         test::runSync(hub.loadPlaylistAndSet({first}, 0));
         test::waitUntil([&] { return hub.hasCurrentSong(); });
         test::spin(500);
 
-        // The empty page first: the base of the memory comparison.
+        // The empty page first: the base of the memory comparison. The rows to store are made
+        // only after it, so that it does not count them.
         test::runSync(sql.deleteAll(p.table));
-        if (p.table == QLatin1String("plDetail"))
+        if (playlist)
             test::runSync(addPlayList(QStringLiteral("Bench")));
         openOnce(p, 0, false);
         test::spin(200);
         const qint64 emptyPage = residentBytes();
+        const qint64 emptyHeap = heapInUse();
         closePage();
 
-        test::runSync(sql.insertBatch(p.table, rows));
-        rows = {};
+        {
+            QList<QVariantMap> rows;
+            rows.reserve(count);
+            for (int i = 1; i <= count; ++i)
+                rows.append(makeRow(i));
+            test::runSync(sql.insertBatch(p.table, rows));
+        }
         auto db = test::runSync(SqlManager::createDatabase());
         const SqlRows size = test::runSync(db->query(
             QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
@@ -235,6 +262,7 @@ int main(int argc, char **argv)
 
         std::vector<double> open, stalls, works, loaded, rowsFrame;
         qint64 openPage = 0;
+        std::vector<double> heapAbove;
         for (int r = 0; r < rounds; ++r) {
             open.push_back(openOnce(p, count, true));
             stalls.push_back(longestStall / 1e6);
@@ -243,25 +271,26 @@ int main(int argc, char **argv)
             rowsFrame.push_back(rowsFrameMs);
             test::spin(200);
             openPage = std::max(openPage, residentBytes());
+            heapAbove.push_back(double(heapInUse() - emptyHeap));
             closePage();
         }
 
         const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         std::vector<double> shell, shellOwn;
         if (!sqlite3.isEmpty()) {
-            const QRegularExpression real(QStringLiteral("Run Time: real ([0-9.]+)"));
             for (int r = 0; r < rounds; ++r) {
                 QProcess proc;
                 QElapsedTimer t;
                 t.start();
-                proc.start(sqlite3, {SqlManager::getDatabasePath(), QStringLiteral(".timer on"), p.shellSql});
+                proc.start(sqlite3, {SqlManager::getDatabasePath(), p.shellSql});
                 proc.waitForFinished(-1);
                 shell.push_back(t.nsecsElapsed() / 1e6);
-                const QString text = QString::fromUtf8(proc.readAllStandardOutput()) + QString::fromUtf8(proc.readAllStandardError());
-                const auto m = real.match(text);
-                if (m.hasMatch())
-                    shellOwn.push_back(m.captured(1).toDouble() * 1000);
             }
+            // The statement alone, by the shell's own timer (its rows printed as above).
+            QString script = QStringLiteral(".timer on\n");
+            for (int r = 0; r < rounds; ++r)
+                script += p.shellSql + QLatin1Char('\n');
+            shellOwn = bench::shellTimerRuns(SqlManager::getDatabasePath(), script);
         }
         const double listMb = (openPage - emptyPage) / 1048576.0;
         out << p.location << ", " << count << " rows (" << rowBytes / 1048576.0 << " MB of column text in the database):\n";
@@ -271,7 +300,10 @@ int main(int argc, char **argv)
             out << "  sqlite3 shell, same rows, same order, same file: median " << median(shell) << " ms with process start";
             if (!shellOwn.empty())
                 out << ", " << median(shellOwn) << " ms by its own timer";
-            out << "; ratio ours / shell " << median(open) / median(shell) << "\n";
+            out << "; ratio ours / shell " << median(open) / median(shell);
+            if (!shellOwn.empty())
+                out << " (" << median(open) / median(shellOwn) << " against its own timer)";
+            out << "\n";
         } else {
             out << "  sqlite3 shell not available\n";
         }
@@ -283,6 +315,9 @@ int main(int argc, char **argv)
             << *std::max_element(stalls.begin(), stalls.end()) << " ms; most CPU time the GUI thread spent"
             << " between two ticks: median " << median(works) << " ms, max " << *std::max_element(works.begin(), works.end())
             << " ms\n";
+        out << "  memory the open list holds above the empty page (allocated, not freed): median "
+            << median(heapAbove) / 1048576.0 << " MB (" << median(heapAbove) / double(std::max<qint64>(1, rowBytes))
+            << "x the rows' size)\n";
         out << "  resident memory of the open list above the empty page: " << listMb << " MB ("
             << double(openPage - emptyPage) / double(std::max<qint64>(1, rowBytes)) << "x the rows' size)\n";
         test::runSync(hub.stop());

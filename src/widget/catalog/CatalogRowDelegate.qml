@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Orvella
 
@@ -23,6 +25,28 @@ ItemDelegate {
     rightPadding: 0
     topPadding: 6
     bottomPadding: 6
+
+    // The style's own background, but for the ripple's corner radius. With none, the ripple's
+    // resting layer is a circle as wide as the row's diagonal, which the software scene graph
+    // draws into a pixmap of that size for each row it creates: some 4.6 MB and, on fresh memory,
+    // 20-30 ms per row, so a list page took a quarter of a second to show its first rows. A
+    // one-pixel radius gives a rectangle with a 2 px corner pixmap that looks the same, since the
+    // circle is clipped to the row anyway.
+    background: Rectangle {
+        implicitHeight: row.Material.delegateHeight
+        color: row.highlighted ? row.Material.listHighlightColor : "transparent"
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clip: visible
+            clipRadius: 1
+            pressed: row.pressed
+            anchor: row
+            active: enabled && (row.down || row.visualFocus || row.hovered)
+            color: row.Material.rippleColor
+        }
+    }
 
     contentItem: RowLayout {
         spacing: 4

@@ -98,13 +98,7 @@ QString CatalogListModel::subtitleOf(const CatalogRow &row) const
 void CatalogListModel::updateMarks()
 {
     const QVariantMap current = m_hub ? m_hub->currentSong() : QVariantMap();
-    QList<int> marked;
-    if (!current.isEmpty()) {
-        const QString key = markListKey();
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (PlayingMark::rowMarked(current, m_rows.at(i), key, m_markField))
-                marked.append(i);
-    }
+    const QList<int> marked = PlayingMark::markedRows(current, m_rows, markListKey(), m_markField);
     if (marked == m_marked)
         return;
     const QList<int> before = std::exchange(m_marked, marked);

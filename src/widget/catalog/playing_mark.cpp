@@ -16,6 +16,35 @@ bool PlayingMark::rowMarked(const QVariantMap &current, const CatalogRow &row, c
     return current.value(ItemKey::id).toString() == QString::number(row.id);
 }
 
+QList<int> PlayingMark::markedRows(const QVariantMap &current, const QList<CatalogRow> &rows, const QString &listKey,
+                                   Field field)
+{
+    QList<int> out;
+    if (current.isEmpty() || !current.contains(ItemKey::playlist))
+        return out;
+    if (current.value(ItemKey::playlist).toString() != listKey)
+        return out;
+    if (field == Field::Number) {
+        if (!current.contains(ItemKey::number))
+            return out;
+        const QString number = current.value(ItemKey::number).toString();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).number == number)
+                out.append(i);
+        return out;
+    }
+    // A row's id matches when the current id is exactly its decimal text ("042" matches none).
+    const QString id = current.value(ItemKey::id).toString();
+    bool isNumber = false;
+    const qint64 value = id.toLongLong(&isNumber);
+    if (!isNumber || QString::number(value) != id)
+        return out;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).id == value)
+            out.append(i);
+    return out;
+}
+
 bool PlayingMark::yearMarked(const QVariantMap &current, const QString &year)
 {
     if (current.isEmpty() || !current.contains(ItemKey::playlist))

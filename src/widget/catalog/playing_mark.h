@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,10 @@ public:
 
     static bool rowMarked(const QVariantMap &current, const CatalogRow &row, const QString &listKey,
                           Field field = Field::Id);
+    // The indexes of the rows rowMarked marks, with the current item read once rather than for
+    // each row (lists of thousands of rows do this on the GUI thread at every change).
+    static QList<int> markedRows(const QVariantMap &current, const QList<CatalogRow> &rows, const QString &listKey,
+                                 Field field = Field::Id);
     // A row of the list of years: the current item belongs to that year and was started from
     // that year's list.
     static bool yearMarked(const QVariantMap &current, const QString &year);

@@ -208,12 +208,18 @@ private slots:
         otherNumber[K::number] = "71-0102";
         QVariantMap noKey = playing;
         noKey.remove(K::playlist);
+        QVariantMap paddedId = playing;
+        paddedId[K::id] = "042";
+        QVariantMap numericId = playing;
+        numericId[K::id] = 42;
         const int byId = int(PlayingMark::Field::Id), byNumber = int(PlayingMark::Field::Number);
         QTest::newRow("no current item") << QVariantMap() << "message-All" << byId << false;
         QTest::newRow("same id, other list key") << playing << "message-1971" << byId << false;
         QTest::newRow("other id") << otherId << "message-All" << byId << false;
         QTest::newRow("item without a list key") << noKey << "message-All" << byId << false;
         QTest::newRow("all equal") << playing << "message-All" << byId << true;
+        QTest::newRow("id with a leading zero") << paddedId << "message-All" << byId << false;
+        QTest::newRow("id as a number") << numericId << "message-All" << byId << true;
         QTest::newRow("by number, equal") << otherId << "message-All" << byNumber << true;
         QTest::newRow("by number, other number") << otherNumber << "message-All" << byNumber << false;
     }
@@ -225,6 +231,10 @@ private slots:
         QFETCH(bool, marked);
         const CatalogRow row = CatalogRow::fromSql(messageRow(42, "71-0101"));
         QCOMPARE(PlayingMark::rowMarked(current, row, listKey, PlayingMark::Field(field)), marked);
+        // The whole list's marks follow the same rule, row by row.
+        const CatalogRow other = CatalogRow::fromSql(messageRow(7, "71-0007"));
+        QCOMPARE(PlayingMark::markedRows(current, {other, row, other}, listKey, PlayingMark::Field(field)),
+                 marked ? QList<int>{1} : QList<int>{});
     }
 
     void yearMark_data()
