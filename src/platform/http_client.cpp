@@ -1,6 +1,7 @@
 #include "platform/http_client.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,18 +77,51 @@ struct ReplyDeleter
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// A reply's body, taken out of the reply at most one slice per turn of the event loop and read
+// straight into its place: a reply of megabytes taken in one piece held up the GUI thread for
+// tens of milliseconds, most of it spent on the first touch of the fresh pages of its copies.
+class BodyReader
+{
+public:
+    static constexpr qint64 kSliceBytes = 256 * 1024;
+
+    explicit BodyReader(QNetworkReply *reply) : m_reply(reply) {}
+
+    // Reads one slice; true when more is waiting already.
+    bool readSlice()
+    {
+        const qint64 n = std::min(m_reply->bytesAvailable(), kSliceBytes);
+        if (n <= 0)
+            return false;
+        const qsizetype old = m_body.size();
+        m_body.resize(old + qsizetype(n));
+        const qint64 got = m_reply->read(m_body.data() + old, n);
+        m_body.resize(old + qsizetype(std::max<qint64>(got, 0)));
+        return got > 0 && m_reply->bytesAvailable() > 0;
+    }
+
+    QByteArray take() { return std::move(m_body); }
+
+private:
+    QNetworkReply *m_reply;
+    QByteArray m_body;
+};
+
 QCoro::Task<QByteArray> finish(ReplyPtr reply)
 {
-    // Taken as it arrives: a reply of megabytes copied out in one piece at the end holds up
-    // the GUI thread for tens of milliseconds.
     QNetworkReply *r = reply.get();
-    auto body = std::make_shared<QByteArray>();
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, body] { body->append(r->readAll()); });
+    auto reader = std::make_shared<BodyReader>(r);
+    // What arrives faster than a slice per arrival waits in the reply's own buffer for the
+    // turns after the end.
+    QObject::connect(r, &QNetworkReply::readyRead, r, [reader] { reader->readSlice(); });
     auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
     checkReply(r);
-    body->append(r->readAll());
-    co_return std::move(*body);
+    while (reader->readSlice()) {
+        auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await nextTurn;
+    }
+    co_return reader->take();
 }
 } // namespace
 
