@@ -2,6 +2,7 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,16 +78,33 @@ struct ReplyDeleter
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-// A reply's body, taken out of the reply at most one slice per turn of the event loop and read
-// straight into its place: a reply of megabytes taken in one piece held up the GUI thread for
-// tens of milliseconds, most of it spent on the first touch of the fresh pages of its copies.
+// A reply's body, taken out of the reply in slices read straight into their place, and only for
+// a short share of each turn of the event loop: a reply of megabytes taken in one piece held up
+// the GUI thread for tens of milliseconds, most of it spent on the first touch of the fresh
+// pages of its copies.
 class BodyReader
 {
 public:
-    static constexpr qint64 kSliceBytes = 256 * 1024;
+    static constexpr qint64 kSliceBytes = 64 * 1024;
+    static constexpr qint64 kTurnNs = 2000000;
 
     explicit BodyReader(QNetworkReply *reply) : m_reply(reply) {}
 
+    // Reads until nothing is waiting or this turn's share is used; true when more is waiting.
+    bool readSome()
+    {
+        QElapsedTimer turn;
+        turn.start();
+        while (readSlice()) {
+            if (turn.nsecsElapsed() >= kTurnNs)
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray take() { return std::move(m_body); }
+
+private:
     // Reads one slice; true when more is waiting already.
     bool readSlice()
     {
@@ -100,9 +118,6 @@ public:
         return got > 0 && m_reply->bytesAvailable() > 0;
     }
 
-    QByteArray take() { return std::move(m_body); }
-
-private:
     QNetworkReply *m_reply;
     QByteArray m_body;
 };
@@ -111,13 +126,13 @@ QCoro::Task<QByteArray> finish(ReplyPtr reply)
 {
     QNetworkReply *r = reply.get();
     auto reader = std::make_shared<BodyReader>(r);
-    // What arrives faster than a slice per arrival waits in the reply's own buffer for the
-    // turns after the end.
-    QObject::connect(r, &QNetworkReply::readyRead, r, [reader] { reader->readSlice(); });
+    // What arrives faster than it is taken waits in the reply's own buffer for the turns after
+    // the end.
+    QObject::connect(r, &QNetworkReply::readyRead, r, [reader] { reader->readSome(); });
     auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
     checkReply(r);
-    while (reader->readSlice()) {
+    while (reader->readSome()) {
         auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await nextTurn;
     }
