@@ -279,6 +279,9 @@ int main(int argc, char **argv)
         }, &busy);
         app.record(false);
         const qint64 marks = test::runSync(SqlManager().queryList(QStringLiteral("listened"))).size();
+        // The check's own rows are freed when their watcher is deleted; left for later, that
+        // would be charged to the next download's first turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (done.isEmpty() || marks != 7999) {
             out << "download failed (" << marks << " marks)\n";
             return 1;
