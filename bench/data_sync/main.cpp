@@ -2,7 +2,11 @@
 // items, highlights and bookmarks) from a local fake service and replaces the tables, against
 // the sqlite3 shell inserting the same rows from the same JSON with json_each in one
 // transaction. Also times the listening records page's counts over a 5,000-message catalog
-// against the shell's grouped count, and reports the longest GUI-thread stall (a 1 ms timer).
+// against the shell's grouped count, and reports the longest GUI-thread stall (a 1 ms timer),
+// for the process's first download apart from the later ones.
+//
+// bench_data_sync [runs] [--events]: with --events every GUI-thread event of a download that
+// took 0.5 ms of the thread's CPU time or more is listed, with its wall time and page faults.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +25,9 @@
 
 #include <algorithm>
 #include <ctime>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 #include <functional>
 #include <vector>
 
@@ -128,6 +135,72 @@ double watchGaps(const std::function<void()> &fn, double *busy = nullptr)
     return gap / 1e6;
 }
 
+// The page faults of the calling thread so far (0 where there is no per-thread count).
+long threadFaults()
+{
+#if defined(Q_OS_LINUX)
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+#else
+    return 0;
+#endif
+}
+
+// Times each event the GUI thread dispatches while recording: its CPU time, wall time and page
+// faults, so that a long gap can be laid to the work that made it.
+class TimedApp : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    struct Event
+    {
+        double atMs;
+        double cpuMs;
+        double wallMs;
+        long faults;
+        int type;
+        QByteArray receiver;
+    };
+
+    // Starts a new list (on) or stops adding to it.
+    void record(bool on)
+    {
+        if (on) {
+            m_events.clear();
+            m_since.start();
+        }
+        m_recording = on;
+    }
+    const std::vector<Event> &events() const { return m_events; }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_recording || m_depth > 0 || QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
+        ++m_depth;
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className();
+        const long f0 = threadFaults();
+        const qint64 c0 = threadCpuNs();
+        const qint64 w0 = m_since.nsecsElapsed();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        const qint64 c1 = threadCpuNs();
+        const qint64 w1 = m_since.nsecsElapsed();
+        const long f1 = threadFaults();
+        --m_depth;
+        m_events.push_back({w0 / 1e6, (c1 - c0) / 1e6, (w1 - w0) / 1e6, f1 - f0, type, name});
+        return handled;
+    }
+
+private:
+    bool m_recording = false;
+    int m_depth = 0;
+    QElapsedTimer m_since;
+    std::vector<Event> m_events;
+};
+
 double shellRun(const QString &sqlite3, const QString &db, const QString &script, QTextStream &out)
 {
     QElapsedTimer t;
@@ -147,9 +220,16 @@ double shellRun(const QString &sqlite3, const QString &db, const QString &script
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    TimedApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvella"));
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 5;
+    int runs = 5;
+    bool listEvents = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--events")
+            listEvents = true;
+        else
+            runs = std::max(2, QByteArray(argv[i]).toInt());
+    }
     QTextStream out(stdout);
 
     test::TestHome home;
@@ -178,6 +258,9 @@ int main(int argc, char **argv)
 
     // Ours: request, decode off the GUI thread, two transactions.
     std::vector<double> ours;
+    double firstMs = 0;
+    double firstGap = 0;
+    double firstBusy = 0;
     double worstGap = 0;
     double worstBusy = 0;
     for (int i = 0; i < runs; ++i) {
@@ -187,23 +270,39 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         double ms = 0;
         double busy = 0;
+        app.record(listEvents);
         const double gap = watchGaps([&] {
             t.start();
             state.download(QStringLiteral("1"));
             done.wait(120000);
             ms = t.nsecsElapsed() / 1e6;
         }, &busy);
+        app.record(false);
         const qint64 marks = test::runSync(SqlManager().queryList(QStringLiteral("listened"))).size();
+        // The check's own rows are freed when their watcher is deleted; left for later, that
+        // would be charged to the next download's first turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (done.isEmpty() || marks != 7999) {
             out << "download failed (" << marks << " marks)\n";
             return 1;
         }
-        ours.push_back(ms);
-        worstGap = std::max(worstGap, gap);
-        worstBusy = std::max(worstBusy, busy);
+        if (i == 0) {
+            firstMs = ms;
+            firstGap = gap;
+            firstBusy = busy;
+        } else {
+            ours.push_back(ms);
+            worstGap = std::max(worstGap, gap);
+            worstBusy = std::max(worstBusy, busy);
+        }
         out << "  run " << i + 1 << ": " << QString::number(ms, 'f', 1) << " ms, longest gap "
             << QString::number(gap, 'f', 1) << " ms (GUI thread busy at most " << QString::number(busy, 'f', 1)
             << " ms of it)\n";
+        for (const TimedApp::Event &e : app.events())
+            if (e.cpuMs >= 0.5)
+                out << "    at " << QString::number(e.atMs, 'f', 1) << " ms: " << QString::number(e.cpuMs, 'f', 2)
+                    << " ms CPU, " << QString::number(e.wallMs, 'f', 2) << " ms wall, " << e.faults
+                    << " page faults, event " << e.type << " to " << e.receiver << "\n";
     }
 
     // The listening records over a catalog of 5,000 messages.
@@ -317,11 +416,14 @@ int main(int argc, char **argv)
     }
 
     out << "download, ours (request + decode + two transactions): median " << QString::number(median(ours), 'f', 1)
-        << " ms over " << runs << " runs\n";
+        << " ms over the " << runs - 1 << " runs after the first; the process's first: "
+        << QString::number(firstMs, 'f', 1) << " ms\n";
     if (!shell.empty())
         out << "download, sqlite3 shell (json_each, one transaction, process start included): median "
             << QString::number(median(shell), 'f', 1) << " ms\n";
-    out << "longest GUI-thread gap during our downloads: " << QString::number(worstGap, 'f', 1)
+    out << "longest GUI-thread gap during the process's first download: " << QString::number(firstGap, 'f', 1)
+        << " ms; most GUI-thread CPU time between two ticks: " << QString::number(firstBusy, 'f', 1) << " ms\n";
+    out << "longest GUI-thread gap during the later downloads: " << QString::number(worstGap, 'f', 1)
         << " ms; most GUI-thread CPU time between two ticks: " << QString::number(worstBusy, 'f', 1) << " ms\n";
     out << "listening records over 5,000 messages, ours: median " << QString::number(median(records), 'f', 1)
         << " ms (longest gap " << QString::number(recordsGap, 'f', 1) << " ms)\n";

@@ -1,6 +1,8 @@
 #include "platform/http_client.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,18 +78,65 @@ struct ReplyDeleter
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// A reply's body, taken out of the reply in slices read straight into their place, and only for
+// a short share of each turn of the event loop: a reply of megabytes taken in one piece held up
+// the GUI thread for tens of milliseconds, most of it spent on the first touch of the fresh
+// pages of its copies.
+class BodyReader
+{
+public:
+    static constexpr qint64 kSliceBytes = 64 * 1024;
+    static constexpr qint64 kTurnNs = 2000000;
+
+    explicit BodyReader(QNetworkReply *reply) : m_reply(reply) {}
+
+    // Reads until nothing is waiting or this turn's share is used; true when more is waiting.
+    bool readSome()
+    {
+        QElapsedTimer turn;
+        turn.start();
+        while (readSlice()) {
+            if (turn.nsecsElapsed() >= kTurnNs)
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray take() { return std::move(m_body); }
+
+private:
+    // Reads one slice; true when more is waiting already.
+    bool readSlice()
+    {
+        const qint64 n = std::min(m_reply->bytesAvailable(), kSliceBytes);
+        if (n <= 0)
+            return false;
+        const qsizetype old = m_body.size();
+        m_body.resize(old + qsizetype(n));
+        const qint64 got = m_reply->read(m_body.data() + old, n);
+        m_body.resize(old + qsizetype(std::max<qint64>(got, 0)));
+        return got > 0 && m_reply->bytesAvailable() > 0;
+    }
+
+    QNetworkReply *m_reply;
+    QByteArray m_body;
+};
+
 QCoro::Task<QByteArray> finish(ReplyPtr reply)
 {
-    // Taken as it arrives: a reply of megabytes copied out in one piece at the end holds up
-    // the GUI thread for tens of milliseconds.
     QNetworkReply *r = reply.get();
-    auto body = std::make_shared<QByteArray>();
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, body] { body->append(r->readAll()); });
+    auto reader = std::make_shared<BodyReader>(r);
+    // What arrives faster than it is taken waits in the reply's own buffer for the turns after
+    // the end.
+    QObject::connect(r, &QNetworkReply::readyRead, r, [reader] { reader->readSome(); });
     auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
     checkReply(r);
-    body->append(r->readAll());
-    co_return std::move(*body);
+    while (reader->readSome()) {
+        auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await nextTurn;
+    }
+    co_return reader->take();
 }
 } // namespace
 
