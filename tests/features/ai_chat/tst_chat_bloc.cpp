@@ -369,6 +369,16 @@ private slots:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
+    void theServiceGoesMidAnswer()
+    {
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("slow"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().isEmpty() && m_agent->requests().size() == 1, 10000);
+        m_agent.reset(); // with the answer's connection still open
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QVERIFY2(answer(bloc)->text.startsWith(ChatBloc::kFailureMark), qPrintable(answer(bloc)->text));
+    }
+
     void closeDetaches()
     {
         auto bloc = std::make_unique<ChatBloc>();
