@@ -15,6 +15,8 @@ TESTS=(
   # parsers of outside input: catalog replies and file names, time stamps, the agent's stream,
   # the router, the sheet's rich text
   tst_boot_load tst_bible_timestamps tst_sse_parser tst_app_route tst_player_screens
+  # the chat state machine over an answer read in the stream thread, torn down mid-stream
+  tst_chat_bloc
 )
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 launcher=()

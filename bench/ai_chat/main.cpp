@@ -5,15 +5,20 @@
 //     longest stall of the GUI thread (a 1 ms timer's largest gap), and the parser alone.
 //     Every event the GUI thread handles is timed too (wall and thread CPU), so a long gap
 //     can be told apart: work of ours in one handler, or the thread waiting for a core
-//     (CPU in the gap far below its length, involuntary context switches in it).
+//     (CPU in the gap far below its length, involuntary context switches in it). The GUI
+//     thread's CPU is summed by what it handled, and the stream thread's CPU (reading and
+//     parsing the body there) is given per event as well.
 //   bench_ai_chat [--rounds N] [--events N] [--gaps MS]  (--gaps: list every gap over MS)
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <sys/resource.h>
 #include <cstdio>
 #include <ctime>
@@ -41,6 +46,21 @@ double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
     return v.at(std::min(v.size() - 1, size_t(p * double(v.size()))));
+}
+
+// CPU of the process's threads of this name so far (from /proc), or -1 if there is none.
+double namedThreadsCpuMs(const QByteArray &name)
+{
+    double ms = -1;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name || !stat.open(QIODevice::ReadOnly))
+            continue;
+        ms = std::max(ms, 0.0) + stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return ms;
 }
 
 long involuntarySwitches()
@@ -93,6 +113,9 @@ public:
         }
         if (w > inGap.wallMs)
             inGap = Handled{w, c, QByteArray(name) + " event " + QByteArray::number(type)};
+        auto &total = byKind[QByteArray(name) + " event " + QByteArray::number(type)];
+        total.first += c;
+        ++total.second;
         return result;
     }
 
@@ -101,13 +124,16 @@ public:
     Handled longest;    // by wall time
     Handled longestCpu; // by thread CPU
     Handled inGap;      // the longest since the ticker last fired
+    std::map<QByteArray, std::pair<double, int>> byKind; // thread CPU and count per receiver and event type
 };
 
+// Sleeps between events. (processEvents with a time limit drops WaitForMoreEvents and spins,
+// which showed up as GUI-thread CPU of its own.)
 template <typename Pred>
 void waitUntil(Pred pred)
 {
     while (!pred())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Milliseconds from sending to the first model update whose text is answer text.
@@ -246,6 +272,7 @@ int main(int argc, char **argv)
     gapSwitches0 = involuntarySwitches();
     ticker.start();
     const double cpu0 = threadCpuMs();
+    const double streamCpu0 = namedThreadsCpuMs("http streams");
     const long switches0 = involuntarySwitches();
     QElapsedTimer wall;
     wall.start();
@@ -253,6 +280,7 @@ int main(int argc, char **argv)
     waitUntil([&] { return !bloc.isStreaming(); });
     const double wallMs = wall.nsecsElapsed() / 1e6;
     const double cpuMs = threadCpuMs() - cpu0;
+    const double streamCpuMs = namedThreadsCpuMs("http streams") - streamCpu0;
     const long switches = involuntarySwitches() - switches0;
     ticker.stop();
     app.tracing = false;
@@ -260,6 +288,9 @@ int main(int argc, char **argv)
     std::printf("%d events in 64-byte pieces: %d list updates, answer of %lld characters, wall %.1f ms, GUI-thread "
                 "CPU %.1f ms = %.2f us per event, longest GUI stall %.2f ms\n",
                 events, updates, qlonglong(text.size()), wallMs, cpuMs, cpuMs * 1000.0 / events, longestGapMs);
+    if (streamCpu0 >= 0)
+        std::printf("  the stream thread (reading and parsing): CPU %.1f ms = %.2f us per event\n", streamCpuMs,
+                    streamCpuMs * 1000.0 / events);
     std::printf("  longest stall: GUI-thread CPU in it %.2f ms, involuntary switches %ld, its longest event %.2f ms "
                 "(CPU %.2f) %s\n",
                 longestGapCpuMs, longestGapSwitches, longestGapEvent.wallMs, longestGapEvent.cpuMs,
@@ -268,6 +299,13 @@ int main(int argc, char **argv)
                 "involuntary switches in the run %ld\n",
                 app.longest.wallMs, app.longest.cpuMs, app.longest.what.constData(), app.longestCpu.cpuMs,
                 app.longestCpu.what.constData(), switches);
+
+    std::vector<std::pair<QByteArray, std::pair<double, int>>> kinds(app.byKind.begin(), app.byKind.end());
+    std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.second.first > b.second.first; });
+    std::printf("  GUI-thread CPU by what it handled:");
+    for (size_t i = 0; i < std::min<size_t>(5, kinds.size()); ++i)
+        std::printf(" %s %.1f ms in %d;", kinds[i].first.constData(), kinds[i].second.first, kinds[i].second.second);
+    std::printf("\n");
 
     // The parser alone over exactly 64-byte pieces.
     QByteArray body;

@@ -21,9 +21,8 @@ QNetworkRequest makeRequest(const HttpStream::Call &call, int qtTimeoutMs)
     return req;
 }
 
-QNetworkReply *send(const HttpStream::Call &call, const QNetworkRequest &req)
+QNetworkReply *send(QNetworkAccessManager &nam, const HttpStream::Call &call, const QNetworkRequest &req)
 {
-    QNetworkAccessManager &nam = http::manager();
     if (call.sendBody)
         return nam.sendCustomRequest(req, call.method, call.body);
     if (call.method == "GET")
@@ -46,7 +45,8 @@ bool cutShort(QNetworkReply *reply, qint64 received)
 
 } // namespace
 
-HttpStream::HttpStream(Call call, QObject *parent) : QObject(parent), m_call(std::move(call))
+HttpStream::HttpStream(Call call, QObject *parent, QNetworkAccessManager *manager)
+    : QObject(parent), m_call(std::move(call)), m_manager(manager ? manager : &http::manager())
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &HttpStream::onIdle);
@@ -73,7 +73,7 @@ void HttpStream::start()
         return;
     }
     // The idle timer below is the time-out; Qt's own transfer timer stays off.
-    m_reply = send(m_call, makeRequest(m_call, 0));
+    m_reply = send(*m_manager, m_call, makeRequest(m_call, 0));
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpStream::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpStream::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpStream::onFinished);
@@ -202,7 +202,7 @@ QCoro::Task<HttpStream::Result> HttpStream::fetch(Call call)
     {
         void operator()(QNetworkReply *r) const { r->deleteLater(); }
     };
-    std::unique_ptr<QNetworkReply, Deleter> reply(send(call, makeRequest(call, call.idleTimeoutMs)));
+    std::unique_ptr<QNetworkReply, Deleter> reply(send(http::manager(), call, makeRequest(call, call.idleTimeoutMs)));
     auto finished = qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
     const QNetworkReply::NetworkError error = reply->error();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace orv {
@@ -17,7 +18,8 @@ namespace orv {
 // pieces the network gives, then its end or its failure. Any method (DELETE with a body too),
 // custom headers, only http and https, at most 5 redirects, and an inactivity time-out: no
 // byte for idleTimeoutMs fails the request. abort() may be called at any time, also from a
-// handler of one of its signals; no signal follows it.
+// handler of one of its signals; no signal follows it. The request is made on the given access
+// manager (the GUI thread's by default), which must live in the stream's own thread.
 class HttpStream : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ public:
         QByteArray body;
     };
 
-    explicit HttpStream(Call call, QObject *parent = nullptr);
+    explicit HttpStream(Call call, QObject *parent = nullptr, QNetworkAccessManager *manager = nullptr);
     ~HttpStream() override;
 
     // Sends the request; a refused address fails on the next turn of the event loop.
@@ -67,6 +69,7 @@ private:
     void release();
 
     Call m_call;
+    QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
     QTimer m_idle;
     int m_status = 0;

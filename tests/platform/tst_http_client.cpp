@@ -2,11 +2,14 @@
 
 #include "fake_service.h"
 #include "platform/http_client.h"
+#include "platform/http_stream.h"
+#include "platform/stream_thread.h"
 #include "test_home.h"
 #include "wav_tone.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMutex>
 #include <QNetworkReply>
 
 using namespace orv;
@@ -63,6 +66,65 @@ private slots:
         QCOMPARE(got.headers.value("content-type"), QByteArray("application/json"));
         QCOMPARE(http::parseJson("{\"a\":[1,2]}").toObject().value("a").toArray().size(), 2);
         QVERIFY_THROWS_EXCEPTION(HttpError, http::parseJson("{\"a\":"));
+    }
+
+    // A stream made in the stream thread on that thread's manager is read there: every piece
+    // arrives in that thread, and the body comes whole and in order.
+    void aStreamInTheStreamThread()
+    {
+        FakeService svc;
+        QByteArray big;
+        for (int i = 0; big.size() < 1024 * 1024; ++i)
+            big += QByteArray::number(i) + ',';
+        svc.setRoute("/s", [&big](const FakeService::Request &) {
+            FakeService::Response r;
+            r.body = big;
+            r.withoutLength = true;
+            return r;
+        });
+        QUrl u = svc.baseUrl();
+        u.setPath("/s");
+        struct Seen
+        {
+            QMutex mutex;
+            QByteArray body;
+            bool inThatThread = true;
+            bool finished = false;
+            QString failure;
+        };
+        auto seen = std::make_shared<Seen>();
+        QThread *thread = http::streamThread();
+        auto *context = new QObject;
+        context->moveToThread(thread);
+        QMetaObject::invokeMethod(context, [context, u, seen, thread] {
+            HttpStream::Call call;
+            call.url = u;
+            auto *stream = new HttpStream(call, context, &http::streamManager());
+            QObject::connect(stream, &HttpStream::dataReceived, [seen, thread](const QByteArray &piece) {
+                QMutexLocker lock(&seen->mutex);
+                seen->body += piece;
+                seen->inThatThread = seen->inThatThread && QThread::currentThread() == thread;
+            });
+            QObject::connect(stream, &HttpStream::finished, [seen] {
+                QMutexLocker lock(&seen->mutex);
+                seen->finished = true;
+            });
+            QObject::connect(stream, &HttpStream::failed, [seen](const QString &message) {
+                QMutexLocker lock(&seen->mutex);
+                seen->failure = message;
+            });
+            stream->start();
+        });
+        const auto ended = [seen] {
+            QMutexLocker lock(&seen->mutex);
+            return seen->finished || !seen->failure.isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        QMetaObject::invokeMethod(context, [context] { delete context; });
+        QMutexLocker lock(&seen->mutex);
+        QVERIFY2(seen->finished, qPrintable(seen->failure));
+        QVERIFY(seen->inThatThread);
+        QCOMPARE(seen->body, big);
     }
 
     void failures_data()

@@ -35,7 +35,12 @@ FakeAgentService::FakeAgentService(FakeService &host, const QString &prefix, QOb
                             [this](QTcpSocket *s, const FakeService::Request &r) { serve(s, r); });
 }
 
-FakeAgentService::~FakeAgentService() = default;
+FakeAgentService::~FakeAgentService()
+{
+    // The own host goes first, while the members are still here: stopping it drops the open
+    // connections, whose "client left" handlers write to the event log.
+    m_own.reset();
+}
 
 QUrl FakeAgentService::baseUrl() const
 {

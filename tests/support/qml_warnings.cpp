@@ -1,5 +1,6 @@
 #include "qml_warnings.h"
 
+#include <QMutex>
 #include <QtGlobal>
 
 namespace orv::test {
@@ -15,13 +16,18 @@ QStringList &recorded()
     return list;
 }
 
+// Qt's threads (the stream thread, the network's own) report through the same handler.
+QMutex g_mutex;
+
 void record(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     const bool fromQml = msg.contains(QLatin1String(".qml:"))
                          || QString::fromUtf8(ctx.file ? ctx.file : "").endsWith(QLatin1String(".qml"));
     if (type != QtDebugMsg && type != QtInfoMsg
-        && (fromQml || g_scope == WarningRecorder::Scope::Everything))
+        && (fromQml || g_scope == WarningRecorder::Scope::Everything)) {
+        QMutexLocker lock(&g_mutex);
         recorded().append(msg);
+    }
     if (g_previous)
         g_previous(type, ctx, msg);
 }

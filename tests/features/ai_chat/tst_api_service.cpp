@@ -138,6 +138,31 @@ private slots:
         QCOMPARE(c->events.size(), 1);
     }
 
+    void aBurstArrivesWholeAndInOrder_data()
+    {
+        QTest::addColumn<bool>("paced");
+        QTest::newRow("each delivery at once") << false;
+        QTest::newRow("a frame at a time") << true;
+    }
+    void aBurstArrivesWholeAndInOrder()
+    {
+        QFETCH(bool, paced);
+        constexpr int kEvents = 3000;
+        m_agent->setBulk(kEvents, 64);
+        std::unique_ptr<AiAnswerStream> s(AiApiService::sendMessage(QStringLiteral("bulk"), std::nullopt));
+        s->setPaced(paced);
+        auto c = listen(s.get());
+        QTRY_VERIFY_WITH_TIMEOUT(c->done(), 20000);
+        QVERIFY2(c->ended, qPrintable(c->failure));
+        QCOMPARE(c->events.size(), kEvents + 2);
+        QCOMPARE(c->events.first(), QStringLiteral("{\"event\":\"session_created\",\"sessionId\":\"s-bulk\"}"));
+        for (int i = 0; i < kEvents; ++i) {
+            const QString want = QStringLiteral("{\"event\":\"message\",\"data\":{\"content\":\"字%1\"}}").arg(i % 10);
+            QCOMPARE(c->events.at(i + 1), want);
+        }
+        QVERIFY(c->events.last().startsWith(QStringLiteral("{\"event\":\"workflow_finished\"")));
+    }
+
     void addressAndUserIdAreSafe()
     {
         configure(m_agent->baseUrl().toString(), QStringLiteral("a/b c?"), QStringLiteral("用户"));

@@ -345,6 +345,40 @@ private slots:
         QCOMPARE(error.count(), 0);
     }
 
+    void destroyedMidAnswer_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("text"); // the answer's first text
+        QTest::newRow("a slow answer") << "slowtext" << "慢";
+        QTest::newRow("in the middle of a burst") << "bulk" << "字0";
+    }
+    void destroyedMidAnswer()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, text);
+        test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
+        m_agent->setBulk(20000, 64);
+        auto bloc = std::make_unique<ChatBloc>();
+        bloc->sendMessage(question);
+        QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 10000);
+        // Gone while the stream thread still reads and hands over: nothing of it may follow.
+        bloc.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 5000);
+        runSync(AiApiService::getSessions()); // whatever the stream thread still sent lands on nothing
+        QCOMPARE(listRequests().size(), 1);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
+    }
+
+    void theServiceGoesMidAnswer()
+    {
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("slow"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().isEmpty() && m_agent->requests().size() == 1, 10000);
+        m_agent.reset(); // with the answer's connection still open
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QVERIFY2(answer(bloc)->text.startsWith(ChatBloc::kFailureMark), qPrintable(answer(bloc)->text));
+    }
+
     void closeDetaches()
     {
         auto bloc = std::make_unique<ChatBloc>();

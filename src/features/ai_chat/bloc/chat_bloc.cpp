@@ -250,7 +250,12 @@ void ChatBloc::flushAnswerUpdate()
         return;
     // Built now, from the answer as it stands: the pieces in between cost no copy of the text.
     updateAnswer(*answer, answer->text.isEmpty() ? kThinking : answer->text, true, answer->text);
-    answer->textShown = !answer->text.isEmpty();
+    if (!answer->textShown && !answer->text.isEmpty()) {
+        answer->textShown = true;
+        // The wait a user sees is over: the rest may come a frame at a time.
+        if (answer->stream)
+            answer->stream->setPaced(true);
+    }
     m_sinceUpdate.start();
 }
 

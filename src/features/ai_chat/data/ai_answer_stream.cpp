@@ -1,30 +1,33 @@
 #include "features/ai_chat/data/ai_answer_stream.h"
 
+#include "features/ai_chat/data/ai_answer_reader.h"
+#include "platform/stream_thread.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 
 namespace orv {
 
 AiAnswerStream::AiAnswerStream(HttpStream::Call call, QObject *parent)
-    : QObject(parent), m_http(std::move(call))
+    : QObject(parent), m_handover(std::make_shared<AiAnswerHandover>())
 {
-    connect(&m_http, &HttpStream::statusReceived, this, &AiAnswerStream::onStatus);
-    connect(&m_http, &HttpStream::dataReceived, this, &AiAnswerStream::onData);
-    connect(&m_http, &HttpStream::finished, this, &AiAnswerStream::onFinished);
-    connect(&m_http, &HttpStream::failed, this, [this](const QString &message, int) { fail(message); });
+    auto *reader = new AiAnswerReader(std::move(call), m_handover);
+    connect(this, &AiAnswerStream::startReading, reader, &AiAnswerReader::start, Qt::QueuedConnection);
+    connect(this, &AiAnswerStream::stopReading, reader, &AiAnswerReader::stop, Qt::QueuedConnection);
+    connect(reader, &AiAnswerReader::ready, this, &AiAnswerStream::take, Qt::QueuedConnection);
+    reader->moveToThread(http::streamThread());
 }
 
 AiAnswerStream::~AiAnswerStream()
 {
-    disconnect(this, nullptr, nullptr, nullptr);
-    m_http.abort();
+    detach();
+    stopReader();
 }
 
 void AiAnswerStream::start()
 {
     if (!m_done && !m_cancelled)
-        m_http.start();
+        emit startReading(QPrivateSignal());
 }
 
 void AiAnswerStream::cancel()
@@ -33,29 +36,52 @@ void AiAnswerStream::cancel()
         return;
     m_cancelled = true;
     m_done = true;
-    // Listeners first: whatever the abort still stirs up reaches nobody.
-    disconnect(this, nullptr, nullptr, nullptr);
-    m_http.abort();
+    // Listeners first: whatever the stop still stirs up reaches nobody.
+    detach();
+    stopReader();
     deleteLater();
 }
 
-void AiAnswerStream::onStatus(int status)
+void AiAnswerStream::setPaced(bool paced)
 {
-    if (status != 200) {
-        // The body of a refused question is not read.
-        fail(QStringLiteral("请求失败: %1").arg(status));
-    }
+    QMutexLocker lock(&m_handover->mutex);
+    m_handover->paced = paced;
 }
 
-void AiAnswerStream::onData(const QByteArray &piece)
+void AiAnswerStream::detach()
 {
-    if (m_done || m_endPending || m_failurePending)
+    disconnect(this, &AiAnswerStream::event, nullptr, nullptr);
+    disconnect(this, &AiAnswerStream::failed, nullptr, nullptr);
+    disconnect(this, &AiAnswerStream::ended, nullptr, nullptr);
+}
+
+void AiAnswerStream::stopReader()
+{
+    if (m_readerStopped)
         return;
-    m_raw += piece;
-    // Never parsed right here: the network hands over every piece that arrived meanwhile in
-    // one turn of the event loop, and parsing each as it came ran those slices back to back
-    // with no frame in between. One queued slice at a time leaves room for the frames.
-    queueDrain();
+    m_readerStopped = true;
+    // Queued: the reader stops and goes in its own thread (or went with it already).
+    emit stopReading(QPrivateSignal());
+}
+
+void AiAnswerStream::take()
+{
+    if (m_done)
+        return;
+    {
+        QMutexLocker lock(&m_handover->mutex);
+        m_handover->posted = false;
+        if (m_next >= m_queue.size()) {
+            m_queue = std::exchange(m_handover->events, {});
+            m_next = 0;
+        } else {
+            m_queue.append(std::exchange(m_handover->events, {}));
+        }
+        if (m_handover->failure)
+            m_failurePending = m_handover->failure;
+        m_endPending = m_handover->ended;
+    }
+    drain();
 }
 
 void AiAnswerStream::queueDrain()
@@ -75,29 +101,10 @@ void AiAnswerStream::drain()
     QElapsedTimer slice;
     slice.start();
     QPointer<AiAnswerStream> self(this);
-    constexpr qsizetype kParseBytes = 4096;
-    while (m_next < m_queue.size() || (m_rawNext < m_raw.size() && !m_failurePending)) {
+    while (m_next < m_queue.size()) {
         if (slice.nsecsElapsed() > kSliceNs) {
             queueDrain();
             return;
-        }
-        if (m_next >= m_queue.size()) {
-            // Parsed events are all handed over: parse the next slice of bytes.
-            m_queue.clear();
-            m_next = 0;
-            const qsizetype n = std::min(kParseBytes, m_raw.size() - m_rawNext);
-            try {
-                m_queue = m_parser.feed(m_raw.mid(m_rawNext, n));
-            } catch (const SseDecodeError &e) {
-                m_http.abort();
-                m_failurePending = QString::fromUtf8(e.what());
-            }
-            m_rawNext += n;
-            if (m_rawNext >= m_raw.size()) {
-                m_raw.clear();
-                m_rawNext = 0;
-            }
-            continue;
         }
         const QCborMap e = m_queue.at(m_next++);
         emit event(e);
@@ -111,34 +118,16 @@ void AiAnswerStream::drain()
 
 void AiAnswerStream::finish()
 {
-    if (m_done || m_next < m_queue.size() || (m_rawNext < m_raw.size() && !m_failurePending))
+    if (m_done || m_next < m_queue.size())
         return;
     if (m_failurePending) {
         const QString message = *m_failurePending;
         m_done = true;
-        m_http.abort();
         emit failed(message);
     } else if (m_endPending) {
-        m_done = true; // an unterminated last line is dropped
+        m_done = true;
         emit ended();
     }
-}
-
-void AiAnswerStream::onFinished()
-{
-    if (m_done || m_failurePending)
-        return;
-    m_endPending = true;
-    finish();
-}
-
-void AiAnswerStream::fail(const QString &message)
-{
-    if (m_done || m_failurePending)
-        return;
-    m_http.abort();
-    m_failurePending = message;
-    finish();
 }
 
 } // namespace orv

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QCborMap>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-#include "features/ai_chat/data/sse_parser.h"
 #include "platform/http_stream.h"
 
 namespace orv {
+
+struct AiAnswerHandover;
 
 // The answer to one question, as a sequence of event maps in the order the service sent them.
 // The request is made by start(), after the listener has connected. It ends with ended() after
@@ -17,6 +20,10 @@ namespace orv {
 // data for the idle time-out); events already delivered stay delivered. cancel() detaches every
 // listener before it stops reading, so nothing at all follows it; it may be called from a
 // handler of event(), and the object then deletes itself later.
+//
+// The body is read and parsed in the stream thread (see http::streamThread), so the GUI thread
+// hears of a fast stream once per delivery, not once per network piece. Deliveries go as soon as
+// the last one was taken until setPaced(true), then at most one a frame.
 class AiAnswerStream : public QObject
 {
     Q_OBJECT
@@ -27,35 +34,38 @@ public:
     void start();
     void cancel();
     bool isDone() const { return m_done; }
+    // For once the first answer text is shown: from then on the wait of one frame costs nothing
+    // a user sees, and each delivery carries all that arrived within it.
+    void setPaced(bool paced);
 
 signals:
     void event(const QCborMap &event);
     void failed(const QString &message);
     void ended();
 
+    // To the reader in the stream thread.
+    void startReading(QPrivateSignal);
+    void stopReading(QPrivateSignal);
+
 private:
-    void onStatus(int status);
-    void onData(const QByteArray &piece);
-    void onFinished();
-    void fail(const QString &message);
+    void take();
     void queueDrain();
     void drain();
     void finish();
+    void detach();
+    void stopReader();
 
-    HttpStream m_http;
-    // Events parsed but not yet delivered: a long burst is handed over in slices of a few
+    std::shared_ptr<AiAnswerHandover> m_handover;
+    // Events taken but not yet delivered: a long burst is handed over in slices of a few
     // milliseconds, so the GUI thread keeps drawing; the end waits behind them.
     QList<QCborMap> m_queue;
     qsizetype m_next = 0;
     bool m_drainQueued = false;
     bool m_endPending = false;
     std::optional<QString> m_failurePending;
-    // Bytes received but not parsed yet: a large burst is parsed a slice at a time too.
-    QByteArray m_raw;
-    qsizetype m_rawNext = 0;
-    SseParser m_parser;
     bool m_done = false;
     bool m_cancelled = false;
+    bool m_readerStopped = false;
 };
 
 } // namespace orv

@@ -1,0 +1,115 @@
+#include "features/ai_chat/data/ai_answer_reader.h"
+
+#include "platform/stream_thread.h"
+
+#include <QTimer>
+
+namespace orv {
+
+AiAnswerReader::AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover)
+    : m_call(std::move(call)), m_handover(std::move(handover))
+{
+}
+
+AiAnswerReader::~AiAnswerReader() = default;
+
+void AiAnswerReader::start()
+{
+    if (m_done || m_http)
+        return;
+    // Deleted with the thread if the stream never says stop (the application ends first).
+    http::adoptIntoStreamThread(this);
+    m_pace = new QTimer(this);
+    m_pace->setSingleShot(true);
+    m_pace->setTimerType(Qt::PreciseTimer);
+    connect(m_pace, &QTimer::timeout, this, [this] { handOver(false); });
+    m_http = std::make_unique<HttpStream>(m_call, nullptr, &http::streamManager());
+    connect(m_http.get(), &HttpStream::statusReceived, this, &AiAnswerReader::onStatus);
+    connect(m_http.get(), &HttpStream::dataReceived, this, &AiAnswerReader::onData);
+    connect(m_http.get(), &HttpStream::finished, this, &AiAnswerReader::onFinished);
+    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message); });
+    m_http->start();
+}
+
+void AiAnswerReader::stop()
+{
+    m_done = true;
+    if (m_http)
+        m_http->abort();
+    deleteLater();
+}
+
+void AiAnswerReader::onStatus(int status)
+{
+    // The body of a refused question is not read.
+    if (status != 200)
+        fail(QStringLiteral("请求失败: %1").arg(status));
+}
+
+void AiAnswerReader::onData(const QByteArray &piece)
+{
+    if (m_done)
+        return;
+    QList<QCborMap> events;
+    try {
+        events = m_parser.feed(piece);
+    } catch (const SseDecodeError &e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (events.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_handover->mutex);
+        m_handover->events.append(std::move(events));
+    }
+    handOver(false);
+}
+
+void AiAnswerReader::onFinished()
+{
+    if (m_done)
+        return;
+    m_done = true; // an unterminated last line is dropped
+    {
+        QMutexLocker lock(&m_handover->mutex);
+        m_handover->ended = true;
+    }
+    handOver(true);
+}
+
+void AiAnswerReader::fail(const QString &message)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_http->abort();
+    {
+        QMutexLocker lock(&m_handover->mutex);
+        m_handover->failure = message;
+    }
+    handOver(true);
+}
+
+void AiAnswerReader::handOver(bool now)
+{
+    {
+        QMutexLocker lock(&m_handover->mutex);
+        if (m_handover->posted)
+            return; // the delivery on its way takes this too
+        if (m_handover->events.isEmpty() && !m_handover->ended && !m_handover->failure)
+            return;
+        const qint64 since = m_sincePost.isValid() ? m_sincePost.elapsed() : kFrameMs;
+        if (!now && m_handover->paced && since < kFrameMs) {
+            if (!m_pace->isActive())
+                m_pace->start(int(kFrameMs - since));
+            return;
+        }
+        m_handover->posted = true;
+    }
+    m_pace->stop();
+    m_sincePost.start();
+    emit ready();
+}
+
+} // namespace orv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCborMap>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "features/ai_chat/data/sse_parser.h"
+#include "platform/http_stream.h"
+
+class QTimer;
+
+namespace orv {
+
+// What the reader has parsed and the stream not yet taken, shared by the two threads.
+struct AiAnswerHandover
+{
+    QMutex mutex;
+    QList<QCborMap> events;
+    std::optional<QString> failure;
+    bool ended = false;
+    // A delivery is on its way to the stream: what arrives meanwhile goes with it.
+    bool posted = false;
+    // At most one delivery a frame; until then one as soon as the last was taken.
+    bool paced = false;
+};
+
+// The reading half of an AiAnswerStream, living in the stream thread: it makes the request,
+// parses the body there and hands the events over through the shared handover, announcing a
+// delivery with ready(). Made on the GUI thread and moved; start() and stop() arrive queued.
+class AiAnswerReader : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFrameMs = 16;
+
+    AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover);
+    ~AiAnswerReader() override;
+
+    void start();
+    // Stops reading and deletes the reader; nothing more is handed over.
+    void stop();
+
+signals:
+    void ready();
+
+private:
+    void onStatus(int status);
+    void onData(const QByteArray &piece);
+    void onFinished();
+    void fail(const QString &message);
+    // Announces a delivery now when the pace allows it (or for the end), else at the next frame.
+    void handOver(bool now);
+
+    HttpStream::Call m_call;
+    std::shared_ptr<AiAnswerHandover> m_handover;
+    std::unique_ptr<HttpStream> m_http;
+    SseParser m_parser;
+    QTimer *m_pace = nullptr;
+    QElapsedTimer m_sincePost;
+    bool m_done = false;
+};
+
+} // namespace orv
