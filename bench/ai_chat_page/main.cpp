@@ -59,11 +59,19 @@ double nowMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-long involuntarySwitches()
+// The GUI thread's context switches: involuntary ones (another thread had the core) and
+// voluntary ones (it waited: the event loop with nothing to do, a lock, the render thread).
+struct Switches
+{
+    long involuntary = 0;
+    long voluntary = 0;
+};
+
+Switches switches()
 {
     rusage ru{};
     getrusage(RUSAGE_THREAD, &ru);
-    return ru.ru_nivcsw;
+    return {ru.ru_nivcsw, ru.ru_nvcsw};
 }
 
 QString longAnswer(int chars)
@@ -92,40 +100,63 @@ struct Span
     QByteArray what;
 };
 
-// Times every outermost event the GUI thread handles while tracing is on; keeps those of 2 ms
-// and more.
+// Times every outermost event the GUI thread handles while tracing is on.
 class TracingApp : public QGuiApplication
 {
 public:
     using QGuiApplication::QGuiApplication;
+
+    struct Handled
+    {
+        double start = 0;
+        double wallMs = 0;
+        double cpuMs = 0;
+        const char *name = nullptr;
+        const char *parentName = nullptr;
+        int type = 0;
+        QByteArray what() const
+        {
+            return QByteArray(name) + (parentName ? QByteArray(" (in ") + parentName + ")" : QByteArray()) + " event "
+                   + QByteArray::number(type);
+        }
+        Span span() const { return Span{start, wallMs, cpuMs, what()}; }
+    };
 
     bool notify(QObject *receiver, QEvent *event) override
     {
         if (!tracing || depth > 0 || QThread::currentThread() != thread())
             return QGuiApplication::notify(receiver, event);
         // Named before it runs: a deferred delete takes the receiver with it.
-        const char *const name = receiver->metaObject()->className();
+        Handled h;
+        h.name = receiver->metaObject()->className();
         const QObject *parent = receiver->parent();
-        const char *const parentName = parent ? parent->metaObject()->className() : nullptr;
-        const int type = int(event->type());
+        h.parentName = parent ? parent->metaObject()->className() : nullptr;
+        h.type = int(event->type());
         ++depth;
-        const double w0 = nowMs();
+        h.start = nowMs();
         const double c0 = threadCpuMs();
         const bool result = QGuiApplication::notify(receiver, event);
-        const double w = nowMs() - w0;
-        const double c = threadCpuMs() - c0;
+        h.wallMs = nowMs() - h.start;
+        h.cpuMs = threadCpuMs() - c0;
         --depth;
-        if (w >= 2) {
-            QByteArray what = QByteArray(name) + (parentName ? QByteArray(" (in ") + parentName + ")" : QByteArray())
-                              + " event " + QByteArray::number(type);
-            handled.append(Span{w0, w, c, what});
-        }
+        handled.append(h);
         return result;
+    }
+
+    // Those of 2 ms and more.
+    QList<Span> longOnes() const
+    {
+        QList<Span> out;
+        for (const Handled &h : handled) {
+            if (h.wallMs >= 2)
+                out << h.span();
+        }
+        return out;
     }
 
     bool tracing = false;
     int depth = 0;
-    QList<Span> handled;
+    QList<Handled> handled;
 };
 
 // The GUI thread's handling of each update request of the window: polish (where the answer's
@@ -216,7 +247,8 @@ public:
         double start = 0;
         double ms = 0;
         double cpuMs = 0;
-        long switches = 0;
+        long involuntary = 0;
+        long voluntary = 0;
     };
 
     StallWatch()
@@ -230,7 +262,7 @@ public:
         stalls.clear();
         m_last = nowMs();
         m_cpu = threadCpuMs();
-        m_switches = involuntarySwitches();
+        m_switches = switches();
         m_ticker.start();
     }
     void stop()
@@ -252,17 +284,18 @@ private:
     {
         const double now = nowMs();
         const double cpu = threadCpuMs();
-        const long switches = involuntarySwitches();
+        const Switches sw = switches();
         if (now - m_last > 4)
-            stalls.append(Stall{m_last, now - m_last, cpu - m_cpu, switches - m_switches});
+            stalls.append(Stall{m_last, now - m_last, cpu - m_cpu, sw.involuntary - m_switches.involuntary,
+                                sw.voluntary - m_switches.voluntary});
         m_last = now;
         m_cpu = cpu;
-        m_switches = switches;
+        m_switches = sw;
     }
     QTimer m_ticker;
     double m_last = 0;
     double m_cpu = 0;
-    long m_switches = 0;
+    Switches m_switches;
 };
 
 template <typename Pred>
@@ -319,29 +352,47 @@ Phase summarize(const QList<Span> &frames, const QList<Span> &renders, const Sta
     return p;
 }
 
-// What the GUI thread did in a stall: the events it handled then, longest first.
-void printStall(const char *label, const StallWatch::Stall &s, const QList<Span> &handled, const QList<Span> &frames,
-                double t0)
+// What the GUI thread did in a stall: the events it handled then, longest first, and the short
+// ones together (a batch of posted events runs without a turn of the timers).
+void printStall(const char *label, const StallWatch::Stall &s, const QList<TracingApp::Handled> &handled,
+                const QList<Span> &frames, double t0)
 {
-    std::printf("  %s stall %.2f ms at %.0f ms: GUI-thread CPU in it %.2f ms, involuntary switches %ld\n", label, s.ms,
-                s.start - t0, s.cpuMs, s.switches);
-    QList<Span> in;
-    for (const Span &h : handled) {
+    std::printf("  %s stall %.2f ms at %.0f ms: GUI-thread CPU in it %.2f ms, context switches %ld involuntary, %ld "
+                "voluntary\n",
+                label, s.ms, s.start - t0, s.cpuMs, s.involuntary, s.voluntary);
+    QList<TracingApp::Handled> in;
+    for (const TracingApp::Handled &h : handled) {
         if (h.start < s.start + s.ms && h.start + h.wallMs > s.start)
             in << h;
     }
-    std::sort(in.begin(), in.end(), [](const Span &a, const Span &b) { return a.wallMs > b.wallMs; });
+    std::sort(in.begin(), in.end(), [](const auto &a, const auto &b) { return a.wallMs > b.wallMs; });
     double covered = 0;
+    double coveredCpu = 0;
+    QHash<QByteArray, std::pair<int, double>> groups;
     for (qsizetype i = 0; i < in.size(); ++i) {
         covered += in.at(i).wallMs;
-        if (i < 4)
-            std::printf("    event %.2f ms (CPU %.2f): %s\n", in.at(i).wallMs, in.at(i).cpuMs, in.at(i).what.constData());
+        coveredCpu += in.at(i).cpuMs;
+        if (i < 3 && in.at(i).wallMs >= 1)
+            std::printf("    event %.2f ms (CPU %.2f): %s\n", in.at(i).wallMs, in.at(i).cpuMs, in.at(i).what().constData());
+        auto &g = groups[in.at(i).what()];
+        ++g.first;
+        g.second += in.at(i).wallMs;
     }
     for (const Span &f : frames) {
         if (f.start < s.start + s.ms && f.start + f.wallMs > s.start)
             std::printf("    frame %.2f ms (CPU %.2f, polish %s ms)\n", f.wallMs, f.cpuMs, f.what.constData());
     }
-    std::printf("    outside events of 2 ms and more: %.2f ms\n", std::max(0.0, s.ms - covered));
+    QByteArray most;
+    std::pair<int, double> mostGroup{0, 0};
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it.value().second > mostGroup.second) {
+            mostGroup = it.value();
+            most = it.key();
+        }
+    }
+    std::printf("    %lld events in it, %.2f ms (CPU %.2f), most of it %d x %s (%.2f ms); outside any event %.2f ms\n",
+                qlonglong(in.size()), covered, coveredCpu, mostGroup.first, most.constData(), mostGroup.second,
+                std::max(0.0, s.ms - covered));
 }
 
 void printPhase(const char *label, const Phase &p)
@@ -479,7 +530,7 @@ int main(int argc, char **argv)
     }
 
     const QList<Span> streamFrames = clock.frames;
-    const QList<Span> streamHandled = app.handled;
+    const QList<TracingApp::Handled> streamHandled = app.handled;
     const QList<StallWatch::Stall> streamStalls = watch.stalls;
     const QList<Span> streamRenders = renderClock.take();
     const Phase stream = summarize(streamFrames, streamRenders, watch);
@@ -546,6 +597,21 @@ int main(int argc, char **argv)
                 endPerUpdate, fullMs, fullMs > 0 ? endPerUpdate / fullMs : 0.0);
     printPhase("stream", stream);
     printStall("longest", stream.stall, streamHandled, streamFrames, t0);
+    {
+        // Work between the frames: list updates, new pieces, network reads.
+        QList<Span> between;
+        for (const Span &h : app.longOnes()) {
+            const bool frame = std::any_of(streamFrames.begin(), streamFrames.end(), [&](const Span &f) {
+                return f.start >= h.start && f.start < h.start + h.wallMs;
+            });
+            if (!frame)
+                between << h;
+        }
+        std::sort(between.begin(), between.end(), [](const Span &a, const Span &b) { return a.cpuMs > b.cpuMs; });
+        for (qsizetype i = 0; i < std::min<qsizetype>(between.size(), listStallsOver >= 0 ? 10 : 1); ++i)
+            std::printf("  between frames, %s costliest: %.2f ms of CPU (wall %.2f) at %.0f ms, %s\n", i ? "next" : "the",
+                        between.at(i).cpuMs, between.at(i).wallMs, between.at(i).start - t0, between.at(i).what.constData());
+    }
     printPhase("full render (of 5)", full);
     printPhase("unchanged page", idle);
     if (listStallsOver >= 0) {

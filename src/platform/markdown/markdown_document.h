@@ -46,7 +46,7 @@ class MarkdownDocument : public QQuickItem
     Q_PROPERTY(qreal trailingMargin READ trailingMargin NOTIFY trailingMarginChanged)
     Q_PROPERTY(bool inWindow READ inWindow NOTIFY inWindowChanged)
 public:
-    static constexpr qsizetype kFrameChars = 2400;
+    static constexpr qsizetype kFrameChars = 1200;
 
     struct Style
     {
