@@ -1,18 +1,21 @@
 // A long Markdown answer streamed into the open chat page: a 20,000-character answer (headings,
 // lists, a table, code) in 2,000 pieces from the fake agent service on 127.0.0.1 (in a thread of
-// its own), shown by the real chat view. Reports the GUI-thread time per rendered update near
-// the end of the stream against one full render of the final text in the same view, the
-// number of document layouts against the number of pieces, the longest frame (the GUI thread's
-// handling of one update request of the window, wall and GUI-thread CPU), the render thread's
-// longest frame where there is one, and the longest stall of the GUI thread (a 1 ms timer's
-// largest gap) with what ran in it, for the stream and for the full render.
-//
+// its own), shown by the real chat view in the application's style. Reports the GUI-thread time
+// per rendered update near the end of the stream against one full render of the final text in
+// the same view, and for the stream, the full render and the unchanged page:
+//  - frames: the GUI thread's handling of one update request of the window, wall and GUI-thread
+//    CPU (with the threaded render loop of xcb it holds the wait for the render thread);
+//  - the render thread's frames (xcb), wall and its CPU, with their synchronisation;
+//  - the longest stall of the GUI thread (a 1 ms timer's largest gap), with its GUI-thread CPU,
+//    its context switches (involuntary: another thread had the core; voluntary: it waited) and
+//    the events it handled then;
+//  - the costliest events between frames (list updates, new pieces, network reads).
 // Every outermost event the GUI thread handles is timed, so a stall can be told apart: work of
-// ours in one handler (its CPU close to its length), the GUI thread waiting for the render
-// thread inside a frame, or the thread waiting for a core on a loaded machine (CPU far below
-// the length, involuntary context switches in it).
+// ours (CPU close to its length), the GUI thread waiting for the render thread inside a frame,
+// or the thread waiting for a core on a loaded machine.
 //   bench_ai_chat_page [--pieces N] [--stalls MS]   (--stalls: list every stall over MS with
-//   the events in it; run with QT_QPA_PLATFORM=offscreen or under X)
+//   the events in it, the costliest render-thread frames and events; run with
+//   QT_QPA_PLATFORM=offscreen or under X)
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -167,7 +170,7 @@ class FrameClock : public QObject
 {
 public:
     QList<Span> frames;
-    void polished()
+    void animated()
     {
         if (m_inside)
             m_polishMs = nowMs() - m_start;
@@ -185,7 +188,9 @@ protected:
         // QObject::event is public: the window handles the request here, inside the clock.
         static_cast<QObject *>(watched)->event(event);
         const double ms = nowMs() - m_start;
-        frames.append(Span{m_start, ms, threadCpuMs() - cpu0, QByteArray::number(m_polishMs, 'f', 2)});
+        // From the animations' advance on: the polish (where the pieces are laid out) and the
+        // synchronisation, with the wait for the render thread in it.
+        frames.append(Span{m_start, ms, threadCpuMs() - cpu0, QByteArray::number(m_polishMs > 0 ? ms - m_polishMs : 0, 'f', 2)});
         m_inside = false;
         return true;
     }
@@ -380,7 +385,7 @@ void printStall(const char *label, const StallWatch::Stall &s, const QList<Traci
     }
     for (const Span &f : frames) {
         if (f.start < s.start + s.ms && f.start + f.wallMs > s.start)
-            std::printf("    frame %.2f ms (CPU %.2f, polish %s ms)\n", f.wallMs, f.cpuMs, f.what.constData());
+            std::printf("    frame %.2f ms (CPU %.2f, polish and synchronisation %s ms)\n", f.wallMs, f.cpuMs, f.what.constData());
     }
     QByteArray most;
     std::pair<int, double> mostGroup{0, 0};
@@ -397,7 +402,7 @@ void printStall(const char *label, const StallWatch::Stall &s, const QList<Traci
 
 void printPhase(const char *label, const Phase &p)
 {
-    std::printf("%s: %d frames, longest frame %.2f ms (GUI-thread CPU %.2f, polish %s ms), frames over 16 ms %d; "
+    std::printf("%s: %d frames, longest frame %.2f ms (GUI-thread CPU %.2f, polish and synchronisation %s ms), frames over 16 ms %d; "
                 "costliest frame %.2f ms of GUI-thread CPU, frames over 16 ms of CPU %d",
                 label, p.frames, p.longestFrame.wallMs, p.longestFrame.cpuMs, p.longestFrame.what.constData(), p.over16,
                 p.costliestFrame.cpuMs, p.cpuOver16);
@@ -470,7 +475,7 @@ int main(int argc, char **argv)
 
     FrameClock clock;
     ui.window()->installEventFilter(&clock);
-    QObject::connect(ui.window(), &QQuickWindow::afterAnimating, [&] { clock.polished(); });
+    QObject::connect(ui.window(), &QQuickWindow::afterAnimating, [&] { clock.animated(); });
     RenderClock renderClock(ui.window());
     StallWatch watch;
 
