@@ -328,6 +328,60 @@ private slots:
         QCOMPARE(pieces->property("renderCount").toInt(), before + 1);
     }
 
+    // Only the pieces near the window are drawn; the others keep their place and height, and a
+    // piece scrolled into view is drawn.
+    void farPiecesAreHiddenUntilScrolledIn()
+    {
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Orvella
+            Window {
+                width: 420; height: 300; visible: true
+                property alias flick: flick
+                property alias pieces: pieces
+                Flickable {
+                    id: flick
+                    anchors.fill: parent
+                    contentHeight: pieces.height
+                    MarkdownView { id: pieces; width: 400 }
+                }
+            })", QUrl("qrc:/markdown_view_culling.qml"));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *flick = root->property("flick").value<QQuickItem *>();
+        auto *pieces = root->property("pieces").value<QQuickItem *>();
+        pieces->setProperty("markdown", QString::fromUtf8(kMixedAnswer).repeated(12));
+        const int count = pieces->property("chunkCount").toInt();
+        QTRY_VERIFY(pieces->property("renderCount").toInt() >= count);
+        QList<QQuickItem *> chunks;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("markdownChunk"))
+                chunks << i;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(pieces);
+        QCOMPARE(chunks.size(), count);
+        std::sort(chunks.begin(), chunks.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QVERIFY(window->height() * 3 < pieces->height());
+        QTRY_VERIFY(!chunks.last()->isVisible());
+        QVERIFY(chunks.first()->isVisible());
+        // Stacked without gaps, hidden or not.
+        for (qsizetype i = 1; i < chunks.size(); ++i)
+            QCOMPARE(chunks.at(i)->y(), chunks.at(i - 1)->y() + chunks.at(i - 1)->height());
+        QCOMPARE(pieces->height(), chunks.last()->y() + chunks.last()->height());
+
+        flick->setProperty("contentY", pieces->height() - window->height());
+        QTRY_VERIFY(chunks.last()->isVisible());
+        QVERIFY(!chunks.first()->isVisible());
+    }
+
     void oneLayoutPerTurnAndQuoteBars()
     {
         QQmlEngine engine;

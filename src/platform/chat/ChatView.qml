@@ -102,9 +102,11 @@ Item {
                         x: 16
                         width: row.width - 32
                         sourceComponent: view.bubble // qmllint disable unqualified
+                        // isUser first: a bubble builds its content for its kind once it has
+                        // its message.
                         onLoaded: {
-                            item.message = Qt.binding(() => row.model)
                             item.isUser = Qt.binding(() => row.model.authorId === view.currentUserId)
+                            item.message = Qt.binding(() => row.model)
                         }
                     }
                 }

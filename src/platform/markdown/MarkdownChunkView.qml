@@ -15,6 +15,8 @@ TextEdit {
     readonly property alias renderCount: doc.renderCount
     readonly property alias leadingMargin: doc.leadingMargin
     readonly property alias trailingMargin: doc.trailingMargin
+    // Within half a window's height of the window; the view draws only such pieces.
+    readonly property alias inWindow: doc.inWindow
     signal linkTapped(string link)
     signal rendered()
 

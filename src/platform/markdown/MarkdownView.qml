@@ -22,19 +22,31 @@ Item {
     readonly property alias chunkCount: chunks.count
     signal linkTapped(string link)
 
-    implicitHeight: column.height
+    implicitHeight: column.last ? column.last.y + column.last.height : 0
 
     MarkdownChunkModel {
         id: chunks
     }
 
-    Column {
+    // Each piece sits below the one before, drawn or not: the pieces far outside the window are
+    // hidden, so the scene graph keeps only what can be seen.
+    Item {
         id: column
         width: view.width
+        height: view.implicitHeight
+        // The last piece, found again whenever pieces come or go (a piece may be made after the
+        // count has changed).
+        property MarkdownChunkView last: null
+        function findLast() {
+            last = pieces.count > 0 ? pieces.itemAt(pieces.count - 1) as MarkdownChunkView : null
+        }
 
         Repeater {
             id: pieces
             model: chunks
+            onCountChanged: column.findLast()
+            onItemAdded: column.findLast()
+            onItemRemoved: column.findLast()
             // The delegate reads the view's ids, which qmllint 6.4 takes for unqualified names.
             // qmllint disable unqualified
             delegate: MarkdownChunkView {
@@ -43,6 +55,8 @@ Item {
                 required property int index
                 readonly property MarkdownChunkView previous: index > 0 ? pieces.itemAt(index - 1) as MarkdownChunkView : null
                 width: column.width
+                y: piece.previous ? piece.previous.y + piece.previous.height : 0
+                visible: piece.inWindow
                 markdown: piece.model.markdown
                 // Between two pieces the larger of their facing margins, as between two blocks.
                 topPadding: piece.previous ? Math.max(piece.leadingMargin, piece.previous.trailingMargin) : 0

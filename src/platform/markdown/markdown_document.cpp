@@ -97,6 +97,8 @@ void MarkdownDocument::itemChange(ItemChange change, const ItemChangeData &value
             connect(m_window, &QQuickWindow::afterAnimating, this, &MarkdownDocument::frameDone);
             if (m_dirty)
                 polish();
+        } else {
+            assignNotify(this, m_inWindow, true, &MarkdownDocument::inWindowChanged);
         }
     }
     QQuickItem::itemChange(change, value);
@@ -105,6 +107,7 @@ void MarkdownDocument::itemChange(ItemChange change, const ItemChangeData &value
 void MarkdownDocument::frameDone()
 {
     g_frameChars = 0;
+    updateInWindow();
     if (m_deferred) {
         m_deferred = false;
         polish();
@@ -124,6 +127,19 @@ void MarkdownDocument::updatePolish()
     }
     g_frameChars += chars;
     renderNow();
+}
+
+void MarkdownDocument::updateInWindow()
+{
+    const QQuickItem *shown = parentItem();
+    if (!shown || !m_window)
+        return;
+    // Measured before the frame's polish and synchronisation, so an item scrolled into view is
+    // drawn in the same frame; the margin covers what moves during the polish.
+    const QRectF r = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+    const qreal margin = m_window->height() / 2;
+    assignNotify(this, m_inWindow, r.bottom() >= -margin && r.top() <= m_window->height() + margin,
+                 &MarkdownDocument::inWindowChanged);
 }
 
 bool MarkdownDocument::isWebImage(const QString &source)

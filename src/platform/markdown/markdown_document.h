@@ -22,6 +22,10 @@ namespace orv {
 // kFrameChars characters of Markdown in one frame (at least one document per frame); what is
 // left waits for the next frame. Outside a window it is laid out on the next turn of the
 // event loop.
+// Placed inside the item that shows the document, it tells on every frame whether that item
+// lies within half a window's height of the window (inWindow): a view of many documents draws
+// only those, since the scene graph otherwise rebuilds and uploads the glyphs of every one of
+// them whenever one changes.
 class MarkdownDocument : public QQuickItem
 {
     Q_OBJECT
@@ -40,8 +44,9 @@ class MarkdownDocument : public QQuickItem
     // as one document does between two blocks.
     Q_PROPERTY(qreal leadingMargin READ leadingMargin NOTIFY leadingMarginChanged)
     Q_PROPERTY(qreal trailingMargin READ trailingMargin NOTIFY trailingMarginChanged)
+    Q_PROPERTY(bool inWindow READ inWindow NOTIFY inWindowChanged)
 public:
-    static constexpr qsizetype kFrameChars = 2400;
+    static constexpr qsizetype kFrameChars = 1200;
 
     struct Style
     {
@@ -69,6 +74,7 @@ public:
     int renderCount() const { return m_renders; }
     qreal leadingMargin() const { return m_leadingMargin; }
     qreal trailingMargin() const { return m_trailingMargin; }
+    bool inWindow() const { return m_inWindow; }
 
     // Lays the Markdown into doc with the style; what the view does on every change.
     static void render(QTextDocument *doc, const QString &markdown, const Style &style);
@@ -88,6 +94,7 @@ signals:
     void quoteBarsChanged();
     void leadingMarginChanged();
     void trailingMarginChanged();
+    void inWindowChanged();
     void rendered();
 
 protected:
@@ -98,6 +105,7 @@ private:
     void schedule();
     void frameDone();
     void updateQuoteBars();
+    void updateInWindow();
     QTextDocument *document() const;
 
     QPointer<QQuickTextDocument> m_target;
@@ -107,6 +115,7 @@ private:
     QPointer<QQuickWindow> m_window;
     qreal m_leadingMargin = 0;
     qreal m_trailingMargin = 0;
+    bool m_inWindow = true;
     bool m_dirty = false;
     bool m_deferred = false;
     bool m_scheduled = false;

@@ -20,91 +20,114 @@ Item {
     readonly property string thinking: message ? message.thinkingProcess : ""
     readonly property var references: message ? message.references : ({})
 
-    implicitHeight: isUser ? userBox.height : answer.implicitHeight
+    // A bubble makes only the parts of its own kind, once it has its message (the list sets
+    // isUser first), so a question does not make an answer's tile, text and button unseen.
+    readonly property bool ready: message !== undefined && message !== null
+
+    implicitHeight: isUser ? userLoader.height : answerLoader.height
     height: implicitHeight
 
-    Rectangle {
-        id: userBox
-        objectName: "userBubble"
-        visible: bubble.isUser
+    Loader {
+        id: userLoader
+        active: bubble.ready && bubble.isUser
         anchors.right: parent.right
-        width: Math.min(userText.implicitWidth, Math.min(bubble.windowWidth * 0.7, bubble.width) - 28) + 28
-        height: userText.implicitHeight + 20
-        radius: 16
-        color: AppTheme.primary
-        Label {
-            id: userText
-            x: 14
-            y: 10
-            width: parent.width - 28
-            text: bubble.isUser ? bubble.text : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 15
-            color: "white"
+        // The parts read the bubble's id, which qmllint 6.4 takes for unqualified names.
+        // qmllint disable unqualified
+        sourceComponent: Rectangle {
+            objectName: "userBubble"
+            width: Math.min(userText.implicitWidth, Math.min(bubble.windowWidth * 0.7, bubble.width) - 28) + 28
+            height: userText.implicitHeight + 20
+            radius: 16
+            color: AppTheme.primary
+            Label {
+                id: userText
+                x: 14
+                y: 10
+                width: parent.width - 28
+                text: bubble.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                color: "white"
+            }
         }
+        // qmllint enable unqualified
     }
 
-    ColumnLayout {
-        id: answer
-        objectName: "answerBlock"
-        visible: !bubble.isUser
+    Loader {
+        id: answerLoader
+        active: bubble.ready && !bubble.isUser
         width: parent.width
-        spacing: 6
+        // qmllint disable unqualified
+        sourceComponent: ColumnLayout {
+            objectName: "answerBlock"
+            spacing: 6
 
-        ThinkingTile {
-            objectName: "thinkingTile"
-            visible: !bubble.isUser && bubble.thinking !== ""
-            Layout.fillWidth: true
-            thinking: bubble.thinking
-            streaming: bubble.streaming
-        }
-        Rectangle {
-            visible: !bubble.isUser && bubble.thinking !== ""
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: AppTheme.outlineVariant
-        }
-        MarkdownView {
-            objectName: "answerText"
-            Layout.fillWidth: true
-            markdown: bubble.isUser || !bubble.pageState ? "" : bubble.pageState.convertReferencesToLinks(bubble.text, bubble.references)
-            color: AppTheme.onSurface
-            linkColor: AppTheme.primary
-            quoteColor: AppTheme.onSurfaceVariant
-            quoteBarColor: AppTheme.outline
-            codeBackground: AppTheme.surfaceContainerHigh
-            ruleColor: AppTheme.outlineVariant
-            selectionColor: AppTheme.primaryContainer
-            selectedTextColor: AppTheme.onPrimaryContainer
-            onLinkTapped: link => {
-                if (bubble.pageState)
-                    bubble.pageState.openLink(link, bubble.references)
+            Loader {
+                active: bubble.thinking !== ""
+                visible: active
+                Layout.fillWidth: true
+                sourceComponent: ColumnLayout {
+                    spacing: 6
+                    ThinkingTile {
+                        objectName: "thinkingTile"
+                        Layout.fillWidth: true
+                        thinking: bubble.thinking
+                        streaming: bubble.streaming
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        color: AppTheme.outlineVariant
+                    }
+                }
+            }
+            MarkdownView {
+                objectName: "answerText"
+                Layout.fillWidth: true
+                markdown: bubble.pageState ? bubble.pageState.convertReferencesToLinks(bubble.text, bubble.references) : ""
+                color: AppTheme.onSurface
+                linkColor: AppTheme.primary
+                quoteColor: AppTheme.onSurfaceVariant
+                quoteBarColor: AppTheme.outline
+                codeBackground: AppTheme.surfaceContainerHigh
+                ruleColor: AppTheme.outlineVariant
+                selectionColor: AppTheme.primaryContainer
+                selectedTextColor: AppTheme.onPrimaryContainer
+                onLinkTapped: link => {
+                    if (bubble.pageState)
+                        bubble.pageState.openLink(link, bubble.references)
+                }
+            }
+            // Made once the answer is finished: nothing to copy while it streams.
+            Loader {
+                active: !bubble.streaming
+                visible: active
+                sourceComponent: Button {
+                    objectName: "copyAnswer"
+                    flat: true
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 4
+                    bottomPadding: 4
+                    implicitHeight: 30
+                    background: Rectangle {
+                        radius: 6
+                        color: "transparent"
+                        border.color: AppTheme.outlineVariant
+                    }
+                    contentItem: RowLayout {
+                        spacing: 4
+                        AppIcon { name: "content_copy"; size: 14; color: AppTheme.onSurfaceVariant }
+                        Label { text: S.Copy; font.pixelSize: 12; color: AppTheme.onSurfaceVariant }
+                    }
+                    onClicked: {
+                        if (bubble.pageState)
+                            bubble.pageState.copyToClipboard(bubble.text)
+                    }
+                }
             }
         }
-        Button {
-            objectName: "copyAnswer"
-            visible: !bubble.isUser && !bubble.streaming
-            flat: true
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 4
-            bottomPadding: 4
-            implicitHeight: 30
-            background: Rectangle {
-                radius: 6
-                color: "transparent"
-                border.color: AppTheme.outlineVariant
-            }
-            contentItem: RowLayout {
-                spacing: 4
-                AppIcon { name: "content_copy"; size: 14; color: AppTheme.onSurfaceVariant }
-                Label { text: S.Copy; font.pixelSize: 12; color: AppTheme.onSurfaceVariant }
-            }
-            onClicked: {
-                if (bubble.pageState)
-                    bubble.pageState.copyToClipboard(bubble.text)
-            }
-        }
+        // qmllint enable unqualified
     }
 }
