@@ -157,6 +157,40 @@ private slots:
         QVERIFY(doc->findBlock(fragment(*doc, QStringLiteral("one")).position()).textList());
     }
 
+    // Whatever stands before a table, each cell is one block on the cell's own margins, and the
+    // header row is bold: after a quote or a code block Qt's reader splits the first cell.
+    void tableCellsStandLevel_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("paragraph") << QStringLiteral("Words.\n\n");
+        QTest::newRow("quote") << QStringLiteral("> quoted\n\n");
+        QTest::newRow("code") << QStringLiteral("```\ncode\n```\n\n");
+    }
+
+    void tableCellsStandLevel()
+    {
+        QFETCH(QString, before);
+        std::unique_ptr<QTextDocument> doc(
+            rendered(before + QString::fromUtf8("| 项目 | 说明 |\n|---|---|\n| 甲 | 示例 |\n")));
+        QTextTable *table = nullptr;
+        for (QTextFrame *f : doc->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable *>(f);
+        QVERIFY(table);
+        const QStringList texts{QString::fromUtf8("项目"), QString::fromUtf8("说明"), QString::fromUtf8("甲"),
+                                QString::fromUtf8("示例")};
+        for (int i = 0; i < 4; ++i) {
+            const QTextTableCell cell = table->cellAt(i / 2, i % 2);
+            const QTextBlock block = cell.firstCursorPosition().block();
+            QCOMPARE(block.text(), texts.at(i));
+            QVERIFY2(block.next().position() > cell.lastPosition(), "one block per cell");
+            QCOMPARE(block.blockFormat().topMargin(), 0.0);
+            QCOMPARE(block.blockFormat().bottomMargin(), 0.0);
+            QCOMPARE(block.begin().fragment().charFormat().fontWeight(), i < 2 ? int(QFont::Bold) : int(QFont::Normal));
+            QCOMPARE(block.begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize), 15);
+        }
+    }
+
     void rawHtmlShowsAsText()
     {
         std::unique_ptr<QTextDocument> doc(rendered(QStringLiteral("a <b>bold</b> <img src=\"file:///etc/hosts\">\n\n<div>block</div>\n")));

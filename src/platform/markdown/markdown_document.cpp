@@ -60,10 +60,41 @@ void dropLocalImages(QTextDocument *doc)
     }
 }
 
+// Qt 6.4's Markdown reader opens the first cell of a table that follows a quote or a code block
+// with an empty block and puts the cell's text into a second one, which takes a paragraph's
+// margins instead of the header's weight: that cell's text stands a line below its neighbours.
+// The empty block goes, and its weight passes to the text.
+void mendSplitCells(QTextTable *table)
+{
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int col = 0; col < table->columns(); ++col) {
+            const QTextTableCell cell = table->cellAt(row, col);
+            const QTextBlock first = cell.firstCursorPosition().block();
+            const QTextBlock next = first.next();
+            if (!first.text().isEmpty() || !next.isValid() || next.position() > cell.lastPosition())
+                continue;
+            const QTextCharFormat empty = first.charFormat();
+            if (empty.hasProperty(QTextFormat::FontWeight)) {
+                QTextCharFormat weight;
+                weight.setFontWeight(empty.fontWeight());
+                QTextCursor text(next);
+                text.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                text.mergeCharFormat(weight);
+            }
+            // The joined block would keep the text block's paragraph margins: it takes the cell's.
+            const QTextBlockFormat cellFormat = first.blockFormat();
+            QTextCursor gap(first);
+            gap.deleteChar();
+            gap.setBlockFormat(cellFormat);
+        }
+    }
+}
+
 void styleTables(QTextFrame *frame, const MarkdownDocument::Style &style)
 {
     for (QTextFrame *child : frame->childFrames()) {
         if (auto *table = qobject_cast<QTextTable *>(child)) {
+            mendSplitCells(table);
             QTextTableFormat f = table->format();
             f.setBorder(1);
             f.setBorderBrush(style.rule);
