@@ -65,10 +65,15 @@ Page {
         onButtonClicked: (index) => libraryModel.remove(index)
     }
 
-    MiniPlayer {
+    // Incubated over the frames after the page's first: the rows are what the opening frame has
+    // to show, and the card over their foot (its slider, buttons and cover) need not hold it up.
+    Loader {
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        openOnTap: true
-        heroTag: page.heroTag
+        asynchronous: true
+        sourceComponent: MiniPlayer {
+            openOnTap: true
+            heroTag: page.heroTag // qmllint disable unqualified
+        }
     }
 }

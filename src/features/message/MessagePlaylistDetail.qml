@@ -55,10 +55,15 @@ Page {
         onButtonClicked: (index) => detailModel.remove(index)
     }
 
-    MiniPlayer {
+    // Incubated over the frames after the page's first: the rows are what the opening frame has
+    // to show, and the card over their foot (its slider, buttons and cover) need not hold it up.
+    Loader {
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        openOnTap: true
-        heroTag: "playlist_detail"
+        asynchronous: true
+        sourceComponent: MiniPlayer {
+            openOnTap: true
+            heroTag: "playlist_detail"
+        }
     }
 }
