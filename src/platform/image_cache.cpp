@@ -1,6 +1,7 @@
 #include "platform/image_cache.h"
 
 #include "platform/caching_network_access_manager.h"
+#include "platform/rounded_image_provider.h"
 
 #include <QDir>
 #include <QNetworkDiskCache>
@@ -43,8 +44,12 @@ void prefetch(const QUrl &url)
 
 } // namespace imageCache
 
-ImageCache *ImageCache::create(QQmlEngine *, QJSEngine *)
+ImageCache *ImageCache::create(QQmlEngine *engine, QJSEngine *)
 {
+    // A rounded cover's address is asked of this object first, so the provider of those covers
+    // is in this engine before any view loads one.
+    if (engine && !engine->imageProvider(QLatin1String(RoundedImageProvider::name)))
+        engine->addImageProvider(QLatin1String(RoundedImageProvider::name), new RoundedImageProvider);
     return new ImageCache(); // QML owns this stateless object
 }
 
@@ -57,6 +62,11 @@ QUrl ImageCache::coverSource(const QString &url)
 {
     const QUrl u(url);
     return imageCache::isFetchable(u) ? u : placeholder();
+}
+
+QUrl ImageCache::rounded(const QUrl &source, qreal radiusPx) const
+{
+    return RoundedImageProvider::address(source, radiusPx);
 }
 
 } // namespace orv

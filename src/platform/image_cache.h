@@ -33,6 +33,15 @@ public:
     static ImageCache *create(QQmlEngine *, QJSEngine *);
     static QUrl placeholder();
     Q_INVOKABLE static QUrl coverSource(const QString &url);
+    // The picture at source cut to fill the Image that shows it (its sourceSize) and clipped to
+    // that corner radius in the asked pixels; made off the GUI thread.
+    // Not static, so that using it makes the engine create this singleton, which installs the
+    // provider.
+    Q_INVOKABLE QUrl rounded(const QUrl &source, qreal radiusPx) const;
+
+private:
+    // Made by create() only: with a public default constructor the engine would use that instead.
+    ImageCache() = default;
 };
 
 } // namespace orv

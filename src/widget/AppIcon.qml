@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Orvella
 
-// A Material icon by its ligature name ("arrow_back", "queue_music").
-Label {
+// A Material icon by its ligature name ("arrow_back", "queue_music"). A plain Text: a Label
+// would also resolve the style's attached palette and fonts for each icon, which every button
+// of every row of a list pays for on the frame that shows it, and an icon uses none of them.
+Text {
     property string name
     property int size: 24
     text: name

@@ -74,12 +74,15 @@ Row {
             objectName: "playPauseBox"
             width: root.playBoxSize // qmllint disable unqualified
             height: root.playBoxSize // qmllint disable unqualified
-            BusyIndicator {
-                objectName: "playBusy"
+            // Made only while busy: every page with the mini player would build it hidden.
+            Loader {
                 anchors.fill: parent
-                running: logic.busy // qmllint disable unqualified
-                visible: logic.busy // qmllint disable unqualified
-                padding: 0
+                active: logic.busy // qmllint disable unqualified
+                sourceComponent: BusyIndicator {
+                    objectName: "playBusy"
+                    running: true
+                    padding: 0
+                }
             }
             RoundButton {
                 objectName: "playPauseButton"

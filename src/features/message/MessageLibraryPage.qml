@@ -29,16 +29,25 @@ Page {
         ToolButton {
             id: menuButton
             objectName: "libraryMenuButton"
+            // Made on the first tap: a menu is a popup with its own list and items, which the
+            // page's opening frame would otherwise build for nothing.
+            property Menu menu: null
             contentItem: AppIcon { name: page.menuIcon }
-            onClicked: cleanMenu.open()
-            Menu {
-                id: cleanMenu
-                objectName: "libraryMenu"
-                y: menuButton.height
-                MenuItem {
-                    objectName: "libraryClean"
-                    text: page.cleanText
-                    onTriggered: libraryModel.clean()
+            onClicked: {
+                if (!menuButton.menu)
+                    menuButton.menu = cleanMenuComponent.createObject(menuButton)
+                menuButton.menu.open()
+            }
+            Component {
+                id: cleanMenuComponent
+                Menu {
+                    objectName: "libraryMenu"
+                    y: menuButton.height // qmllint disable unqualified
+                    MenuItem {
+                        objectName: "libraryClean"
+                        text: page.cleanText // qmllint disable unqualified
+                        onTriggered: libraryModel.clean() // qmllint disable unqualified
+                    }
                 }
             }
         }
@@ -56,10 +65,15 @@ Page {
         onButtonClicked: (index) => libraryModel.remove(index)
     }
 
-    MiniPlayer {
+    // Incubated over the frames after the page's first: the rows are what the opening frame has
+    // to show, and the card over their foot (its slider, buttons and cover) need not hold it up.
+    Loader {
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        openOnTap: true
-        heroTag: page.heroTag
+        asynchronous: true
+        sourceComponent: MiniPlayer {
+            openOnTap: true
+            heroTag: page.heroTag // qmllint disable unqualified
+        }
     }
 }

@@ -21,16 +21,25 @@ Page {
         ToolButton {
             id: menuButton
             objectName: "playlistMenuButton"
+            // Made on the first tap: a menu is a popup with its own list and items, which the
+            // page's opening frame would otherwise build for nothing.
+            property Menu menu: null
             contentItem: AppIcon { name: "more_horiz" }
-            onClicked: cleanMenu.open()
-            Menu {
-                id: cleanMenu
-                objectName: "playlistMenu"
-                y: menuButton.height
-                MenuItem {
-                    objectName: "playlistClean"
-                    text: S.CList
-                    onTriggered: detailModel.clean()
+            onClicked: {
+                if (!menuButton.menu)
+                    menuButton.menu = cleanMenuComponent.createObject(menuButton)
+                menuButton.menu.open()
+            }
+            Component {
+                id: cleanMenuComponent
+                Menu {
+                    objectName: "playlistMenu"
+                    y: menuButton.height // qmllint disable unqualified
+                    MenuItem {
+                        objectName: "playlistClean"
+                        text: S.CList
+                        onTriggered: detailModel.clean() // qmllint disable unqualified
+                    }
                 }
             }
         }
@@ -46,10 +55,15 @@ Page {
         onButtonClicked: (index) => detailModel.remove(index)
     }
 
-    MiniPlayer {
+    // Incubated over the frames after the page's first: the rows are what the opening frame has
+    // to show, and the card over their foot (its slider, buttons and cover) need not hold it up.
+    Loader {
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        openOnTap: true
-        heroTag: "playlist_detail"
+        asynchronous: true
+        sourceComponent: MiniPlayer {
+            openOnTap: true
+            heroTag: "playlist_detail"
+        }
     }
 }

@@ -65,21 +65,26 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            // Plain Texts in the window's text family: a Label would also make the style's
+            // attached object and resolve its palette and fonts, for each of the two lines of
+            // every row a list page builds on its opening frame.
+            Text {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 text: row.titleText
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                font.family: AppTheme.textFamily
                 font.pixelSize: 16
                 color: AppTheme.onSurface
             }
-            Label {
+            Text {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
                 text: row.subtitleText
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                font.family: AppTheme.textFamily
                 font.pixelSize: 15 * 0.9
                 font.weight: Font.Medium
                 color: AppTheme.onSurfaceVariant
