@@ -26,30 +26,13 @@ Page {
         centerTitle: true
         showBack: true
         onBackClicked: Router.pop()
-        ToolButton {
-            id: menuButton
+        LazyMenuButton {
             objectName: "libraryMenuButton"
-            // Made on the first tap: a menu is a popup with its own list and items, which the
-            // page's opening frame would otherwise build for nothing.
-            property Menu menu: null
-            contentItem: AppIcon { name: page.menuIcon }
-            onClicked: {
-                if (!menuButton.menu)
-                    menuButton.menu = cleanMenuComponent.createObject(menuButton)
-                menuButton.menu.open()
-            }
-            Component {
-                id: cleanMenuComponent
-                Menu {
-                    objectName: "libraryMenu"
-                    y: menuButton.height // qmllint disable unqualified
-                    MenuItem {
-                        objectName: "libraryClean"
-                        text: page.cleanText // qmllint disable unqualified
-                        onTriggered: libraryModel.clean() // qmllint disable unqualified
-                    }
-                }
-            }
+            iconName: page.menuIcon
+            menuName: "libraryMenu"
+            actionName: "libraryClean"
+            actionText: page.cleanText
+            onActionTriggered: libraryModel.clean()
         }
     }
 

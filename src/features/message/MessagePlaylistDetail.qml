@@ -18,30 +18,12 @@ Page {
         centerTitle: true
         showBack: true
         onBackClicked: Router.pop()
-        ToolButton {
-            id: menuButton
+        LazyMenuButton {
             objectName: "playlistMenuButton"
-            // Made on the first tap: a menu is a popup with its own list and items, which the
-            // page's opening frame would otherwise build for nothing.
-            property Menu menu: null
-            contentItem: AppIcon { name: "more_horiz" }
-            onClicked: {
-                if (!menuButton.menu)
-                    menuButton.menu = cleanMenuComponent.createObject(menuButton)
-                menuButton.menu.open()
-            }
-            Component {
-                id: cleanMenuComponent
-                Menu {
-                    objectName: "playlistMenu"
-                    y: menuButton.height // qmllint disable unqualified
-                    MenuItem {
-                        objectName: "playlistClean"
-                        text: S.CList
-                        onTriggered: detailModel.clean() // qmllint disable unqualified
-                    }
-                }
-            }
+            menuName: "playlistMenu"
+            actionName: "playlistClean"
+            actionText: S.CList
+            onActionTriggered: detailModel.clean()
         }
     }
 

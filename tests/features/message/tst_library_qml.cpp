@@ -153,6 +153,21 @@ private slots:
         QVERIFY(!m_ui->item("playlistDelete0")->isVisible());
     }
 
+    // The playlist's own menu, made on its first tap, clears it.
+    void playlistClearsFromItsMenu()
+    {
+        QVERIFY(m_ui->open("/PlayList"));
+        QTRY_VERIFY(m_ui->item("playlistRow0"));
+        QVERIFY(m_ui->click("playlistRow0"));
+        QVERIFY(m_ui->settle());
+        QTRY_COMPARE(m_ui->countOf("playlistDetailList"), 2);
+        QVERIFY(!m_ui->item("playlistClean"));
+        QVERIFY(m_ui->click("playlistMenuButton"));
+        QTRY_VERIFY(m_ui->item("playlistClean"));
+        QVERIFY(m_ui->click("playlistClean"));
+        QTRY_COMPARE(m_ui->countOf("playlistDetailList"), 0);
+    }
+
     void hymnTabsAndAlbumDetail()
     {
         QVERIFY(m_ui->open("/Hymn"));
