@@ -4,11 +4,12 @@
 // the same rows in the same order from the same file (process start included, and the shell's
 // own time by its .timer). Also the longest stall of the GUI thread while a page opens (a 1 ms
 // timer), and the memory of the open list against the rows' own size in the database plus the
-// same page open on an empty list: as the allocator counts it (what the open list holds) and as
-// resident size (which also holds what the allocator keeps of freed memory, and on the first list
-// the run's one-time growth). The first open with rows of each list is reported on its own: it
-// also pays the run's one-time costs, which the first list measured would carry. Running it with
-// rows=20 gives the shown rows' own items, which any length of list holds.
+// same page open on an empty list (once the run's one-time costs are paid: the row delegate's
+// first creation, its fonts and glyphs): as the allocator counts it (what the open list holds)
+// and as resident size (which also holds what the allocator keeps of freed memory). That memory
+// is split into what the page holds with a screenful of rows (the shown rows' own items, which
+// any length of list holds) and what the rows beyond them hold. The first open with rows of each
+// list is reported on its own: it also pays the run's one-time costs.
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_open [rows=5000] [rounds=5]
 #include <QElapsedTimer>
@@ -237,21 +238,25 @@ int main(int argc, char **argv)
         const qint64 emptyHeap = heapInUse();
         closePage();
 
-        {
+        const auto storeRows = [&] {
             QList<QVariantMap> rows;
             rows.reserve(count);
             for (int i = 1; i <= count; ++i)
                 rows.append(makeRow(i));
             test::runSync(sql.insertBatch(p.table, rows));
-        }
+        };
+        storeRows();
         auto db = test::runSync(SqlManager::createDatabase());
-        const SqlRows size = test::runSync(db->query(
-            QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
-                           " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
-                           " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
-                           " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
-                .arg(p.table)));
-        const qint64 rowBytes = size.value(0).value(QStringLiteral("n")).toLongLong();
+        const auto columnText = [&] {
+            const SqlRows size = test::runSync(db->query(
+                QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
+                               " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
+                               " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
+                               " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
+                    .arg(p.table)));
+            return size.value(0).value(QStringLiteral("n")).toLongLong();
+        };
+        const qint64 rowBytes = columnText();
 
         // The first open with rows also pays what is done once per run (the row delegate's
         // first creation, its fonts and glyphs): reported on its own, not in the medians.
@@ -260,9 +265,18 @@ int main(int argc, char **argv)
         test::spin(200);
         closePage();
 
+        // The empty page again, now that the run's one-time costs are paid: what the open list
+        // itself holds is measured above this one. The rows go back under the same ids.
+        test::runSync(sql.deleteAll(p.table));
+        openOnce(p, 0, false);
+        test::spin(200);
+        const qint64 warmEmptyHeap = heapInUse();
+        closePage();
+        storeRows();
+
         std::vector<double> open, stalls, works, loaded, rowsFrame;
         qint64 openPage = 0;
-        std::vector<double> heapAbove;
+        std::vector<double> heapAbove, heapAboveCold;
         for (int r = 0; r < rounds; ++r) {
             open.push_back(openOnce(p, count, true));
             stalls.push_back(longestStall / 1e6);
@@ -271,7 +285,9 @@ int main(int argc, char **argv)
             rowsFrame.push_back(rowsFrameMs);
             test::spin(200);
             openPage = std::max(openPage, residentBytes());
-            heapAbove.push_back(double(heapInUse() - emptyHeap));
+            const qint64 heap = heapInUse();
+            heapAbove.push_back(double(heap - warmEmptyHeap));
+            heapAboveCold.push_back(double(heap - emptyHeap));
             closePage();
         }
 
@@ -292,6 +308,20 @@ int main(int argc, char **argv)
                 script += p.shellSql + QLatin1Char('\n');
             shellOwn = bench::shellTimerRuns(SqlManager::getDatabasePath(), script);
         }
+        // The same page with a screenful of rows: what any length of list holds for its shown rows'
+        // own items. What the long list holds beyond it is its rows.
+        constexpr int kScreenful = 20;
+        test::runSync(db->query(QStringLiteral("DELETE FROM %1 WHERE id > %2").arg(p.table).arg(kScreenful)));
+        const qint64 screenfulBytes = columnText();
+        std::vector<double> screenfulHeap;
+        for (int r = 0; r < rounds; ++r) {
+            openOnce(p, kScreenful, false);
+            test::spin(200);
+            screenfulHeap.push_back(double(heapInUse() - warmEmptyHeap));
+            closePage();
+        }
+        const double beyondScreenful = median(heapAbove) - median(screenfulHeap);
+
         const double listMb = (openPage - emptyPage) / 1048576.0;
         out << p.location << ", " << count << " rows (" << rowBytes / 1048576.0 << " MB of column text in the database):\n";
         out << "  tap to first frame with rows and mark: median " << median(open) << " ms, max "
@@ -317,7 +347,11 @@ int main(int argc, char **argv)
             << " ms\n";
         out << "  memory the open list holds above the empty page (allocated, not freed): median "
             << median(heapAbove) / 1048576.0 << " MB (" << median(heapAbove) / double(std::max<qint64>(1, rowBytes))
-            << "x the rows' size)\n";
+            << "x the rows' size); above the page empty before the run's first list: "
+            << median(heapAboveCold) / 1048576.0 << " MB\n";
+        out << "  of which the page with " << kScreenful << " rows holds " << median(screenfulHeap) / 1048576.0
+            << " MB; the rows beyond them " << beyondScreenful / 1048576.0 << " MB, "
+            << beyondScreenful / double(std::max<qint64>(1, rowBytes - screenfulBytes)) << "x their size\n";
         out << "  resident memory of the open list above the empty page: " << listMb << " MB ("
             << double(openPage - emptyPage) / double(std::max<qint64>(1, rowBytes)) << "x the rows' size)\n";
         test::runSync(hub.stop());

@@ -63,7 +63,7 @@ bool CatalogFixture::startedFrom(const QString &listKey) const
     });
 }
 
-QList<qint64> idsOf(const QList<CatalogRow> &rows)
+QList<qint64> idsOf(const CatalogRowList &rows)
 {
     QList<qint64> ids;
     for (const CatalogRow &r : rows)
@@ -71,7 +71,7 @@ QList<qint64> idsOf(const QList<CatalogRow> &rows)
     return ids;
 }
 
-QStringList numbersOf(const QList<CatalogRow> &rows)
+QStringList numbersOf(const CatalogRowList &rows)
 {
     QStringList out;
     for (const CatalogRow &r : rows)

@@ -9,7 +9,7 @@
 
 #include "platform/sql_connection.h"
 #include "playback_fixture.h"
-#include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_list.h"
 
 namespace orv {
 class SqlManager;
@@ -48,8 +48,8 @@ public:
     const QString audio;
 };
 
-QList<qint64> idsOf(const QList<CatalogRow> &rows);
-QStringList numbersOf(const QList<CatalogRow> &rows);
+QList<qint64> idsOf(const CatalogRowList &rows);
+QStringList numbersOf(const CatalogRowList &rows);
 // The ids of the playback queue, in order.
 QStringList queueIds(PageManager *hub);
 // Waits until the list's newest load has ended.

@@ -9,11 +9,11 @@ namespace orv {
 
 namespace {
 
-QCoro::Task<QList<CatalogRow>> readAlbum(QString album)
+QCoro::Task<CatalogRowList> readAlbum(QString album)
 {
     auto read = getIt().get<SqlManager>().queryByParams(QStringLiteral("hymns"), ItemKey::album, album);
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
@@ -34,7 +34,7 @@ void HymnAlbumDetailModel::setAlbum(const QString &album)
     if (!orv::assignNotify(this, m_album, album, &HymnAlbumDetailModel::albumChanged))
         return;
     setListKey(listKeyOf(album));
-    runLoad(readAlbum(album), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(readAlbum(album), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 QString HymnAlbumDetailModel::subtitleOf(const CatalogRow &row) const

@@ -19,15 +19,15 @@ signals:
     void ended();
 };
 
-QCoro::Task<QList<CatalogRow>> readHymns()
+QCoro::Task<CatalogRowList> readHymns()
 {
     auto read = getIt().get<SqlManager>().queryList(QStringLiteral("hymns"));
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
-QCoro::Task<QList<CatalogRow>> pullThenRead()
+QCoro::Task<CatalogRowList> pullThenRead()
 {
     auto pulled = HymnListAllModel::pullHymns();
     co_await pulled;
@@ -46,12 +46,12 @@ HymnListAllModel::HymnListAllModel(QObject *parent) : CatalogListModel(parent)
 
 void HymnListAllModel::reload()
 {
-    runLoad(readHymns(), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(readHymns(), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void HymnListAllModel::refresh()
 {
-    runLoad(pullThenRead(), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(pullThenRead(), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 QCoro::Task<> HymnListAllModel::pullHymns()

@@ -13,7 +13,7 @@ namespace {
 
 using Library = MessageLibraryModel::Library;
 
-QCoro::Task<QList<CatalogRow>> readLibrary(Library library)
+QCoro::Task<CatalogRowList> readLibrary(Library library)
 {
     // The reads of queryListState (newest first) and queryList, straight into list rows.
     const QString table = MessageLibraryModel::tableOf(library);
@@ -23,7 +23,7 @@ QCoro::Task<QList<CatalogRow>> readLibrary(Library library)
     co_return co_await read;
 }
 
-QCoro::Task<QList<CatalogRow>> removeThenRead(SqlManager *sql, Library library, QString category, QString number)
+QCoro::Task<CatalogRowList> removeThenRead(SqlManager *sql, Library library, QString category, QString number)
 {
     auto removed = sql->delByParams(MessageLibraryModel::tableOf(library), category, number);
     co_await removed;
@@ -31,7 +31,7 @@ QCoro::Task<QList<CatalogRow>> removeThenRead(SqlManager *sql, Library library, 
     co_return co_await read;
 }
 
-QCoro::Task<QList<CatalogRow>> cleanThenRead(SqlManager *sql, Library library)
+QCoro::Task<CatalogRowList> cleanThenRead(SqlManager *sql, Library library)
 {
     if (library == Library::Collect) {
         auto cleared = delAllLike();
@@ -69,7 +69,7 @@ void MessageLibraryModel::reload()
     if (m_library == Library::None)
         return;
     runLoad(readLibrary(m_library),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessageLibraryModel::remove(int index)
@@ -78,7 +78,7 @@ void MessageLibraryModel::remove(int index)
         return;
     const CatalogRow &r = rows().at(index);
     runLoad(removeThenRead(&getIt().get<SqlManager>(), m_library, r.category, r.number),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessageLibraryModel::clean()
@@ -86,7 +86,7 @@ void MessageLibraryModel::clean()
     if (m_library == Library::None)
         return;
     runLoad(cleanThenRead(&getIt().get<SqlManager>(), m_library),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 QString MessageLibraryModel::subtitleOf(const CatalogRow &row) const

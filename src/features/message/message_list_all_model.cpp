@@ -19,15 +19,15 @@ QStringList numbersOf(const SqlRows &rows)
     return out;
 }
 
-QCoro::Task<QList<CatalogRow>> readAll(SqlManager *sql, QString order)
+QCoro::Task<CatalogRowList> readAll(SqlManager *sql, QString order)
 {
     auto read = sql->queryListState(QStringLiteral("message"), order);
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
-QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, bool listened)
+QCoro::Task<CatalogRowList> readSome(SqlManager *sql, bool listened)
 {
     auto langTask = currentMessageLang();
     const QString lang = co_await langTask;
@@ -41,7 +41,7 @@ QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, bool listened)
     }
     auto read = listened ? sql->queryListParams(numbers) : sql->queryListParamsNot(numbers);
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
@@ -71,13 +71,13 @@ void MessageListAllModel::_switchMessages(const QString &value)
 
 void MessageListAllModel::_fetchMessages(const QString &order)
 {
-    runLoad(readAll(&getIt().get<SqlManager>(), order), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(readAll(&getIt().get<SqlManager>(), order), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessageListAllModel::_fetchSomeMessages(bool listened)
 {
     runLoad(readSome(&getIt().get<SqlManager>(), listened),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 } // namespace orv

@@ -11,15 +11,15 @@ namespace orv {
 
 namespace {
 
-QCoro::Task<QList<CatalogRow>> readYear(SqlManager *sql, QString year)
+QCoro::Task<CatalogRowList> readYear(SqlManager *sql, QString year)
 {
     auto read = sql->queryByParams(QStringLiteral("message"), ItemKey::album, year);
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
-QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, QString year, bool listened)
+QCoro::Task<CatalogRowList> readSome(SqlManager *sql, QString year, bool listened)
 {
     auto langTask = currentMessageLang();
     const QString lang = co_await langTask;
@@ -36,7 +36,7 @@ QCoro::Task<QList<CatalogRow>> readSome(SqlManager *sql, QString year, bool list
     }
     auto read = listened ? sql->queryYearListenList(year, numbers) : sql->queryYearNotListenList(year, numbers);
     SqlRows rows = co_await read;
-    auto converted = CatalogRow::fromSqlOffThread(std::move(rows));
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
     co_return co_await converted;
 }
 
@@ -73,13 +73,13 @@ void MessageListYearDetailModel::_switchMessages(const QString &value)
 
 void MessageListYearDetailModel::_fetchMessages()
 {
-    runLoad(readYear(&getIt().get<SqlManager>(), m_year), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(readYear(&getIt().get<SqlManager>(), m_year), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessageListYearDetailModel::_fetchSomeMessages(bool listened)
 {
     runLoad(readSome(&getIt().get<SqlManager>(), m_year, listened),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 } // namespace orv

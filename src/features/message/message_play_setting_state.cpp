@@ -129,11 +129,11 @@ QCoro::Task<> MessagePlaySettingState::_playMessages()
 {
     QPointer<MessagePlaySettingState> self(this);
     SqlManager *sql = m_sql;
-    QList<CatalogRow> rows;
+    CatalogRowList rows;
     try {
         auto read = sql->queryListState(QStringLiteral("message"));
         SqlRows read_rows = co_await read;
-        auto converted = CatalogRow::fromSqlOffThread(std::move(read_rows));
+        auto converted = CatalogRowList::fromSqlOffThread(std::move(read_rows));
         rows = co_await converted;
     } catch (...) {
         if (self)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_list.h"
 
 namespace orv {
 
@@ -42,7 +42,7 @@ public:
     QString messageLang() const { return m_lang; }
     QString progressText() const;
     bool polling() const { return m_poll.isActive(); }
-    const QList<CatalogRow> &messages() const { return m_messages; }
+    const CatalogRowList &messages() const { return m_messages; }
 
     // The route of each entry tile, in the order shown.
     static QStringList entryRoutes();
@@ -80,7 +80,7 @@ private:
     int m_listenedCount = 0;
     double m_ratio = 1.0;
     QString m_lang = QStringLiteral("zh");
-    QList<CatalogRow> m_messages;
+    CatalogRowList m_messages;
     QTimer m_poll;
     std::optional<quint32> m_seed;
     int m_lastDrawn = -1;

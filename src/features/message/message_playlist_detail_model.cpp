@@ -13,14 +13,14 @@ namespace {
 
 const QString kItems = QStringLiteral("plDetail");
 
-QCoro::Task<QList<CatalogRow>> readItems(QString name)
+QCoro::Task<CatalogRowList> readItems(QString name)
 {
     // The read of queryByParams, straight into list rows.
     auto read = readCatalogRows(CatalogSql::selectByParam(kItems, ItemKey::playlist, name));
     co_return co_await read;
 }
 
-QCoro::Task<QList<CatalogRow>> removeThenRead(QString name, QString number)
+QCoro::Task<CatalogRowList> removeThenRead(QString name, QString number)
 {
     auto removed = getIt().get<SqlManager>().delOneSong(name, number);
     co_await removed;
@@ -28,7 +28,7 @@ QCoro::Task<QList<CatalogRow>> removeThenRead(QString name, QString number)
     co_return co_await read;
 }
 
-QCoro::Task<QList<CatalogRow>> cleanThenRead(QString name)
+QCoro::Task<CatalogRowList> cleanThenRead(QString name)
 {
     auto cleared = getIt().get<SqlManager>().deleteByParams(kItems, name);
     co_await cleared;
@@ -55,7 +55,7 @@ void MessagePlaylistDetailModel::setName(const QString &name)
 
 void MessagePlaylistDetailModel::reload()
 {
-    runLoad(readItems(m_name), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(readItems(m_name), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessagePlaylistDetailModel::remove(int index)
@@ -63,12 +63,12 @@ void MessagePlaylistDetailModel::remove(int index)
     if (index < 0 || index >= rows().size())
         return;
     runLoad(removeThenRead(m_name, rows().at(index).number),
-            [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+            [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessagePlaylistDetailModel::clean()
 {
-    runLoad(cleanThenRead(m_name), [this](QList<CatalogRow> rows) { setRows(std::move(rows)); });
+    runLoad(cleanThenRead(m_name), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 QString MessagePlaylistDetailModel::subtitleOf(const CatalogRow &row) const

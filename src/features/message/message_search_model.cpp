@@ -15,7 +15,7 @@ void MessageSearchModel::setQuery(const QString &query)
 void MessageSearchModel::refresh()
 {
     const QString query = m_query;
-    runLoad(m_suggest ? m_suggest(query) : m_viewModel.getSuggest(query), [this, query](QList<CatalogRow> rows) {
+    runLoad(m_suggest ? m_suggest(query) : m_viewModel.getSuggest(query), [this, query](CatalogRowList rows) {
         setListKey(searchListKey(query));
         setRows(std::move(rows));
     });

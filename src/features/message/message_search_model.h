@@ -31,7 +31,7 @@ public:
 
     // What runs a search; the view model's getSuggest unless replaced (a test slows one query
     // down this way to see it overtaken).
-    using Suggest = std::function<QCoro::Task<QList<CatalogRow>>(QString)>;
+    using Suggest = std::function<QCoro::Task<CatalogRowList>(QString)>;
     void setSuggest(Suggest suggest) { m_suggest = std::move(suggest); }
 
 signals:

@@ -23,7 +23,7 @@ QList<CatalogRow> SearchViewModel::filter(const QList<CatalogRow> &rows, const Q
     return kept;
 }
 
-QCoro::Task<QList<CatalogRow>> SearchViewModel::getSuggest(QString query)
+QCoro::Task<CatalogRowList> SearchViewModel::getSuggest(QString query)
 {
     if (query.isEmpty())
         co_return {};
@@ -33,7 +33,7 @@ QCoro::Task<QList<CatalogRow>> SearchViewModel::getSuggest(QString query)
     // filtering the whole catalog runs off the GUI thread; typing must not stall it.
     SqlRows rows = co_await read;
     auto keep = [query](const QList<CatalogRow> &all) { return filter(all, query); };
-    auto found = CatalogRow::fromSqlOffThread(std::move(rows), keep);
+    auto found = CatalogRowList::fromSqlOffThread(std::move(rows), keep);
     co_return co_await found;
 }
 

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_list.h"
 
 namespace orv {
 
@@ -19,7 +19,7 @@ public:
     explicit SearchViewModel(SqlManager *sql = nullptr);
 
     // The found rows, newest id first. An empty query finds nothing and reads nothing.
-    QCoro::Task<QList<CatalogRow>> getSuggest(QString query);
+    QCoro::Task<CatalogRowList> getSuggest(QString query);
 
     // The rule: the lower-case form of number, a blank, title, a blank, place contains the
     // lower-case form of the query as typed (blanks neither trimmed nor collapsed).

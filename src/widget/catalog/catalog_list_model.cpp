@@ -1,7 +1,5 @@
 #include "widget/catalog/catalog_list_model.h"
 
-#include <QThreadPool>
-
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
 #include "common/item_keys.h"
@@ -30,23 +28,17 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const CatalogRow &r = m_rows.at(index.row());
+    const int row = index.row();
     switch (role) {
-    case IdRole: return r.id;
-    case CategoryRole: return r.category;
-    case NumberRole: return r.number;
-    case TitleRole: return r.title;
-    case ArtistRole: return r.artist;
-    case AlbumRole: return r.album;
-    case LicenseRole: return r.license;
-    case ArtUriRole: return r.artUri;
-    case UrlRole: return r.url;
-    case HymnPicRole: return r.hymnPic;
-    case Lyric1Role: return r.lyric1;
-    case Lyric2Role: return r.lyric2;
-    case SubtitleRole: return subtitleOf(r);
-    case MarkedRole: return m_marked.contains(index.row());
-    default: return {};
+    case IdRole: return m_rows.id(row);
+    case SubtitleRole: return subtitleOf(m_rows.at(row));
+    case MarkedRole: return m_marked.contains(row);
+    default:
+        // The text roles follow the stored order of the row's texts.
+        static_assert(Lyric2Role - CategoryRole == CatalogRowList::Lyric2 - CatalogRowList::Category);
+        if (role >= CategoryRole && role <= Lyric2Role)
+            return m_rows.text(row, CatalogRowList::Field(role - CategoryRole));
+        return {};
     }
 }
 
@@ -70,16 +62,13 @@ void CatalogListModel::setListKey(const QString &key)
         updateMarks();
 }
 
-void CatalogListModel::setRows(QList<CatalogRow> rows)
+void CatalogListModel::setRows(CatalogRowList rows)
 {
     const int before = int(m_rows.size());
     beginResetModel();
-    QList<CatalogRow> old = std::exchange(m_rows, std::move(rows));
+    m_rows = std::move(rows);
     m_marked.clear();
     endResetModel();
-    // Freeing thousands of replaced rows costs a few milliseconds: the pool does it.
-    if (old.size() > 64)
-        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
     if (before != m_rows.size())
         emit countChanged();
     updateMarks();
@@ -111,8 +100,10 @@ QVariantList CatalogListModel::playbackItems() const
 {
     QVariantList out;
     out.reserve(m_rows.size());
-    for (const CatalogRow &r : m_rows)
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const CatalogRow r = m_rows.at(i);
         out.append(r.toPlaybackItem(itemListKey(r)));
+    }
     return out;
 }
 
@@ -133,7 +124,7 @@ void CatalogListModel::addFavorite(int index)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    const CatalogRow &r = m_rows.at(index);
+    const CatalogRow r = m_rows.at(index);
     runDetached("add a favourite", [category = r.category, number = r.number]() -> QCoro::Task<> {
         auto added = addLike(category, number);
         co_await added;
@@ -144,7 +135,7 @@ void CatalogListModel::addToPlaylist(int index)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    const CatalogRow &r = m_rows.at(index);
+    const CatalogRow r = m_rows.at(index);
     // Each part is one encoded path segment, so a number or category with "/" stays whole.
     AppRouter::instance().push(buildLocation(QStringLiteral("/PlayListAdd/:num/:cat"),
                                              {{QStringLiteral("num"), r.number}, {QStringLiteral("cat"), r.category}}));

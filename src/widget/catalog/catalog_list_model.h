@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_list.h"
 #include "widget/catalog/playing_mark.h"
 #include "widget/catalog/stale_list_model.h"
 
@@ -52,7 +52,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<CatalogRow> &rows() const { return m_rows; }
+    const CatalogRowList &rows() const { return m_rows; }
     QString listKey() const { return m_listKey; }
     QString playRoute() const { return m_playRoute; }
     void setPlayRoute(const QString &route);
@@ -79,7 +79,7 @@ protected:
     void setListKey(const QString &key);
     void setMarkField(PlayingMark::Field field) { m_markField = field; }
     // Replaces the shown rows.
-    void setRows(QList<CatalogRow> rows);
+    void setRows(CatalogRowList rows);
     // The list key of one row's queue item; the list's key unless a list says otherwise.
     virtual QString itemListKey(const CatalogRow &row) const;
     // The row's second line; the number, a blank and the place unless a list says otherwise.
@@ -91,7 +91,7 @@ protected:
 
 private:
     QPointer<PageManager> m_hub;
-    QList<CatalogRow> m_rows;
+    CatalogRowList m_rows;
     QList<int> m_marked;
     QString m_listKey;
     QString m_playRoute = QStringLiteral("/play-message");

@@ -1,7 +1,6 @@
 #include "widget/catalog/catalog_row.h"
 
 #include "common/item_keys.h"
-#include "platform/off_thread.h"
 
 namespace orv {
 
@@ -43,19 +42,6 @@ QList<CatalogRow> CatalogRow::fromSql(const SqlRows &rows)
     return out;
 }
 
-QCoro::Task<QList<CatalogRow>> CatalogRow::fromSqlOffThread(
-    SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep)
-{
-    // The job takes the only reference to the read rows, so they are freed there as well.
-    auto job = [rows = std::move(rows), keep = std::move(keep)]() mutable {
-        const SqlRows read = std::exchange(rows, {});
-        QList<CatalogRow> all = fromSql(read);
-        return keep ? keep(all) : all;
-    };
-    auto converted = offThread(std::move(job));
-    co_return co_await converted;
-}
-
 QVariantMap CatalogRow::toMap() const
 {
     namespace K = ItemKey;
@@ -80,15 +66,6 @@ QVariantMap CatalogRow::toPlaybackItem(const QString &listKey) const
             {K::lyric1, encodeAddress(lyric1)},
             {K::lyric2, encodeAddress(lyric2)},
             {K::playlist, listKey}};
-}
-
-QVariantList playbackItems(const QList<CatalogRow> &rows, const QString &listKey)
-{
-    QVariantList out;
-    out.reserve(rows.size());
-    for (const CatalogRow &r : rows)
-        out.append(r.toPlaybackItem(listKey));
-    return out;
 }
 
 QString encodeAddress(const QString &text)

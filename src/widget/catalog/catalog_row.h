@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <functional>
 
 #include "platform/sqlite_db.h"
 
@@ -32,10 +29,6 @@ struct CatalogRow
 
     static CatalogRow fromSql(const SqlRow &row);
     static QList<CatalogRow> fromSql(const SqlRows &rows);
-    // fromSql off the GUI thread: a list of thousands of rows takes longer to convert (and to
-    // free) than a frame lasts. keep, when given, picks the rows to hand back, also off it.
-    static QCoro::Task<QList<CatalogRow>> fromSqlOffThread(
-        SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep = {});
 
     // The row as a plain map of its id and the eleven item columns.
     QVariantMap toMap() const;
@@ -45,9 +38,6 @@ struct CatalogRow
 
     bool operator==(const CatalogRow &) const = default;
 };
-
-// Every shown row, in the shown order, as queue items under one list key.
-QVariantList playbackItems(const QList<CatalogRow> &rows, const QString &listKey);
 
 // Percent-encodes a text for use as a full address: UTF-8 with uppercase hex digits, keeping
 // the ASCII letters, the digits and ! # $ & ' ( ) * + , - . / : ; = ? @ _ ~. A "%" is encoded

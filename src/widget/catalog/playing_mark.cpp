@@ -16,7 +16,7 @@ bool PlayingMark::rowMarked(const QVariantMap &current, const CatalogRow &row, c
     return current.value(ItemKey::id).toString() == QString::number(row.id);
 }
 
-QList<int> PlayingMark::markedRows(const QVariantMap &current, const QList<CatalogRow> &rows, const QString &listKey,
+QList<int> PlayingMark::markedRows(const QVariantMap &current, const CatalogRowList &rows, const QString &listKey,
                                    Field field)
 {
     QList<int> out;
@@ -27,9 +27,9 @@ QList<int> PlayingMark::markedRows(const QVariantMap &current, const QList<Catal
     if (field == Field::Number) {
         if (!current.contains(ItemKey::number))
             return out;
-        const QString number = current.value(ItemKey::number).toString();
+        const QByteArray number = current.value(ItemKey::number).toString().toUtf8();
         for (int i = 0; i < rows.size(); ++i)
-            if (rows.at(i).number == number)
+            if (rows.bytes(i, CatalogRowList::Number) == number)
                 out.append(i);
         return out;
     }
@@ -40,7 +40,7 @@ QList<int> PlayingMark::markedRows(const QVariantMap &current, const QList<Catal
     if (!isNumber || QString::number(value) != id)
         return out;
     for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).id == value)
+        if (rows.id(i) == value)
             out.append(i);
     return out;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "widget/catalog/catalog_row.h"
+#include "widget/catalog/catalog_row_list.h"
 
 namespace orv {
 
@@ -22,7 +22,7 @@ public:
                           Field field = Field::Id);
     // The indexes of the rows rowMarked marks, with the current item read once rather than for
     // each row (lists of thousands of rows do this on the GUI thread at every change).
-    static QList<int> markedRows(const QVariantMap &current, const QList<CatalogRow> &rows, const QString &listKey,
+    static QList<int> markedRows(const QVariantMap &current, const CatalogRowList &rows, const QString &listKey,
                                  Field field = Field::Id);
     // A row of the list of years: the current item belongs to that year and was started from
     // that year's list.

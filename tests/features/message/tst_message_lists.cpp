@@ -407,7 +407,7 @@ private slots:
                message(4, "24-0404", "2024", "Quiet Waters", "Lakeabc"),
                message(5, "24-0505", "2024", QString::fromUtf8("清晨"), QString::fromUtf8("礼堂"))});
         SearchViewModel vm;
-        const QList<CatalogRow> found = runSync(vm.getSuggest(query));
+        const CatalogRowList found = runSync(vm.getSuggest(query));
         QCOMPARE(idsOf(found), ids);
         for (const CatalogRow &r : found)
             QCOMPARE(r.hymnPic, QString());
@@ -453,7 +453,7 @@ private slots:
                message(3, "24-0303", "2024", "Beta")});
         Gate gate;
         MessageSearchModel model;
-        model.setSuggest([&gate](QString q) -> QCoro::Task<QList<CatalogRow>> {
+        model.setSuggest([&gate](QString q) -> QCoro::Task<CatalogRowList> {
             if (q == QLatin1String("A")) {
                 auto opened = qCoro(&gate, &Gate::opened);
                 co_await opened;

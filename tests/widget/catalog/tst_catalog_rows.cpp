@@ -76,7 +76,7 @@ public:
     void key(const QString &k) { setListKey(k); }
 };
 
-QList<qint64> idsOf(const QList<CatalogRow> &rows)
+QList<qint64> idsOf(const CatalogRowList &rows)
 {
     QList<qint64> ids;
     for (const CatalogRow &r : rows)
@@ -174,12 +174,40 @@ private slots:
                                         {"SELECT * FROM t WHERE artist=?", {"Speaker"}},
                                         {"SELECT title, id FROM t", {}}}) {
             const QList<CatalogRow> maps = CatalogRow::fromSql(test::runSync(db->query(sql, args)));
-            const QList<CatalogRow> direct = test::runSync(
+            const CatalogRowList direct = test::runSync(
                 db->run([sql = sql, args = args](SqlConnection &c) { return readCatalogRows(c, sql, args); }));
-            QCOMPARE(direct, maps);
+            QCOMPARE(direct.toList(), maps);
+            QVERIFY(direct == CatalogRowList(maps));
             QVERIFY(!direct.isEmpty());
         }
         test::runSync(SqliteDatabase::closeAll());
+    }
+
+    // The compact rows give back every text as it went in, whatever its length (the length
+    // before a text takes one byte up to 127 bytes, more beyond) or its script.
+    void compactRowsKeepEveryText()
+    {
+        QList<CatalogRow> rows;
+        for (const int length : {0, 1, 127, 128, 16383, 16384, 70000}) {
+            CatalogRow r = CatalogRow::fromSql(messageRow(length + 1, QString(length, QLatin1Char('n'))));
+            r.title = QString::fromUtf8("标题") + QString(length / 3, QChar(0x4e2d));
+            r.lyric2 = QString(length, QLatin1Char('z'));
+            r.hymnPic = QString();
+            rows.append(r);
+        }
+        const CatalogRowList compact(rows);
+        QCOMPARE(compact.size(), rows.size());
+        QCOMPARE(compact.toList(), rows);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(compact.id(i), rows.at(i).id);
+            QCOMPARE(compact.text(i, CatalogRowList::Title), rows.at(i).title);
+            QCOMPARE(compact.bytes(i, CatalogRowList::Lyric2), rows.at(i).lyric2.toUtf8());
+            QCOMPARE(compact.text(i, CatalogRowList::HymnPic), QString());
+        }
+        CatalogRowList copy = compact;
+        copy.append(rows.first());
+        QCOMPARE(compact.size(), rows.size()); // a copy grows on its own
+        QCOMPARE(copy.at(copy.size() - 1), rows.first());
     }
 
     void listItemsKeepTheShownOrderAndKey()
@@ -233,7 +261,7 @@ private slots:
         QCOMPARE(PlayingMark::rowMarked(current, row, listKey, PlayingMark::Field(field)), marked);
         // The whole list's marks follow the same rule, row by row.
         const CatalogRow other = CatalogRow::fromSql(messageRow(7, "71-0007"));
-        QCOMPARE(PlayingMark::markedRows(current, {other, row, other}, listKey, PlayingMark::Field(field)),
+        QCOMPARE(PlayingMark::markedRows(current, CatalogRowList({other, row, other}), listKey, PlayingMark::Field(field)),
                  marked ? QList<int>{1} : QList<int>{});
     }
 
