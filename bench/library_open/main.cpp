@@ -349,6 +349,11 @@ int main(int argc, char **argv)
             << median(heapAbove) / 1048576.0 << " MB (" << median(heapAbove) / double(std::max<qint64>(1, rowBytes))
             << "x the rows' size); above the page empty before the run's first list: "
             << median(heapAboveCold) / 1048576.0 << " MB\n";
+        // The whole heap as the open list leaves it, against the empty page's heap and the rows.
+        const double openHeap = double(warmEmptyHeap) + median(heapAbove);
+        out << "  heap in use with the open list " << openHeap / 1048576.0 << " MB, with the empty page "
+            << warmEmptyHeap / 1048576.0 << " MB: " << openHeap / double(warmEmptyHeap + rowBytes)
+            << "x the empty page plus the rows' size\n";
         out << "  of which the page with " << kScreenful << " rows holds " << median(screenfulHeap) / 1048576.0
             << " MB; the rows beyond them " << beyondScreenful / 1048576.0 << " MB, "
             << beyondScreenful / double(std::max<qint64>(1, rowBytes - screenfulBytes)) << "x their size\n";
