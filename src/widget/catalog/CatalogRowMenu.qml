@@ -2,46 +2,55 @@ import QtQuick
 import QtQuick.Controls
 import Orvella
 
-// The three-dot menu of a catalog row: add to the favourites, add to a playlist.
+// The three-dot menu of a catalog row: add to the favourites, add to a playlist. The menu is
+// made on the button's first tap: it is a popup with its own list and items, which every row a
+// list page builds would otherwise make for nothing.
 ToolButton {
     id: button
     objectName: "rowMenuButton"
     signal favorite()
     signal playListAdd()
+    property Menu menu: null
     padding: 8
     implicitWidth: 40
     implicitHeight: 40
     contentItem: AppIcon { name: "more_vert"; size: 22 }
-    onClicked: menu.open()
+    onClicked: {
+        if (!button.menu)
+            button.menu = menuComponent.createObject(button)
+        button.menu.open()
+    }
 
-    Menu {
-        id: menu
-        objectName: "rowMenu"
-        y: button.height
-        MenuItem {
-            objectName: "rowMenuFavorite"
-            height: 48
-            text: S.AMFavorites
-            icon.source: ""
-            contentItem: Row {
-                spacing: 12
-                leftPadding: 4
-                AppIcon { name: "favorite"; size: 20; anchors.verticalCenter: parent.verticalCenter }
-                Label { text: S.AMFavorites; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+    Component {
+        id: menuComponent
+        Menu {
+            objectName: "rowMenu"
+            y: button.height // qmllint disable unqualified
+            MenuItem {
+                objectName: "rowMenuFavorite"
+                height: 48
+                text: S.AMFavorites
+                icon.source: ""
+                contentItem: Row {
+                    spacing: 12
+                    leftPadding: 4
+                    AppIcon { name: "favorite"; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: S.AMFavorites; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                }
+                onTriggered: button.favorite() // qmllint disable unqualified
             }
-            onTriggered: button.favorite()
-        }
-        MenuItem {
-            objectName: "rowMenuPlaylistAdd"
-            height: 48
-            text: S.APlist
-            contentItem: Row {
-                spacing: 12
-                leftPadding: 4
-                AppIcon { name: "playlist_add"; size: 20; anchors.verticalCenter: parent.verticalCenter }
-                Label { text: S.APlist; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+            MenuItem {
+                objectName: "rowMenuPlaylistAdd"
+                height: 48
+                text: S.APlist
+                contentItem: Row {
+                    spacing: 12
+                    leftPadding: 4
+                    AppIcon { name: "playlist_add"; size: 20; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: S.APlist; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.onSurface }
+                }
+                onTriggered: button.playListAdd() // qmllint disable unqualified
             }
-            onTriggered: button.playListAdd()
         }
     }
 }

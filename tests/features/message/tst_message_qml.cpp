@@ -78,6 +78,29 @@ private slots:
         QVERIFY(m_ui->item("messagePlaySetting"));
     }
 
+    // The row menu is made on its first tap; its first action adds that row to the favourites,
+    // its second opens the playlist choice for that row.
+    void rowMenuAddsTheRow()
+    {
+        QVERIFY(m_ui->click("messageTab1"));
+        QVERIFY(m_ui->settle());
+        QTRY_COMPARE(m_ui->countOf("allList"), 6);
+        QTRY_VERIFY(m_ui->item("rowMenuButton"));
+        QVERIFY(!m_ui->item("rowMenu"));
+        QVERIFY(m_ui->click("rowMenuButton"));
+        QTRY_VERIFY(m_ui->item("rowMenuFavorite"));
+        QVERIFY(m_ui->click("rowMenuFavorite"));
+        SqlManager &sql = getIt().get<SqlManager>();
+        QTRY_COMPARE(runSync(sql.queryListState("collect")).size(), 1);
+        QVERIFY(m_ui->settle());
+        QVERIFY(m_ui->click("rowMenuButton"));
+        QTRY_VERIFY(m_ui->item("rowMenuPlaylistAdd"));
+        QVERIFY(m_ui->click("rowMenuPlaylistAdd"));
+        QVERIFY(m_ui->settle());
+        QVERIFY(AppRouter::instance().currentLocation().startsWith("/PlayListAdd/"));
+        runSync(sql.deleteAll("collect"));
+    }
+
     void yearRowOpensItsDetail()
     {
         QVERIFY(m_ui->click("messageTab2"));
