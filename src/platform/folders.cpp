@@ -15,10 +15,23 @@ QString ensured(const QString &path)
 
 QString documentsDir()
 {
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty())
-        docs = QDir::home().filePath(QStringLiteral("Documents"));
-    return ensured(docs);
+    // Every database open asks for this folder, and on Linux finding it reads the user-dirs file:
+    // it is looked up again only when the home or configuration folder it comes from changes.
+    struct Found
+    {
+        QByteArray home, config;
+        QString docs;
+    };
+    static thread_local Found found;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (found.docs.isEmpty() || home != found.home || config != found.config) {
+        QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (docs.isEmpty())
+            docs = QDir::home().filePath(QStringLiteral("Documents"));
+        found = {home, config, docs};
+    }
+    return ensured(found.docs);
 }
 
 QString temporaryDir()

@@ -63,17 +63,21 @@ Item {
                 visible: search.view === BibleSearchState.Hits
                 clip: true
                 spacing: 8
-                model: visible ? search.tab.results : []
+                model: visible ? search.tab.results : null
                 delegate: ReadHitCard {
-                    required property var modelData
                     required property int index
+                    required property string bookName
+                    required property int chapter
+                    required property int verse
+                    required property string verseText
+                    required property string reference
                     objectName: "searchHit" + index
                     width: ListView.view ? ListView.view.width : 0
-                    label: modelData.reference
+                    label: reference
                     labelPixelSize: 12
-                    bodyText: modelData.verseText
+                    bodyText: verseText
                     query: search.tab.query // qmllint disable unqualified
-                    onTapped: tab.chosen(modelData.bookName, modelData.chapter, modelData.verse) // qmllint disable unqualified
+                    onTapped: tab.chosen(bookName, chapter, verse) // qmllint disable unqualified
                 }
             }
         }

@@ -54,24 +54,9 @@ QString BibleSearchState::cacheKey(const QString &version, const QString &scope)
     return version + QLatin1Char('|') + scope;
 }
 
-QVariantMap BibleSearchState::hitRow(const BibleSearchHit &hit)
-{
-    return {{QStringLiteral("bookName"), hit.bookName},
-            {QStringLiteral("chapter"), hit.chapter},
-            {QStringLiteral("verse"), hit.verse},
-            {QStringLiteral("verseText"), hit.verseText},
-            {QStringLiteral("reference"), hit.reference()}};
-}
-
 QList<BibleSearchHit> BibleSearchState::hits() const
 {
-    QList<BibleSearchHit> out;
-    for (const QVariant &v : m_tab.results()) {
-        const QVariantMap row = v.toMap();
-        out.append({row.value(QStringLiteral("bookName")).toString(), row.value(QStringLiteral("chapter")).toInt(),
-                    row.value(QStringLiteral("verse")).toInt(), row.value(QStringLiteral("verseText")).toString()});
-    }
-    return out;
+    return m_tab.hits().as<BibleSearchHit>();
 }
 
 QString BibleSearchState::pageTitle(const QString &version)
@@ -131,13 +116,13 @@ void BibleSearchState::start(const QString &version, const QString &scope)
                  &BibleSearchState::versionChanged);
     assignNotify(this, m_scope, scope, &BibleSearchState::scopeChanged);
     // Each tab reads its own version's connection, whatever version another screen switched to.
-    m_tab.setRunner([version = m_version, scope = m_scope](QString query) -> QCoro::Task<QVariantList> {
+    m_tab.setRunner([version = m_version, scope = m_scope](QString query) -> QCoro::Task<SearchHitList> {
         auto open = getIt().get<BibleDbService>().database(version);
         auto db = co_await open;
-        // The worker steps the statement straight into the cards' rows, so the GUI thread only
-        // takes the finished list.
+        // The worker steps the statement straight into the hits, so the GUI thread only takes the
+        // finished list; a card makes its reference when it is drawn.
         auto rows = db->run([sql = statement(scope), args = QVariantList{likePattern(query)}](SqlConnection &c) {
-            QVariantList out;
+            QList<BibleSearchHit> out;
             out.reserve(kLimit);
             QByteArray bookBytes;
             QString book;
@@ -151,9 +136,9 @@ void BibleSearchState::start(const QString &version, const QString &scope)
                     bookBytes = r.bytes(0).toByteArray();
                     book = r.text(0);
                 }
-                out.append(hitRow(BibleSearchHit{book, int(r.integer(1)), int(r.integer(2)), r.text(3)}));
+                out.append(BibleSearchHit{book, int(r.integer(1)), int(r.integer(2)), r.text(3)});
             });
-            return out;
+            return SearchHitList(std::move(out));
         });
         co_return co_await rows;
     });

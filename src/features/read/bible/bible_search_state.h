@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "features/read/bible/bible_search_hit.h"
@@ -64,8 +63,6 @@ public:
     // "%" + the text with "\", "%" and "_" escaped by "\" + "%".
     static QString likePattern(const QString &text);
     static QString statement(const QString &scope);
-    // A hit as the row a hit card shows: bookName, chapter, verse, verseText, reference.
-    static QVariantMap hitRow(const BibleSearchHit &hit);
     // The text as rich text, every case-insensitive occurrence of the trimmed query marked;
     // the text keeps its own letters and is escaped.
     static QString markedHtml(const QString &text, const QString &query);
@@ -85,7 +82,7 @@ signals:
 private:
     QString m_version = QStringLiteral("ckjv");
     QString m_scope = QStringLiteral("all");
-    SearchTabController m_tab;
+    SearchTabController m_tab{&BibleSearchHit::staticMetaObject};
 };
 
 } // namespace orv

@@ -71,18 +71,21 @@ Item {
                 visible: body.mode === "list"
                 clip: true
                 spacing: 8
-                model: visible ? tabView.tab.results : []
+                model: visible ? tabView.tab.results : null
                 delegate: ReadHitCard {
-                    required property var modelData
                     required property int index
+                    required property string dateCode
+                    required property string title
+                    required property int blockNumber
+                    required property string blockText
                     objectName: "sermonHit:" + index
                     width: ListView.view ? ListView.view.width : 0
-                    label: tabView.allTab ? modelData.dateCode : "" // qmllint disable unqualified
-                    heading: tabView.allTab ? modelData.title + " # " + modelData.blockNumber // qmllint disable unqualified
-                                            : String(modelData.blockNumber)
-                    bodyText: modelData.text
+                    label: tabView.allTab ? dateCode : "" // qmllint disable unqualified
+                    heading: tabView.allTab ? title + " # " + blockNumber // qmllint disable unqualified
+                                            : String(blockNumber)
+                    bodyText: blockText
                     query: tabView.tab.query // qmllint disable unqualified
-                    onTapped: tabView.hitTapped(modelData.dateCode, modelData.blockNumber) // qmllint disable unqualified
+                    onTapped: tabView.hitTapped(dateCode, blockNumber) // qmllint disable unqualified
                 }
             }
         }

@@ -38,12 +38,9 @@ QString SermonSearchState::shownText(const SermonSearchHit &hit)
     return collapseBlankLines(text);
 }
 
-QVariantMap SermonSearchState::hitRow(const SermonSearchHit &hit)
+SermonHitCard SermonSearchState::hitCard(const SermonSearchHit &hit)
 {
-    return {{QStringLiteral("dateCode"), hit.dateCode},
-            {QStringLiteral("title"), hit.title},
-            {QStringLiteral("blockNumber"), hit.blockNumber},
-            {QStringLiteral("text"), shownText(hit)}};
+    return {hit.dateCode, hit.title, hit.blockNumber, shownText(hit)};
 }
 
 QString SermonSearchState::countText(int count) const
@@ -59,12 +56,13 @@ void SermonSearchState::start()
     const QString lang = m_lang;
     const QString code = m_dateCode;
     auto rows = [](const QList<SermonSearchHit> &hits) {
-        QVariantList out;
+        QList<SermonHitCard> out;
+        out.reserve(hits.size());
         for (const SermonSearchHit &h : hits)
-            out.append(hitRow(h));
-        return out;
+            out.append(hitCard(h));
+        return SearchHitList(std::move(out));
     };
-    m_allTab.setRunner([lang, rows](QString query) -> QCoro::Task<QVariantList> {
+    m_allTab.setRunner([lang, rows](QString query) -> QCoro::Task<SearchHitList> {
         SermonDbService &db = SermonDbService::instance();
         auto switched = db.switchLanguage(lang);
         co_await switched;
@@ -74,7 +72,7 @@ void SermonSearchState::start()
     m_allTab.setCacheSlot(&allSlot(), lang);
     if (code.isEmpty())
         return;
-    m_sermonTab.setRunner([lang, code, rows](QString query) -> QCoro::Task<QVariantList> {
+    m_sermonTab.setRunner([lang, code, rows](QString query) -> QCoro::Task<SearchHitList> {
         SermonDbService &db = SermonDbService::instance();
         auto switched = db.switchLanguage(lang);
         co_await switched;

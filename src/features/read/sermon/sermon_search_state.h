@@ -2,13 +2,28 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "features/read/data/read_models.h"
 #include "features/read/widgets/search_tab_controller.h"
 
 namespace orv {
+
+// A sermon hit as its card shows it.
+struct SermonHitCard
+{
+    Q_GADGET
+    Q_PROPERTY(QString dateCode MEMBER dateCode)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(qint64 blockNumber MEMBER blockNumber)
+    Q_PROPERTY(QString blockText MEMBER blockText)
+
+public:
+    QString dateCode;
+    QString title;
+    qint64 blockNumber = 0;
+    QString blockText;
+};
 
 // The sermon search page: the all-sermons tab and, when a sermon is open, the this-sermon
 // tab, each with its own field, pause, results and process-wide cache slot.
@@ -42,7 +57,7 @@ public:
     // The text a hit card shows: the block's full text (else the snippet, character 31 as a
     // blank), blank lines folded.
     static QString shownText(const SermonSearchHit &hit);
-    static QVariantMap hitRow(const SermonSearchHit &hit);
+    static SermonHitCard hitCard(const SermonSearchHit &hit);
     static SearchCacheSlot &allSlot();
     static SearchCacheSlot &sermonSlot();
 
@@ -53,8 +68,8 @@ private:
     QString m_lang = QStringLiteral("zh");
     QString m_dateCode;
     bool m_started = false;
-    SearchTabController m_allTab;
-    SearchTabController m_sermonTab;
+    SearchTabController m_allTab{&SermonHitCard::staticMetaObject};
+    SearchTabController m_sermonTab{&SermonHitCard::staticMetaObject};
 };
 
 } // namespace orv

@@ -10,7 +10,8 @@
 
 namespace orv {
 
-SearchTabController::SearchTabController(QObject *parent) : QObject(parent)
+SearchTabController::SearchTabController(const QMetaObject *hitType, QObject *parent)
+    : QObject(parent), m_results(hitType)
 {
     m_debounce.setSingleShot(true);
     m_debounce.setTimerType(Qt::PreciseTimer);
@@ -73,7 +74,7 @@ QCoro::Task<> SearchTabController::_search(QString query, quint64 ticket)
     const Runner runner = m_runner;
     try {
         auto run = runner(query);
-        QVariantList found = co_await run;
+        SearchHitList found = co_await run;
         if (!self || ticket != self->m_ticket)
             co_return;
         setQuery(query);
@@ -101,7 +102,7 @@ void SearchTabController::_saveCache()
         return;
     m_slot->key = m_slotKey;
     m_slot->query = m_query;
-    m_slot->results = m_results;
+    m_slot->results = hits();
 }
 
 void SearchTabController::setQuery(const QString &q)
@@ -110,9 +111,9 @@ void SearchTabController::setQuery(const QString &q)
         updateShowCount();
 }
 
-void SearchTabController::setResults(const QVariantList &r)
+void SearchTabController::setResults(const SearchHitList &r)
 {
-    m_results = r;
+    m_results.setHits(r);
     emit resultsChanged();
 }
 

@@ -4,10 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+
+#include "features/read/widgets/search_hit_list.h"
 
 namespace orv {
 
@@ -18,7 +19,7 @@ struct SearchCacheSlot
 {
     QString key;
     QString query;
-    QVariantList results;
+    SearchHitList results;
 };
 
 // The state of one search tab of the reading search pages: the field's text, a 350 ms pause
@@ -32,7 +33,7 @@ class SearchTabController : public QObject
     QML_UNCREATABLE("made by the search pages")
     Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldTextChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    Q_PROPERTY(orv::SearchHitModel *results READ results CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -42,9 +43,10 @@ class SearchTabController : public QObject
 
 public:
     // Runs one search of an already trimmed, non-empty query; a throw is the tab's failure.
-    using Runner = std::function<QCoro::Task<QVariantList>(QString query)>;
+    using Runner = std::function<QCoro::Task<SearchHitList>(QString query)>;
 
-    explicit SearchTabController(QObject *parent = nullptr);
+    // Every search of this tab finds hits of that gadget type; its properties are the cards' roles.
+    explicit SearchTabController(const QMetaObject *hitType, QObject *parent = nullptr);
 
     void setRunner(Runner runner) { m_runner = std::move(runner); }
     // The slot this tab writes after each search and clearing; restores from it now when the
@@ -55,8 +57,9 @@ public:
 
     QString fieldText() const { return m_fieldText; }
     QString query() const { return m_query; }
-    QVariantList results() const { return m_results; }
-    int resultCount() const { return int(m_results.size()); }
+    SearchHitModel *results() { return &m_results; }
+    const SearchHitList &hits() const { return m_results.hits(); }
+    int resultCount() const { return int(hits().size()); }
     bool loading() const { return m_loading; }
     QString errorText() const { return m_errorText; }
     bool hasError() const { return !m_errorText.isEmpty(); }
@@ -86,7 +89,7 @@ private:
     QCoro::Task<> _search(QString query, quint64 ticket);
     void _saveCache();
     void setQuery(const QString &q);
-    void setResults(const QVariantList &r);
+    void setResults(const SearchHitList &r);
     void setLoading(bool on);
     void setErrorText(const QString &text);
     void updateShowCount();
@@ -100,7 +103,7 @@ private:
 
     QString m_fieldText;
     QString m_query;
-    QVariantList m_results;
+    SearchHitModel m_results;
     bool m_loading = false;
     QString m_errorText;
     bool m_showCount = false;

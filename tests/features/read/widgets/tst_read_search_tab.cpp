@@ -9,6 +9,33 @@ using namespace orv;
 
 namespace {
 
+// A hit of the tests' searches: one word.
+struct Word
+{
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(int length READ length)
+public:
+    QString text;
+    int length() const { return int(text.size()); }
+};
+
+SearchHitList words(const QStringList &texts)
+{
+    QList<Word> out;
+    for (const QString &t : texts)
+        out.append({t});
+    return SearchHitList(out);
+}
+
+QStringList texts(const SearchHitList &hits)
+{
+    QStringList out;
+    for (const Word &w : hits.as<Word>())
+        out << w.text;
+    return out;
+}
+
 // Holds a search until the test lets it finish.
 class Gate : public QObject
 {
@@ -28,11 +55,11 @@ class TestReadSearchTab : public QObject
 private slots:
     void aPauseRunsOneSearchOfTheLastText()
     {
-        SearchTabController tab;
+        SearchTabController tab(&Word::staticMetaObject);
         QStringList asked;
-        tab.setRunner([&](QString q) -> QCoro::Task<QVariantList> {
+        tab.setRunner([&](QString q) -> QCoro::Task<SearchHitList> {
             asked << q;
-            co_return QVariantList{q + "-hit"};
+            co_return words({q + "-hit"});
         });
         QCOMPARE(tab.debounceMs(), 350);
         tab.onChanged("a");
@@ -43,15 +70,15 @@ private slots:
         QCOMPARE(asked, QStringList{"ab"});
         QCOMPARE(tab.query(), "ab");
         QCOMPARE(tab.fieldText(), " ab ");
-        QCOMPARE(tab.results(), QVariantList{"ab-hit"});
+        QCOMPARE(texts(tab.hits()), QStringList{"ab-hit"});
         QVERIFY(tab.showCount());
     }
 
     void blanksAloneClearAtOnce()
     {
-        SearchTabController tab;
+        SearchTabController tab(&Word::staticMetaObject);
         int runs = 0;
-        tab.setRunner([&](QString) -> QCoro::Task<QVariantList> { ++runs; co_return QVariantList{}; });
+        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> { ++runs; co_return SearchHitList(); });
         tab.onChanged("   ");
         QVERIFY(!tab.debouncePending());
         QCOMPARE(tab.query(), QString());
@@ -61,12 +88,12 @@ private slots:
 
     void aStaleResultIsDropped()
     {
-        SearchTabController tab;
+        SearchTabController tab(&Word::staticMetaObject);
         Gate first;
-        tab.setRunner([&](QString q) -> QCoro::Task<QVariantList> {
+        tab.setRunner([&](QString q) -> QCoro::Task<SearchHitList> {
             if (q == "old")
                 co_await qCoro(&first, &Gate::opened);
-            co_return QVariantList{q};
+            co_return words({q});
         });
         QSignalSpy done(&tab, &SearchTabController::searchFinished);
         tab.searchNow("old");
@@ -77,17 +104,17 @@ private slots:
         first.release();
         QCoreApplication::processEvents();
         QCOMPARE(tab.query(), "new");
-        QCOMPARE(tab.results(), QVariantList{"new"});
+        QCOMPARE(texts(tab.hits()), QStringList{"new"});
         QCOMPARE(done.size(), 1);
     }
 
     void aFieldClearedMeanwhileStaysClear()
     {
-        SearchTabController tab;
+        SearchTabController tab(&Word::staticMetaObject);
         Gate gate;
-        tab.setRunner([&](QString q) -> QCoro::Task<QVariantList> {
+        tab.setRunner([&](QString q) -> QCoro::Task<SearchHitList> {
             co_await qCoro(&gate, &Gate::opened);
-            co_return QVariantList{q};
+            co_return words({q});
         });
         tab.searchNow("word");
         QVERIFY(tab.loading());
@@ -96,18 +123,18 @@ private slots:
         gate.release();
         QCoreApplication::processEvents();
         QCOMPARE(tab.query(), QString());
-        QVERIFY(tab.results().isEmpty());
+        QVERIFY(tab.hits().isEmpty());
     }
 
     void aFailureHidesButKeepsTheLastResults()
     {
         SearchCacheSlot slot;
-        SearchTabController tab;
+        SearchTabController tab(&Word::staticMetaObject);
         tab.setCacheSlot(&slot, "zh");
-        tab.setRunner([&](QString q) -> QCoro::Task<QVariantList> {
+        tab.setRunner([&](QString q) -> QCoro::Task<SearchHitList> {
             if (q == "bad")
                 throw std::runtime_error("no such table: blocks");
-            co_return QVariantList{q};
+            co_return words({q});
         });
         QSignalSpy done(&tab, &SearchTabController::searchFinished);
         tab.searchNow("good");
@@ -136,10 +163,10 @@ private slots:
         QFETCH(QString, storedQuery);
         QFETCH(QString, tabKey);
         QFETCH(bool, restored);
-        SearchCacheSlot slot{storedKey, storedQuery, QVariantList{"r1", "r2"}};
+        SearchCacheSlot slot{storedKey, storedQuery, words({"r1", "r2"})};
         int runs = 0;
-        SearchTabController tab;
-        tab.setRunner([&](QString) -> QCoro::Task<QVariantList> { ++runs; co_return QVariantList{}; });
+        SearchTabController tab(&Word::staticMetaObject);
+        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> { ++runs; co_return SearchHitList(); });
         tab.setCacheSlot(&slot, tabKey);
         QCOMPARE(tab.query(), restored ? storedQuery : QString());
         QCOMPARE(tab.fieldText(), restored ? storedQuery : QString());
@@ -149,15 +176,38 @@ private slots:
 
     void clearingEmptiesTheSlot()
     {
-        SearchCacheSlot slot{"zh", "old", QVariantList{"x"}};
-        SearchTabController tab;
+        SearchCacheSlot slot{"zh", "old", words({"x"})};
+        SearchTabController tab(&Word::staticMetaObject);
         tab.setCacheSlot(&slot, "zh");
         tab.clear();
         QCOMPARE(slot.query, QString());
         QVERIFY(slot.results.isEmpty());
-        SearchTabController next;
+        SearchTabController next(&Word::staticMetaObject);
         next.setCacheSlot(&slot, "zh");
         QCOMPARE(next.query(), QString());
+    }
+
+    void theCardsReadTheHitsProperties()
+    {
+        SearchTabController tab(&Word::staticMetaObject);
+        tab.setRunner([](QString q) -> QCoro::Task<SearchHitList> { co_return words({q, q + q}); });
+        SearchHitModel *model = tab.results();
+        const QHash<int, QByteArray> roles = model->roleNames();
+        const int text = roles.key("text", -1);
+        const int length = roles.key("length", -1);
+        QVERIFY(text >= Qt::UserRole && length >= Qt::UserRole);
+        QCOMPARE(roles.size(), 2);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy done(&tab, &SearchTabController::searchFinished);
+        tab.searchNow("恩典");
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->data(model->index(1), text), "恩典恩典");
+        QCOMPARE(model->data(model->index(1), length), 4);
+        QVERIFY(!model->data(model->index(2), text).isValid());
+        tab.clear();
+        QCOMPARE(model->rowCount(), 0);
     }
 
     void highlightSpans_data()
