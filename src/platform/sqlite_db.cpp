@@ -1,5 +1,7 @@
 #include "platform/sqlite_db.h"
 
+#include "platform/sql_like.h"
+
 #include <QLoggingCategory>
 #include <QMutex>
 #include <sqlite3.h>
@@ -56,6 +58,7 @@ void SqliteDatabase::openOnWorker()
         throw SqlError(m_openError, rc);
     }
     sqlite3_busy_timeout(db, 5000);
+    installEscapedLike(db);
     auto conn = std::make_unique<SqlConnection>(db);
     try {
         // A file that is not a database fails here rather than on the first real statement.

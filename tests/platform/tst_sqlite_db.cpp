@@ -1,10 +1,54 @@
 #include <QtTest>
 
+#include "platform/sql_like.h"
 #include "platform/sqlite_db.h"
 #include "test_home.h"
 
+#include <sqlite3.h>
+
+#include <random>
+
 using namespace orv;
 using orv::test::runSync;
+
+namespace {
+
+// An in-memory connection, with SQLite's own LIKE or with ours.
+struct MemoryDb
+{
+    sqlite3 *db = nullptr;
+    explicit MemoryDb(bool ours)
+    {
+        sqlite3_open(":memory:", &db);
+        if (ours)
+            installEscapedLike(db);
+    }
+    ~MemoryDb() { sqlite3_close(db); }
+
+    // `text LIKE pattern ESCAPE escape`: 1, 0, "NULL" or "error: ..." (a null array binds NULL).
+    QString like(const QByteArray &pattern, const QByteArray &text, const QByteArray &escape) const
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ?2 LIKE ?1 ESCAPE ?3", -1, &st, nullptr);
+        const QByteArray *args[] = {&pattern, &text, &escape};
+        for (int i = 0; i < 3; ++i) {
+            if (args[i]->isNull())
+                sqlite3_bind_null(st, i + 1);
+            else
+                sqlite3_bind_text(st, i + 1, args[i]->constData(), int(args[i]->size()), SQLITE_TRANSIENT);
+        }
+        QString out;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = sqlite3_column_type(st, 0) == SQLITE_NULL ? QStringLiteral("NULL")
+                                                             : QString::number(sqlite3_column_int(st, 0));
+        else
+            out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return out;
+    }
+};
+
+} // namespace
 
 class TestSqliteDb : public QObject
 {
@@ -103,6 +147,79 @@ private slots:
         junk.write(QByteArray(4096, 'x'));
         junk.close();
         QVERIFY_THROWS_EXCEPTION(SqlError, runSync(SqliteDatabase::open(junk.fileName(), ro)));
+    }
+
+
+    // Our LIKE ... ESCAPE gives SQLite's own answers: chosen cases, then random ones.
+    void escapedLikeAnswersAsSQLite_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("escape");
+        const QByteArray bs("\\");
+        QTest::newRow("substring, chinese") << QByteArray("%光明%") << QByteArray("那光明照耀") << bs;
+        QTest::newRow("substring, ascii case") << QByteArray("%god%") << QByteArray("And GOD said") << bs;
+        QTest::newRow("no fold beyond ascii") << QByteArray("%é%") << QByteArray("É") << bs;
+        QTest::newRow("escaped percent") << QByteArray("%50\\%%") << QByteArray("5０% 50%") << bs;
+        QTest::newRow("escaped percent, absent") << QByteArray("%50\\%%") << QByteArray("500") << bs;
+        QTest::newRow("escaped underscore") << QByteArray("%a\\_b%") << QByteArray("axb") << bs;
+        QTest::newRow("escaped escape") << QByteArray("%a\\\\%") << QByteArray("a\\") << bs;
+        QTest::newRow("escape ends the pattern") << QByteArray("%a\\") << QByteArray("a\\") << bs;
+        QTest::newRow("one character") << QByteArray("_光") << QByteArray("明光") << bs;
+        QTest::newRow("anchored start") << QByteArray("光%") << QByteArray("明光") << bs;
+        QTest::newRow("empty pattern") << QByteArray("") << QByteArray("") << bs;
+        QTest::newRow("percents only") << QByteArray("%%") << QByteArray("") << bs;
+        QTest::newRow("replacement character") << QByteArray("%\xEF\xBF\xBD%") << QByteArray("a\xEF\xBF\xBE" "b") << bs;
+        QTest::newRow("escape is percent") << QByteArray("a%%b") << QByteArray("a%b") << QByteArray("%");
+        QTest::newRow("escape is a letter") << QByteArray("%xx%") << QByteArray("x") << QByteArray("x");
+        QTest::newRow("escape is chinese") << QByteArray("光%") << QByteArray("%") << QByteArray("光");
+        QTest::newRow("text stops at NUL") << QByteArray("%b%") << QByteArray("a\0b", 3) << bs;
+        QTest::newRow("null text") << QByteArray("%a%") << QByteArray() << bs;
+        QTest::newRow("null pattern") << QByteArray() << QByteArray("a") << bs;
+        QTest::newRow("null escape") << QByteArray("%a%") << QByteArray("a") << QByteArray();
+        QTest::newRow("two-character escape") << QByteArray("%a%") << QByteArray("a") << QByteArray("ab");
+        QTest::newRow("empty escape") << QByteArray("%a%") << QByteArray("a") << QByteArray("");
+    }
+    void escapedLikeAnswersAsSQLite()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, escape);
+        const MemoryDb sqlite(false), ours(true);
+        QCOMPARE(ours.like(pattern, text, escape), sqlite.like(pattern, text, escape));
+    }
+
+    void escapedLikeAnswersAsSQLiteOnRandomPatterns()
+    {
+        const MemoryDb sqlite(false), ours(true);
+        const QList<QByteArray> letters{"a", "A", "b", "光", "明", "é", "%", "_", "\\", " "};
+        std::mt19937 random(20261217);
+        auto word = [&](int most) {
+            QByteArray w("");
+            for (int n = int(random() % (most + 1)); n > 0; --n)
+                w += letters[int(random() % letters.size())];
+            return w;
+        };
+        // Patterns of the Bible search's form come often, so the byte search is walked as much.
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray pattern = i % 2 ? "%" + word(3) + "%" : word(6);
+            const QByteArray text = word(8);
+            const QByteArray escape = i % 7 ? QByteArray("\\") : letters[int(random() % letters.size())];
+            const QString expected = sqlite.like(pattern, text, escape);
+            if (ours.like(pattern, text, escape) != expected)
+                QFAIL(qPrintable(QString("'%1' LIKE '%2' ESCAPE '%3': SQLite says %4")
+                                     .arg(QString::fromUtf8(text), QString::fromUtf8(pattern),
+                                          QString::fromUtf8(escape), expected)));
+        }
+    }
+
+    void escapedLikeKeepsThePatternLimit()
+    {
+        const MemoryDb sqlite(false), ours(true);
+        sqlite3_limit(sqlite.db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 4);
+        sqlite3_limit(ours.db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 4);
+        QCOMPARE(ours.like("%abc%", "abc", "\\"), sqlite.like("%abc%", "abc", "\\"));
+        QVERIFY(ours.like("%abc%", "abc", "\\").startsWith("error: "));
     }
 
 private:
