@@ -17,18 +17,23 @@ QString errorText(sqlite3 *db, const QString &sql)
     return msg;
 }
 
+// A statement taken from the connection for one run and given back when the run ends, thrown
+// or not.
 struct Statement
 {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(SqlConnection &c, const QString &text) : conn(c), sql(text), stmt(c.takeStatement(text)) {}
+    ~Statement() { conn.returnStatement(sql, stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    SqlConnection &conn;
+    const QString &sql;
+    sqlite3_stmt *stmt;
 };
 
-void prepareAndBind(sqlite3 *db, Statement &st, const QString &sql, const QVariantList &args)
+void bindAll(sqlite3 *db, Statement &st, const QString &sql, const QVariantList &args)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr);
-    if (rc != SQLITE_OK)
-        throw SqlError(errorText(db, sql), rc);
+    int rc = SQLITE_OK;
     const int expected = sqlite3_bind_parameter_count(st.stmt);
     if (expected != args.size())
         throw SqlError(QStringLiteral("%1 values bound to %2 parameters (in: %3)")
@@ -94,7 +99,48 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
+// Enough for every statement text a screen repeats; beyond it, a kept one makes room.
+constexpr qsizetype kKeptStatements = 48;
+
 } // namespace
+
+SqlConnection::~SqlConnection()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql)
+{
+    if (sqlite3_stmt *kept = m_statements.take(sql))
+        return kept;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw SqlError(errorText(m_db, sql), rc);
+    }
+    return stmt;
+}
+
+void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt)
+{
+    if (!stmt)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_statements.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_statements.size() >= kKeptStatements) {
+        sqlite3_finalize(m_statements.begin().value());
+        m_statements.erase(m_statements.begin());
+    }
+    m_statements.insert(sql, stmt);
+}
 
 void SqlConnection::exec(const QString &sql)
 {
@@ -109,8 +155,8 @@ void SqlConnection::exec(const QString &sql)
 
 SqlRows SqlConnection::query(const QString &sql, const QVariantList &args)
 {
-    Statement st;
-    prepareAndBind(m_db, st, sql, args);
+    Statement st(*this, sql);
+    bindAll(m_db, st, sql, args);
     SqlRows rows;
     const int n = sqlite3_column_count(st.stmt);
     QStringList names;
@@ -134,8 +180,8 @@ SqlRows SqlConnection::query(const QString &sql, const QVariantList &args)
 void queryEach(SqlConnection &c, const QString &sql, const QVariantList &args,
                const std::function<void(const SqlCursor &)> &fn)
 {
-    Statement st;
-    prepareAndBind(c.handle(), st, sql, args);
+    Statement st(c, sql);
+    bindAll(c.handle(), st, sql, args);
     const SqlCursor cursor(st.stmt);
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
@@ -200,8 +246,8 @@ QByteArrayView SqlCursor::bytes(int i) const
 
 qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)
 {
-    Statement st;
-    prepareAndBind(m_db, st, sql, args);
+    Statement st(*this, sql);
+    bindAll(m_db, st, sql, args);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }

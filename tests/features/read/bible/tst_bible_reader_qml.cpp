@@ -12,6 +12,7 @@
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/bible/bible_reader_state.h"
+#include "features/read/bible/bible_search_state.h"
 #include "features/read/bible/verse_jumper.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
@@ -363,6 +364,31 @@ private slots:
         QVERIFY(click("verse_7"));
         QTRY_COMPARE(r->chapter(), 5);
         QVERIFY(readerReady());
+    }
+
+    void aSearchHitMovesTheReader()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        BibleReaderState *r = reader();
+        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/BibleSearchPage.qml"));
+        std::unique_ptr<QQuickItem> search(qobject_cast<QQuickItem *>(
+            c.createWithInitialProperties({{"version", "ckjv"}, {"reader", QVariant::fromValue<QObject *>(r)}})));
+        QVERIFY2(search, qPrintable(c.errorString()));
+        search->setParentItem(m_window->contentItem());
+        search->setSize(m_window->size());
+        QTRY_VERIFY(item("bibleSearchTab_all"));
+        auto *state = qvariant_cast<BibleSearchState *>(item("bibleSearchTab_all")->property("searchState"));
+        QVERIFY(state);
+        state->tab()->searchNow("约翰福音第21章第3节");
+        QTRY_VERIFY(item("searchHit0") && item("searchHit0")->isVisible());
+        QVERIFY(!item("searchHit1"));
+        QCOMPARE(item("searchHit0")->property("label").toString(), "约翰福音 21:3");
+        QVERIFY(item("searchHit0")->property("bodyText").toString().startsWith("约翰福音第21章第3节，"));
+        QVERIFY(click("searchHit0"));
+        QTRY_COMPARE(r->chapter(), 21);
+        QVERIFY(readerReady());
+        QCOMPARE(r->bookName(), "约翰福音");
     }
 };
 

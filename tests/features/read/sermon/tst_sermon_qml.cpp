@@ -14,6 +14,7 @@
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/data/user_annotation_db.h"
 #include "features/read/sermon/sermon_reader_state.h"
+#include "features/read/sermon/sermon_search_state.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "playback_fixture.h"
@@ -273,6 +274,25 @@ private slots:
         auto *next = find("sermonReader")->property("readerState").value<SermonReaderState *>();
         QCOMPARE(next->dateCode(), QString("N2"));
         QTRY_VERIFY(next->phase() == SermonReaderState::Phase::Shown);
+    }
+
+    void aSearchHitHandsBackItsBlock()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
+        QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
+        QJSValue chosen = m_engine->newObject();
+        m_root->setProperty("chosen", QVariant::fromValue(m_engine->evaluate(
+            "(function(to) { return function(code, block) { to.code = code; to.block = block } })").call({chosen})));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_root->property("searchState"));
+        ss->allTab()->searchNow("恩典够我");
+        QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
+        QQuickItem *card = find("sermonHit:0");
+        QCOMPARE(card->property("label").toString(), "20010101");
+        QCOMPARE(card->property("heading").toString(), "题目 # 2");
+        QCOMPARE(card->property("bodyText").toString(), "恩典够我们用");
+        click(card);
+        QTRY_COMPARE(chosen.property("code").toString(), "20010101");
+        QCOMPARE(chosen.property("block").toInt(), 2);
     }
 
     void pagesLoad_data()
