@@ -31,8 +31,10 @@ struct Statement
     sqlite3_stmt *stmt;
 };
 
-void bindAll(sqlite3 *db, Statement &st, const QString &sql, const QVariantList &args)
+void bindAll(Statement &st, const QVariantList &args)
 {
+    sqlite3 *const db = st.conn.handle();
+    const QString &sql = st.sql;
     int rc = SQLITE_OK;
     const int expected = sqlite3_bind_parameter_count(st.stmt);
     if (expected != args.size())
@@ -156,7 +158,7 @@ void SqlConnection::exec(const QString &sql)
 SqlRows SqlConnection::query(const QString &sql, const QVariantList &args)
 {
     Statement st(*this, sql);
-    bindAll(m_db, st, sql, args);
+    bindAll(st, args);
     SqlRows rows;
     const int n = sqlite3_column_count(st.stmt);
     QStringList names;
@@ -181,7 +183,7 @@ void queryEach(SqlConnection &c, const QString &sql, const QVariantList &args,
                const std::function<void(const SqlCursor &)> &fn)
 {
     Statement st(c, sql);
-    bindAll(c.handle(), st, sql, args);
+    bindAll(st, args);
     const SqlCursor cursor(st.stmt);
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
@@ -247,7 +249,7 @@ QByteArrayView SqlCursor::bytes(int i) const
 qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)
 {
     Statement st(*this, sql);
-    bindAll(m_db, st, sql, args);
+    bindAll(st, args);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
