@@ -357,15 +357,19 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, text);
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
-        m_agent->setBulk(20000, 64);
+        // Long enough that the burst is still running when the wait below sees its first text
+        // (a shorter one could end within one of the wait's steps, and the finished answer's own
+        // list refresh then stood in the count).
+        m_agent->setBulk(200000, 64);
         auto bloc = std::make_unique<ChatBloc>();
         bloc->sendMessage(question);
         QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 10000);
+        const qsizetype listsBefore = listRequests().size();
         // Gone while the stream thread still reads and hands over: nothing of it may follow.
         bloc.reset();
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 5000);
         runSync(AiApiService::getSessions()); // whatever the stream thread still sent lands on nothing
-        QCOMPARE(listRequests().size(), 1);
+        QCOMPARE(listRequests().size(), listsBefore + 1);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
