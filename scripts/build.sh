@@ -12,9 +12,8 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ni
   echo "Re-creating $BUILD_DIR for Ninja (it was set up for another generator)"
   rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
 fi
-# ccache where it is installed: a second build folder of the same sources (a fresh clone, the
-# sanitizer build's neighbour) then reuses the objects instead of compiling them again.
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# ccache where it is installed: a second build folder of the same sources (a fresh clone)
+# then reuses the objects instead of compiling them again.
+source scripts/compiler_launcher.sh
+cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"

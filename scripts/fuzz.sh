@@ -14,9 +14,8 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing (scripts/deps.sh installs it); harnesses not built" >&2
   exit 1
 fi
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -G Ninja -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+source scripts/compiler_launcher.sh
+cmake -G Ninja -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD" -j"${FUZZ_JOBS:-$(nproc)}"
 
 harnesses=("$@")

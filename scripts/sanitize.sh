@@ -19,10 +19,9 @@ TESTS=(
   tst_chat_bloc
 )
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+source scripts/compiler_launcher.sh
 # -O1: the sanitizers' usual level; it builds faster than -O2 and keeps stacks readable.
-cmake -G Ninja -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
+cmake -G Ninja -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug "${LAUNCHER[@]}" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS="$SAN" \
   -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN" \
   >/dev/null

@@ -1,0 +1,10 @@
+# Sourced by the build scripts: sets LAUNCHER to the CMake option that puts ccache in front of the
+# compiler, when ccache is installed (an empty array otherwise).
+#
+# Paths under the checkout are hashed relative to it, and the build folder's own path is left out
+# of the hash, so a fresh clone in another folder (CI's) reuses what a build here compiled. The
+# size bound holds the main, sanitizer and fuzz builds of a few checkouts at once.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$(pwd);CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=20G;ccache")
+fi
