@@ -10,6 +10,9 @@ import Orvella
 ListView {
     id: list
     readonly property MessageListYearModel listModel: yearModel
+    // Space after the list's end for what floats over the tab's foot (the home shell's mini player).
+    property real bottomInset: 0
+    bottomMargin: bottomInset
     clip: true
     leftMargin: 10
     rightMargin: 10

@@ -14,6 +14,8 @@ Page {
     id: page
     objectName: "messagePage"
     readonly property MessagePageState state: pageState
+    // The space the home shell's mini player covers at the foot; the tabs' lists end above it.
+    property real bottomInset: 0
 
     MessagePageState { id: pageState }
 
@@ -39,13 +41,14 @@ Page {
             Material.background: AppTheme.surface
             Material.accent: AppTheme.primary
             contentHeight: 44
+            // A count, not the array of texts: a language switch then relabels the same
+            // buttons, where new ones would reset the highlighted tab to the first.
             Repeater {
-                model: [S.play, S.all, S.years]
+                model: 3
                 TabButton {
                     required property int index
-                    required property string modelData
                     objectName: "messageTab" + index
-                    text: modelData
+                    text: [S.play, S.all, S.years][index]
                     width: implicitWidth
                     font.pixelSize: 15
                     onClicked: pageState.tabTapped(index) // qmllint disable unqualified
@@ -61,7 +64,7 @@ Page {
         sourceComponent: [playTab, allTab, yearsTab][pageState.currentTab]
     }
 
-    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting" } }
-    Component { id: allTab; MessageListAll { objectName: "messageListAll" } }
-    Component { id: yearsTab; MessageListYear { objectName: "messageListYear" } }
+    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting"; bottomInset: page.bottomInset } } // qmllint disable unqualified
+    Component { id: allTab; MessageListAll { objectName: "messageListAll"; bottomInset: page.bottomInset } } // qmllint disable unqualified
+    Component { id: yearsTab; MessageListYear { objectName: "messageListYear"; bottomInset: page.bottomInset } } // qmllint disable unqualified
 }

@@ -12,6 +12,9 @@ import Orvella
 Flickable {
     id: tab
     readonly property MessagePlaySettingState state: tabState
+    // Space after the end for what floats over the tab's foot (the home shell's mini player).
+    property real bottomInset: 0
+    bottomMargin: bottomInset
     contentHeight: column.implicitHeight + 90
     clip: true
     boundsBehavior: Flickable.StopAtBounds

@@ -8,6 +8,13 @@
 
 namespace orv {
 
+SermonEntryCardState::SermonEntryCardState(QObject *parent) : QObject(parent)
+{
+    // The status line, the error line and the confirmation are made of the current texts:
+    // a language switch changes them all at once.
+    connect(&S::of(), &S::languageChanged, this, &SermonEntryCardState::changed);
+}
+
 void SermonEntryCardState::setLang(const QString &v)
 {
     assignNotify(this, m_lang, v == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"),

@@ -136,17 +136,19 @@ Page {
         anchors.fill: parent
         visible: readerState.status === BibleReaderState.Ready
 
-        property real lastVelocity: 0
+        // The drag's speed when it is let go: a fast drag held still before the release is
+        // no swipe.
+        ReleaseVelocity { id: releaseSpeed }
         DragHandler {
             id: swipe
             target: null
             yAxis.enabled: false
-            onCentroidChanged: if (active) body.lastVelocity = centroid.velocity.x
+            onCentroidChanged: if (active) releaseSpeed.move(centroid.scenePosition.x)
             onActiveChanged: {
                 if (active)
-                    body.lastVelocity = 0
+                    releaseSpeed.start(centroid.scenePosition.x)
                 else
-                    readerState.swipe(body.lastVelocity)
+                    readerState.swipe(releaseSpeed.release())
             }
         }
 
@@ -171,6 +173,15 @@ Page {
                 bottomMargin: 12
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // A tap on the list that no row takes (below the last verse) ends the selection.
+                TapHandler {
+                    objectName: "verseListTap"
+                    onTapped: eventPoint => {
+                        const p = eventPoint.position
+                        if (verseList.indexAt(p.x + verseList.contentX, p.y + verseList.contentY) < 0)
+                            readerState.cancelSelection()
+                    }
+                }
                 delegate: Item {
                     id: row
                     required property int index
@@ -229,7 +240,18 @@ Page {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                            // Only a tap on the text itself selects: the blank after a short
+                            // line (the box spans the row) is beside the text and cancels.
+                            onClicked: mouse => {
+                                const at = verseText.positionAt(mouse.x, mouse.y)
+                                const r = verseText.positionToRectangle(at)
+                                const onText = mouse.x <= r.x + verseText.font.pixelSize
+                                               && mouse.y >= r.y && mouse.y <= r.y + r.height
+                                if (onText)
+                                    readerState.tapVerse(row.verse) // qmllint disable unqualified
+                                else
+                                    readerState.cancelSelection() // qmllint disable unqualified
+                            }
                         }
                         Loader {
                             anchors.fill: parent
@@ -246,6 +268,10 @@ Page {
                 Material.elevation: 8
                 Material.background: AppTheme.surfaceContainer
                 padding: 4
+                // A tap on the bar beside its buttons (its label) ends the selection.
+                TapHandler {
+                    onTapped: readerState.cancelSelection()
+                }
                 RowLayout {
                     anchors.fill: parent
                     Button {

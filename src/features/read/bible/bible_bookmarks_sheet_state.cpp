@@ -27,6 +27,11 @@ void BibleBookmarksSheetState::start(const QString &version)
 {
     assignNotify(this, m_version, version.isEmpty() ? QStringLiteral("ckjv") : version,
                  &BibleBookmarksSheetState::versionChanged);
+    // Each opening loads afresh: the progress circle, not the rows or the failure of an
+    // earlier opening, shows until this load ends.
+    m_rows.setRows({});
+    assignNotify(this, m_errorText, QString(), &BibleBookmarksSheetState::errorTextChanged);
+    assignNotify(this, m_loading, true, &BibleBookmarksSheetState::loadingChanged);
     runDetachedTask("bible bookmarks", reload());
 }
 

@@ -56,6 +56,11 @@ void BibleRecentSheetState::start(const QString &version)
 QCoro::Task<> BibleRecentSheetState::load(QString version)
 {
     QPointer<BibleRecentSheetState> self(this);
+    // Each opening loads afresh: the progress circle, not the rows or the failure of an
+    // earlier opening, shows until this load ends.
+    const quint64 ticket = ++m_ticket;
+    m_rows.setRows({});
+    assignNotify(this, m_errorText, QString(), &BibleRecentSheetState::errorTextChanged);
     assignNotify(this, m_loading, true, &BibleRecentSheetState::loadingChanged);
     QList<BibleHistoryEntry> entries;
     QString failure;
@@ -67,7 +72,7 @@ QCoro::Task<> BibleRecentSheetState::load(QString version)
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }
-    if (!self)
+    if (!self || ticket != m_ticket)
         co_return;
     if (!failure.isEmpty()) {
         assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,

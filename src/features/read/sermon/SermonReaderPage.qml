@@ -159,8 +159,10 @@ Page {
         id: viewHost
         model: !ps.loading && ps.errorText === "" && ps.hasSermon ? [ps.viewKey] : []
         delegate: SermonReaderView {
-            width: page.availableWidth // qmllint disable unqualified
-            height: page.availableHeight // qmllint disable unqualified
+            // The page's content area, below its header: the page's own height would reach
+            // the header's height past the window's foot.
+            width: viewHost.parent ? viewHost.parent.width : 0 // qmllint disable unqualified
+            height: viewHost.parent ? viewHost.parent.height : 0 // qmllint disable unqualified
             dateCode: ps.sermonDateCode // qmllint disable unqualified
             lang: ps.lang // qmllint disable unqualified
             initialBlock: ps.viewBlock // qmllint disable unqualified

@@ -33,6 +33,18 @@ QString SermonBookmarksState::subtitle(const SermonBookmark &b, const QString &m
     return parts.join(QStringLiteral(" · "));
 }
 
+void SermonBookmarksState::load()
+{
+    const quint64 ticket = ++m_ticket;
+    if (!m_rows.isEmpty()) {
+        m_rows.clear();
+        emit rowsChanged();
+    }
+    assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
+    assignNotify(this, m_loading, true, &SermonBookmarksState::loadingChanged);
+    _load(ticket);
+}
+
 void SermonBookmarksState::reload() { _load(++m_ticket); }
 
 QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
@@ -75,6 +87,7 @@ QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
         }
         m_rows = rows;
         emit rowsChanged();
+        assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
