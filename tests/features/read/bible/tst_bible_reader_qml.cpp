@@ -402,7 +402,8 @@ private slots:
         QVERIFY(field);
         field->forceActiveFocus();
         QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keyClicks(m_window.get(), "21");
+        QTest::keyClick(m_window.get(), '2');
+        QTest::keyClick(m_window.get(), '1');
         QCOMPARE(field->property("text").toString(), QString("21"));
         QVERIFY(state->tab()->debouncePending());
         QTest::keyClick(m_window.get(), Qt::Key_Return);
