@@ -547,6 +547,10 @@ private slots:
         QTest::newRow("backslash") << "/..%5Cx.db";
         QTest::newRow("our catalog") << "/orvella_db_2.0.0.db";
         QTest::newRow("our user data") << "/orvella_user_data.db";
+        // Each content database keeps to its own names.
+        QTest::newRow("the message file") << "/x/message-zh.db";
+        QTest::newRow("the other Bible") << "/x/BIBLE-KJV.db";
+        QTest::newRow("the cross references") << "/message-crossrefs.db";
     }
     void hostileAddressesStayInTheDocumentsFolder()
     {
@@ -574,6 +578,8 @@ private slots:
         QCOMPARE(fileBytes(docs("orvella_user_data.db")), QByteArray("user data"));
         QCOMPARE(QDir(m_home->root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFile::exists(docs("x.db")));
+        for (const char *other : {"message-zh.db", "message-en.db", "bible-kjv.db", "BIBLE-KJV.db", "message-crossrefs.db"})
+            QVERIFY2(!QFile::exists(docs(other)), other);
         QVERIFY(!QFile::exists(QDir(m_home->documents()).filePath("../x.db")));
         QCOMPARE(runSync(SqlManager().queryList("collect")).size(), 1);
         QVERIFY(!BootLoad::_bibleDbExists(url));

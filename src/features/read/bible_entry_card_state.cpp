@@ -2,7 +2,7 @@
 
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
@@ -94,7 +94,7 @@ void BibleEntryCardState::refresh()
             _startPolling();
     } catch (...) {
         m_loading = false;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
     }
     emit changed();
     emit refreshed();
@@ -197,7 +197,7 @@ QCoro::Task<> BibleEntryCardState::_download()
         if (!self)
             co_return;
         m_downloading = false;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
         // What is on disk now, not what was there before the transfer.
         m_exists = BibleDbService::instance().dbExists(m_version);
         emit changed();

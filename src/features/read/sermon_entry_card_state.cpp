@@ -1,6 +1,6 @@
 #include "features/read/sermon_entry_card_state.h"
 
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "generated/l10n.h"
 #include "platform/notify.h"
 
@@ -122,7 +122,7 @@ QCoro::Task<> SermonEntryCardState::_refresh(quint64 ticket)
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
     }
     m_loading = false;
     emit changed();
@@ -154,7 +154,7 @@ QCoro::Task<> SermonEntryCardState::_download()
         ok = true;
     } catch (...) {
         if (self)
-            m_error = readFailureText(std::current_exception());
+            m_error = failureText(std::current_exception());
     }
     if (!self)
         co_return;

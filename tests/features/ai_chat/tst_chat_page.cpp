@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(bloc()->chatController()->count(), 2);
         QVERIFY(m_ui->click("chatStop"));
         QTRY_VERIFY(!bloc()->isStreaming());
-        QCOMPARE(bloc()->chatController()->at(1).text, ChatBloc::kStopped);
+        QCOMPARE(bloc()->chatController()->at(1).text, ChatBloc::stoppedText());
         QTRY_VERIFY(m_ui->item("chatSend")->isVisible());
         QTRY_VERIFY(lastVisible("copyAnswer")); // a stopped answer can be copied
         QCOMPARE(questions(), QStringList{"slow"});

@@ -2,9 +2,11 @@
 
 #include "features/ai_chat/data/ai_answer_stream.h"
 #include "features/ai_chat/data/api_service.h"
+#include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/ordered_json.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 #include <QCborArray>
 #include <QRegularExpression>
@@ -26,11 +28,6 @@ qint64 nowMicros()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-QString failureText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 // The answer being received: what streamed so far and where it belongs.
@@ -47,6 +44,16 @@ struct ChatBloc::Answer
     // The list has shown answer text already (the first text is handed over at once).
     bool textShown = false;
 };
+
+QString ChatBloc::stoppedText()
+{
+    return S::of().answerStopped();
+}
+
+QString ChatBloc::noAnswerText()
+{
+    return S::of().noAnswerReceived();
+}
 
 ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
 {
@@ -199,8 +206,10 @@ void ChatBloc::_onSendMessage(const QString &text)
                                                      {QStringLiteral("finalAnswer"), QString()}}});
         connect(stream, &AiAnswerStream::event, this,
                 [this, answer](const QCborMap &event) { onAnswerEvent(answer, event); });
-        connect(stream, &AiAnswerStream::failed, this,
-                [this, answer](const QString &message) { onAnswerEnd(answer, message); });
+        // The network layer words its failures in English: the interface says it instead.
+        connect(stream, &AiAnswerStream::failed, this, [this, answer, stream](const QString &message) {
+            onAnswerEnd(answer, stream->failedByNetwork() ? S::of().ConnectionFailure() : message);
+        });
         connect(stream, &AiAnswerStream::ended, this, [this, answer] { onAnswerEnd(answer, std::nullopt); });
         m_answer = answer;
         stream->start();
@@ -380,7 +389,7 @@ void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::opt
     if (answer->completed)
         return;
     answer->completed = true;
-    finishAnswer(answer, failure.value_or(kNoAnswer),
+    finishAnswer(answer, failure.value_or(noAnswerText()),
                  answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
 
@@ -398,7 +407,7 @@ void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::op
             changed = true;
         }
         if (answer->text.isEmpty() && (m.text == kLoading || m.text == kThinking)) {
-            m.text = kFailureMark + failure.value_or(kNoAnswer);
+            m.text = kFailureMark + failure.value_or(noAnswerText());
             changed = true;
         }
         if (changed)
@@ -433,7 +442,7 @@ void ChatBloc::markStopped(const QString &id)
         return;
     ChatMessage m = *current;
     if (m.text == kLoading || m.text == kThinking)
-        m.text = kStopped;
+        m.text = stoppedText();
     m.customProperties.insert(QStringLiteral("isStreaming"), false);
     m.customProperties.insert(QStringLiteral("stopped"), true);
     m_chatController.update(m);
@@ -630,7 +639,8 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
                 _convertReferenceData(message.value(QStringLiteral("reference")));
 
             ++counter;
-            QVariantMap props{{QStringLiteral("id"), QStringLiteral("%1_%2").arg(base).arg(counter)}};
+            QVariantMap props{
+                {QStringLiteral("id"), QStringLiteral("%1_%2").arg(QString::number(base), QString::number(counter))}};
             if (!thinking.isEmpty())
                 props.insert(QStringLiteral("thinkingProcess"), thinking);
             if (references && !references->isEmpty())

@@ -42,11 +42,13 @@ class ChatBloc : public QObject
 public:
     static inline const QString kLoading = QStringLiteral("Loading...");
     static inline const QString kThinking = QStringLiteral("Thinking...");
-    static inline const QString kStopped = QStringLiteral("Stopped");
     static inline const QString kFailureMark = QStringLiteral("❌ ");
     static inline const QString kUnknownError = QStringLiteral("Unknown error");
-    // Shown for an answer that ended without any answer text or failure.
-    static inline const QString kNoAnswer = QStringLiteral("No answer received");
+    // A stopped answer that had no text yet, in the interface's language.
+    static QString stoppedText();
+    // Shown for an answer that ended without any answer text or failure, in the interface's
+    // language.
+    static QString noAnswerText();
 
     explicit ChatBloc(QObject *parent = nullptr);
     ~ChatBloc() override;

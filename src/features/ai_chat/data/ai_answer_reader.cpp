@@ -27,7 +27,7 @@ void AiAnswerReader::start()
     connect(m_http.get(), &HttpStream::statusReceived, this, &AiAnswerReader::onStatus);
     connect(m_http.get(), &HttpStream::dataReceived, this, &AiAnswerReader::onData);
     connect(m_http.get(), &HttpStream::finished, this, &AiAnswerReader::onFinished);
-    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message); });
+    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message, true); });
     m_http->start();
 }
 
@@ -78,7 +78,7 @@ void AiAnswerReader::onFinished()
     handOver(true);
 }
 
-void AiAnswerReader::fail(const QString &message)
+void AiAnswerReader::fail(const QString &message, bool network)
 {
     if (m_done)
         return;
@@ -87,6 +87,7 @@ void AiAnswerReader::fail(const QString &message)
     {
         QMutexLocker lock(&m_handover->mutex);
         m_handover->failure = message;
+        m_handover->networkFailure = network;
     }
     handOver(true);
 }

@@ -77,8 +77,10 @@ void AiAnswerStream::take()
         } else {
             m_queue.append(std::exchange(m_handover->events, {}));
         }
-        if (m_handover->failure)
+        if (m_handover->failure) {
             m_failurePending = m_handover->failure;
+            m_networkFailure = m_handover->networkFailure;
+        }
         m_endPending = m_handover->ended;
     }
     drain();

@@ -37,6 +37,9 @@ public:
     // For once the first answer text is shown: from then on the wait of one frame costs nothing
     // a user sees, and each delivery carries all that arrived within it.
     void setPaced(bool paced);
+    // After failed(): the failure was one of the network (no connection, a time-out, a cut
+    // body), whose message is the network layer's own, in English.
+    bool failedByNetwork() const { return m_networkFailure; }
 
 signals:
     void event(const QCborMap &event);
@@ -63,6 +66,7 @@ private:
     bool m_drainQueued = false;
     bool m_endPending = false;
     std::optional<QString> m_failurePending;
+    bool m_networkFailure = false;
     bool m_done = false;
     bool m_cancelled = false;
     bool m_readerStopped = false;

@@ -6,6 +6,7 @@
 #include "features/read/data/annotation_dao.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -68,7 +69,7 @@ QCoro::Task<> BibleRecentSheetState::load(QString version)
         auto read = AnnotationDao::listBibleHistory(version);
         entries = co_await read;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }

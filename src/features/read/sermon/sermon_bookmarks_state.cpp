@@ -2,7 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "platform/notify.h"
 
 #include <QHash>
@@ -91,7 +91,7 @@ QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        assignNotify(this, m_errorText, QStringLiteral("加载失败：") + readFailureText(std::current_exception()),
+        assignNotify(this, m_errorText, QStringLiteral("加载失败：") + failureText(std::current_exception()),
                      &SermonBookmarksState::errorTextChanged);
     }
     assignNotify(this, m_loading, false, &SermonBookmarksState::loadingChanged);

@@ -204,7 +204,7 @@ private slots:
         QFile::remove(BibleDbService::filePath("ckjv"));
         BibleReaderState &s = open(kJohn, 3);
         QCOMPARE(s.status(), BibleReaderState::Status::Failed);
-        QVERIFY2(s.errorText().contains(QStringLiteral("圣经数据库不存在：")), qPrintable(s.errorText()));
+        QCOMPARE(s.errorText(), QStringLiteral("Exception: 圣经数据库不存在：bible-ckjv.db"));
         QCOMPARE(s.title(), QStringLiteral("加载中…"));
     }
 

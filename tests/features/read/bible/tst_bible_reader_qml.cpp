@@ -470,6 +470,29 @@ private slots:
         QVERIFY(readerReady());
         QCOMPARE(r->bookName(), "约翰福音");
     }
+
+    // Enter does not cut the pause short: only the pause after typing starts a search.
+    void enterWaitsForThePause()
+    {
+        QVERIFY(showPage("BibleSearchPage.qml", {{"version", "ckjv"}}));
+        QTRY_VERIFY(item("bibleSearchTab_all"));
+        auto *state = qvariant_cast<BibleSearchState *>(item("bibleSearchTab_all")->property("searchState"));
+        QVERIFY(state);
+        QQuickItem *field = item("searchField_all");
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(m_window.get(), '2');
+        QTest::keyClick(m_window.get(), '1');
+        QCOMPARE(field->property("text").toString(), QString("21"));
+        QVERIFY(state->tab()->debouncePending());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(state->tab()->debouncePending());
+        QVERIFY(!state->tab()->loading());
+        QCOMPARE(state->tab()->query(), QString());
+        QTRY_COMPARE(state->tab()->query(), QString("21"));
+        QVERIFY(state->tab()->resultCount() > 0);
+    }
 };
 
 QTEST_MAIN(TestBibleReaderQml)

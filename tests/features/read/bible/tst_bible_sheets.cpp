@@ -283,6 +283,19 @@ private slots:
         QVERIFY(s.rows()->get(0).value("heading").toString().contains(" # "));
     }
 
+    void headingsKeepTheTitlesAsTheyStand()
+    {
+        writeFile(ReadDbPaths::bibleFile("ckjv"), rf::bibleBytes("ckjv"));
+        rf::MessageDb db;
+        db.sermons = {{1, "650101", "Grace %2 and %1", "1965-01-01", "650101", "", {"first", "second"}}};
+        rf::writeMessageDatabase(ReadDbPaths::sermonFile("zh"), db, rf::Tokenizer::None);
+        writeFile(ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), 2}}));
+        RelatedSermonsState s;
+        s.open("ckjv", rf::verseId(3, 16));
+        QVERIFY(QTest::qWaitFor([&] { return !s.busy(); }, 10000));
+        QCOMPARE(s.rows()->get(0).value("heading").toString(), QString("650101 Grace %2 and %1 # 2"));
+    }
+
     void blockTextIsCleaned()
     {
         QCOMPARE(RelatedSermonsState::cleanBlockText("\n\nA\n\n\nB\n"), QStringLiteral("A B"));

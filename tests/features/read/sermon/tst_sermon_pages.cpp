@@ -178,6 +178,16 @@ private slots:
         QCOMPARE(runSync(SermonDbService::instance().getBlocks("630318")).size(), 2);
     }
 
+    // A failure the service raised with its own message reads "Exception: " and the message.
+    void aSearchWithoutTheDatabaseTellsWhy()
+    {
+        SermonSearchState ss;
+        ss.setLang("zh");
+        ss.start();
+        runSync(ss.allTab()->search("恩典够"));
+        QCOMPARE(ss.allTab()->errorText(), QString::fromUtf8("Exception: 讲道库尚未下载，请回到「阅读」首页点击下载"));
+    }
+
     void theThisSermonCacheFollowsTheDateCode()
     {
         install({sermon(1, "630318", "630318", {"恩典够用", "其他"})});
@@ -351,7 +361,8 @@ private slots:
         QTRY_VERIFY(refreshed.size() > 0);
         zh.startDownload();
         QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 20000);
-        QVERIFY(zh.errorText().startsWith("下载失败："));
+        // The network layer's English report gives way to the interface's own words.
+        QCOMPARE(zh.errorText(), QString::fromUtf8("下载失败：连接故障请稍后再试"));
         QCOMPARE(zh.badge(), "ready"); // the working file was kept and is what the card shows
     }
 };
