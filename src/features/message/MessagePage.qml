@@ -45,6 +45,7 @@ Page {
                     required property int index
                     required property string modelData
                     objectName: "messageTab" + index
+                    // own text: the message table's tab names
                     text: modelData
                     width: implicitWidth
                     font.pixelSize: 15
