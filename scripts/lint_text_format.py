@@ -22,6 +22,7 @@ comment saying "own text" stands on its line or alone on the line above, for a b
 only passes our own texts along (a tab row over a list of message texts).
 
   scripts/lint_text_format.py [folder or file ...]      (default: src)
+  scripts/lint_text_format.py --self-test                (the rules against small samples)
 Prints file:line: problem for each finding; exits 1 when there is any.
 """
 import os
@@ -185,7 +186,39 @@ def lint_file(path):
     return problems
 
 
+SELF_TEST = [
+    # (source, findings expected)
+    ('Item {\n    Label { text: row.title }\n}\n', 1),
+    ('Item {\n    Label { text: row.title; textFormat: Text.PlainText }\n}\n', 0),
+    ('Item {\n    Label {\n        text: row.a\n              + row.b\n        textFormat: Text.AutoText\n    }\n}\n', 1),
+    ('Item {\n    Text { text: S.title + " " + "x" }\n    Label { text: page.en ? "A" : "B" }\n}\n', 0),
+    ('Item {\n    TextEdit { textFormat: TextEdit.RichText; text: row.body }\n}\n', 1),
+    ('Item {\n    TextEdit { textFormat: TextEdit.RichText; text: row.richText }\n}\n', 0),
+    ('Item {\n    ItemDelegate { text: modelData.name }\n}\n', 1),
+    ('Item {\n    ItemDelegate {\n        // own text: message texts\n        text: modelData\n    }\n}\n', 0),
+    ('Item {\n    Button { text: row.name; contentItem: Label { text: row.name } }\n}\n', 1),
+    ('Label {\n    id: root\n}\n', 1),
+    ('Item {\n    // Label { text: row.title }\n    Label { text: "a // b" }\n}\n', 0),
+]
+
+
+def self_test():
+    import tempfile
+    failures = 0
+    for i, (source, expected) in enumerate(SELF_TEST):
+        with tempfile.NamedTemporaryFile("w", suffix=".qml", delete=False) as f:
+            f.write(source)
+        found = lint_file(f.name)
+        os.unlink(f.name)
+        if len(found) != expected:
+            failures += 1
+            print(f"self-test case {i}: {len(found)} finding(s), {expected} expected: {found}", file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
     folders = argv[1:] or [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")]
     problems = []
     for folder in folders:

@@ -24,6 +24,7 @@
 #include "features/read/data/sermon_db_service.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
+#include "playback_fixture.h"
 #include "qml_window.h"
 #include "read_fixture.h"
 #include "route/app_route.h"
