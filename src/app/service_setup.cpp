@@ -7,6 +7,7 @@
 #include "db_helpers/sql_manager.h"
 #include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
+#include "features/read/data/sermon_db_downloader.h"
 #include "features/read/data/sermon_db_service.h"
 
 namespace orv {
@@ -28,6 +29,7 @@ QCoro::Task<> setupServiceLocator()
     g.registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
     BibleDbService::registerContentChecks();
+    SermonDbDownloader::registerContentChecks();
     registerBibleQueueRestore();
     g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
     co_return;

@@ -45,12 +45,19 @@ QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category
                                      QStringList(QList<QString>(names.size(), QStringLiteral("?")))
                                          .join(QLatin1Char(',')));
         tx.deleteAll(table);
-        for (const QVariantMap &row : rows) {
-            QVariantList args;
-            args.reserve(names.size());
-            for (const QString &c : names)
-                args << row.value(c); // a missing id binds NULL: SQLite assigns one
-            tx.connection().execute(sql, args);
+        // Rows the service gave an id go in first; the rows without one follow, and SQLite
+        // gives each an id above every stored one. Inserted in reply order, a row without an
+        // id could take an id that a later row names, and that row would replace it.
+        for (const bool withId : {true, false}) {
+            for (const QVariantMap &row : rows) {
+                if (row.contains(ItemKey::id) != withId)
+                    continue;
+                QVariantList args;
+                args.reserve(names.size());
+                for (const QString &c : names)
+                    args << row.value(c); // a missing id binds NULL: SQLite assigns one
+                tx.connection().execute(sql, args);
+            }
         }
         return int(rows.size());
     });

@@ -16,6 +16,7 @@
 #include "db_helpers/sql_manager.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
+#include "platform/sql_checks.h"
 #include "platform/sqlite_db.h"
 
 namespace orv {
@@ -59,7 +60,8 @@ void removeWithJournals(const QString &path)
 }
 
 // Throws unless the file is a whole SQLite database: the header, a query through a read-only
-// open, and a size that matches its page count (a cut file fails).
+// untrusted open under the time bound, and a size that matches its page count (a cut file
+// fails).
 QCoro::Task<> verifySqliteFile(QString path)
 {
     {
@@ -69,16 +71,16 @@ QCoro::Task<> verifySqliteFile(QString path)
         if (f.read(16) != QByteArray("SQLite format 3\0", 16))
             throw std::runtime_error("the downloaded file is not an SQLite database");
     }
-    SqlOpenOptions ro;
-    ro.readOnly = true;
     std::exception_ptr failed;
     try {
-        auto opened = SqliteDatabase::open(path, ro);
+        auto opened = SqliteDatabase::open(path, contentFileOpenOptions());
         std::shared_ptr<SqliteDatabase> db = co_await opened;
-        auto pages = db->query(QStringLiteral(
-            "SELECT (SELECT page_count FROM pragma_page_count()) * "
-            "(SELECT page_size FROM pragma_page_size()) AS bytes, "
-            "(SELECT count(*) FROM sqlite_master) AS objects"));
+        auto pages = db->run([](SqlConnection &c) {
+            SqlTimeBound bound(c, kContentCheckTimeLimitMs);
+            return c.query(QStringLiteral("SELECT (SELECT page_count FROM pragma_page_count()) * "
+                                          "(SELECT page_size FROM pragma_page_size()) AS bytes, "
+                                          "(SELECT count(*) FROM sqlite_master) AS objects"));
+        });
         const SqlRows r = co_await pages;
         const qint64 expected = r.value(0).value(QStringLiteral("bytes")).toLongLong();
         if (expected <= 0 || QFileInfo(path).size() < expected)
@@ -158,6 +160,14 @@ QString errorText(std::exception_ptr e)
 }
 
 } // namespace
+
+SqlOpenOptions contentFileOpenOptions()
+{
+    SqlOpenOptions o;
+    o.readOnly = true;
+    o.untrusted = true;
+    return o;
+}
 
 void setContentCheck(const QString &defaultName, ContentCheck check)
 {

@@ -7,6 +7,7 @@
 
 #include "db_helpers/content_file_name.h"
 #include "platform/http_client.h"
+#include "platform/sqlite_db.h"
 
 namespace orv {
 
@@ -40,6 +41,11 @@ void addContentReplaceHook(ContentReplaceHook hook);
 // download and the service's own re-download refuse the same files.
 using ContentCheck = std::function<QCoro::Task<>(QString path)>;
 void setContentCheck(const QString &defaultName, ContentCheck check);
+// The time the checks of one downloaded file may take on its connection (opened untrusted, see
+// SqlOpenOptions): a file whose schema makes a read run for ever is refused when it is up.
+constexpr int kContentCheckTimeLimitMs = 20000;
+// The read-only, untrusted open of a downloaded content file, for the checks and the services.
+SqlOpenOptions contentFileOpenOptions();
 // Throws unless `part` is a whole SQLite database passing the check registered for
 // defaultName; then closes any open connection of `target`, removes its journals and puts
 // `part` in its place atomically.

@@ -59,6 +59,24 @@ void checkReply(QNetworkReply *reply)
             QStringLiteral("HTTP status %1 for %2").arg(QString::number(status), reply->url().toDisplayString()), status);
 }
 
+bool ReplySizeBound::exceeded(QNetworkReply *reply, qint64 heldElsewhere)
+{
+    if (m_exceeded)
+        return true;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((announced.isValid() && announced.toLongLong() > m_max) || heldElsewhere + reply->bytesAvailable() > m_max) {
+        m_exceeded = true;
+        if (reply->isRunning())
+            reply->abort();
+    }
+    return m_exceeded;
+}
+
+HttpError ReplySizeBound::error(const QUrl &url) const
+{
+    return HttpError(QStringLiteral("reply larger than %1 bytes: %2").arg(m_max).arg(url.toDisplayString()));
+}
+
 QJsonValue parseJson(const QByteArray &body)
 {
     QJsonParseError err{};
@@ -104,6 +122,7 @@ public:
     }
 
     QByteArray take() { return std::move(m_body); }
+    qint64 size() const { return m_body.size(); }
 
 private:
     // Reads one slice; true when more is waiting already.
@@ -127,11 +146,19 @@ QCoro::Task<QByteArray> finish(ReplyPtr reply)
 {
     QNetworkReply *r = reply.get();
     auto reader = std::make_shared<BodyReader>(r);
+    // The bound counts what was taken and what waits in the reply's buffer together.
+    auto bound = std::make_shared<ReplySizeBound>();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, bound] { bound->exceeded(r); });
     // What arrives faster than it is taken waits in the reply's own buffer for the turns after
     // the end.
-    QObject::connect(r, &QNetworkReply::readyRead, r, [reader] { reader->readSome(); });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, reader, bound] {
+        if (!bound->exceeded(r, reader->size()))
+            reader->readSome();
+    });
     auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
+    if (bound->exceeded(r, reader->size()))
+        throw bound->error(r->url());
     checkReply(r);
     while (reader->readSome()) {
         auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));

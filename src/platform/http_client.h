@@ -39,6 +39,11 @@ namespace http {
 
 constexpr int kJsonTimeoutMs = 20000;
 constexpr int kDownloadTimeoutMs = 60000;
+// The largest body a call that hands its reply over whole (get, post, their JSON forms,
+// HttpStream::fetch) takes: far above the largest real catalog, sync or session list. A reply
+// that announces more, or sends more, is cut off as it arrives and fails as a transport
+// failure does, so a hostile or broken service cannot make the client hold gigabytes.
+constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
 
 QNetworkAccessManager &manager();
 
@@ -71,6 +76,22 @@ QNetworkRequest request(const QUrl &url, int timeoutMs);
 
 // Throws for a reply that failed or had a status outside 200..299.
 void checkReply(QNetworkReply *reply);
+
+// Watches a reply's announced length and what it holds besides the heldElsewhere bytes already
+// taken out of it; past maxBytes it aborts the reply. Tells whether it did; a later call after
+// an abort still tells so.
+class ReplySizeBound
+{
+public:
+    explicit ReplySizeBound(qint64 maxBytes = kMaxReplyBytes) : m_max(maxBytes) {}
+    bool exceeded(QNetworkReply *reply, qint64 heldElsewhere = 0);
+    bool wasExceeded() const { return m_exceeded; }
+    HttpError error(const QUrl &url) const;
+
+private:
+    qint64 m_max;
+    bool m_exceeded = false;
+};
 
 } // namespace http
 } // namespace orv

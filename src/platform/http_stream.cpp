@@ -203,8 +203,15 @@ QCoro::Task<HttpStream::Result> HttpStream::fetch(Call call)
         void operator()(QNetworkReply *r) const { r->deleteLater(); }
     };
     std::unique_ptr<QNetworkReply, Deleter> reply(send(http::manager(), call, makeRequest(call, call.idleTimeoutMs)));
-    auto finished = qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    // The body waits in the reply until the end; a reply past the bound is cut off meanwhile.
+    auto bound = std::make_shared<http::ReplySizeBound>();
+    QNetworkReply *r = reply.get();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, bound] { bound->exceeded(r); });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, bound] { bound->exceeded(r); });
+    auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
     co_await finished;
+    if (bound->exceeded(r))
+        throw bound->error(r->url());
     const QNetworkReply::NetworkError error = reply->error();
     Result result;
     result.status = statusOf(reply.get());

@@ -58,6 +58,10 @@ void SqliteDatabase::openOnWorker()
         throw SqlError(m_openError, rc);
     }
     sqlite3_busy_timeout(db, 5000);
+    if (m_options.untrusted) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
     installEscapedLike(db);
     auto conn = std::make_unique<SqlConnection>(db);
     try {

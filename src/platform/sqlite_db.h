@@ -23,6 +23,10 @@ namespace orv {
 struct SqlOpenOptions
 {
     bool readOnly = false;
+    // A file from outside (a downloaded content database): the connection runs defensive (SQL
+    // cannot write the schema or the file's structure) and trusts nothing its schema names (no
+    // function of ours, no virtual table runs from a view or trigger of the file).
+    bool untrusted = false;
     // 0: the file's schema is not ours to manage (content databases).
     int version = 0;
     std::function<void(SqlConnection &)> onCreate;

@@ -23,6 +23,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: page.width - 48
             text: page.location
+            textFormat: Text.PlainText
             elide: Text.ElideMiddle
             color: AppTheme.onSurfaceVariant
         }

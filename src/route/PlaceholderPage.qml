@@ -19,6 +19,7 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: page.note
+        textFormat: Text.PlainText
         color: AppTheme.onSurfaceVariant
         font.pixelSize: 16
     }

@@ -34,6 +34,7 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: bar.showBack ? 0 : 12
             text: bar.title
+            textFormat: Text.PlainText
             horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
             font.pixelSize: 20
             elide: Text.ElideRight

@@ -5,6 +5,7 @@ import Orvella
 // would also resolve the style's attached palette and fonts for each icon, which every button
 // of every row of a list pays for on the frame that shows it, and an icon uses none of them.
 Text {
+    textFormat: Text.PlainText
     property string name
     property int size: 24
     text: name

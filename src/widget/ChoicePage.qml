@@ -31,6 +31,7 @@ Page {
                 readonly property var modelData: page.options[index] // qmllint disable unqualified
                 objectName: modelData.objectName
                 Layout.fillWidth: true
+                // own text: the choices the settings pages list
                 text: modelData.label
                 font.family: modelData.font ? modelData.font : page.font.family
                 font.pixelSize: 16

@@ -45,6 +45,7 @@ GuardedPopup {
                     visible: root.title !== ""
                     Layout.fillWidth: true
                     text: root.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 22
                     wrapMode: Text.Wrap
                     color: AppTheme.onSurface

@@ -26,6 +26,7 @@ ToolButton {
             y: button.height // qmllint disable unqualified
             MenuItem {
                 objectName: button.actionName // qmllint disable unqualified
+                // own text: callers pass a message text
                 text: button.actionText // qmllint disable unqualified
                 onTriggered: button.actionTriggered() // qmllint disable unqualified
             }

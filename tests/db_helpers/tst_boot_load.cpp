@@ -345,6 +345,45 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A row without an id may come before one whose id is the next SQLite would assign: both
+    // stay, the given ids are kept, and the rows without one take ids nobody gave.
+    void rowsWithoutAnIdKeepTheirPlace_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<QList<qint64>>("given");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing, then 1") << QByteArray(R"({"number": "a"}, {"id": 1, "number": "b"})")
+                                         << QList<qint64>{1} << 2;
+        QTest::newRow("5, missing, 6, missing, 7")
+            << QByteArray(R"({"id": 5, "number": "a"}, {"number": "b"}, {"id": 6, "number": "c"},)"
+                          R"( {"number": "d"}, {"id": 7, "number": "e"})")
+            << QList<qint64>{5, 6, 7} << 5;
+        QTest::newRow("null id, then 1") << QByteArray(R"({"id": null, "number": "a"}, {"id": 1, "number": "b"})")
+                                         << QList<qint64>{1} << 2;
+    }
+    void rowsWithoutAnIdKeepTheirPlace()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(QList<qint64>, given);
+        QFETCH(int, count);
+        m_svc->setOperationRaw("Message.Message.List", R"({"data": [)" + items + "]}");
+        QVERIFY(runSync(BootLoad().load()));
+        const SqlRows rows = runSync(SqlManager().queryList("message"));
+        QCOMPARE(rows.size(), count);
+        QSet<qint64> ids;
+        QStringList numbers;
+        for (const SqlRow &r : rows) {
+            ids.insert(r["id"].toLongLong());
+            numbers << r["number"].toString();
+        }
+        QCOMPARE(ids.size(), count);
+        for (qint64 id : given)
+            QVERIFY(ids.contains(id));
+        numbers.sort();
+        QCOMPARE(numbers.size(), count);
+        QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), count);
+    }
+
     void aSlowReplyForTheOldSourceDoesNotWin()
     {
         prefs().setString("source", "32k");

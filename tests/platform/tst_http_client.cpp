@@ -7,7 +7,9 @@
 #include "test_home.h"
 #include "wav_tone.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTcpSocket>
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkReply>
@@ -125,6 +127,89 @@ private slots:
         QVERIFY2(seen->finished, qPrintable(seen->failure));
         QVERIFY(seen->inThatThread);
         QCOMPARE(seen->body, big);
+    }
+
+    // A body is taken up to the bound: one byte more fails as a transport failure does, whether
+    // the reply announces its length, sends none, or never ends; an endless reply is cut off
+    // soon after the bound instead of filling the memory.
+    void repliesPastTheBoundFail_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("shape");
+        for (const char *call : {"get", "post", "fetch"}) {
+            for (const char *shape : {"announced", "unannounced", "endless"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(call, shape))) << call << shape;
+        }
+    }
+    void repliesPastTheBoundFail()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, shape);
+        qint64 written = 0; // before the service: its sockets count into it until they go
+        const QByteArray over(http::kMaxReplyBytes + 1, 'x');
+        FakeService svc;
+        svc.setSocketPrefix("/big/", [&](QTcpSocket *socket, const FakeService::Request &) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n");
+            if (shape == "announced")
+                socket->write("Content-Length: " + QByteArray::number(over.size()) + "\r\n");
+            socket->write("\r\n");
+            if (shape != "endless") {
+                socket->write(over);
+                socket->disconnectFromHost();
+                return;
+            }
+            // 1 MB whenever the last one has gone out, until the client hangs up.
+            const QByteArray piece(1024 * 1024, 'y');
+            auto feed = [socket, piece, &written] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0) {
+                    socket->write(piece);
+                    written += piece.size();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+            feed();
+        });
+        QUrl u = svc.baseUrl();
+        u.setPath("/big/reply");
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            if (call == "get") {
+                runSync(http::get(u));
+            } else if (call == "post") {
+                runSync(http::post(u, "{}"));
+            } else {
+                HttpStream::Call c;
+                c.url = u;
+                runSync(HttpStream::fetch(c));
+            }
+            QFAIL("a reply past the bound was taken");
+        } catch (const HttpError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("reply larger than"), e.what());
+        }
+        QVERIFY(clock.elapsed() < 20000);
+        if (shape == "endless")
+            QVERIFY2(written < 3 * http::kMaxReplyBytes, qPrintable(QString::number(written)));
+    }
+
+    // A body of exactly the bound is taken whole.
+    void aReplyOfTheBoundIsTaken()
+    {
+        FakeService svc;
+        QByteArray body(http::kMaxReplyBytes, ' ');
+        body[0] = '[';
+        body[body.size() - 1] = ']';
+        svc.setRoute("/edge", [&body](const FakeService::Request &) {
+            FakeService::Response r;
+            r.body = body;
+            return r;
+        });
+        QUrl u = svc.baseUrl();
+        u.setPath("/edge");
+        QCOMPARE(runSync(http::get(u)).size(), http::kMaxReplyBytes);
+        HttpStream::Call c;
+        c.url = u;
+        QCOMPARE(runSync(HttpStream::fetch(c)).body.size(), http::kMaxReplyBytes);
     }
 
     void failures_data()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "platform/sql_checks.h"
 #include "platform/sql_like.h"
 #include "platform/sqlite_db.h"
 #include "test_home.h"
@@ -133,6 +134,97 @@ private slots:
             c.execute("INSERT INTO t VALUES(1)");
         })));
         QCOMPARE(runSync(db->query("SELECT * FROM t")).size(), 0);
+    }
+
+    // A connection to a file from outside runs defensive and trusts nothing its schema names:
+    // a view of that file cannot call a function of ours.
+    void anUntrustedConnectionTrustsNoSchema()
+    {
+        const QString path = m_home->root() + "/outside.db";
+        {
+            SqlOpenOptions rw;
+            auto db = runSync(SqliteDatabase::open(path, rw));
+            runSync(db->run([](SqlConnection &c) {
+                c.exec("CREATE TABLE t(a TEXT)");
+                c.exec("INSERT INTO t VALUES('ab')");
+                c.exec("CREATE VIEW v AS SELECT a LIKE 'a%' ESCAPE '!' AS m FROM t");
+            }));
+            // Ours, the view may call our LIKE.
+            QCOMPARE(runSync(db->query("SELECT m FROM v")).first().value("m").toInt(), 1);
+            runSync(SqliteDatabase::closePath(path));
+        }
+        SqlOpenOptions outside;
+        outside.readOnly = true;
+        outside.untrusted = true;
+        auto db = runSync(SqliteDatabase::open(path, outside));
+        const auto flags = runSync(db->run([](SqlConnection &c) {
+            int defensive = -1, trusted = -1;
+            sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+            sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+            return std::pair(defensive, trusted);
+        }));
+        QCOMPARE(flags, std::pair(1, 0));
+        QVERIFY_THROWS_EXCEPTION(SqlError, runSync(db->query("SELECT m FROM v")));
+        // Our own statements still use it.
+        QCOMPARE(runSync(db->query("SELECT a LIKE 'a%' ESCAPE '!' AS m FROM t")).first().value("m").toInt(), 1);
+    }
+
+    // The names a check requires must be plain tables of the file.
+    void requireTablesRefusesViewsAndVirtualTables_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("table") << "plain" << true;
+        QTest::newRow("table, other case") << "PLAIN" << true;
+        QTest::newRow("view") << "seen" << false;
+        QTest::newRow("virtual table") << "words" << false;
+        QTest::newRow("index") << "plain_a" << false;
+        QTest::newRow("missing") << "nothing" << false;
+    }
+    void requireTablesRefusesViewsAndVirtualTables()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        auto db = runSync(SqliteDatabase::open(m_home->root() + "/kinds.db"));
+        runSync(db->run([](SqlConnection &c) {
+            c.exec("CREATE TABLE IF NOT EXISTS plain(a)");
+            c.exec("CREATE INDEX IF NOT EXISTS plain_a ON plain(a)");
+            c.exec("CREATE VIEW IF NOT EXISTS seen AS SELECT * FROM plain");
+            c.exec("CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5(w)");
+        }));
+        const bool ok = runSync(db->run([name](SqlConnection &c) {
+            try {
+                requireTables(c, {QStringLiteral("plain"), name});
+                return true;
+            } catch (const SqlError &) {
+                return false;
+            }
+        }));
+        QCOMPARE(ok, accepted);
+    }
+
+    // Under a time bound an endless statement stops with an error soon after the bound; once
+    // the bound is gone the connection runs the next statement as before.
+    void aTimeBoundStopsAnEndlessStatement()
+    {
+        auto db = runSync(SqliteDatabase::open(m_home->root() + "/bound.db"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = runSync(db->run([](SqlConnection &c) {
+            SqlTimeBound bound(c, 300);
+            try {
+                c.query("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) "
+                        "SELECT i FROM r ORDER BY i DESC LIMIT 1");
+            } catch (const SqlError &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        }));
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(error.contains("interrupt"), qPrintable(error));
+        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(runSync(db->query("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 200000) "
+                                   "SELECT count(*) AS n FROM r")).first().value("n").toInt(), 200000);
     }
 
     void readOnlyOpenNeverCreatesAFile()

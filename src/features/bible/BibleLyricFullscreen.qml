@@ -32,6 +32,7 @@ Page {
         anchors.centerIn: parent
         visible: fullscreenState.errorText.length > 0
         text: fullscreenState.errorText
+        textFormat: Text.PlainText
         color: "#F44336"
     }
     BibleLyricView {

@@ -72,6 +72,7 @@ GuardedBottomSheet {
                     RadioButton {
                         required property var modelData
                         objectName: "bibleVersion:" + modelData.key
+                        // own text: the fixed version names
                         text: modelData.name
                         checked: optionsState.selectedVersion === modelData.key // qmllint disable unqualified
                         palette.windowText: sheet.primary // qmllint disable unqualified
@@ -108,6 +109,7 @@ GuardedBottomSheet {
                     objectName: "bibleFontPreview"
                     Layout.alignment: Qt.AlignHCenter
                     text: optionsState.fontSize.toFixed(1) + " px"
+                    textFormat: Text.PlainText
                     font.pixelSize: optionsState.fontSize
                     font.weight: Font.Medium
                     color: sheet.primary
@@ -142,6 +144,7 @@ GuardedBottomSheet {
                                 text: optionsState.downloadStatus.length > 0
                                       ? optionsState.downloadStatus
                                       : S.reDownloadCurrentVersion + "(" + optionsState.selectedVersionName + ")"
+                                textFormat: Text.PlainText
                                 color: optionsState.downloadStatus.length > 0 ? sheet.accent : "grey"
                             }
                         }

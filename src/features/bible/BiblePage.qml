@@ -48,6 +48,7 @@ Page {
                     spacing: 6
                     Label {
                         text: pageState.currentBook + " " + pageState.currentChapter
+                        textFormat: Text.PlainText
                         color: bp.ink
                         font.pixelSize: 20
                         font.weight: Font.Bold
@@ -114,6 +115,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: pageState.errorText
+                textFormat: Text.PlainText
                 color: "#F44336"
             }
             Button {
@@ -192,6 +194,7 @@ Page {
                             Label {
                                 Layout.alignment: Qt.AlignBaseline
                                 text: row.verse
+                                textFormat: Text.PlainText
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
                                 color: row.isHighlighted ? bp.gold : bp.verseNumber // qmllint disable unqualified
                             }
@@ -199,6 +202,7 @@ Page {
                                 id: verseLabel
                                 Layout.fillWidth: true
                                 text: row.verseText
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: pageState.fontSize // qmllint disable unqualified
                                 lineHeight: 1.8
@@ -266,6 +270,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     text: pageState.playerTitle
+                    textFormat: Text.PlainText
                     color: "white"; font.pixelSize: 14; font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }

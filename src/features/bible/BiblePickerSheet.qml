@@ -93,6 +93,7 @@ GuardedBottomSheet {
                             background: Rectangle { color: bookRow.chosen ? bp.selectedBookRow : "transparent" } // qmllint disable unqualified
                             contentItem: Label {
                                 text: bookRow.text
+                                textFormat: Text.PlainText
                                 font: bookRow.font
                                 elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter
@@ -126,6 +127,7 @@ GuardedBottomSheet {
                             Label {
                                 anchors.centerIn: parent
                                 text: chapterCell.index + 1
+                                textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 font.bold: chapterCell.chosen
                                 color: chapterCell.chosen ? bp.gold : bp.ink // qmllint disable unqualified

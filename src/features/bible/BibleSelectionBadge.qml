@@ -40,7 +40,7 @@ Item {
                 x: 2; y: 2
                 spacing: 2
                 AppIcon { name: "play_arrow"; color: bp.gold; size: 20 }
-                Label { text: root.controller.selectedTimeText; color: bp.gold; font.pixelSize: 12 }
+                Label { textFormat: Text.PlainText; text: root.controller.selectedTimeText; color: bp.gold; font.pixelSize: 12 }
             }
             MouseArea {
                 anchors.fill: parent

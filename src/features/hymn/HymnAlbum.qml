@@ -32,6 +32,7 @@ ListView {
             Label {
                 Layout.fillWidth: true
                 text: row.album
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 16

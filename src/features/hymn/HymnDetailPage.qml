@@ -97,6 +97,7 @@ Page {
                     y: 24
                     width: lyricFlick.width - 48
                     text: detailState.projectionLyric !== "" ? detailState.projectionLyric : "暂无歌词文本"
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 18

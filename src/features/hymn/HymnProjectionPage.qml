@@ -36,6 +36,7 @@ Page {
                 objectName: "projectionTitle"
                 Layout.fillWidth: true
                 text: page.hymnTitle
+                textFormat: Text.PlainText
                 font.pixelSize: 20
                 elide: Text.ElideRight
                 color: "white"
@@ -69,6 +70,7 @@ Page {
             x: 24
             y: Math.max(24, (flick.height - implicitHeight) / 2)
             text: projectionState.shownText
+            textFormat: Text.PlainText
             color: "white"
             font.bold: true
             font.pixelSize: projectionState.textSize

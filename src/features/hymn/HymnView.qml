@@ -44,6 +44,7 @@ Page {
                     }
                     contentItem: Label {
                         text: tab.modelData
+                        textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 15

@@ -33,6 +33,7 @@ ListView {
             Label {
                 Layout.fillWidth: true
                 text: row.year
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 color: AppTheme.onSurface
             }

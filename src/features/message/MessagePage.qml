@@ -48,6 +48,7 @@ Page {
                 TabButton {
                     required property int index
                     objectName: "messageTab" + index
+                    // own text: the message table's tab names
                     text: [S.play, S.all, S.years][index]
                     width: implicitWidth
                     font.pixelSize: 15

@@ -49,6 +49,7 @@ Flickable {
                     Label {
                         Layout.fillWidth: true
                         text: entry.modelData.text
+                        textFormat: Text.PlainText
                         font.pixelSize: 16
                         elide: Text.ElideRight
                         color: AppTheme.onSurface
@@ -98,6 +99,7 @@ Flickable {
                     objectName: "progressText"
                     Layout.fillWidth: true
                     text: tabState.progressText
+                    textFormat: Text.PlainText
                     font.pixelSize: 15
                     elide: Text.ElideRight
                     color: AppTheme.onSurface

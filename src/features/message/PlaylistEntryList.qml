@@ -62,6 +62,7 @@ ListView {
                     objectName: "playlistName"
                     Layout.fillWidth: true
                     text: row.listName
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: 16
@@ -71,6 +72,7 @@ ListView {
                     objectName: "playlistCount"
                     Layout.fillWidth: true
                     text: row.length + " " + S.MRecords
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: 15 * 0.9

@@ -66,6 +66,7 @@ Pane {
                                 // the text's own would elide a title that fits.
                                 Layout.maximumWidth: Math.ceil(implicitWidth)
                                 text: frame.title
+                                textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 font.bold: true
                                 elide: Text.ElideRight
@@ -83,6 +84,7 @@ Pane {
                                     id: badgeLabel
                                     anchors.centerIn: parent
                                     text: frame.badgeText
+                                    textFormat: Text.PlainText
                                     color: frame.badgeColor
                                     font.pixelSize: 10
                                 }
@@ -94,6 +96,7 @@ Pane {
                             Layout.fillWidth: true
                             visible: text !== ""
                             text: frame.statusText
+                            textFormat: Text.PlainText
                             font.pixelSize: 13
                             wrapMode: Text.Wrap
                             color: AppTheme.onSurfaceVariant
@@ -113,6 +116,7 @@ Pane {
                 objectName: "cardDownload"
                 visible: !frame.downloading && (frame.action === "update" || frame.action === "download")
                 flat: true
+                // own text: one of two message texts
                 text: frame.action === "update" ? S.update : S.download
                 icon.source: ""
                 onClicked: frame.actionClicked()
@@ -127,7 +131,7 @@ Pane {
                 indeterminate: frame.progress <= 0
                 value: frame.progress
             }
-            Label { text: Math.round(frame.progress * 100) + "%"; color: AppTheme.onSurfaceVariant }
+            Label { textFormat: Text.PlainText; text: Math.round(frame.progress * 100) + "%"; color: AppTheme.onSurfaceVariant }
         }
         Label {
             visible: frame.downloading
@@ -143,6 +147,7 @@ Pane {
                 objectName: "cardError"
                 Layout.fillWidth: true
                 text: frame.errorText
+                textFormat: Text.PlainText
                 color: "#e53935"
                 font.pixelSize: 12
                 maximumLineCount: 2

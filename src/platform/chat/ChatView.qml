@@ -164,6 +164,7 @@ Item {
                     objectName: "chatWelcomeTitle"
                     Layout.fillWidth: true
                     text: view.welcomeTitle
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 22
@@ -174,6 +175,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     text: view.welcomeHeading
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     color: AppTheme.onSurfaceVariant
                 }
@@ -185,6 +187,7 @@ Item {
                         required property int index
                         objectName: "chatExample" + index
                         Layout.fillWidth: true
+                        // own text: the page hands in message-table examples
                         text: modelData
                         background: Rectangle {
                             radius: 12

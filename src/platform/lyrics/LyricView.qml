@@ -191,6 +191,7 @@ Item {
                     objectName: "lyricLineText"
                     width: column.width
                     text: line.lineText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: root._textAlign // qmllint disable unqualified
                     font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Application.font.family // qmllint disable unqualified
@@ -206,6 +207,7 @@ Item {
                     visible: line.hasTranslation
                     width: column.width
                     text: line.translationText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: root._textAlign // qmllint disable unqualified
                     font.pixelSize: Math.max(1, root.lyricStyle.translationFontSize) // qmllint disable unqualified

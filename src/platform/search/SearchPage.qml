@@ -102,6 +102,7 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: page.errorText
+        textFormat: Text.PlainText
         color: AppTheme.error
     }
 

@@ -60,6 +60,7 @@ Rectangle {
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: navItem.text
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.bold: navItem.selected
                         color: navItem.selected ? AppTheme.onSurface : AppTheme.onSurfaceVariant

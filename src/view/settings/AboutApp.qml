@@ -57,6 +57,7 @@ Page {
                 Layout.bottomMargin: 10
                 horizontalAlignment: Text.AlignHCenter
                 text: about.makerAddress
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 color: "#4fa3f7"
             }

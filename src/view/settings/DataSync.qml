@@ -44,6 +44,7 @@ Page {
         Layout.fillWidth: true
         highlighted: true
         enabled: !busy
+        // own text: the buttons get message texts
         text: busy ? "" : label
         BusyIndicator {
             anchors.centerIn: parent
@@ -79,6 +80,7 @@ Page {
                         objectName: "codeText"
                         Layout.fillWidth: true
                         text: syncState.codeText
+                        textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
                         font.pixelSize: 16

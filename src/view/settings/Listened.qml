@@ -40,6 +40,7 @@ Page {
                 objectName: "cardTitle"
                 Layout.fillWidth: true
                 text: card.title
+                textFormat: Text.PlainText
                 font.pixelSize: 15
                 elide: Text.ElideRight
                 color: AppTheme.onSurface

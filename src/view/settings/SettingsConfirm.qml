@@ -14,6 +14,7 @@ GuardedDialog {
     Label {
         Layout.fillWidth: true
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: AppTheme.onSurface
     }

@@ -5,6 +5,7 @@ import Orvella
 
 // A section heading of the settings pages (10 in from the start, 16 above, 6 below).
 Label {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     Layout.leftMargin: 10
     Layout.topMargin: 16

@@ -46,6 +46,7 @@ ItemDelegate {
                 objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.family: tile.titleFamily !== "" ? tile.titleFamily : tile.font.family
                 elide: Text.ElideRight
@@ -55,6 +56,7 @@ ItemDelegate {
                 visible: tile.subtitle !== ""
                 Layout.fillWidth: true
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 elide: Text.ElideRight
                 color: AppTheme.onSurfaceVariant

@@ -38,6 +38,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             text: "Version " + page.version
+            textFormat: Text.PlainText
             font.pixelSize: 15
             color: AppTheme.onSurfaceVariant
         }

@@ -72,6 +72,7 @@ ItemDelegate {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 text: row.titleText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: AppTheme.textFamily
@@ -82,6 +83,7 @@ ItemDelegate {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
                 text: row.subtitleText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: AppTheme.textFamily

@@ -97,6 +97,51 @@ private slots:
         QCOMPARE(state.inputText().size(), EditUserIdSheetState::kMaximumLength);
     }
 
+    // A character of two UTF-16 units across the bound is left out whole; one that ends on the
+    // bound is kept. The cut id is the one stored and the one sent.
+    void theLengthCutKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<int>("expectedSize");
+        QTest::newRow("pair across the bound") << 49 << 49;
+        QTest::newRow("pair ends on the bound") << 48 << 50;
+        QTest::newRow("pair past the bound") << 50 << 50;
+    }
+    void theLengthCutKeepsWholeCharacters()
+    {
+        QFETCH(int, lead);
+        QFETCH(int, expectedSize);
+        test::FakeAgentService agent;
+        Preferences &prefs = Preferences::instance();
+        prefs.setString(AiApiService::baseUrlKey, agent.baseUrl().toString());
+        prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+
+        const QString base = QStringLiteral("Xq7!Rt2@Lm9");
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const QString typed = base + letters.left(lead - base.size()) + QString::fromUtf8("😀") + "z";
+        EditUserIdSheetState state;
+        state.open(QString(), false);
+        state.setInputText(typed);
+        const QString shown = state.inputText();
+        QCOMPARE(shown.size(), expectedSize);
+        QVERIFY(!shown.back().isHighSurrogate());
+        QCOMPARE(QString::fromUtf8(shown.toUtf8()), shown);
+        // The stored id, too, was cut whole when the editor opened on it.
+        state.open(typed, false);
+        QCOMPARE(state.inputText(), shown);
+
+        QVERIFY(state.isValid());
+        state.save();
+        QTRY_COMPARE(prefs.getString(AiApiService::userIdKey), shown);
+        AiApiService::init();
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("hi"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 10000);
+        const auto requests = agent.requestDetails();
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(QString::fromUtf8(requests.first().headers.value("x-user-id")), shown);
+    }
+
     void uuidModeOffersANewUuidThatSaveStores()
     {
         EditUserIdSheetState state;

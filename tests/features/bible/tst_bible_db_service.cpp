@@ -244,6 +244,27 @@ private slots:
                                 "chapter INTEGER, verse INTEGER)",
                                 "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
                                 "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
+        // A view of a named object passes a read of its columns; an endless recursive one spun
+        // a worker for ever.
+        QTest::newRow("verses an endless recursive view")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
+                                "total_chapters INTEGER)",
+                                "INSERT INTO bible_books VALUES(1, 'Genesis', 50)",
+                                "CREATE VIEW bible_verses AS WITH RECURSIVE r(id, book_name, chapter, verse, "
+                                "verse_text) AS (SELECT 1, 'Genesis', 1, 1, 'x' UNION ALL SELECT id + 1, "
+                                "book_name, chapter, verse + 1, verse_text FROM r) SELECT * FROM r ORDER BY id DESC",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
+                                "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
+        QTest::newRow("books a view over a table")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE b(book_number INTEGER, book_name TEXT, total_chapters INTEGER)",
+                                "INSERT INTO b VALUES(1, 'Genesis', 50)",
+                                "CREATE VIEW bible_books AS SELECT * FROM b",
+                                "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, "
+                                "chapter INTEGER, verse INTEGER, verse_text TEXT)",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
+                                "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
         QTest::newRow("a Bible without books")
             << int(test::FakeService::Fault::None)
             << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "

@@ -112,6 +112,21 @@ private slots:
         QTest::newRow("backslash") << "a" << "..\\1" << "" << "";
         QTest::newRow("colon") << "c:" << "1" << "" << "";
         QTest::newRow("empty number") << "hymn" << "" << "" << "";
+        for (const char *c : {"<", ">", "\"", "|", "?", "*", "\x7f", "\t"})
+            QTest::newRow(qPrintable(QStringLiteral("character %1").arg(QString::number(uchar(*c), 16))))
+                << "hymn" << QStringLiteral("1%1").arg(QLatin1String(c)) << "" << "";
+        QTest::newRow("two dots inside") << "hymn" << "1..2" << "" << "";
+        QTest::newRow("two dots across") << "hymn." << ".2" << "" << "";
+        QTest::newRow("one dot") << "hymn" << "1.2" << "hymn-1.2.lrc" << "hymn-1.2-tran.lrc";
+        // 255 bytes for the longest name made: "<stem>-tran.lrc.2147483647.downloading".
+        const QString longest(255 - 32 - 5, QLatin1Char('7'));
+        QTest::newRow("longest number") << "hymn" << longest << "hymn-" + longest + ".lrc"
+                                        << "hymn-" + longest + "-tran.lrc";
+        QTest::newRow("one byte more") << "hymn" << longest + "7" << "" << "";
+        // Bytes are counted, not characters: 72 of three bytes are 216.
+        const QString wide(72, QChar(0x4E03));
+        QTest::newRow("wide number") << "hymn" << wide << "hymn-" + wide + ".lrc" << "hymn-" + wide + "-tran.lrc";
+        QTest::newRow("wide number one more") << "hymn" << wide + QChar(0x4E03) << "" << "";
     }
     void cacheFileNames()
     {
@@ -225,6 +240,21 @@ private slots:
         QCOMPARE(shownLines(tab.controller()), QStringList{"To be edited, welcome to join us"});
         QTest::qWait(100);
         QCOMPARE(m_service->requests(), QStringList());
+    }
+
+    // The longest stem that names a file downloads and stores under it: every name made
+    // on the way fits.
+    void theLongestNameDownloads()
+    {
+        const QString number(255 - 32 - 11, QLatin1Char('9'));
+        const QUrl url = m_service->addFile("/lrc/long.lrc", kFresh);
+        PlayMessageLyricState tab;
+        QSignalSpy shown(&tab, &LyricPageState::textShown);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+")); // nothing cached yet
+        tab.setCurrentItem(item("message-zh", number, url.toString()));
+        QTRY_COMPARE(shown.count(), 2);
+        QCOMPARE(shownLines(tab.controller()), (QStringList{"fresh one", "fresh two"}));
+        QCOMPARE(readBytes(folders::temporaryDir() + "/message-zh-" + number + ".lrc"), kFresh);
     }
 
     void anEmptyItemKeepsTheView()

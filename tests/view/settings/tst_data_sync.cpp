@@ -15,6 +15,7 @@
 #include "features/read/data/user_annotation_db.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
+#include "platform/http_client.h"
 #include "test_home.h"
 #include "view/settings/data_sync_state.h"
 #include "view/settings/sync_tables.h"
@@ -444,6 +445,26 @@ private slots:
         m_svc->setFault("Message.Listened.Save", FakeService::Fault::Stall);
         QCOMPARE(upload(s, kNow), QString("error"));
         QCOMPARE(prefs().stringOr("listenTransferDate"), QString("000"));
+    }
+
+    // A reply past the bound of every whole reply fails as a lost connection does: nothing
+    // changes, the failure is shown.
+    void aReplyPastTheBoundFailsAsATransportFailure()
+    {
+        seedAll();
+        const auto before = dump();
+        QByteArray big = "{\"data\":{\"list\":[";
+        const QByteArray row = R"({"tableType":"played","data":{"id":30,"number":"70-0303","title":")"
+                               + QByteArray(1000, 'x') + "\"}},";
+        while (big.size() <= http::kMaxReplyBytes)
+            big += row;
+        big.chop(1);
+        big += "]}}";
+        m_svc->setOperationRaw("Message.Listened.Get", big);
+        DataSyncState s;
+        QCOMPARE(download(s, "779"), QStringList{S::of().DFailed()});
+        QVERIFY(!s.downloading());
+        QCOMPARE(dump(), before);
     }
 
     void twoInstallationsEndEqual()

@@ -95,6 +95,7 @@ Page {
                                 Label {
                                     objectName: "modeBadgeText"
                                     text: loginState.useUuid ? S.UUIDGeneration : S.CustomID
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     color: loginState.useUuid ? page.blue : page.orange
                                 }

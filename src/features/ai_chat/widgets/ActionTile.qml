@@ -35,6 +35,7 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: tile.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 color: AppTheme.onSurface
                 elide: Text.ElideRight
@@ -43,6 +44,7 @@ ItemDelegate {
                 objectName: tile.objectName + "Subtitle"
                 Layout.fillWidth: true
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: AppTheme.onSurfaceVariant
                 wrapMode: Text.Wrap

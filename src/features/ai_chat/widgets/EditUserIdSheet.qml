@@ -154,6 +154,7 @@ GuardedBottomSheet {
                             width: parent.width - 16
                             horizontalAlignment: Text.AlignHCenter
                             text: editState.generatedUuid
+                            textFormat: Text.PlainText
                             wrapMode: Text.WrapAnywhere
                             font.family: "monospace"
                             font.pixelSize: 14
@@ -237,6 +238,7 @@ GuardedBottomSheet {
                             objectName: "fieldErrorText"
                             Layout.fillWidth: true
                             text: editState.fieldError !== "" ? editState.fieldError : S.SupportsTypes
+                            textFormat: Text.PlainText
                             color: editState.fieldError !== "" ? sheet.red : AppTheme.onSurfaceVariant
                             font.pixelSize: 12
                             wrapMode: Text.Wrap
@@ -246,6 +248,7 @@ GuardedBottomSheet {
                         Label {
                             objectName: "fieldCounter"
                             text: editState.inputText.length + "/" + editState.maximumLength
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: AppTheme.onSurfaceVariant
                         }
@@ -290,6 +293,7 @@ GuardedBottomSheet {
                                 objectName: "strengthLabel"
                                 text: [S.TextIntensity1, S.TextIntensity2, S.TextIntensity3, S.TextIntensity4,
                                        S.TextIntensity5][editState.strengthLevel - 1]
+                                textFormat: Text.PlainText
                                 color: strengthBar.color
                                 font.bold: true
                             }

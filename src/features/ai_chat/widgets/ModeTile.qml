@@ -29,10 +29,11 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { Layout.fillWidth: true; text: tile.title; font.bold: true; color: AppTheme.onSurface }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: tile.title; font.bold: true; color: AppTheme.onSurface }
             Label {
                 Layout.fillWidth: true
                 text: tile.subtitle
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
                 color: AppTheme.onSurfaceVariant
@@ -48,6 +49,7 @@ ItemDelegate {
                 id: badgeText
                 anchors.centerIn: parent
                 text: tile.badge
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: "white"
             }

@@ -17,6 +17,7 @@ RowLayout {
     Label {
         Layout.fillWidth: true
         text: row.text
+        textFormat: Text.PlainText
         font.pixelSize: 13
         font.strikeout: !row.met
         color: row.met ? (AppTheme.dark ? "#81c784" : "#2e7d32") : "grey"

@@ -59,6 +59,7 @@ GuardedBottomSheet {
             Label {
                 objectName: "sessionsTotal"
                 text: S.total + " " + sessions.count
+                textFormat: Text.PlainText
                 color: AppTheme.onSurfaceVariant
             }
         }
@@ -151,6 +152,7 @@ GuardedBottomSheet {
                                 objectName: "sessionCount"
                                 anchors.centerIn: parent
                                 text: row.messageCount
+                                textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: AppTheme.onSurfaceVariant
                             }

@@ -27,6 +27,7 @@ ColumnLayout {
             Label {
                 objectName: "thinkingLabel"
                 text: tile.streaming ? S.thinking : S.CompleteThinking
+                textFormat: Text.PlainText
                 font.weight: Font.DemiBold
                 color: AppTheme.onSurfaceVariant
             }

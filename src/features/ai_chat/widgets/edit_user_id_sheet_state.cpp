@@ -10,6 +10,25 @@
 
 namespace orv {
 
+namespace {
+
+// The id without control characters, cut to the length bound on a character boundary: a cut
+// through a surrogate pair would store a lone half that UTF-8 cannot carry, so the id sent
+// would differ from the one stored and shown.
+QString boundedInput(const QString &text)
+{
+    QString clean = UserIdValidator::withoutControls(text);
+    if (clean.size() > EditUserIdSheetState::kMaximumLength) {
+        qsizetype keep = EditUserIdSheetState::kMaximumLength;
+        if (clean.at(keep - 1).isHighSurrogate() && clean.at(keep).isLowSurrogate())
+            --keep;
+        clean.truncate(keep);
+    }
+    return clean;
+}
+
+} // namespace
+
 EditUserIdSheetState::EditUserIdSheetState(QObject *parent) : QObject(parent) {}
 
 void EditUserIdSheetState::open(const QString &currentUserId, bool useUuid)
@@ -18,7 +37,7 @@ void EditUserIdSheetState::open(const QString &currentUserId, bool useUuid)
     setUseUuid(useUuid);
     m_pendingId.clear();
     setSaving(false);
-    const QString input = UserIdValidator::withoutControls(currentUserId).left(kMaximumLength);
+    const QString input = boundedInput(currentUserId);
     if (m_input != input)
         setInput(input);
     if (m_useUuid)
@@ -29,7 +48,7 @@ void EditUserIdSheetState::open(const QString &currentUserId, bool useUuid)
 
 void EditUserIdSheetState::setInputText(const QString &text)
 {
-    const QString clean = UserIdValidator::withoutControls(text).left(kMaximumLength);
+    const QString clean = boundedInput(text);
     if (clean != m_input) {
         setInput(clean);
         validateInput();

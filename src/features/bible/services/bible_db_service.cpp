@@ -12,6 +12,7 @@
 
 #include "db_helpers/content_files.h"
 #include "platform/file_replace.h"
+#include "platform/sql_checks.h"
 
 namespace orv {
 
@@ -20,11 +21,10 @@ namespace {
 const QString kMissingPrefix = QStringLiteral("圣经数据库不存在：");
 const QString kBadAddress = QStringLiteral("下载地址无效，请重启 App 后重试");
 
+// A downloaded file: read-only and untrusted (its schema runs nothing of its author's).
 SqlOpenOptions readOnly()
 {
-    SqlOpenOptions o;
-    o.readOnly = true;
-    return o;
+    return contentFileOpenOptions();
 }
 
 std::optional<qint64> intValue(const QVariant &v)
@@ -103,6 +103,12 @@ QCoro::Task<> verifyBibleFile(QString path)
         auto opened = SqliteDatabase::open(path, ro);
         std::shared_ptr<SqliteDatabase> db = co_await opened;
         auto checked = db->run([](SqlConnection &c) {
+            // The named objects must be tables: a view of the name would run whatever its
+            // author wrote on every read, an endless recursive one for ever. The time bound
+            // stops anything else that runs too long.
+            SqlTimeBound bound(c, kContentCheckTimeLimitMs);
+            requireTables(c, {QStringLiteral("bible_books"), QStringLiteral("bible_verses"),
+                              QStringLiteral("bible_audio_timestamps")});
             const SqlRows integrity = c.query(QStringLiteral("PRAGMA quick_check"));
             if (integrity.isEmpty()
                 || integrity.first().value(integrity.first().firstKey()).toString()

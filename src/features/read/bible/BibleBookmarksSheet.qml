@@ -40,6 +40,7 @@ ReadSheetFrame {
                 Label {
                     Layout.fillWidth: true
                     text: row.title
+                    textFormat: Text.PlainText
                     maximumLineCount: 3
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
@@ -49,6 +50,7 @@ ReadSheetFrame {
                 Label {
                     Layout.fillWidth: true
                     text: row.subtitle
+                    textFormat: Text.PlainText
                     maximumLineCount: 3
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight

@@ -128,6 +128,7 @@ Page {
             wrapMode: Text.Wrap
             color: "grey"
             text: readerState.errorText
+            textFormat: Text.PlainText
         }
     }
 
@@ -293,6 +294,7 @@ Page {
                         font.pixelSize: 13
                         color: AppTheme.onSurfaceVariant
                         text: readerState.chapterLabel
+                        textFormat: Text.PlainText
                     }
                     Button {
                         objectName: "bibleNext"

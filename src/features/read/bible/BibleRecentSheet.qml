@@ -39,10 +39,11 @@ ReadSheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { Layout.fillWidth: true; text: row.title; color: AppTheme.onSurface; font.weight: Font.DemiBold }
+                    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: row.title; color: AppTheme.onSurface; font.weight: Font.DemiBold }
                     Label {
                         Layout.fillWidth: true
                         text: row.subtitle
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: AppTheme.onSurfaceVariant
                     }

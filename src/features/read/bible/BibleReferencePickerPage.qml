@@ -63,6 +63,7 @@ Page {
                     objectName: "pickerTitle"
                     Layout.fillWidth: true
                     text: picker.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 18
                     elide: Text.ElideRight
                     color: bp.ink
@@ -80,6 +81,7 @@ Page {
                         required property int index
                         required property string modelData
                         objectName: "pickerTab" + index
+                        // own text: the page's tab names
                         text: modelData
                         font.pixelSize: 15
                         font.weight: 600
@@ -102,6 +104,7 @@ Page {
         }
         contentItem: Label {
             text: cell.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -120,7 +123,7 @@ Page {
         width: parent.width - 48
         spacing: 12
         AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "arrow_back"; size: 40; color: bp.verseNumber } // qmllint disable unqualified
-        Label { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: hint.text; color: bp.verseNumber } // qmllint disable unqualified
+        Label { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: hint.text; color: bp.verseNumber } // qmllint disable unqualified
     }
 
     BusyIndicator { anchors.centerIn: parent; visible: picker.loading; running: visible }
@@ -136,6 +139,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: picker.errorText
+            textFormat: Text.PlainText
             color: bp.verseNumber
         }
         Button {

@@ -41,6 +41,7 @@ Page {
                     required property int index
                     required property string modelData
                     objectName: "searchTab" + index
+                    // own text: the tab names of the page's table
                     text: labels.labelFor(modelData) // qmllint disable unqualified
                 }
             }

@@ -40,6 +40,7 @@ Item {
             objectName: "searchCount_" + tab.scope
             visible: search.tab.showCount
             text: search.countText
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppTheme.primary
         }
@@ -54,6 +55,7 @@ Item {
                 wrapMode: Text.Wrap
                 visible: text !== ""
                 text: search.bodyText
+                textFormat: Text.PlainText
                 color: search.view === BibleSearchState.Failed ? AppTheme.error : "grey"
             }
             BusyIndicator { anchors.centerIn: parent; visible: search.view === BibleSearchState.Searching; running: visible }

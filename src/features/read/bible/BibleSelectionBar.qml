@@ -28,7 +28,7 @@ Rectangle {
         contentItem: RowLayout {
             spacing: 6
             AppIcon { name: button.iconName; size: 18; color: button.tint }
-            Label { text: button.text; color: button.tint }
+            Label { textFormat: Text.PlainText; text: button.text; color: button.tint }
         }
     }
 

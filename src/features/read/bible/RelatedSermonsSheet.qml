@@ -30,6 +30,7 @@ ReadSheetFrame {
                 Label {
                     Layout.fillWidth: true
                     text: row.heading
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.weight: Font.DemiBold
                     color: AppTheme.onSurface
@@ -37,6 +38,7 @@ ReadSheetFrame {
                 Label {
                     Layout.fillWidth: true
                     text: row.blockText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 7
                     elide: Text.ElideRight

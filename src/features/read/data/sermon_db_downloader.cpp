@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <functional>
 
 #include "db_helpers/boot_load.h"
 #include "db_helpers/content_files.h"
@@ -10,6 +11,7 @@
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
 #include "platform/preferences.h"
+#include "platform/sql_checks.h"
 #include "platform/sqlite_db.h"
 
 namespace orv {
@@ -42,31 +44,47 @@ bool present(const QJsonObject &o, const char *field)
     return !v.isUndefined() && !v.isNull();
 }
 
-// Throws unless the file holds the tables and columns the sermon service reads.
-QCoro::Task<> verifySermonFile(QString path)
+// Opens a downloaded file untrusted and runs the check on its worker under the time bound;
+// any failure refuses the file with the reason.
+QCoro::Task<> verifyContentTables(QString path, QString kind, std::function<void(SqlConnection &)> check)
 {
-    SqlOpenOptions ro;
-    ro.readOnly = true;
     std::exception_ptr failed;
     try {
-        auto opened = SqliteDatabase::open(path, ro);
+        auto opened = SqliteDatabase::open(path, contentFileOpenOptions());
         std::shared_ptr<SqliteDatabase> db = co_await opened;
-        auto checked = db->run([](SqlConnection &c) {
-            c.query(QStringLiteral("SELECT sermon_id, date_code, title, date_text, sort_date, "
-                                   "location FROM sermons LIMIT 1"));
-            c.query(QStringLiteral(
-                "SELECT block_id, sermon_id, block_number, block_text FROM blocks LIMIT 1"));
+        auto checked = db->run([check = std::move(check)](SqlConnection &c) {
+            SqlTimeBound bound(c, kContentCheckTimeLimitMs);
+            check(c);
         });
         co_await checked;
     } catch (const std::exception &e) {
         failed = std::make_exception_ptr(ReadDataError(
-            QStringLiteral("the downloaded file is not a message database (%1)")
-                .arg(QString::fromUtf8(e.what()))));
+            QStringLiteral("the downloaded file is not a %1 (%2)").arg(kind, QString::fromUtf8(e.what()))));
     }
     auto closed = SqliteDatabase::closePath(path);
     co_await closed;
     if (failed)
         std::rethrow_exception(failed);
+}
+
+// The named objects must be tables (a view of the name would run whatever its author wrote on
+// every read) with the columns the services read.
+QCoro::Task<> verifySermonFile(QString path)
+{
+    return verifyContentTables(std::move(path), QStringLiteral("message database"), [](SqlConnection &c) {
+        requireTables(c, {QStringLiteral("sermons"), QStringLiteral("blocks")});
+        c.query(QStringLiteral("SELECT sermon_id, date_code, title, date_text, sort_date, "
+                               "location FROM sermons LIMIT 1"));
+        c.query(QStringLiteral("SELECT block_id, sermon_id, block_number, block_text FROM blocks LIMIT 1"));
+    });
+}
+
+QCoro::Task<> verifyCrossrefFile(QString path)
+{
+    return verifyContentTables(std::move(path), QStringLiteral("cross-reference database"), [](SqlConnection &c) {
+        requireTables(c, {QStringLiteral("crossrefs")});
+        c.query(QStringLiteral("SELECT id, verse_id, block_id FROM crossrefs LIMIT 1"));
+    });
 }
 
 } // namespace
@@ -86,6 +104,7 @@ void SermonDbDownloader::registerContentChecks()
 {
     for (const char *lang : {"zh", "en"})
         setContentCheck(ReadDbPaths::sermonDefaultName(QLatin1String(lang)), verifySermonFile);
+    setContentCheck(ReadDbPaths::crossrefsDefaultName(), verifyCrossrefFile);
 }
 
 QString SermonDbDownloader::_urlKey(const QString &lang)

@@ -9,11 +9,10 @@ namespace orv {
 
 namespace {
 
+// A downloaded file: read-only and untrusted (its schema runs nothing of its author's).
 SqlOpenOptions readOnly()
 {
-    SqlOpenOptions o;
-    o.readOnly = true;
-    return o;
+    return contentFileOpenOptions();
 }
 
 const QString kHitColumns = QStringLiteral(

@@ -75,12 +75,14 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             text: verseRow.modelData.reference
+                            textFormat: Text.PlainText
                             font.weight: 700
                             color: AppTheme.onSurface
                         }
                         Label {
                             Layout.fillWidth: true
                             text: verseRow.modelData.verseText
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppTheme.onSurfaceVariant
                         }

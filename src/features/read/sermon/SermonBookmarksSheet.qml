@@ -45,6 +45,7 @@ ReadSheetFrame {
                 Label {
                     Layout.fillWidth: true
                     text: row.modelData.title
+                    textFormat: Text.PlainText
                     maximumLineCount: 3
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
@@ -54,6 +55,7 @@ ReadSheetFrame {
                     objectName: "bookmarkSubtitle"
                     Layout.fillWidth: true
                     text: row.modelData.subtitle
+                    textFormat: Text.PlainText
                     maximumLineCount: 3
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight

@@ -24,6 +24,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: header.readerState ? header.readerState.title : ""
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: header.fontSize + 6
             lineHeight: 1.4
@@ -36,6 +37,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: header.readerState ? header.readerState.dateText : ""
+            textFormat: Text.PlainText
             font.pixelSize: header.fontSize + 2
             lineHeight: 1.5
             color: AppTheme.onSurfaceVariant
@@ -47,6 +49,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: header.readerState ? header.readerState.location : ""
+            textFormat: Text.PlainText
             font.pixelSize: header.fontSize + 2
             lineHeight: 1.5
             color: AppTheme.onSurfaceVariant

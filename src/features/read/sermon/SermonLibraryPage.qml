@@ -88,6 +88,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: ls.errorText
+            textFormat: Text.PlainText
             color: AppTheme.onSurface
         }
         Button {
@@ -104,6 +105,7 @@ Page {
         anchors.centerIn: parent
         visible: !ls.loading && ls.errorText === "" && (ls.empty || (ls.filtering && ls.entries.length === 0))
         text: ls.empty ? (ls.en ? "No content" : "暂无讲道内容") : (ls.en ? "Content not found" : "未找到相关讲道")
+        textFormat: Text.PlainText
         color: AppTheme.onSurfaceVariant
     }
 
@@ -130,6 +132,7 @@ Page {
                     topPadding: 16
                     bottomPadding: 8
                     text: entry.modelData.text // qmllint disable unqualified
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.bold: true
                     color: AppTheme.primary
@@ -153,6 +156,7 @@ Page {
                             Label {
                                 Layout.fillWidth: true
                                 text: entry.modelData.title // qmllint disable unqualified
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: AppTheme.onSurface
@@ -161,6 +165,7 @@ Page {
                                 Layout.fillWidth: true
                                 visible: text !== ""
                                 text: entry.modelData.subtitle // qmllint disable unqualified
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.pixelSize: 13

@@ -55,6 +55,7 @@ Page {
                 objectName: "sermonPageTitle"
                 Layout.fillWidth: true
                 text: ps.barTitle
+                textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 maximumLineCount: 2
@@ -122,6 +123,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: ps.errorText
+            textFormat: Text.PlainText
             color: AppTheme.onSurface
         }
         Button {

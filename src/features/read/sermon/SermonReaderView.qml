@@ -155,6 +155,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             color: AppTheme.onSurfaceVariant
             text: (st.en ? "Downloading…" : "下载中…") + " " + Math.round(st.downloadProgress * 100) + "%"
+            textFormat: Text.PlainText
         }
         Button {
             objectName: "sermonDownloadButton"
@@ -174,6 +175,7 @@ Item {
                 objectName: "sermonDownloadError"
                 Layout.fillWidth: true
                 text: st.downloadError
+                textFormat: Text.PlainText
                 color: "#e53935"
                 font.pixelSize: 12
                 maximumLineCount: 2
@@ -222,6 +224,7 @@ Item {
             wrapMode: Text.Wrap
             color: AppTheme.onSurface
             text: st.errorText
+            textFormat: Text.PlainText
         }
         Button {
             objectName: "sermonRetry"

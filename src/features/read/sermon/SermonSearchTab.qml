@@ -33,6 +33,7 @@ Item {
             objectName: "sermonSearchCount"
             visible: tabView.tab && tabView.tab.showCount
             text: tabView.searchState && tabView.tab ? tabView.searchState.countText(tabView.tab.resultCount) : ""
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppTheme.primary
         }
@@ -59,6 +60,7 @@ Item {
                     : body.mode === "none" ? (tabView.en ? "No relevant content found" : "未找到相关内容")
                     : tabView.allTab ? (tabView.en ? "Enter keywords and search for all preaching texts" : "输入关键词，搜索全部讲道正文")
                     : (tabView.en ? "Enter keywords to search only for this sermon" : "输入关键词，只搜索本篇讲道")
+                textFormat: Text.PlainText
             }
             BusyIndicator {
                 anchors.centerIn: parent

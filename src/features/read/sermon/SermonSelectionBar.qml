@@ -33,6 +33,7 @@ Rectangle {
                         objectName: "sermonBookmarkLabel"
                         text: bookmarkButton.marked ? (bar.readerState.en ? "Cancel bookmark" : "取消书签")
                                               : (bar.readerState && bar.readerState.en ? "Bookmark" : "书签")
+                        textFormat: Text.PlainText
                         color: bookmarkButton.tint
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -46,6 +47,7 @@ Rectangle {
                     AppIcon { name: "content_copy"; size: 18; color: AppTheme.primary }
                     Label {
                         text: bar.readerState && bar.readerState.en ? "Copy" : "复制"
+                        textFormat: Text.PlainText
                         color: AppTheme.primary
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -60,6 +62,7 @@ Rectangle {
                     AppIcon { name: "close"; size: 18; color: "grey" }
                     Label {
                         text: bar.readerState && bar.readerState.en ? "Cancel" : "取消"
+                        textFormat: Text.PlainText
                         color: "grey"
                         anchors.verticalCenter: parent.verticalCenter
                     }

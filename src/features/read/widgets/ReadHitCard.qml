@@ -37,6 +37,7 @@ ItemDelegate {
                     id: labelText
                     anchors.centerIn: parent
                     text: card.label
+                    textFormat: Text.PlainText
                     font.pixelSize: card.labelPixelSize
                     font.weight: Font.DemiBold
                     color: AppTheme.onPrimaryContainer
@@ -46,6 +47,7 @@ ItemDelegate {
                 objectName: "hitHeading"
                 Layout.fillWidth: true
                 text: card.heading
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: 700
                 elide: Text.ElideRight

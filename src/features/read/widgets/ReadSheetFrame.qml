@@ -42,6 +42,7 @@ GuardedBottomSheet {
                 objectName: "readSheetTitle"
                 Layout.fillWidth: true
                 text: frame.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: 700
                 elide: Text.ElideRight
@@ -83,6 +84,7 @@ GuardedBottomSheet {
                 width: parent.width - 40
                 visible: !frame.loading && (frame.errorText !== "" || (frame.empty && frame.emptyText !== ""))
                 text: frame.errorText !== "" ? frame.errorText : frame.emptyText
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: AppTheme.onSurfaceVariant

@@ -36,6 +36,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.Wrap
                 text: logic.placeholder
+                textFormat: Text.PlainText
                 color: "grey"
                 font.pixelSize: 18
                 lineHeight: 1.5

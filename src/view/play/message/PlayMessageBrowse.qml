@@ -35,6 +35,7 @@ Item {
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
                 Label {
                     text: logic.hint
+                    textFormat: Text.PlainText
                     color: "grey"
                     font.pixelSize: 16
                     horizontalAlignment: Text.AlignHCenter

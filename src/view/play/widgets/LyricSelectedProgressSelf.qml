@@ -26,6 +26,7 @@ Item {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             text: root.controller.selectedTimeText
+            textFormat: Text.PlainText
             font.pixelSize: 16
             color: root.lineColor
         }

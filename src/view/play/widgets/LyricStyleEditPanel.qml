@@ -35,13 +35,13 @@ ScrollView {
         width: panel.availableWidth
         spacing: 4
 
-        Label { objectName: "activeSizeText"; text: S.activeFontSize + ": " + Math.round(editor.activeFontSize || 16) }
+        Label { objectName: "activeSizeText"; textFormat: Text.PlainText; text: S.activeFontSize + ": " + Math.round(editor.activeFontSize || 16) }
         SizeSlider {
             objectName: "activeSizeSlider"
             value: editor.activeFontSize || 16
             onMoved: editor.setActiveFontSize(value)
         }
-        Label { objectName: "textSizeText"; text: S.textFontSize + ": " + Math.round(editor.textFontSize || 16) }
+        Label { objectName: "textSizeText"; textFormat: Text.PlainText; text: S.textFontSize + ": " + Math.round(editor.textFontSize || 16) }
         SizeSlider {
             objectName: "textSizeSlider"
             value: editor.textFontSize || 16
@@ -51,6 +51,7 @@ ScrollView {
             objectName: "translationSizeText"
             visible: panel.withTranslation
             text: S.translationFontSize + ": " + Math.round(editor.translationFontSize || 16)
+            textFormat: Text.PlainText
         }
         SizeSlider {
             objectName: "translationSizeSlider"

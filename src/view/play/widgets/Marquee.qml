@@ -20,9 +20,9 @@ Item {
         y: 0
         x: root.scrolling ? 0 : Math.max(0, (root.width - first.implicitWidth) / 2)
         spacing: 0
-        Label { id: first; text: root.text; color: root.color; maximumLineCount: 1 }
+        Label { id: first; textFormat: Text.PlainText; text: root.text; color: root.color; maximumLineCount: 1 }
         Label { id: gap; visible: root.scrolling; text: " "; font: first.font }
-        Label { visible: root.scrolling; text: root.text; font: first.font; color: root.color }
+        Label { visible: root.scrolling; textFormat: Text.PlainText; text: root.text; font: first.font; color: root.color }
     }
 
     readonly property real passWidth: first.implicitWidth + gap.implicitWidth

@@ -163,6 +163,7 @@ Item {
                             objectName: "miniTitle"
                             Layout.fillWidth: true
                             text: ctl.title
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -170,6 +171,7 @@ Item {
                             objectName: "miniArtist"
                             Layout.fillWidth: true
                             text: ctl.artist
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: Application.font.pixelSize * 0.9

@@ -71,6 +71,7 @@ Page {
                             required property int index
                             required property string modelData
                             objectName: "tab" + index
+                            // own text: the message table's tab names
                             text: modelData
                             font.pixelSize: 16
                             Material.foreground: tabs.currentIndex === index ? AppTheme.primary // qmllint disable unqualified

@@ -29,8 +29,8 @@ ColumnLayout {
     }
     RowLayout {
         Layout.fillWidth: true
-        Label { objectName: "positionLabel"; text: bar.positionText; font.pixelSize: 16; color: AppTheme.onSurface }
+        Label { objectName: "positionLabel"; textFormat: Text.PlainText; text: bar.positionText; font.pixelSize: 16; color: AppTheme.onSurface }
         Item { Layout.fillWidth: true }
-        Label { objectName: "totalLabel"; text: bar.totalText; font.pixelSize: 16; color: AppTheme.onSurface }
+        Label { objectName: "totalLabel"; textFormat: Text.PlainText; text: bar.totalText; font.pixelSize: 16; color: AppTheme.onSurface }
     }
 }

@@ -76,6 +76,7 @@ ScrollView {
                 Layout.topMargin: 8
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
+                textFormat: Text.PlainText
                 color: AppTheme.onSurface
             }
         }

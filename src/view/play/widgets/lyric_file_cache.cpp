@@ -14,23 +14,35 @@ namespace orv {
 
 namespace {
 
+// The longest name made from a cache file's stem: the translation file's partial download,
+// "<stem>-tran.lrc.<serial>.downloading", with the largest serial.
+constexpr qsizetype kLongestSuffixBytes = qsizetype(sizeof("-tran.lrc.2147483647.downloading") - 1);
+constexpr qsizetype kMaxNameBytes = 255; // what file systems allow for one name, in bytes
+
 bool isPlainNamePart(const QString &s)
 {
     if (s.isEmpty())
         return false;
     for (QChar c : s) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+        // Separators, a drive colon, and what Windows cannot store in a name.
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'<' || c == u'>' || c == u'"' || c == u'|'
+            || c == u'?' || c == u'*' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
     return true;
 }
 
+// Category and number form one name in the temporary folder, and only when every name made
+// from them (the translation's partial download the longest) stays a plain name that fits a
+// file system: a catalog number too long for it would fail the download at every start.
 std::optional<QString> cacheFile(const QString &category, const QString &number, const char *ending)
 {
     if (!isPlainNamePart(category) || !isPlainNamePart(number))
         return std::nullopt;
-    return QDir(folders::temporaryDir())
-        .filePath(category + u'-' + number + QLatin1String(ending));
+    const QString stem = category + u'-' + number;
+    if (stem.contains(QLatin1String("..")) || stem.toUtf8().size() + kLongestSuffixBytes > kMaxNameBytes)
+        return std::nullopt;
+    return QDir(folders::temporaryDir()).filePath(stem + QLatin1String(ending));
 }
 
 struct ReadResult

@@ -192,6 +192,23 @@ private slots:
         QTest::newRow("html with 200") << FakeService::Fault::None << QByteArray("<html><body>maintenance</body></html>");
         QTest::newRow("empty") << FakeService::Fault::None << QByteArray();
         QTest::newRow("a database without sermons") << FakeService::Fault::None << test::makeMarkerDatabase("x");
+        // The named objects as views: read, an endless recursive one would run for ever.
+        QTest::newRow("blocks an endless recursive view")
+            << FakeService::Fault::None
+            << test::makeSqliteDatabase(
+                   {"CREATE TABLE sermons(sermon_id INTEGER PRIMARY KEY, date_code TEXT, title TEXT, date_text TEXT, "
+                    "sort_date TEXT, location TEXT)",
+                    "CREATE VIEW blocks AS WITH RECURSIVE r(block_id, sermon_id, block_number, block_text) AS "
+                    "(SELECT 1, 1, 1, 'x' UNION ALL SELECT block_id + 1, 1, block_number + 1, 'x' FROM r) "
+                    "SELECT * FROM r ORDER BY block_id DESC"});
+        QTest::newRow("sermons a view over a table")
+            << FakeService::Fault::None
+            << test::makeSqliteDatabase(
+                   {"CREATE TABLE s(sermon_id INTEGER PRIMARY KEY, date_code TEXT, title TEXT, date_text TEXT, "
+                    "sort_date TEXT, location TEXT)",
+                    "CREATE VIEW sermons AS SELECT * FROM s",
+                    "CREATE TABLE blocks(block_id INTEGER PRIMARY KEY, sermon_id INTEGER, block_number INTEGER, "
+                    "block_text TEXT)"});
     }
     void aFailedDownloadKeepsTheOldFile()
     {
@@ -213,6 +230,34 @@ private slots:
         QVERIFY(!QFile::exists(path + ".downloading"));
         QCOMPARE(state("zh"), SermonDbState::updateAvailable);
         QCOMPARE(runSync(SermonDbService::instance().listSermons()).first().title, QString("白桦林的午后"));
+    }
+
+    // The cross-reference file passes the same kind of check: its table must be a table.
+    void aCrossReferenceFileMustHoldItsTable_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a table") << rf::crossrefsBytes({{rf::verseId(3, 16), 1}}) << true;
+        QTest::newRow("an endless recursive view")
+            << test::makeSqliteDatabase({"CREATE VIEW crossrefs AS WITH RECURSIVE r(id, verse_id, block_id) AS "
+                                         "(SELECT 1, 1, 1 UNION ALL SELECT id + 1, 1, 1 FROM r) "
+                                         "SELECT * FROM r ORDER BY id DESC"})
+            << false;
+        QTest::newRow("no table") << test::makeMarkerDatabase("x") << false;
+    }
+    void aCrossReferenceFileMustHoldItsTable()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(bool, taken);
+        SermonDbDownloader::registerContentChecks();
+        const QUrl url = m_svc->addFile("/db/message-crossrefs.db", served);
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = runSync(downloadContentDatabase(url.toString(), ReadDbPaths::crossrefsDefaultName()));
+        QCOMPARE(ok, taken);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(QFile::exists(ReadDbPaths::crossrefsFile()), taken);
+        QVERIFY(!QFile::exists(ReadDbPaths::crossrefsFile() + ".downloading"));
     }
 
     void aFileThatIsNoDatabaseIsNotDownloaded()
