@@ -90,10 +90,9 @@ Page {
             text: ls.errorText
             color: AppTheme.onSurface
         }
-        Button {
+        OutlinedButton {
             objectName: "libraryRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: "Retry"
             onClicked: ls.reload()
         }

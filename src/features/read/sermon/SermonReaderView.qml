@@ -161,7 +161,9 @@ Item {
             visible: !st.downloading
             Layout.alignment: Qt.AlignHCenter
             highlighted: true
-            icon.source: ""
+            icon.source: "image://icon/filled/download"
+            icon.width: 18
+            icon.height: 18
             text: st.en ? "Download" : "下载讲道库"
             onClicked: st.startDownload()
         }
@@ -181,11 +183,10 @@ Item {
                 wrapMode: Text.Wrap
             }
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonDownloadRetry"
             visible: st.downloadError !== "" && !st.downloading
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: st.en ? "Retry" : "重试"
             onClicked: st.startDownload()
         }
@@ -223,10 +224,9 @@ Item {
             color: AppTheme.onSurface
             text: st.errorText
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: st.en ? "Retry" : "重试"
             onClicked: st.retry()
         }

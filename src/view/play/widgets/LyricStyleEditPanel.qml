@@ -38,12 +38,14 @@ ScrollView {
         Label { objectName: "activeSizeText"; text: S.activeFontSize + ": " + Math.round(editor.activeFontSize || 16) }
         SizeSlider {
             objectName: "activeSizeSlider"
+            Accessible.name: S.activeFontSize
             value: editor.activeFontSize || 16
             onMoved: editor.setActiveFontSize(value)
         }
         Label { objectName: "textSizeText"; text: S.textFontSize + ": " + Math.round(editor.textFontSize || 16) }
         SizeSlider {
             objectName: "textSizeSlider"
+            Accessible.name: S.textFontSize
             value: editor.textFontSize || 16
             onMoved: editor.setTextFontSize(value)
         }
@@ -54,6 +56,7 @@ ScrollView {
         }
         SizeSlider {
             objectName: "translationSizeSlider"
+            Accessible.name: S.translationFontSize
             visible: panel.withTranslation
             value: editor.translationFontSize || 16
             onMoved: editor.setTranslationFontSize(value)
