@@ -41,7 +41,6 @@ Page {
             contentHeight: 44
             // The style's strip, with its indicator as wide as the current tab's label.
             contentItem: ListView {
-                id: tabStrip
                 model: tabs.contentModel
                 currentIndex: tabs.currentIndex
                 spacing: tabs.spacing
@@ -59,12 +58,12 @@ Page {
                     z: 2
                     Rectangle {
                         objectName: "messageTabIndicator"
-                        readonly property var tab: tabStrip.currentItem
+                        readonly property var tab: tabs.currentItem // qmllint disable unqualified
                         height: 2
                         width: tab ? tab.implicitContentWidth : parent.width
                         x: (parent.width - width) / 2
                         y: parent.height - height
-                        color: tabs.Material.accentColor
+                        color: tabs.Material.accentColor // qmllint disable unqualified
                     }
                 }
             }

@@ -33,7 +33,7 @@ Pane {
         color: AppTheme.surfaceContainerLow
         border.color: AppTheme.outlineVariant
         layer.enabled: frame.Material.elevation > 0
-        layer.effect: ElevationEffect { elevation: frame.Material.elevation }
+        layer.effect: ElevationEffect { elevation: frame.Material.elevation } // qmllint disable unqualified
     }
 
     BusyIndicator {
