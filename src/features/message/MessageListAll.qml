@@ -38,6 +38,9 @@ ColumnLayout {
         onActivated: index => allModel.select(model[index].value)
         onModelChanged: currentIndex = Qt.binding(() => selectedIndex)
         popup.background: Rectangle { radius: 10; color: AppTheme.surfaceContainer }
+        // The menu is a popup, which takes the window's font: its entries at the same scale as the
+        // field, so the widest one that sized the field fits in the menu too.
+        popup.font.pixelSize: 14 * 0.8
     }
 
     CatalogListView {

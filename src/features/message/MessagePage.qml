@@ -41,6 +41,34 @@ Page {
             Material.background: AppTheme.surface
             Material.accent: AppTheme.primary
             contentHeight: 44
+            // The style's strip, with its indicator as wide as the current tab's label.
+            contentItem: ListView {
+                model: tabs.contentModel
+                currentIndex: tabs.currentIndex
+                spacing: tabs.spacing
+                orientation: ListView.Horizontal
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.AutoFlickIfNeeded
+                snapMode: ListView.SnapToItem
+                highlightMoveDuration: 250
+                highlightResizeDuration: 0
+                highlightFollowsCurrentItem: true
+                highlightRangeMode: ListView.ApplyRange
+                preferredHighlightBegin: 48
+                preferredHighlightEnd: width - 48
+                highlight: Item {
+                    z: 2
+                    Rectangle {
+                        objectName: "messageTabIndicator"
+                        readonly property var tab: tabs.currentItem // qmllint disable unqualified
+                        height: 2
+                        width: tab ? tab.implicitContentWidth : parent.width
+                        x: (parent.width - width) / 2
+                        y: parent.height - height
+                        color: tabs.Material.accentColor // qmllint disable unqualified
+                    }
+                }
+            }
             // A count, not the array of texts: a language switch then relabels the same
             // buttons, where new ones would reset the highlighted tab to the first.
             Repeater {

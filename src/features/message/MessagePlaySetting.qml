@@ -57,11 +57,9 @@ Flickable {
                     AppIcon { name: "arrow_forward_ios"; size: 16; color: AppTheme.onSurfaceVariant }
                 }
                 onClicked: tabState.openEntry(index) // qmllint disable unqualified
-                Rectangle {
+                Hairline {
                     visible: entry.index < 4
                     anchors { left: parent.left; leftMargin: 50; right: parent.right; bottom: parent.bottom }
-                    height: 0.5
-                    color: AppTheme.outlineVariant
                 }
             }
         }
@@ -78,7 +76,10 @@ Flickable {
                 objectName: "randomPlayButton"
                 anchors.centerIn: parent
                 text: S.clickToPlay
-                highlighted: true
+                // The scheme's filled-button pair: its label reads in both themes (the style's
+                // white on the dark theme's light primary did not).
+                Material.background: AppTheme.primary
+                Material.foreground: AppTheme.onPrimary
                 Material.elevation: 5
                 onClicked: tabState.playMessages()
             }
@@ -86,8 +87,7 @@ Flickable {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
+            Layout.margins: 10
             implicitHeight: progressColumn.implicitHeight + 24
             radius: 10
             color: AppTheme.surfaceContainerLow

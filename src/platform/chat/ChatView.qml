@@ -282,6 +282,7 @@ Item {
                     contentItem: AppIcon { name: "send"; color: "white"; size: 22 }
                     ToolTip.visible: hovered
                     ToolTip.text: "Send message"
+                    Accessible.name: "Send message"
                     onClicked: view.send(input.text)
                 }
                 RoundButton {
@@ -291,6 +292,7 @@ Item {
                     contentItem: AppIcon { name: "stop"; color: "white"; size: 22 }
                     ToolTip.visible: hovered
                     ToolTip.text: "Stop generating"
+                    Accessible.name: "Stop generating"
                     onClicked: view.stopRequested()
                 }
             }

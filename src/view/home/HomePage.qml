@@ -57,6 +57,9 @@ Page {
                 item.openOnTap = true
             if ("heroTag" in item)
                 item.heroTag = "home"
+            // The pages it floats over show blurred behind its card.
+            if ("blurSource" in item)
+                item.blurSource = pages
         }
     }
 

@@ -68,7 +68,7 @@ Page {
         }
         TipButton {
             objectName: "biblePickerButton"
-            contentItem: AppIcon { name: "menu_book"; color: bp.ink }
+            contentItem: AppIcon { name: "book"; outlined: true; color: bp.ink }
             tip: page.tx.picker
             onClicked: page.openPicker()
         }
@@ -121,7 +121,7 @@ Page {
         width: parent.width - 64
         spacing: 12
         visible: readerState.status === BibleReaderState.Failed
-        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "book"; outlined: true; size: 48; color: "grey" }
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -226,6 +226,9 @@ Page {
                     TextEdit {
                         id: verseText
                         objectName: "verseText" + row.verse
+                        // Shown text, not an editor, for assistive tools: the words without the markup.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: length >= 0 ? getText(0, length) : ""
                         x: lead.x + lead.width + 2
                         y: 6
                         width: row.width - x - 16

@@ -126,10 +126,9 @@ Page {
             textFormat: Text.PlainText
             color: AppTheme.onSurface
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonPageRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: ps.en ? "Retry" : "重试"
             onClicked: ps.retry()
         }
@@ -146,11 +145,13 @@ Page {
             text: ps.en ? "No content" : "暂无可阅读的讲道"
             color: AppTheme.onSurfaceVariant
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonOpenList"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: "打开讲道列表"
+            icon.source: "image://icon/filled/list"
+            icon.width: 18
+            icon.height: 18
             onClicked: page.openLibrary()
         }
     }
