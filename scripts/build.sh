@@ -16,12 +16,13 @@ fi
 # then reuses the objects instead of compiling them again.
 source scripts/compiler_launcher.sh
 # SANITIZE=1: the checking build, with AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer, at -O1, the sanitizers' usual level, which builds faster than -O2
-# and keeps stacks readable. The flags are always given, so a folder switches cleanly between
-# the two.
+# UndefinedBehaviorSanitizer. Unoptimised: the instrumented code takes the optimiser twice the
+# time of plain code, and at -O0 the whole build (on two cores, the CI's) costs about a third
+# less, for tests that spend their time in Qt, libmpv and SQLite rather than in our code. The
+# flags are always given, so a folder switches cleanly between the two kinds.
 if [ -n "${SANITIZE:-}" ]; then
   SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS="$SAN"
+  FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS="$SAN"
     -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN")
 else
   FLAVOUR=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
