@@ -53,6 +53,9 @@ void AiAnswerReader::onData(const QByteArray &piece)
     QList<QCborMap> events;
     try {
         events = m_parser.feed(piece);
+    } catch (const SseLineTooLong &e) {
+        fail(QString::fromUtf8(e.what()), true);
+        return;
     } catch (const SseDecodeError &e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -78,7 +81,7 @@ void AiAnswerReader::onFinished()
     handOver(true);
 }
 
-void AiAnswerReader::fail(const QString &message)
+void AiAnswerReader::fail(const QString &message, bool overflow)
 {
     if (m_done)
         return;
@@ -87,6 +90,7 @@ void AiAnswerReader::fail(const QString &message)
     {
         QMutexLocker lock(&m_handover->mutex);
         m_handover->failure = message;
+        m_handover->overflow = overflow;
     }
     handOver(true);
 }

@@ -23,6 +23,8 @@ struct AiAnswerHandover
     QMutex mutex;
     QList<QCborMap> events;
     std::optional<QString> failure;
+    // The failure is the answer outgrowing a bound (shown to the user), not the transport's.
+    bool overflow = false;
     bool ended = false;
     // A delivery is on its way to the stream: what arrives meanwhile goes with it.
     bool posted = false;
@@ -53,7 +55,7 @@ private:
     void onStatus(int status);
     void onData(const QByteArray &piece);
     void onFinished();
-    void fail(const QString &message);
+    void fail(const QString &message, bool overflow = false);
     // Announces a delivery now when the pace allows it (or for the end), else at the next frame.
     void handOver(bool now);
 
