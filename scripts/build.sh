@@ -15,5 +15,17 @@ fi
 # ccache where it is installed: a second build folder of the same sources (a fresh clone)
 # then reuses the objects instead of compiling them again.
 source scripts/compiler_launcher.sh
-cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
+# SANITIZE=1: the checking build, with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, at -O1, the sanitizers' usual level, which builds faster than -O2
+# and keeps stacks readable. The flags are always given, so a folder switches cleanly between
+# the two.
+if [ -n "${SANITIZE:-}" ]; then
+  SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS="$SAN"
+    -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN")
+else
+  FLAVOUR=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
+    -DCMAKE_SHARED_LINKER_FLAGS=)
+fi
+cmake -G Ninja -S . -B "$BUILD_DIR" "${FLAVOUR[@]}" "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"

@@ -30,8 +30,8 @@ PlaybackFixture::PlaybackFixture(bool untimed, bool prefetch)
     options.prefetch = prefetch;
     handler = new MyAudioHandler(options);
     getIt().registerSingleton<BaseAudioHandler>(handler);
-    getIt().registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
-    getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    getIt().registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     hub = &getIt().get<PageManager>();
     hub->init();
     spin(30); // the first deliveries of the current values

@@ -363,11 +363,12 @@ private slots:
         m_agent->setBulk(200000, 64);
         auto bloc = std::make_unique<ChatBloc>();
         bloc->sendMessage(question);
-        QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 10000);
+        // Generous: a sanitizer build on two busy cores takes seconds to reach the first piece.
+        QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 60000);
         const qsizetype listsBefore = listRequests().size();
         // Gone while the stream thread still reads and hands over: nothing of it may follow.
         bloc.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 30000);
         runSync(AiApiService::getSessions()); // whatever the stream thread still sent lands on nothing
         QCOMPARE(listRequests().size(), listsBefore + 1);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));

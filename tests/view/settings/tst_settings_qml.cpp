@@ -153,6 +153,8 @@ private slots:
         QVERIFY(m_ui->click("resetTile"));
         QVERIFY(m_ui->settle());
         QVERIFY(clickShown("resetDialogCancel"));
+        // Its closing is animated too; opened again before it ends, the dialog closes under the click.
+        QTRY_VERIFY(!m_ui->item("resetDialogCancel") || !m_ui->item("resetDialogCancel")->isVisible());
         QVERIFY(m_ui->settle());
         QCOMPARE(runSync(getIt().get<SqlManager>().queryList("listened")).size(), 4);
         QVERIFY(m_ui->click("resetTile"));
