@@ -99,6 +99,13 @@ constexpr qsizetype kUndecidedLine = 12;
 
 namespace {
 
+MarkdownBlock blockAt(qsizetype start)
+{
+    MarkdownBlock b;
+    b.start = start;
+    return b;
+}
+
 // The blocks of text from `from` on, where a block starts; reopen is the opening line of the
 // code fence that is open there (empty when none).
 QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QString &reopen)
@@ -107,7 +114,7 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
     const qsizetype n = text.size();
     if (from >= n)
         return blocks;
-    blocks.append(MarkdownBlock{from});
+    blocks.append(blockAt(from));
     blocks.last().reopen = reopen;
     static const QRegularExpression linkDefinition(QStringLiteral(R"((?m)^ {0,3}\[[^\]\n]+\]:)"));
     // Searched from the start of a line, so that the pattern's anchor means a line's start.
@@ -133,7 +140,7 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
     bool hasQuote = false;
     // What follows a cut starts afresh, as it does when a piece is read on its own.
     const auto cutAt = [&](qsizetype at) {
-        blocks.append(MarkdownBlock{at});
+        blocks.append(blockAt(at));
         blocks.last().forced = true;
         if (inFence)
             blocks.last().reopen = fenceLine;
@@ -187,7 +194,7 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
                 const bool moreOfList = hasList && isListItem(rest);
                 const bool moreOfQuote = hasQuote && rest.startsWith(QLatin1Char('>'));
                 if (!undecided && !moreOfList && !moreOfQuote) {
-                    blocks.append(MarkdownBlock{lineStart});
+                    blocks.append(blockAt(lineStart));
                     firstLine = true;
                     hasList = false;
                     hasQuote = false;
@@ -262,7 +269,10 @@ QString MarkdownPiece::markdown(const QString &text) const
 {
     if (reopen.isEmpty())
         return text.mid(start, length);
-    return reopen + QLatin1Char('\n') + QStringView(text).mid(start, length);
+    QString out = reopen;
+    out += QLatin1Char('\n');
+    out += QStringView(text).mid(start, length);
+    return out;
 }
 
 QList<MarkdownPiece> markdownPieces(const QString &text, qsizetype chunkChars)

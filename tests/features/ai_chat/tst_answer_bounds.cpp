@@ -47,6 +47,7 @@ private:
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<FakeAgentService> m_agent;
     int m_run = 0;
+    QByteArray m_user;
 
     static QStringList texts(ChatBloc &bloc)
     {
@@ -100,7 +101,8 @@ private slots:
         Preferences &p = Preferences::instance();
         p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
         p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-        p.setString(AiApiService::userIdKey, QStringLiteral("bounds-user-%1").arg(++m_run));
+        m_user = QStringLiteral("bounds-user-%1").arg(++m_run).toUtf8();
+        p.setString(AiApiService::userIdKey, QString::fromUtf8(m_user));
         AiApiService::init();
         AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
     }
@@ -250,6 +252,24 @@ private slots:
         bloc.sendMessage(QStringLiteral("hugefinal"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 30000);
         QCOMPARE(texts(bloc), (QStringList{"hugefinal", ChatBloc::kFailureMark + ChatBloc::kAnswerTooLong}));
+    }
+
+    // A stored answer past the bound opens cut at the bound, the failure below it; the session
+    // list of many large messages is read off the GUI thread.
+    void aStoredAnswerOverTheBound()
+    {
+        const QByteArray big(ChatBloc::kMaxAnswerChars + 100, 'b');
+        m_agent->setSessions(m_user, "{\"data\":[{\"id\":\"S1\",\"message\":[{\"role\":\"user\",\"content\":\"问\"},"
+                                     "{\"role\":\"assistant\",\"content\":\"" + big + "\"}]}]}");
+        ChatBloc bloc;
+        bloc.loadSessions();
+        QTRY_COMPARE(bloc.sessions().size(), 1);
+        bloc.selectSession(QStringLiteral("S1"));
+        QTRY_VERIFY(!bloc.isLoading());
+        QCOMPARE(bloc.chatController()->count(), 2);
+        const QString text = bloc.chatController()->at(1).text;
+        QCOMPARE(text, QString::fromLatin1(big.left(ChatBloc::kMaxAnswerChars)) + "\n\n" + ChatBloc::kFailureMark
+                           + ChatBloc::kAnswerTooLong);
     }
 };
 

@@ -643,6 +643,14 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
                 text = QStringLiteral("（空消息）");
             if (text.isEmpty())
                 continue;
+            // A stored message past the answer bound shows as a streamed one would have: cut at
+            // the bound, the failure below it.
+            if (text.size() > kMaxAnswerChars) {
+                qsizetype keep = kMaxAnswerChars;
+                if (text.at(keep - 1).isHighSurrogate())
+                    --keep;
+                text = text.left(keep) + QStringLiteral("\n\n") + kFailureMark + kAnswerTooLong;
+            }
 
             QDateTime created;
             const QCborValue time = message.value(QStringLiteral("create_time"));
