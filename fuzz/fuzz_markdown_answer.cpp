@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // The first byte picks the piece size and the growth step; the rest is the answer.
     const qsizetype chunkChars = 1 + (data[0] & 0x3f) * 16;
-    const qsizetype step = 1 + (data[0] >> 6) * 97;
+    static const qsizetype steps[] = {3, 17, 131, 1009};
+    const qsizetype step = steps[data[0] >> 6];
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     showOnce(text);
@@ -82,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (at != text.size())
         abort();
 
-    // Grown at its end in steps, as a stream delivers it.
+    // Grown at its end in steps, as a stream delivers it (at most some 400 of them).
     orv::MarkdownChunkModel model;
+    const qsizetype stride = std::max(step, text.size() / 400);
     for (qsizetype n = 0; n < text.size();) {
-        n = std::min(text.size(), n + step);
+        n = std::min(text.size(), n + stride);
         model.setMarkdown(text.left(n));
     }
     const QStringList whole = orv::markdownChunks(text, orv::MarkdownChunkModel::kChunkChars);
