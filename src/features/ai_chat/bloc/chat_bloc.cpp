@@ -210,6 +210,8 @@ void ChatBloc::_onSendMessage(const QString &text)
         connect(stream, &AiAnswerStream::failed, this, [this, answer, stream](const QString &message) {
             onAnswerEnd(answer, stream->failedByNetwork() ? S::of().ConnectionFailure() : message);
         });
+        connect(stream, &AiAnswerStream::overflowed, this,
+                [this, answer](const QString &message) { onAnswerOverflow(answer, message); });
         connect(stream, &AiAnswerStream::ended, this, [this, answer] { onAnswerEnd(answer, std::nullopt); });
         m_answer = answer;
         stream->start();
@@ -320,6 +322,10 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
             const QString piece = content.isString() ? content.toString() : QString();
             const bool startFlag = start.isBool() && start.toBool();
             const bool endFlag = end.isBool() && end.toBool();
+            if (answer->text.size() + answer->thinking.size() + piece.size() + 5 > kMaxAnswerChars) {
+                onAnswerOverflow(answer, kAnswerTooLong);
+                return;
+            }
             if (startFlag) {
                 answer->inThinking = true;
                 if (!answer->thinking.isEmpty())
@@ -338,11 +344,16 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
     }
 
     if (name == QLatin1String("workflow_finished") || name == QLatin1String("done")) {
+        const QCborValue outputs = name == QLatin1String("workflow_finished") && data.isMap()
+            ? data.toMap().value(QStringLiteral("outputs")) : QCborValue();
+        const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
+        const QString output = content.isString() ? content.toString() : QString();
+        if (output.size() > kMaxAnswerChars) {
+            onAnswerOverflow(answer, kAnswerTooLong);
+            return;
+        }
         answer->completed = true;
         if (name == QLatin1String("workflow_finished") && data.isMap()) {
-            const QCborValue outputs = data.toMap().value(QStringLiteral("outputs"));
-            const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
-            const QString output = content.isString() ? content.toString() : QString();
             if (!output.isEmpty()) {
                 flushAnswerUpdate();
                 static const QRegularExpression think(QStringLiteral("<think>.*?</think>"),
@@ -363,21 +374,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         const QCborValue err = event.value(QStringLiteral("error"));
         const QString message = kFailureMark + (present(err) ? AiApiService::text(err) : kUnknownError);
         flushAnswerUpdate();
-        const std::optional<ChatMessage> current = m_chatController.find(answer->id);
-        if (current && answer->text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
-            // Nothing of the answer arrived: the placeholder itself tells the failure.
-            ChatMessage m = *current;
-            m.text = message;
-            m.customProperties.insert(QStringLiteral("isStreaming"), false);
-            m_chatController.update(m);
-        } else {
-            if (current && current->isStreaming()) {
-                ChatMessage m = *current;
-                m.customProperties.insert(QStringLiteral("isStreaming"), false);
-                m_chatController.update(m);
-            }
-            m_chatController.add(ChatMessage{message, m_aiUser, QDateTime::currentDateTime(), true, {}});
-        }
+        showFailure(*answer, message);
         // The session id of a failed answer is not taken over.
         finishAnswer(answer, std::nullopt, answer->sessionAtSend);
         return;
@@ -391,6 +388,37 @@ void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::opt
     answer->completed = true;
     finishAnswer(answer, failure.value_or(noAnswerText()),
                  answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
+}
+
+void ChatBloc::showFailure(const Answer &answer, const QString &message)
+{
+    const std::optional<ChatMessage> current = m_chatController.find(answer.id);
+    if (current && answer.text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
+        // Nothing of the answer arrived: the placeholder itself tells the failure.
+        ChatMessage m = *current;
+        m.text = message;
+        m.customProperties.insert(QStringLiteral("isStreaming"), false);
+        m_chatController.update(m);
+        return;
+    }
+    if (current && current->isStreaming()) {
+        ChatMessage m = *current;
+        m.customProperties.insert(QStringLiteral("isStreaming"), false);
+        m_chatController.update(m);
+    }
+    m_chatController.add(ChatMessage{message, m_aiUser, QDateTime::currentDateTime(), true, {}});
+}
+
+void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message)
+{
+    if (answer->completed)
+        return;
+    answer->completed = true;
+    // The text so far is shown as it stands, then the failure.
+    flushAnswerUpdate();
+    showFailure(*answer, kFailureMark + message);
+    // The service keeps the conversation it started, cut or not.
+    finishAnswer(answer, std::nullopt, answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
 
 void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
@@ -624,6 +652,14 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
                 text = QStringLiteral("（空消息）");
             if (text.isEmpty())
                 continue;
+            // A stored message past the answer bound shows as a streamed one would have: cut at
+            // the bound, the failure below it.
+            if (text.size() > kMaxAnswerChars) {
+                qsizetype keep = kMaxAnswerChars;
+                if (text.at(keep - 1).isHighSurrogate())
+                    --keep;
+                text = text.left(keep) + QStringLiteral("\n\n") + kFailureMark + kAnswerTooLong;
+            }
 
             QDateTime created;
             const QCborValue time = message.value(QStringLiteral("create_time"));
