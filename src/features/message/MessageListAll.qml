@@ -8,7 +8,7 @@ ColumnLayout {
     id: tab
     readonly property MessageListAllModel listModel: allModel
     // Space after the list's end for what floats over the tab's foot (the home shell's mini player).
-    property real bottomInset: 0
+    property real coveredFoot: 0
     spacing: 0
 
     MessageListAllModel { id: allModel }
@@ -44,7 +44,7 @@ ColumnLayout {
         objectName: "allList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        bottomMargin: tab.bottomInset
+        bottomMargin: tab.coveredFoot
         model: allModel
     }
 }

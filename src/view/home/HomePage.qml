@@ -35,15 +35,15 @@ Page {
 
         Loader {
             active: (pages.visited & 1) !== 0
-            sourceComponent: Component { MessagePage { objectName: "messagePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { MessagePage { objectName: "messagePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 2) !== 0
-            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 4) !== 0
-            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
     }
 
