@@ -32,7 +32,8 @@ ColumnLayout {
         ]
         // The entry shown follows the list's own filter: a new model of texts (a language
         // switch) resets a combo box's index, and the filter must not read as "Descending" then.
-        readonly property int selectedIndex: ["a", "b", "c", "e"].indexOf(allModel.selected)
+        readonly property var orderValues: ["a", "b", "c", "e"]
+        readonly property int selectedIndex: orderValues.indexOf(allModel.selected)
         currentIndex: selectedIndex
         displayText: selectedIndex >= 0 ? model[selectedIndex].text : S.Descending
         onActivated: index => allModel.select(model[index].value)

@@ -11,7 +11,8 @@ Page {
     readonly property string miniPlayerFile: "src/view/play/widgets/MiniPlayer.qml"
     // What the mini player covers of the pages' foot: every list, grid and reader of a page
     // keeps that much space after its end, so its last rows scroll out from under the card.
-    readonly property real miniPlayerInset: miniPlayer.item && miniPlayer.item.visible ? miniPlayer.item.height : 0
+    // (The slot takes the card's height: none while nothing plays.)
+    readonly property real miniPlayerInset: miniPlayer.height
 
     background: Rectangle { color: AppTheme.surface }
 
