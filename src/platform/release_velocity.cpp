@@ -1,5 +1,7 @@
 #include "platform/release_velocity.h"
 
+#include <algorithm>
+
 namespace orv {
 
 ReleaseVelocity::ReleaseVelocity(QObject *parent) : QObject(parent) { m_timer.start(); }
@@ -50,10 +52,9 @@ qreal ReleaseVelocity::release()
             fromPosition = first.position + (next.position - first.position) * share;
         }
     }
-    const qint64 span = at - from;
+    // A movement within the same millisecond as the release counts as one millisecond's.
+    const qint64 span = std::max<qint64>(at - from, 1);
     m_samples.clear();
-    if (span <= 0)
-        return 0;
     return (last.position - fromPosition) * 1000.0 / qreal(span);
 }
 

@@ -156,34 +156,23 @@ QVariant QmlWindow::evaluate(const QString &expression) const
     return e.hasError() ? QVariant() : v;
 }
 
-namespace {
-QQuickItem *topmostIn(QQuickItem *item, const QPointF &scenePoint)
+bool QmlWindow::isPaintedOver(const QQuickItem *a, const QQuickItem *b)
 {
-    if (!item->isVisible() || item->opacity() <= 0)
-        return nullptr;
-    const QPointF local = item->mapFromScene(scenePoint);
-    if (item->clip() && !item->contains(local))
-        return nullptr;
-    QList<QQuickItem *> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (QQuickItem *found = topmostIn(*it, scenePoint))
-            return found;
-    }
-    const bool drawn = item->flags().testFlag(QQuickItem::ItemHasContents);
-    return drawn && item->contains(local) ? item : nullptr;
-}
-} // namespace
-
-QQuickItem *QmlWindow::topmostAt(const QPointF &scenePoint) const
-{
-    if (!m_window)
-        return nullptr;
-    QQuickItem *root = m_window->contentItem();
-    while (root && root->parentItem())
-        root = root->parentItem();
-    return root ? topmostIn(root, scenePoint) : nullptr;
+    QList<const QQuickItem *> pathA, pathB; // root first
+    for (const QQuickItem *i = a; i; i = i->parentItem())
+        pathA.prepend(i);
+    for (const QQuickItem *i = b; i; i = i->parentItem())
+        pathB.prepend(i);
+    qsizetype k = 0;
+    while (k < pathA.size() && k < pathB.size() && pathA.at(k) == pathB.at(k))
+        ++k;
+    if (k == 0 || k >= pathA.size() || k >= pathB.size())
+        return false; // unrelated, or one inside the other
+    const QQuickItem *branchA = pathA.at(k), *branchB = pathB.at(k);
+    if (branchA->z() != branchB->z())
+        return branchA->z() > branchB->z();
+    const QList<QQuickItem *> siblings = pathA.at(k - 1)->childItems();
+    return siblings.indexOf(const_cast<QQuickItem *>(branchA)) > siblings.indexOf(const_cast<QQuickItem *>(branchB));
 }
 
 bool QmlWindow::isWithin(const QQuickItem *item, const QQuickItem *ancestor)

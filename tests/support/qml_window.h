@@ -51,9 +51,9 @@ public:
     QVariant evaluate(const QString &expression) const;
 
     static QQuickItem *find(QQuickItem *root, const QString &objectName);
-    // The item drawn on top at a point of the scene: the last in paint order (z, then order
-    // among siblings) of the visible items with content of their own that hold the point.
-    QQuickItem *topmostAt(const QPointF &scenePoint) const;
+    // Whether `a` is painted over `b`: of the two branches where their ancestries part, a's is
+    // later in paint order (a higher z, or the same z and later among its siblings).
+    static bool isPaintedOver(const QQuickItem *a, const QQuickItem *b);
     // Whether `item` is `ancestor` or lies inside it.
     static bool isWithin(const QQuickItem *item, const QQuickItem *ancestor);
 

@@ -77,8 +77,19 @@ class TestEveryPage : public QObject
             out << QStringLiteral("%1 ends at %2, the window at %3").arg(describe(root)).arg(bottom).arg(foot);
         if (root->clip() || isFlickable(root))
             return;
-        for (QQuickItem *c : root->childItems())
-            pastTheFoot(c, foot, out);
+        for (QQuickItem *c : root->childItems()) {
+            if (!isShadow(c))
+                pastTheFoot(c, foot, out);
+        }
+    }
+
+    // A control's elevation casts a shadow past its edge (an effect drawn from the control's
+    // background): a shadow at the window's foot is no content cut off.
+    static bool isShadow(const QQuickItem *i)
+    {
+        const QByteArray type = i->metaObject()->className();
+        return type.contains("ShaderEffect") || type.contains("BoxShadow")
+               || i->property("source").value<QQuickItem *>() != nullptr;
     }
 
     QList<QQuickItem *> flickables(QQuickItem *root) const

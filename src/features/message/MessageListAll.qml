@@ -8,7 +8,7 @@ ColumnLayout {
     id: tab
     readonly property MessageListAllModel listModel: allModel
     // Space after the list's end for what floats over the tab's foot (the home shell's mini player).
-    property real bottomInset: 0
+    property real coveredFoot: 0
     spacing: 0
 
     MessageListAllModel { id: allModel }
@@ -32,7 +32,8 @@ ColumnLayout {
         ]
         // The entry shown follows the list's own filter: a new model of texts (a language
         // switch) resets a combo box's index, and the filter must not read as "Descending" then.
-        readonly property int selectedIndex: ["a", "b", "c", "e"].indexOf(allModel.selected)
+        readonly property var orderValues: ["a", "b", "c", "e"]
+        readonly property int selectedIndex: orderValues.indexOf(allModel.selected)
         currentIndex: selectedIndex
         displayText: selectedIndex >= 0 ? model[selectedIndex].text : S.Descending
         onActivated: index => allModel.select(model[index].value)
@@ -47,7 +48,7 @@ ColumnLayout {
         objectName: "allList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        bottomMargin: tab.bottomInset
+        bottomMargin: tab.coveredFoot
         model: allModel
     }
 }

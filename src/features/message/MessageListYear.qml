@@ -11,8 +11,8 @@ ListView {
     id: list
     readonly property MessageListYearModel listModel: yearModel
     // Space after the list's end for what floats over the tab's foot (the home shell's mini player).
-    property real bottomInset: 0
-    bottomMargin: bottomInset
+    property real coveredFoot: 0
+    bottomMargin: coveredFoot
     clip: true
     leftMargin: 10
     rightMargin: 10

@@ -15,7 +15,7 @@ Page {
     objectName: "messagePage"
     readonly property MessagePageState state: pageState
     // The space the home shell's mini player covers at the foot; the tabs' lists end above it.
-    property real bottomInset: 0
+    property real coveredFoot: 0
 
     MessagePageState { id: pageState }
 
@@ -93,7 +93,7 @@ Page {
         sourceComponent: [playTab, allTab, yearsTab][pageState.currentTab]
     }
 
-    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting"; bottomInset: page.bottomInset } } // qmllint disable unqualified
-    Component { id: allTab; MessageListAll { objectName: "messageListAll"; bottomInset: page.bottomInset } } // qmllint disable unqualified
-    Component { id: yearsTab; MessageListYear { objectName: "messageListYear"; bottomInset: page.bottomInset } } // qmllint disable unqualified
+    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
+    Component { id: allTab; MessageListAll { objectName: "messageListAll"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
+    Component { id: yearsTab; MessageListYear { objectName: "messageListYear"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
 }

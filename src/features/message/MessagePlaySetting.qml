@@ -13,8 +13,8 @@ Flickable {
     id: tab
     readonly property MessagePlaySettingState state: tabState
     // Space after the end for what floats over the tab's foot (the home shell's mini player).
-    property real bottomInset: 0
-    bottomMargin: bottomInset
+    property real coveredFoot: 0
+    bottomMargin: coveredFoot
     contentHeight: column.implicitHeight + 90
     clip: true
     boundsBehavior: Flickable.StopAtBounds

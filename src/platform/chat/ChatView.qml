@@ -44,17 +44,11 @@ Item {
     }
 
     // A question of the user glides into view; answers growing below never move the list.
-    // The answers above it lay themselves out over the frames after the list first places them
-    // (their text is set and measured later), which moves the question: while it settles, the
-    // target is aimed again whenever the question has moved, until the user takes the list.
     QtObject {
         id: scroller
         property int row: -1
-        property real aimedY: 0
-        property int checksLeft: 0
         function scrollTo(r) {
             row = r
-            checksLeft = 40
             Qt.callLater(scroller.run)
         }
         function run() {
@@ -64,29 +58,11 @@ Item {
             list.positionViewAtIndex(row, ListView.Beginning)
             const to = list.contentY
             list.contentY = from
-            const target = list.itemAtIndex(row)
-            aimedY = target ? target.y : -1
             scrollAnimation.stop()
             scrollAnimation.from = from
             scrollAnimation.to = to
             scrollAnimation.start()
-            reaim.restart()
         }
-        function check() {
-            if (checksLeft-- <= 0 || row < 0 || list.dragging || list.flicking) {
-                reaim.stop()
-                return
-            }
-            const target = list.itemAtIndex(row)
-            if (!target || Math.abs(target.y - aimedY) > 0.5)
-                run()
-        }
-    }
-    Timer {
-        id: reaim
-        interval: 50
-        repeat: true
-        onTriggered: scroller.check()
     }
     NumberAnimation {
         id: scrollAnimation

@@ -11,7 +11,8 @@ Page {
     readonly property string miniPlayerFile: "src/view/play/widgets/MiniPlayer.qml"
     // What the mini player covers of the pages' foot: every list, grid and reader of a page
     // keeps that much space after its end, so its last rows scroll out from under the card.
-    readonly property real miniPlayerInset: miniPlayer.item && miniPlayer.item.visible ? miniPlayer.item.height : 0
+    // (The slot takes the card's height: none while nothing plays.)
+    readonly property real miniPlayerInset: miniPlayer.height
 
     background: Rectangle { color: AppTheme.surface }
 
@@ -35,15 +36,15 @@ Page {
 
         Loader {
             active: (pages.visited & 1) !== 0
-            sourceComponent: Component { MessagePage { objectName: "messagePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { MessagePage { objectName: "messagePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 2) !== 0
-            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 4) !== 0
-            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
+            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
     }
 

@@ -12,7 +12,7 @@ Page {
     id: page
     objectName: "settingsPage"
     // Space after the end for what floats over the page's foot (the home shell's mini player).
-    property real bottomInset: 0
+    property real coveredFoot: 0
     background: Rectangle { color: AppTheme.surface }
     header: AppBar { title: S.home_my; showBack: false; centerTitle: true }
 
@@ -30,7 +30,7 @@ Page {
 
     Flickable {
         anchors.fill: parent
-        bottomMargin: page.bottomInset
+        bottomMargin: page.coveredFoot
         contentHeight: column.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds

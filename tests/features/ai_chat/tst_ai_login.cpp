@@ -276,11 +276,10 @@ private slots:
         QVERIFY(m_ui->waitForFrame());
         QQuickItem *notice = m_ui->item("aiSnack");
         const QPointF centre = notice->mapToScene({notice->width() / 2, notice->height() / 2});
-        QQuickItem *top = m_ui->topmostAt(centre);
-        QVERIFY2(test::QmlWindow::isWithin(top, notice),
-                 qPrintable(QStringLiteral("on top: %1").arg(top ? QString::fromLatin1(top->metaObject()->className()) + " "
-                                                                       + top->objectName()
-                                                                 : QStringLiteral("nothing"))));
+        QQuickItem *panel = m_ui->item("sheet"); // the sheet's panel, under the notice's middle
+        QVERIFY(panel);
+        QVERIFY(panel->contains(panel->mapFromScene(centre)));
+        QVERIFY2(test::QmlWindow::isPaintedOver(notice, panel), "the notice is drawn behind the sheet");
     }
 };
 

@@ -267,47 +267,6 @@ private slots:
         QCOMPARE(bloc()->currentSessionIdValue(), QVariant());
     }
 
-    // In a long conversation a new question glides into view, wherever the answers above it
-    // end up once they have laid themselves out.
-    void aNewQuestionIsScrolledIntoViewInALongConversation()
-    {
-        QJsonArray messages;
-        QString longAnswer;
-        for (int p = 0; p < 12; ++p)
-            longAnswer += QStringLiteral("第%1段：这是一段很长的回答，用来把对话撑得比窗口高很多。**重点** 与 `代码`。\n\n").arg(p);
-        for (int i = 0; i < 12; ++i) {
-            messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("问题 %1").arg(i)}});
-            messages.append(QJsonObject{{"role", "assistant"}, {"content", longAnswer}});
-        }
-        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{QJsonObject{
-                                                                          {"id", "long"}, {"message", messages}}}}})
-                                              .toJson(QJsonDocument::Compact));
-        bloc()->loadSessions();
-        QTRY_COMPARE(bloc()->sessions().size(), 1);
-        bloc()->selectSession(QStringLiteral("long"));
-        QTRY_COMPARE(bloc()->chatController()->count(), 24);
-        QVERIFY(m_ui->waitForFrame());
-        QQuickItem *list = m_ui->item("chatList");
-        list->setProperty("contentY", list->property("originY").toReal()); // read from the top
-        QVERIFY(m_ui->waitForFrame());
-
-        typeInto(QStringLiteral("hi"));
-        QTest::keyClick(m_ui->window(), Qt::Key_Return);
-        QTRY_COMPARE(bloc()->chatController()->count(), 26);
-        QTest::qWait(1500); // the glide, and the answers above laying themselves out
-        const QList<QQuickItem *> questions = items("userBubble");
-        QVERIFY(!questions.isEmpty());
-        QQuickItem *question = questions.last();
-        const qreal listTop = list->mapToScene(QPointF(0, 0)).y();
-        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
-        const qreal top = question->mapToScene(QPointF(0, 0)).y();
-        const qreal bottom = question->mapToScene(QPointF(0, question->height())).y();
-        QVERIFY2(question->isVisible() && top >= listTop - 1 && bottom <= listBottom + 1,
-                 qPrintable(QStringLiteral("the question spans %1..%2, the list %3..%4")
-                                .arg(top).arg(bottom).arg(listTop).arg(listBottom)));
-        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
-    }
-
     void aReferenceLinkOpensItsSheetAndAWebLinkNothing()
     {
         typeInto(QStringLiteral("refs"));

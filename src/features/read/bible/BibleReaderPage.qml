@@ -231,7 +231,9 @@ Page {
                         Accessible.name: length >= 0 ? getText(0, length) : ""
                         x: lead.x + lead.width + 2
                         y: 6
-                        width: row.width - x - 16
+                        // No wider than its text: the blank after a short verse is the row's,
+                        // where a tap ends the selection instead of extending it.
+                        width: Math.min(row.width - x - 16, implicitWidth)
                         readOnly: true
                         selectByMouse: false
                         activeFocusOnPress: false
@@ -244,18 +246,7 @@ Page {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            // Only a tap on the text itself selects: the blank after a short
-                            // line (the box spans the row) is beside the text and cancels.
-                            onClicked: mouse => {
-                                const at = verseText.positionAt(mouse.x, mouse.y)
-                                const r = verseText.positionToRectangle(at)
-                                const onText = mouse.x <= r.x + verseText.font.pixelSize
-                                               && mouse.y >= r.y && mouse.y <= r.y + r.height
-                                if (onText)
-                                    readerState.tapVerse(row.verse) // qmllint disable unqualified
-                                else
-                                    readerState.cancelSelection() // qmllint disable unqualified
-                            }
+                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
                         }
                         Loader {
                             anchors.fill: parent

@@ -271,7 +271,8 @@ private slots:
         if (where == "beside") {
             QQuickItem *text = item("verseText3");
             const QRectF end = charRect(text, text->property("length").toInt());
-            QVERIFY2(end.x() + 60 < text->width(), "the verse fills its line");
+            QVERIFY2(text->mapToItem(text->parentItem(), QPointF(end.x() + 60, 0)).x() < text->parentItem()->width(),
+                     "the verse fills its line");
             at = text->mapToScene(QPointF(end.x() + 50, end.center().y()));
         } else if (where == "bar") {
             QQuickItem *bar = item("bibleChapterBar");
