@@ -209,8 +209,9 @@ private slots:
         QVERIFY(first && itemShown("catalogRow1"));
         QImage img = grab();
         QRect r = sceneRect(first);
-        QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) > 0.9,
-                 "no divider under the first catalog row");
+        const double underFirst = differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20);
+        qDebug() << "divider row differs on" << underFirst << "of the row" << r;
+        QVERIFY2(underFirst > 0.9, qPrintable(QStringLiteral("no divider under the first catalog row")));
 
         QVERIFY(m_ui->click("messageTab2"));
         QQuickItem *year0 = itemShown("yearRow0");
@@ -219,10 +220,10 @@ private slots:
         img = grab();
         r = sceneRect(year0);
         QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) > 0.9,
-                 "no divider between the years");
+                 qPrintable(QStringLiteral("no divider between the years")));
         r = sceneRect(last);
         QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) < 0.1,
-                 "a divider under the last year, where dividers go between rows");
+                 qPrintable(QStringLiteral("a divider under the last year, where dividers go between rows")));
         QVERIFY(m_ui->click("messageTab0"));
 
         QVERIFY(m_ui->click("navMy"));
@@ -231,7 +232,7 @@ private slots:
         img = grab();
         r = sceneRect(tile);
         QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 60, r.right() - 20) > 0.9,
-                 "no divider under the records tile");
+                 qPrintable(QStringLiteral("no divider under the records tile")));
         QVERIFY(m_ui->click("navPlay"));
     }
 
@@ -269,7 +270,7 @@ private slots:
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
                 }
-        QVERIFY2(maxX >= 0, "the title draws nothing");
+        QVERIFY2(maxX >= 0, qPrintable(QStringLiteral("the title draws nothing")));
         const double inkCentre = (minX + maxX + 1) / 2.0;
         const double barCentre = b.left() + b.width() / 2.0;
         QVERIFY2(std::abs(inkCentre - barCentre) <= 1.0,
@@ -315,10 +316,12 @@ private slots:
 int main(int argc, char **argv)
 {
     test::ensureXDisplay(argc, argv);
+    // The same OpenGL renderer, on the GUI thread: a grab then never meets the render thread
+    // mid-frame (under load the threaded loop's grabs crashed now and then).
+    qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     TestLookXcb test;
-    QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
