@@ -27,8 +27,8 @@ Page {
         property string title
         property double ratio
         Layout.fillWidth: true
+        // 10 around every card, above too.
         Layout.margins: 10
-        Layout.topMargin: 0
         implicitHeight: cardColumn.implicitHeight + 20
         radius: 10
         color: AppTheme.surfaceContainerLow
