@@ -481,6 +481,8 @@ private slots:
         QVERIFY(state);
         QQuickItem *field = item("searchField_all");
         QVERIFY(field);
+        state->tab()->clear(); // the last search of an earlier case comes back
+        QTRY_COMPARE(field->property("text").toString(), QString());
         field->forceActiveFocus();
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(m_window.get(), '2');
