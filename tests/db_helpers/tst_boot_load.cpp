@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(prefs().getString("messageVersion"), std::optional<QString>("1.0"));
         if (fileLost) {
             restart();
-            for (const QString &suffix : {"", "-wal", "-shm"})
+            for (const char *suffix : {"", "-wal", "-shm"})
                 QFile::remove(docs(QStringLiteral("orvella_db_2.0.0.db") + suffix));
         } else {
             runSync(SqlManager().deleteAll("message"));
