@@ -6,7 +6,8 @@
 // The gap is the wall time from the first item's first position report to the second item's
 // first position report, less the audio that lay between those two positions (the rest of the
 // first item and the start of the second). The queue's time runs from the first item's start
-// (its first position report less that position) to the end of the second item (completed):
+// (its first position report less that position) to the end of the second item (its last
+// position report plus what remained of it):
 // with every sample played it is the sum of the durations, 4000 ms; less means audio was lost,
 // more means silence between the items. Medians of seven runs after one warm-up per mode.
 #include <QCoreApplication>
@@ -65,9 +66,9 @@ std::optional<Run> runOnce(test::PlaybackFixture &f, int firstId)
     AudioPlayer *player = f.handler->player();
     QElapsedTimer clock;
     clock.start();
-    double t1 = -1, p1 = 0, t2 = -1, p2 = 0, end = -1;
+    double t1 = -1, p1 = 0, t2 = -1, p2 = 0, end = -1, tLast = -1, pLast = 0;
     auto c = QObject::connect(player, &AudioPlayer::positionChanged, [&](qint64 ms) {
-        if (ms <= 0 || player->processingState() == AudioPlayer::ProcessingState::Completed)
+        if (ms <= 0 || end >= 0 || player->processingState() != AudioPlayer::ProcessingState::Ready)
             return;
         const double now = double(clock.nsecsElapsed()) / 1e6;
         const int index = player->currentIndex().value_or(-1);
@@ -77,6 +78,10 @@ std::optional<Run> runOnce(test::PlaybackFixture &f, int firstId)
         } else if (index == 1 && t1 >= 0 && t2 < 0) {
             t2 = now;
             p2 = double(ms);
+        }
+        if (index == 1) {
+            tLast = now;
+            pLast = double(ms);
         }
     });
     auto e = QObject::connect(player, &AudioPlayer::playbackEventChanged, [&] {
@@ -88,9 +93,12 @@ std::optional<Run> runOnce(test::PlaybackFixture &f, int firstId)
     QObject::disconnect(c);
     QObject::disconnect(e);
     waitFor([&] { return !f.hub->isPlaying(); });
-    if (t2 < 0 || end < 0)
+    if (t2 < 0 || end < 0 || tLast < 0)
         return std::nullopt;
-    return Run{(t2 - t1) - ((kToneSeconds * 1000.0 - p1) + p2), end - (t1 - p1)};
+    // The queue's end by the position clock: the second item's last report and what was left
+    // of it (the end-of-file event of the last item comes before its last audio has played).
+    const double queueEnd = tLast + (kToneSeconds * 1000.0 - pLast);
+    return Run{(t2 - t1) - ((kToneSeconds * 1000.0 - p1) + p2), queueEnd - (t1 - p1)};
 }
 
 void print(const char *what, const QList<double> &v, int missed)

@@ -49,6 +49,12 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
     connect(&m_client, &MpvClient::durationChanged, this, [this](double seconds) {
         if (!m_fileLoaded && m_startedEntryId != m_openedEntryId)
             return;
+        if (m_tailNext) {
+            // The next entry's: it is the item's once the tail of the current one has played.
+            if (m_startedEntryId == m_openedEntryId)
+                m_tailNextDurationMs = secondsToMs(seconds);
+            return;
+        }
         setDuration(secondsToMs(seconds));
     });
     connect(&m_client, &MpvClient::cacheTimeChanged, this, [this](std::optional<double> seconds) {
@@ -116,7 +122,7 @@ std::optional<int> AudioPlayer::followingIndex() const
 
 void AudioPlayer::prefetchFollowing()
 {
-    if (!m_prefetch || !m_fileLoaded || !m_client.isValid())
+    if (!m_prefetch || !m_fileLoaded || !m_client.isValid() || m_tailNext)
         return;
     const std::optional<int> next = followingIndex();
     if (m_nextEntryId >= 0 && next && *next == m_nextIndex)
@@ -173,6 +179,7 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
 {
     if (entryId != m_openedEntryId)
         return;
+    finishTail(); // whatever ends is the next entry's, which is the current item from here on
     if (reason == MpvClient::EndReason::Error) {
         qCWarning(lcAudioPlayer) << "cannot play item" << m_index << error;
         handleFailedItem(error);
@@ -185,6 +192,19 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
 
 void AudioPlayer::onTimePos(double seconds)
 {
+    if (m_tailNext) {
+        if (!m_fileLoaded || seconds < 0) {
+            // The next entry's time runs below zero by what the output still holds of the
+            // current item: the current item plays on to its end meanwhile.
+            const qint64 ms = qBound(m_positionMs, m_tailEndMs + qint64(seconds * 1000.0), m_tailEndMs);
+            if (m_fileLoaded && ms != m_positionMs) {
+                m_positionMs = ms;
+                emit positionChanged(ms);
+            }
+            return;
+        }
+        finishTail();
+    }
     if (m_positionHeld || !m_fileLoaded || m_state == ProcessingState::Completed)
         return;
     const qint64 ms = positionFromSeconds(seconds);
@@ -244,22 +264,17 @@ void AudioPlayer::handleEndOfItem()
         return;
     const std::optional<int> following = followingIndex();
     if (m_nextEntryId >= 0 && following && *following == m_nextIndex) {
-        // libmpv goes on to the prefetched entry by itself: take it as the current one.
-        const bool sameIndex = *following == m_index;
-        m_index = *following;
+        // libmpv goes on to the prefetched entry by itself, its audio queued behind what the
+        // output still holds of this item: this item stays the current one until that has
+        // played (finishTail), so its position runs to its end and the next starts at zero.
         m_openedEntryId = std::exchange(m_nextEntryId, -1);
         m_nextIndex = -1;
         m_fileLoaded = false;
         m_pendingSeekMs.reset();
-        m_positionMs = 0;
-        m_positionHeld = true;
-        if (!sameIndex)
-            setDuration(std::nullopt);
-        emit positionChanged(0);
-        emit positionDiscontinuity();
-        setState(ProcessingState::Loading);
-        emit playbackEventChanged();
-        emit sequenceStateChanged();
+        m_positionHeld = false;
+        m_tailNext = *following;
+        m_tailNextDurationMs.reset();
+        m_tailEndMs = m_durationMs.value_or(m_positionMs);
         return;
     }
     if (m_loop == LoopMode::One) {
@@ -279,8 +294,40 @@ void AudioPlayer::handleEndOfItem()
     }
 }
 
+void AudioPlayer::finishTail()
+{
+    if (!m_tailNext)
+        return;
+    const int next = *std::exchange(m_tailNext, std::nullopt);
+    const std::optional<qint64> nextDuration = std::exchange(m_tailNextDurationMs, std::nullopt);
+    if (m_tailEndMs > m_positionMs) {
+        m_positionMs = m_tailEndMs;
+        emit positionChanged(m_positionMs);
+    }
+    const bool sameIndex = next == m_index;
+    m_index = next;
+    m_positionMs = 0;
+    m_positionHeld = false;
+    if (!sameIndex)
+        setDuration(nextDuration);
+    emit positionChanged(0);
+    emit positionDiscontinuity();
+    if (!m_fileLoaded)
+        setState(ProcessingState::Loading);
+    emit playbackEventChanged();
+    emit sequenceStateChanged();
+    prefetchFollowing();
+}
+
+void AudioPlayer::dropTail()
+{
+    m_tailNext.reset();
+    m_tailNextDurationMs.reset();
+}
+
 void AudioPlayer::openCurrent(qint64 positionMs)
 {
+    dropTail();
     if (!m_client.isValid() || m_index < 0 || m_index >= m_sources.size())
         return;
     const AudioSource &source = m_sources[m_index];
@@ -394,6 +441,7 @@ QCoro::Task<> AudioPlayer::load(QList<AudioSource> sources, int index, qint64 po
         throw PlayerException("the player has been disposed");
     if (m_pendingLoad)
         settleLoad(Outcome::Interrupted);
+    dropTail();
     m_sources = std::move(sources);
     m_failedInARow = 0;
     if (m_sources.isEmpty()) {
@@ -462,6 +510,8 @@ void AudioPlayer::pause()
 
 void AudioPlayer::seek(qint64 positionMs)
 {
+    // The item whose tail is still sounding is gone from libmpv: a seek is the next one's.
+    finishTail();
     positionMs = qMax<qint64>(0, positionMs);
     if (!m_client.isValid() || m_index < 0)
         return;
@@ -520,6 +570,7 @@ QCoro::Task<> AudioPlayer::stop()
         co_return;
     if (m_pendingLoad)
         settleLoad(Outcome::Interrupted);
+    finishTail();
     setPlayingFlag(false);
     m_client.command({QStringLiteral("stop")});
     m_nextEntryId = -1;

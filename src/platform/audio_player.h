@@ -104,6 +104,12 @@ private:
     // Hands libmpv the following item as its next entry, so that it is opened ahead of time.
     void prefetchFollowing();
     void forgetPrefetched();
+    // The prefetched entry has taken over in libmpv while the output still plays the end of
+    // the current item: makes the next item the current one (once that end has played, or
+    // when a command or an event of the next entry needs it now). dropTail forgets it
+    // instead, for a list or item opened anew.
+    void finishTail();
+    void dropTail();
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
     void setState(ProcessingState state);
@@ -132,6 +138,11 @@ private:
     bool m_prefetch = true;
     qint64 m_nextEntryId = -1;
     int m_nextIndex = -1;
+    // Set while libmpv plays the next entry but the output still sounds the end of the
+    // current item: the index it moves to, the current item's end, the next one's duration.
+    std::optional<int> m_tailNext;
+    qint64 m_tailEndMs = 0;
+    std::optional<qint64> m_tailNextDurationMs;
     // Items that failed one after another while playing; a list that fails throughout stops.
     int m_failedInARow = 0;
     bool m_fileLoaded = false;
