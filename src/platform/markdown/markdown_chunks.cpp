@@ -117,9 +117,9 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
     blocks.append(blockAt(from));
     blocks.last().reopen = reopen;
     static const QRegularExpression linkDefinition(QStringLiteral(R"((?m)^ {0,3}\[[^\]\n]+\]:)"));
-    // Searched from the start of a line, so that the pattern's anchor means a line's start.
-    const qsizetype lineOf = from == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1;
-    if (text.indexOf(linkDefinition, lineOf) >= 0) {
+    // Searched from `from` in the whole text, so the pattern's anchor still means a line's start
+    // (a piece cut inside a line does not start one).
+    if (text.indexOf(linkDefinition, from) >= 0) {
         blocks.last().length = n - from;
         return blocks;
     }
