@@ -33,6 +33,24 @@ T wait(QCoro::Task<T> task)
     return QCoro::waitFor(task);
 }
 
+// QCoro's waitFor does not hand a task's exception back (its event loop never quits): the
+// write is awaited here and its failure turned into false.
+QCoro::Task<bool> attempt(QCoro::Task<> write)
+{
+    try {
+        co_await write;
+    } catch (const orv::SqlError &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+bool written(QCoro::Task<> write)
+{
+    auto task = attempt(std::move(write));
+    return QCoro::waitFor(task);
+}
+
 Counts localCounts()
 {
     return wait(SqlManager::transaction([](orv::CatalogTx &tx) {
@@ -93,12 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     if (payload.form == orv::SyncPayload::Form::Current) {
-        bool failed = false;
-        try {
-            wait(SqlManager::transaction([&payload](orv::CatalogTx &tx) { orv::SyncWriter::replaceLocal(tx.connection(), payload.local); }));
-        } catch (const orv::SqlError &) {
-            failed = true;
-        }
+        bool failed = !written(SqlManager::transaction(
+            [&payload](orv::CatalogTx &tx) { orv::SyncWriter::replaceLocal(tx.connection(), payload.local); }));
         const Counts after = localCounts();
         if (failed) {
             check(after == localBefore, "a failed write kept part of its rows");
@@ -107,13 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 check(after.value(t) <= payload.local.value(t).size(), "more rows stored than the list gave");
         }
         if (payload.hasAnnotations) {
-            failed = false;
-            try {
-                wait(orv::UserAnnotationDb::transaction(
-                    [&payload](orv::SqlConnection &c) { orv::SyncWriter::restoreAnnotations(c, payload.annotations); }));
-            } catch (const orv::SqlError &) {
-                failed = true;
-            }
+            failed = !written(orv::UserAnnotationDb::transaction(
+                [&payload](orv::SqlConnection &c) { orv::SyncWriter::restoreAnnotations(c, payload.annotations); }));
             const Counts notes = noteCounts();
             if (failed) {
                 check(notes == notesBefore, "a failed restore kept part of its rows");
@@ -125,13 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(noteCounts() == notesBefore, "a list without notes changed the notes");
         }
     } else {
-        bool failed = false;
-        try {
-            wait(SqlManager::transaction(
-                [&payload](orv::CatalogTx &tx) { orv::SyncWriter::replaceListened(tx.connection(), payload.legacyNumbers); }));
-        } catch (const orv::SqlError &) {
-            failed = true;
-        }
+        const bool failed = !written(SqlManager::transaction(
+            [&payload](orv::CatalogTx &tx) { orv::SyncWriter::replaceListened(tx.connection(), payload.legacyNumbers); }));
         const Counts after = localCounts();
         if (failed)
             check(after == localBefore, "a failed legacy write kept part of its rows");

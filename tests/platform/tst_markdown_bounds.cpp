@@ -104,6 +104,20 @@ private slots:
         }
     }
 
+    // A link definition keeps a text from being cut where it gives a place, but not from the
+    // cuts for length: one such line made a whole long answer one piece.
+    void aLinkDefinitionKeepsTheLengthBound()
+    {
+        const QString markdown = QStringLiteral("[x]: http://127.0.0.1:1/\n\n")
+                                 + repeatedLines(QStringLiteral("a line with [x] in it"), 20'000);
+        const QList<MarkdownPiece> pieces = markdownPieces(markdown, MarkdownChunkModel::kChunkChars);
+        QVERIFY(pieces.size() > 5);
+        for (const MarkdownPiece &p : pieces)
+            QVERIFY2(p.length <= 2 * kMaxBlockChars, qPrintable(QString::number(p.length)));
+        // Short, it stays whole.
+        QCOMPARE(markdownPieces(QStringLiteral("[x]\n\ntext\n\n[x]: http://127.0.0.1:1/\n"), 1).size(), 1);
+    }
+
     // The model cuts a growing text from its last piece on only, and ends with the pieces of
     // the whole text; a finished piece never changes.
     void growingTextIsCutLikeTheWhole_data() { piecesStayBounded_data(); }

@@ -117,12 +117,11 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
     blocks.append(blockAt(from));
     blocks.last().reopen = reopen;
     static const QRegularExpression linkDefinition(QStringLiteral(R"((?m)^ {0,3}\[[^\]\n]+\]:)"));
-    // Searched from the start of a line, so that the pattern's anchor means a line's start.
-    const qsizetype lineOf = from == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1;
-    if (text.indexOf(linkDefinition, lineOf) >= 0) {
-        blocks.last().length = n - from;
-        return blocks;
-    }
+    // Searched from `from` in the whole text, so the pattern's anchor still means a line's start
+    // (a piece cut inside a line does not start one).
+    // With one, no place the text gives is a cut; the cuts for length stay, so that such a
+    // line cannot make the whole text one piece laid out again on every update.
+    const bool keepWhole = text.indexOf(linkDefinition, from) >= 0;
 
     bool inFence = false;
     Fence fence;
@@ -189,7 +188,7 @@ QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QStri
         } else {
             const int indent = indentOf(line);
             const QStringView rest = stripIndent(line);
-            if (blankSeen && indent == 0) {
+            if (blankSeen && indent == 0 && !keepWhole) {
                 const bool undecided = !whole && next >= 0 && line.size() < kUndecidedLine;
                 const bool moreOfList = hasList && isListItem(rest);
                 const bool moreOfQuote = hasQuote && rest.startsWith(QLatin1Char('>'));

@@ -17,7 +17,7 @@ namespace orv {
 // A block that runs past kMaxBlockChars without such a place is cut all the same, so that no
 // piece costs more than a bounded layout: at a line's start, or inside a longer line after a
 // blank near the bound. A piece cut inside a code fence opens the fence again (reopen).
-constexpr qsizetype kMaxBlockChars = 4000;
+constexpr qsizetype kMaxBlockChars = 2000;
 
 struct MarkdownBlock
 {
