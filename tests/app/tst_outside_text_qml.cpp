@@ -129,9 +129,10 @@ class TestOutsideTextQml : public QObject
         QDeadlineTimer limit(5000);
         while (!allSeen() && !limit.hasExpired())
             QTest::qWait(50);
-        QVERIFY2(allSeen(), qPrintable(QStringLiteral("%1: shown %2 of %3").arg(screen, QStringList(seen.keys()).join(", "),
-                                                                               expected.join(", "))));
+        const bool shown = allSeen();
         QVERIFY2(problems.isEmpty(), qPrintable(screen + ": " + problems.join("\n")));
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1: shown %2 of %3").arg(screen, QStringList(seen.keys()).join(", "),
+                                                                           expected.join(", "))));
         test::spin(100); // an image request would be on its way by now
         const QStringList asked = m_host->requests().filter(QStringLiteral("/probe/"));
         QVERIFY2(asked.isEmpty(), qPrintable(screen + ": " + asked.join(", ")));
