@@ -4,5 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 BUILD_DIR=${BUILD_DIR:-build} scripts/build.sh
+# A sanitizer build (SANITIZE=1) fails a test on any report: memory faults, undefined behaviour
+# and leaks. The suppressions name system libraries only, never ours.
+if [ -n "${SANITIZE:-}" ]; then
+  supp=$(realpath scripts/sanitizers)
+  export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=0:detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+fi
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -15,5 +15,18 @@ fi
 # ccache where it is installed: a second build folder of the same sources (a fresh clone)
 # then reuses the objects instead of compiling them again.
 source scripts/compiler_launcher.sh
-cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
+# SANITIZE=1: the checking build, with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer. Unoptimised: the instrumented code takes the optimiser twice the
+# time of plain code, and at -O0 the whole build (on two cores, the CI's) costs about a third
+# less, for tests that spend their time in Qt, libmpv and SQLite rather than in our code. The
+# flags are always given, so a folder switches cleanly between the two kinds.
+if [ -n "${SANITIZE:-}" ]; then
+  SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS="$SAN"
+    -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN")
+else
+  FLAVOUR=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
+    -DCMAKE_SHARED_LINKER_FLAGS=)
+fi
+cmake -G Ninja -S . -B "$BUILD_DIR" "${FLAVOUR[@]}" "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"

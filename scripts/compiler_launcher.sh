@@ -3,8 +3,10 @@
 #
 # Paths under the checkout are hashed relative to it, and the build folder's own path is left out
 # of the hash, so a fresh clone in another folder (CI's) reuses what a build here compiled. The
-# size bound holds the main, sanitizer and fuzz builds of a few checkouts at once.
+# size bound holds the main, sanitizer and fuzz builds of a few checkouts at once. The
+# sloppiness lets ccache cache files compiled with the precompiled header (it then hashes the
+# header itself instead of what it was built from).
 LAUNCHER=()
 if command -v ccache >/dev/null; then
-  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$(pwd);CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=20G;ccache")
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$(pwd);CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=20G;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
 fi

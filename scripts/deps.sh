@@ -10,7 +10,7 @@ pkgs=(cmake g++ make ninja-build pkg-config ccache
   fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth
   mpv  # the command line the playback benchmark compares against
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev lld)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

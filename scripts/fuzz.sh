@@ -26,17 +26,34 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-for h in "${harnesses[@]}"; do
-  work="$BUILD/corpus/$h"
+# The harnesses run side by side, one per core (FUZZ_JOBS), each on one core: a run is bounded by
+# its time, so this shortens the stage and costs no coverage.
+run_one() {
+  local h=$1 work="$BUILD/corpus/$1" log="$BUILD/$1.log"
   mkdir -p "$work"
-  log="$BUILD/$h.log"
-  echo "fuzz: $h for ${SECONDS_EACH}s"
   if ! (cd "$BUILD" && "./$h" -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 "$work" "$ROOT/fuzz/corpus/$h") >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "fuzz: $h found a fault (input and log in $BUILD)" >&2
-    exit 1
+    return 1
   fi
+  local runs
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  echo "fuzz: $h ran ${runs:-?} inputs, nothing found"
+  echo "fuzz: $h ran ${runs:-?} inputs in ${SECONDS_EACH}s, nothing found"
+}
+slots=${FUZZ_JOBS:-$(nproc)}
+failed=0
+running=0
+for h in "${harnesses[@]}"; do
+  if [ "$running" -ge "$slots" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  run_one "$h" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"

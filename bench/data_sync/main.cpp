@@ -233,7 +233,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     test::TestHome home;
-    getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     const QJsonArray items = payload();
     const QString listText = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
     const QByteArray replyJson = QJsonDocument(QJsonObject{{"data", QJsonObject{{"list", listText}}}})

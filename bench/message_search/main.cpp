@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     test::TestHome home;
-    getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     SqlManager &sql = getIt().get<SqlManager>();
     QList<QVariantMap> rows;
     for (int i = 1; i <= count; ++i) {

@@ -1,10 +1,14 @@
-// The silence between two items of a queue, with libmpv handed the next entry ahead of time
-// (prefetch, the application's way) and without it (each item opened when the one before ended).
+// The silence between two items of a queue, and how long the whole queue plays, with libmpv
+// handed the next entry ahead of time (prefetch, the application's way) and without it (each
+// item opened when the one before ended).
 //
 // A queue of two 2 s WAV tones over HTTP from 127.0.0.1 plays through with the timed null output.
 // The gap is the wall time from the first item's first position report to the second item's
 // first position report, less the audio that lay between those two positions (the rest of the
-// first item and the start of the second). Medians of seven runs after one warm-up per mode.
+// first item and the start of the second). The queue's time runs from the first item's start
+// (its first position report less that position) to the end of the second item (completed):
+// with every sample played it is the sum of the durations, 4000 ms; less means audio was lost,
+// more means silence between the items. Medians of seven runs after one warm-up per mode.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -48,16 +52,22 @@ double median(QList<double> v)
     return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
-// One run: the gap in ms, none when the run did not reach the second item.
-std::optional<double> gapOnce(test::PlaybackFixture &f, int firstId)
+struct Run
+{
+    double gapMs = 0;
+    double queueMs = 0;
+};
+
+// One run; none when the run did not reach the end of the queue.
+std::optional<Run> runOnce(test::PlaybackFixture &f, int firstId)
 {
     const QVariantList items{f.toneItem(firstId, kToneSeconds), f.toneItem(firstId + 1, kToneSeconds)};
     AudioPlayer *player = f.handler->player();
     QElapsedTimer clock;
     clock.start();
-    double t1 = -1, p1 = 0, t2 = -1, p2 = 0;
+    double t1 = -1, p1 = 0, t2 = -1, p2 = 0, end = -1;
     auto c = QObject::connect(player, &AudioPlayer::positionChanged, [&](qint64 ms) {
-        if (ms <= 0)
+        if (ms <= 0 || player->processingState() == AudioPlayer::ProcessingState::Completed)
             return;
         const double now = double(clock.nsecsElapsed()) / 1e6;
         const int index = player->currentIndex().value_or(-1);
@@ -69,14 +79,26 @@ std::optional<double> gapOnce(test::PlaybackFixture &f, int firstId)
             p2 = double(ms);
         }
     });
+    auto e = QObject::connect(player, &AudioPlayer::playbackEventChanged, [&] {
+        if (player->processingState() == AudioPlayer::ProcessingState::Completed && end < 0)
+            end = double(clock.nsecsElapsed()) / 1e6;
+    });
     runDetached("start the queue", [items]() { return PlayerInvoke::init(0, items); });
-    waitFor([&] { return t2 >= 0; });
+    waitFor([&] { return end >= 0; });
     QObject::disconnect(c);
-    f.hub->pause();
+    QObject::disconnect(e);
     waitFor([&] { return !f.hub->isPlaying(); });
-    if (t2 < 0)
+    if (t2 < 0 || end < 0)
         return std::nullopt;
-    return (t2 - t1) - ((kToneSeconds * 1000.0 - p1) + p2);
+    return Run{(t2 - t1) - ((kToneSeconds * 1000.0 - p1) + p2), end - (t1 - p1)};
+}
+
+void print(const char *what, const QList<double> &v, int missed)
+{
+    std::printf("    %-6s %7.1f ms (min %.1f, max %.1f%s)\n", what, median(v),
+                v.isEmpty() ? -1 : *std::min_element(v.begin(), v.end()),
+                v.isEmpty() ? -1 : *std::max_element(v.begin(), v.end()),
+                missed ? ", some runs never reached the end" : "");
 }
 
 } // namespace
@@ -84,28 +106,28 @@ std::optional<double> gapOnce(test::PlaybackFixture &f, int firstId)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("gap between two items of a queue (2 s WAV tones over HTTP on 127.0.0.1, timed null output,\n"
-                "median of 7 runs after one warm-up):\n");
+    std::printf("a queue of two 2 s WAV tones over HTTP on 127.0.0.1, timed null output, median of 7 runs\n"
+                "after one warm-up; gap: silence between the items; queue: first start to the end (sum 4000 ms):\n");
     for (const bool prefetch : {true, false}) {
-        QList<double> gaps;
+        QList<double> gaps, queues;
         int missed = 0;
         {
             test::PlaybackFixture f(false, prefetch);
             for (int run = 0; run <= 7; ++run) {
-                const std::optional<double> g = gapOnce(f, 10 * (run + 1));
+                const std::optional<Run> r = runOnce(f, 10 * (run + 1));
                 if (run == 0)
                     continue;
-                if (!g)
+                if (!r) {
                     ++missed;
-                else
-                    gaps << *g;
+                } else {
+                    gaps << r->gapMs;
+                    queues << r->queueMs;
+                }
             }
         }
-        std::printf("  %-34s %7.1f ms (min %.1f, max %.1f%s)\n",
-                    prefetch ? "next entry handed ahead (prefetch):" : "each item opened at the end:",
-                    median(gaps), gaps.isEmpty() ? -1 : *std::min_element(gaps.begin(), gaps.end()),
-                    gaps.isEmpty() ? -1 : *std::max_element(gaps.begin(), gaps.end()),
-                    missed ? ", some runs never reached the second item" : "");
+        std::printf("  %s\n", prefetch ? "next entry handed ahead (prefetch):" : "each item opened at the end:");
+        print("gap", gaps, missed);
+        print("queue", queues, missed);
     }
     return 0;
 }

@@ -20,6 +20,9 @@ ApplicationWindow {
     Material.foreground: AppTheme.onSurface
     color: AppTheme.surface
     font.family: AppTheme.textFamily
+    // Material upper-cases the texts of buttons, tabs, tool bars and dialog buttons; every label
+    // here shows its text as written, so the one font of the window says so for all of them.
+    font.capitalization: Font.MixedCase
     // Qt 6.4's type info for the window has no QLocale type, though the property takes one.
     locale: Qt.locale(AppConfigCubit.locale) // qmllint disable type
 

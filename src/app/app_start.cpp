@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QTextStream>
 #include <QTimer>
 #include <clocale>
 
@@ -44,7 +45,13 @@ int runApplication(QGuiApplication &app)
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvella"));
     QGuiApplication::setApplicationVersion(appVersion());
-    AppOptions::current() = AppOptions::fromArguments(app.arguments());
+    const AppOptions::CommandLine line = AppOptions::parseCommandLine(app.arguments());
+    if (line.exit) {
+        // Help, the version or a line that cannot be read: printed, and nothing is started.
+        QTextStream(line.isError ? stderr : stdout) << line.text << Qt::flush;
+        return line.exitCode;
+    }
+    AppOptions::current() = line.options;
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -12,10 +12,14 @@ namespace orv {
 
 AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m_config(config)
 {
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral(":/Orvella/src/assets/fonts/MaterialIcons-Regular.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    m_iconFamily = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    const auto load = [](const QString &file, const QString &fallback) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(
+            QFontDatabase::addApplicationFont(QStringLiteral(":/Orvella/src/assets/fonts/") + file));
+        return families.isEmpty() ? fallback : families.first();
+    };
+    m_iconFamily = load(QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"));
+    m_outlinedIconFamily = load(QStringLiteral("MaterialIconsOutlined-Regular.ttf"),
+                                QStringLiteral("Material Icons Outlined"));
 
     m_anim.setDuration(200);
     m_anim.setEasingCurve(QEasingCurve::Linear);

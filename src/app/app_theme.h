@@ -15,7 +15,7 @@ namespace orv {
 class AppConfigCubit;
 
 // The theme of the whole application, in one place: the colour roles of the scheme in force
-// (blended over 200 ms when the brightness changes), the font family and the icon font.
+// (blended over 200 ms when the brightness changes), the font family and the icon fonts.
 class AppTheme : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ class AppTheme : public QObject
     // item given an empty family does not fall back to it (a rich-text TextEdit drew serif).
     Q_PROPERTY(QString textFamily READ textFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
+    // The same icons drawn as outlines, for the places that ask for the outlined variant.
+    Q_PROPERTY(QString outlinedIconFontFamily READ outlinedIconFontFamily CONSTANT)
     Q_PROPERTY(QColor primary READ primary NOTIFY colorsChanged)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY colorsChanged)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY colorsChanged)
@@ -72,6 +74,7 @@ public:
     QString fontFamily() const;
     QString textFamily() const;
     QString iconFontFamily() const { return m_iconFamily; }
+    QString outlinedIconFontFamily() const { return m_outlinedIconFamily; }
 
     QColor primary() const { return mix(&ColorScheme::primary); }
     QColor onPrimary() const { return mix(&ColorScheme::onPrimary); }
@@ -128,6 +131,7 @@ private:
     double m_t = 0; // 0 light .. 1 dark
     QString m_font;
     QString m_iconFamily;
+    QString m_outlinedIconFamily;
     QVariantAnimation m_anim;
 };
 

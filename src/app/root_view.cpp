@@ -1,10 +1,13 @@
 #include "app/root_view.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
 
 #include "app/app_theme.h"
+#include "app/icon_image_provider.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "generated/l10n.h"
 #include "platform/image_cache.h"
@@ -27,6 +30,8 @@ void prepareRootView(QQmlEngine &engine)
 {
     // The application's QML module lives at qrc:/Orvella.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Orvella/src/assets/img/launcher.png")));
+    engine.addImageProvider(QStringLiteral("icon"), new IconImageProvider);
     static ImageCacheNamFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);
 

@@ -25,8 +25,8 @@ QCoro::Task<> setupServiceLocator()
 
     // 2. The lazy entries, in this order: PageManager, SqlManager, BibleDbService,
     //    SermonDbService.
-    g.registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
-    g.registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    g.registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
+    g.registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
     BibleDbService::registerContentChecks();
     SermonDbDownloader::registerContentChecks();

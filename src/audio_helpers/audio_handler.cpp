@@ -313,6 +313,12 @@ QCoro::Task<> MyAudioHandler::play()
     co_await t;
 }
 
+QCoro::Task<> MyAudioHandler::playOn()
+{
+    auto t = m_player->playOn();
+    co_await t;
+}
+
 QCoro::Task<> MyAudioHandler::pause()
 {
     m_player->pause();

@@ -25,6 +25,9 @@ public:
     ~MyAudioHandler() override;
 
     QCoro::Task<> play() override;
+    // Plays on from a current item whose load failed: the list moves on from it by the repeat
+    // rule, as from an item reached by advancing that fails (AudioPlayer::playOn).
+    QCoro::Task<> playOn();
     QCoro::Task<> pause() override;
     QCoro::Task<> seek(qint64 positionUs) override;
     QCoro::Task<> skipToNext() override;

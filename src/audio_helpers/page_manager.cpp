@@ -213,14 +213,24 @@ void PageManager::onPosition(qint64 positionUs)
                 emit self->recordsChanged(); // the toggles on screen read the mark anew
         });
     }
-    if (s % 2 == 0 && !m_keepSavedPosition) {
-        auto current = recordItemOf(m_current);
-        const QString repeat = repeatName(m_repeat);
-        const bool shuffle = m_shuffle;
-        const QString time = QString::number(s);
-        runDetached("playingTime",
-                    [time, current, repeat, shuffle]() { return playingTime(time, current, repeat, shuffle); });
-    }
+    if (s % 2 == 0)
+        savePlayingState(s);
+}
+
+void PageManager::savePlayingState(int second)
+{
+    if (m_keepSavedPosition || !m_current)
+        return;
+    auto current = recordItemOf(m_current);
+    const QString repeat = repeatName(m_repeat);
+    const bool shuffle = m_shuffle;
+    const QString time = QString::number(second);
+    runDetached("playingTime", [time, current, repeat, shuffle]() { return playingTime(time, current, repeat, shuffle); });
+}
+
+void PageManager::savePlayingStateNow()
+{
+    savePlayingState(int(m_handler->player()->positionMs() / 1000));
 }
 
 void PageManager::onBuffered(const PlaybackState &s)
@@ -235,7 +245,13 @@ void PageManager::onDuration(const std::optional<MediaItem> &item)
 
 void PageManager::onCurrentItem(const std::optional<MediaItem> &item)
 {
+    const bool moved = item && (!m_current || m_current->id != item->id);
     setCurrent(item);
+    // The saved row names the new item as soon as there is one (a new list's first item, or
+    // the next one reached), not only at its next even second: a quit in between would bring
+    // back the item before it, or, for a list just started, nothing at all.
+    if (moved)
+        savePlayingStateNow();
     if (item) {
         const QVariant category = item->extras.value(ItemKey::category);
         if (category.isValid() && !category.isNull()) {
@@ -319,6 +335,7 @@ void PageManager::setShuffleFlag(bool v)
         return;
     m_shuffle = v;
     emit shuffleEnabledChanged();
+    savePlayingStateNow();
 }
 
 void PageManager::setRepeatFlag(RepeatState r)
@@ -327,6 +344,7 @@ void PageManager::setRepeatFlag(RepeatState r)
         return;
     m_repeat = r;
     emit repeatStateChanged();
+    savePlayingStateNow();
     // The buttons depend on the repeat state as much as on the queue.
     applySkipButtonRule();
 }
@@ -440,6 +458,13 @@ QCoro::Task<> PageManager::playAS()
     co_await t;
 }
 
+QCoro::Task<> PageManager::playOnAS()
+{
+    m_keepSavedPosition = false;
+    auto t = m_handler->playOn();
+    co_await t;
+}
+
 QCoro::Task<> PageManager::setShuffleMode(AudioServiceShuffleMode mode)
 {
     setShuffleFlag(mode == AudioServiceShuffleMode::all);
@@ -458,9 +483,11 @@ QCoro::Task<> PageManager::stop()
 
 QCoro::Task<> PageManager::stopToStart()
 {
-    auto d = delPlayingTime();
-    co_await d;
+    // The saved row of the old queue stays until the new queue has a current item, which
+    // replaces it (onCurrentItem): a quit while the new list is still loading, or a new list
+    // that cannot play at all, leaves the old queue to come back at the next start.
     setCurrent(std::nullopt);
+    co_return;
 }
 
 QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList items, int index)

@@ -137,6 +137,8 @@ public:
 
     // Commands whose completion callers wait for.
     QCoro::Task<> playAS();
+    // playAS for a list whose load failed at its first item: plays on from the next one.
+    QCoro::Task<> playOnAS();
     QCoro::Task<> setShuffleMode(AudioServiceShuffleMode mode);
     QCoro::Task<> stop();
     QCoro::Task<> stopToStart();
@@ -172,6 +174,10 @@ private:
     void onDuration(const std::optional<MediaItem> &item);
     void onCurrentItem(const std::optional<MediaItem> &item);
     void applySkipButtonRule();
+    // Replaces the saved playBack row with the current item at that second (nothing without a
+    // current item, nor while a restored list keeps the position it was saved at).
+    void savePlayingState(int second);
+    void savePlayingStateNow();
     void setCurrent(std::optional<MediaItem> item);
     void setProgress(const ProgressBarState &p);
     void setFirst(bool v);

@@ -5,6 +5,7 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
+#include "platform/player_exception.h"
 #include "platform/run_detached.h"
 
 namespace orv {
@@ -64,9 +65,17 @@ QCoro::Task<> PlayerInvoke::init(int index, QVariantList items)
     co_await stopped;
     auto unshuffled = pm->setShuffleMode(AudioServiceShuffleMode::none);
     co_await unshuffled;
-    auto loaded = pm->loadPlaylistAndSet(items, index);
-    co_await loaded;
-    auto started = pm->playAS();
+    // The tapped item may fail to open (no stream, a host that is down): the notice is given
+    // by the player, and the list then goes on from it as if it had been reached by playing
+    // on, so that a tap never leaves nothing playing, and the shuffle below is put back.
+    bool failed = false;
+    try {
+        auto loaded = pm->loadPlaylistAndSet(items, index);
+        co_await loaded;
+    } catch (const PlayerException &) {
+        failed = true;
+    }
+    auto started = failed ? pm->playOnAS() : pm->playAS();
     co_await started;
     if (shuffleWasOn) {
         auto shuffled = pm->setShuffleMode(AudioServiceShuffleMode::all);

@@ -39,19 +39,6 @@ void sortById(SqlRows &rows, bool ascending)
 
 enum class ListKind { Message, Search, Other };
 
-// A row lacking an address that its item carries encoded cannot be queued as it was: the
-// restore ends there rather than queue an item that cannot play.
-bool hasEveryAddress(const SqlRow &row, ListKind kind)
-{
-    QList<QString> keys{ItemKey::artUri, ItemKey::url};
-    if (kind != ListKind::Search)
-        keys << ItemKey::lyric1 << ItemKey::lyric2;
-    for (const QString &k : keys)
-        if (row.value(k).isNull())
-            return false;
-    return true;
-}
-
 QVariantMap itemFromRow(const SqlRow &row, const QString &playlist, ListKind kind)
 {
     QVariantMap m;
@@ -165,13 +152,11 @@ QCoro::Task<> restore(SqlRows playBackRows)
     std::optional<CatalogList> list = co_await read;
     if (list) {
         QVariantList items;
-        for (const SqlRow &r : std::as_const(list->rows)) {
-            if (!hasEveryAddress(r, list->kind)) {
-                qCWarning(lcRestore) << "restore of the last queue ended: a row without an address";
-                co_return;
-            }
+        // A row without an address (the catalog stores NULL for a message that came without a
+        // second lyric) is read as the empty text, as the list screens read it: the queue comes
+        // back as it was queued, and an item without a stream is passed over when it plays.
+        for (const SqlRow &r : std::as_const(list->rows))
             items.append(itemFromRow(r, list->playlistOf(r), list->kind));
-        }
         startRestoredQueue(saved, items, indexOfSavedId(items, saved.id));
         co_return;
     }

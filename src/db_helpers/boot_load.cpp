@@ -11,6 +11,7 @@
 
 #include "common/app_options.h"
 #include "common/item_keys.h"
+#include "db_helpers/catalog_events.h"
 #include "db_helpers/catalog_reply.h"
 #include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
@@ -84,6 +85,7 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
         }
         auto stored = replaceCatalog(table, std::move(body), category);
         const int n = co_await stored;
+        CatalogEvents::announce(table);
         qCDebug(lcBootLoad) << table << "reloaded with" << n << "rows";
         co_return true;
     } catch (const std::exception &e) {
@@ -197,9 +199,18 @@ QCoro::Task<> BootLoad::checkMessage()
         prefs.setString(QStringLiteral("bibleArtist"), CatalogReply::requiredText(s, "bibleArtist"));
 
         // 6. The message catalog; its version is kept only once the catalog is stored, so a
-        //    failed reload is tried again at the next check.
+        //    failed reload is tried again at the next check. A catalog table without rows is
+        //    reloaded whatever version the preferences hold: the database may have been lost
+        //    or made anew while the preferences kept the version of the catalog it had.
         const QString message = CatalogReply::requiredText(s, "message");
-        if (message != storedMessage) {
+        qint64 stored = -1; // unknown when the count fails: the version alone decides then
+        try {
+            auto counted = SqlManager().queryCount();
+            stored = co_await counted;
+        } catch (const std::exception &e) {
+            qCDebug(lcBootLoad) << "the message catalog could not be counted:" << e.what();
+        }
+        if (message != storedMessage || stored == 0) {
             auto loaded = self.load();
             const bool ok = co_await loaded;
             if (ok)

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "db_helpers/sql_manager.h"
+#include "platform/preferences.h"
 
 namespace orv {
 
@@ -64,12 +65,68 @@ bool isPlainContentFileName(const QString &name)
     return true;
 }
 
+namespace {
+
+// The content databases by the name each is kept under when its address names none, with the
+// preference that holds its address. The message text databases take their address's name
+// only when the whole address ends in ".db".
+struct ContentKind
+{
+    const char *defaultName;
+    const char *addressKey;
+    bool needsDbEnding;
+};
+constexpr ContentKind kKinds[] = {
+    {"message-zh.db", "message_zh_url", true},
+    {"message-en.db", "message_en_url", true},
+    {"message-crossrefs.db", "message_cro_url", false},
+    {"bible-ckjv.db", "ckjvBibleUrl", false},
+    {"bible-kjv.db", "kjvBibleUrl", false},
+};
+
+const ContentKind *kindOf(const QString &defaultName)
+{
+    for (const ContentKind &k : kKinds) {
+        if (defaultName == QLatin1String(k.defaultName))
+            return &k;
+    }
+    return nullptr;
+}
+
+// The name a kind's address gives before the kinds are weighed against each other; empty when
+// it gives none.
+QString addressName(const QString &url, bool needsDbEnding)
+{
+    if (needsDbEnding && !url.toLower().endsWith(QLatin1String(".db")))
+        return {};
+    const QString seg = lastSegment(url);
+    return isPlainContentFileName(seg) ? seg : QString();
+}
+
+} // namespace
+
 QString contentFileName(const QString &url, const QString &defaultName)
 {
-    const QString seg = lastSegment(url);
-    if (isPlainContentFileName(seg))
+    const ContentKind *kind = kindOf(defaultName);
+    const QString seg = addressName(url, kind && kind->needsDbEnding);
+    if (seg.isEmpty())
+        return isPlainContentFileName(defaultName) ? defaultName : QString();
+    if (!kind)
         return seg;
-    return isPlainContentFileName(defaultName) ? defaultName : QString();
+    // Each kind keeps to names of its own: an address that names another kind's file (its
+    // default name, or the name that kind's own address gives) would have one download replace
+    // the other's database, so both kinds keep their default names instead. Names are compared
+    // as Windows compares them, without letter case.
+    for (const ContentKind &other : kKinds) {
+        if (&other == kind)
+            continue;
+        const QString otherName = addressName(
+            Preferences::instance().stringOr(QString::fromLatin1(other.addressKey)), other.needsDbEnding);
+        if (seg.compare(QLatin1String(other.defaultName), Qt::CaseInsensitive) == 0
+            || seg.compare(otherName, Qt::CaseInsensitive) == 0)
+            return defaultName;
+    }
+    return seg;
 }
 
 } // namespace orv

@@ -13,6 +13,12 @@ namespace orv {
 // Windows device name, nothing Windows cannot store, and none of the application's own
 // databases (or their journals). Otherwise defaultName
 // (checked by the same rule); empty when neither is usable.
+//
+// defaultName also says which content database the address is for when it is one of theirs
+// ("message-zh.db", "message-en.db", "message-crossrefs.db", "bible-ckjv.db", "bible-kjv.db").
+// Each of them keeps to names of its own: a name that is another one's default name, or that
+// the other one's stored address gives too, is not taken, and the default name is used. The
+// message text databases take a name from their address only when it ends in ".db".
 QString contentFileName(const QString &url, const QString &defaultName);
 // Whether a bare name passes the rule above.
 bool isPlainContentFileName(const QString &name);

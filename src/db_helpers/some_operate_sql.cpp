@@ -2,6 +2,7 @@
 
 #include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/catalog_events.h"
 #include "db_helpers/message_lang.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/preferences.h"
@@ -116,7 +117,8 @@ QCoro::Task<> noteListen(std::optional<RecordItem> current)
     const QString number = current->number;
     auto t = SqlManager::transaction(
         [number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
-    co_await t;
+    if (co_await t)
+        CatalogEvents::announce(QStringLiteral("listened"));
 }
 
 QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QString repeatState,
@@ -207,13 +209,16 @@ QCoro::Task<bool> addListened(QString number, QString lang)
 {
     auto t = SqlManager::transaction(
         [number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
-    co_return co_await t;
+    const bool added = co_await t;
+    if (added)
+        CatalogEvents::announce(QStringLiteral("listened"));
+    co_return added;
 }
 
 QCoro::Task<> delListened(QString number, QString lang)
 {
     auto t = sql().deleteByWhere({number, lang});
-    co_await t;
+    co_await t; // announced by the delete
 }
 
 } // namespace orv

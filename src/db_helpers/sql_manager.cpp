@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "common/item_keys.h"
+#include "db_helpers/catalog_events.h"
 #include "platform/folders.h"
 
 namespace orv {
@@ -134,6 +135,16 @@ QCoro::Task<qint64> SqlManager::queryCount()
     co_return r.isEmpty() ? 0 : r.first().value(QStringLiteral("n")).toLongLong();
 }
 
+QCoro::Task<qint64> SqlManager::queryListenedCount(QString lang)
+{
+    CatalogSql::Statement count{QStringLiteral("SELECT count(*) AS n FROM listened WHERE lang = ? "
+                                               "AND number IN (SELECT number FROM message)"),
+                                {lang}};
+    auto t = rows(std::move(count));
+    const SqlRows r = co_await t;
+    co_return r.isEmpty() ? 0 : r.first().value(QStringLiteral("n")).toLongLong();
+}
+
 namespace {
 QVariantList toVariants(const QStringList &l)
 {
@@ -200,7 +211,9 @@ QCoro::Task<> SqlManager::insertBatch(QString table, QList<QVariantMap> rowMaps)
 QCoro::Task<qint64> SqlManager::deleteAll(QString table)
 {
     auto t = changes(CatalogSql::deleteAll(table));
-    co_return co_await t;
+    const qint64 n = co_await t;
+    CatalogEvents::announce(table);
+    co_return n;
 }
 
 QCoro::Task<qint64> SqlManager::delByParams(QString table, QString category, QString number)
@@ -230,7 +243,9 @@ QCoro::Task<qint64> SqlManager::deleteByWhere(QVariantList args)
         throw SqlError(QStringLiteral("a listened mark is deleted by number and lang"));
     auto t = changes(CatalogSql::deleteWhereEquals(
         QStringLiteral("listened"), {QStringLiteral("number"), QStringLiteral("lang")}, args));
-    co_return co_await t;
+    const qint64 n = co_await t;
+    CatalogEvents::announce(QStringLiteral("listened"));
+    co_return n;
 }
 
 QCoro::Task<SqlRows> SqlManager::checkCollect(QString category, QString number)

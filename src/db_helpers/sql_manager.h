@@ -33,6 +33,9 @@ public:
     QCoro::Task<SqlRows> queryListState(QString table, QString orderBy = QStringLiteral("DESC"));
     QCoro::Task<SqlRows> queryByWhere(QString table, QString where, QVariantList args);
     QCoro::Task<qint64> queryCount();
+    // The listened marks of a language ("zh", "en") whose number the message catalog holds: a
+    // mark outlives a catalog reload that drops its message, and is not counted then.
+    QCoro::Task<qint64> queryListenedCount(QString lang);
     QCoro::Task<SqlRows> queryListParams(QStringList numbers);
     QCoro::Task<SqlRows> queryListParamsNot(QStringList numbers);
     QCoro::Task<SqlRows> queryYearListenList(QString album, QStringList numbers);

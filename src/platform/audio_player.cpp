@@ -130,7 +130,8 @@ void AudioPlayer::prefetchFollowing()
         return; // refused when it becomes current
     QString error;
     const auto entry = m_client.loadFile(
-        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded), 0, &error, true);
+        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded), std::nullopt, &error,
+        true);
     if (entry && *entry >= 0) {
         m_nextEntryId = *entry;
         m_nextIndex = *next;
@@ -206,6 +207,7 @@ void AudioPlayer::handleFailedItem(const QString &error)
     // Nothing sounds: the failed item is not shown as playing, not even for a moment.
     setPlayingFlag(false);
     setState(ProcessingState::Idle);
+    m_currentFailed = true;
     const int failed = m_index;
     if (m_pendingLoad) {
         settleLoad(Outcome::Failed, error);
@@ -213,8 +215,14 @@ void AudioPlayer::handleFailedItem(const QString &error)
         return;
     }
     emit itemFailed(failed, error);
-    if (!wasPlaying || ++m_failedInARow >= m_sources.size())
-        return;
+    if (wasPlaying)
+        moveOnFromFailed();
+}
+
+bool AudioPlayer::moveOnFromFailed()
+{
+    if (++m_failedInARow >= m_sources.size())
+        return false;
     // A failed item is not repeated: with loop one or all the list goes on (wrapping), with
     // loop off it stops after its last item.
     const int n = int(m_sources.size());
@@ -224,9 +232,10 @@ void AudioPlayer::handleFailedItem(const QString &error)
     else if (m_loop != LoopMode::Off && n > 1)
         next = 0;
     if (next < 0)
-        return;
+        return false;
     setPlayingFlag(true);
     moveTo(next);
+    return true;
 }
 
 void AudioPlayer::handleEndOfItem()
@@ -283,16 +292,16 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     m_nextIndex = -1;
     m_positionMs = qMax<qint64>(0, positionMs);
     m_positionHeld = true;
+    m_currentFailed = false;
     emit positionChanged(m_positionMs);
     emit positionDiscontinuity();
     if (!isPlayableAddress(address)) {
-        // libmpv would open its own schemes (and more) regardless of the protocol list.
+        // libmpv would open its own schemes (and more) regardless of the protocol list. An
+        // item without a playable address (none stored, or another scheme) fails like one
+        // that cannot be opened: the notice, and the list goes on from it when it plays.
         m_openedEntryId = -1;
-        m_client.command({QStringLiteral("stop")});
-        setState(ProcessingState::Idle);
         qCWarning(lcAudioPlayer) << "refused address of item" << m_index;
-        if (m_pendingLoad)
-            settleLoad(Outcome::Failed, QStringLiteral("unsupported address"));
+        handleFailedItem(QStringLiteral("unsupported address"));
         return;
     }
     setState(ProcessingState::Loading);
@@ -300,13 +309,10 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     QString error;
     const auto entry = m_client.loadFile(
         address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded),
-        m_positionMs / 1000.0, &error);
+        m_positionMs > 0 ? std::optional<double>(m_positionMs / 1000.0) : std::nullopt, &error);
     m_openedEntryId = entry.value_or(-1);
-    if (!entry) {
-        setState(ProcessingState::Idle);
-        if (m_pendingLoad)
-            settleLoad(Outcome::Failed, error);
-    }
+    if (!entry)
+        handleFailedItem(error);
 }
 
 void AudioPlayer::moveTo(int index)
@@ -433,6 +439,19 @@ QCoro::Task<> AudioPlayer::play()
     }
     applyPause();
     co_return;
+}
+
+QCoro::Task<> AudioPlayer::playOn()
+{
+    if (!m_client.isValid() || m_sources.isEmpty())
+        co_return;
+    if (m_currentFailed && m_state == ProcessingState::Idle && m_openedEntryId < 0) {
+        if (!moveOnFromFailed())
+            setPlayingFlag(false);
+        co_return;
+    }
+    auto started = play();
+    co_await started;
 }
 
 void AudioPlayer::pause()

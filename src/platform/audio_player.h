@@ -41,6 +41,10 @@ public:
     QCoro::Task<> load(QList<AudioSource> sources, int index = 0, qint64 positionMs = 0);
     // Ends once the back end accepted the start (reloads the current item after a stop).
     QCoro::Task<> play();
+    // Starts playing where the item at the current index could not be opened (its load
+    // failed): the list moves on from it as from an item that fails while playing, by the
+    // loop mode, without opening it again. Otherwise the same as play().
+    QCoro::Task<> playOn();
     void pause();
     void seek(qint64 positionMs);
     void skipToNext();
@@ -92,6 +96,9 @@ private:
     void onTimePos(double seconds);
     void handleEndOfItem();
     void handleFailedItem(const QString &error);
+    // Moves on from the failed current item and plays; false when the list has nothing left
+    // to try (its end with loop off, or every item failed in a row).
+    bool moveOnFromFailed();
     // The item that follows the current one when it ends, by the loop mode; none at the end.
     std::optional<int> followingIndex() const;
     // Hands libmpv the following item as its next entry, so that it is opened ahead of time.
@@ -128,6 +135,8 @@ private:
     // Items that failed one after another while playing; a list that fails throughout stops.
     int m_failedInARow = 0;
     bool m_fileLoaded = false;
+    // The item at the current index failed to open and nothing was opened since.
+    bool m_currentFailed = false;
     // After a seek or an open the observed time position may be stale until playback restarts.
     bool m_positionHeld = false;
     std::optional<qint64> m_pendingSeekMs;

@@ -15,8 +15,8 @@
 
 namespace orv {
 
-HttpError::HttpError(const QString &message, int status)
-    : std::runtime_error(message.toStdString()), m_status(status)
+HttpError::HttpError(const QString &message, int status, Kind kind)
+    : std::runtime_error(message.toStdString()), m_status(status), m_kind(kind)
 {
 }
 
@@ -51,11 +51,12 @@ void checkReply(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
-            throw HttpError(QStringLiteral("request timed out: %1").arg(reply->url().toDisplayString()), status);
-        throw HttpError(reply->errorString(), status);
+            throw HttpError::network(QStringLiteral("request timed out: %1").arg(reply->url().toDisplayString()), status);
+        throw HttpError::network(reply->errorString(), status);
     }
     if (status < 200 || status > 299)
-        throw HttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(reply->url().toDisplayString()), status);
+        throw HttpError::network(
+            QStringLiteral("HTTP status %1 for %2").arg(QString::number(status), reply->url().toDisplayString()), status);
 }
 
 bool ReplySizeBound::exceeded(QNetworkReply *reply, qint64 heldElsewhere)
@@ -251,7 +252,8 @@ QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeou
         const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
         if (len.isValid() && len.toLongLong() > 0 && *received != len.toLongLong()
             && r->rawHeader("Content-Encoding").isEmpty())
-            throw HttpError(QStringLiteral("download cut short: %1 of %2 bytes").arg(*received).arg(len.toLongLong()));
+            throw HttpError::network(QStringLiteral("download cut short: %1 of %2 bytes")
+                                         .arg(QString::number(*received), QString::number(len.toLongLong())));
         if (!file->flush())
             throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
         file->close();

@@ -19,11 +19,18 @@ namespace orv {
 class HttpError : public std::runtime_error
 {
 public:
-    explicit HttpError(const QString &message, int status = 0);
+    // A network failure is one of the transfer itself (no connection, a time-out, a status
+    // outside 2xx, a cut body), worded by the network layer; any other (an address that is not
+    // http or https, a reply that is no JSON, a file that cannot be written) is not.
+    enum class Kind { Network, Other };
+    explicit HttpError(const QString &message, int status = 0, Kind kind = Kind::Other);
+    static HttpError network(const QString &message, int status = 0) { return HttpError(message, status, Kind::Network); }
     int status() const { return m_status; }
+    bool isNetworkFailure() const { return m_kind == Kind::Network; }
 
 private:
     int m_status;
+    Kind m_kind;
 };
 
 // HTTP on the GUI thread's one access manager. Every call is a new request with an

@@ -216,12 +216,12 @@ QCoro::Task<HttpStream::Result> HttpStream::fetch(Call call)
     Result result;
     result.status = statusOf(reply.get());
     if (error == QNetworkReply::OperationCanceledError)
-        throw HttpError(QStringLiteral("request timed out"), result.status);
+        throw HttpError::network(QStringLiteral("request timed out"), result.status);
     if (result.status == 0 || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        throw HttpError(reply->errorString(), result.status);
+        throw HttpError::network(reply->errorString(), result.status);
     result.body = reply->readAll();
     if (cutShort(reply.get(), result.body.size()))
-        throw HttpError(QStringLiteral("reply cut short"), result.status);
+        throw HttpError::network(QStringLiteral("reply cut short"), result.status);
     co_return result;
 }
 

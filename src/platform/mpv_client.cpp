@@ -233,7 +233,7 @@ void MpvClient::handleEvent(const mpv_event &event)
     }
 }
 
-std::optional<qint64> MpvClient::loadFile(const QString &address, double startSeconds, QString *error,
+std::optional<qint64> MpvClient::loadFile(const QString &address, std::optional<double> startSeconds, QString *error,
                                           bool append)
 {
     if (!m_mpv) {
@@ -245,9 +245,11 @@ std::optional<qint64> MpvClient::loadFile(const QString &address, double startSe
     cmd.insert(QStringLiteral("name"), QStringLiteral("loadfile"));
     cmd.insert(QStringLiteral("url"), address);
     cmd.insert(QStringLiteral("flags"), append ? QStringLiteral("append") : QStringLiteral("replace"));
-    QVariantMap perFile;
-    perFile.insert(QStringLiteral("start"), QString::number(startSeconds, 'f', 3));
-    cmd.insert(QStringLiteral("options"), perFile);
+    if (startSeconds) {
+        QVariantMap perFile;
+        perFile.insert(QStringLiteral("start"), QString::number(*startSeconds, 'f', 3));
+        cmd.insert(QStringLiteral("options"), perFile);
+    }
     NodeBuilder nb;
     mpv_node args = nb.build(cmd);
     mpv_node result{};

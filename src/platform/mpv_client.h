@@ -43,8 +43,11 @@ public:
     void destroy();
 
     // loadfile with the replace flag (or append: after the current entry), starting at
-    // startSeconds; the new entry's id, none when the command was refused (error then holds why).
-    std::optional<qint64> loadFile(const QString &address, double startSeconds, QString *error,
+    // startSeconds when given; the new entry's id, none when the command was refused (error
+    // then holds why). An entry with a start position is seeked into when libmpv opens it,
+    // which flushes the audio still queued from the entry before: an entry that plays from
+    // its beginning is given none.
+    std::optional<qint64> loadFile(const QString &address, std::optional<double> startSeconds, QString *error,
                                    bool append = false);
     bool command(const QVariantList &args);
     void setProperty(const char *name, const QVariant &value);

@@ -2,13 +2,60 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
+#include <QHash>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace orv::orderedjson {
 
 namespace {
+
+// The value as read, before it becomes CBOR. QCborMap looks a key up by walking its members, so
+// building an object member by member costs the square of its size; the parser keeps each
+// object's members in a list beside a hash of their names instead, and the whole tree becomes
+// CBOR in one pass at the end.
+struct Node
+{
+    enum class Kind { Null, True, False, Integer, Double, String, Array, Object };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QString text; // a string's value
+    std::vector<Node> items; // an array's elements, an object's values
+    std::vector<QString> keys; // an object's names, beside its values
+};
+
+// Objects up to this size find a repeated name by walking their names; larger ones keep a hash.
+constexpr std::size_t kWalkedMembers = 16;
+
+void encode(const Node &n, QCborStreamWriter &w)
+{
+    switch (n.kind) {
+    case Node::Kind::Null: w.append(nullptr); return;
+    case Node::Kind::True: w.append(true); return;
+    case Node::Kind::False: w.append(false); return;
+    case Node::Kind::Integer: w.append(n.integer); return;
+    case Node::Kind::Double: w.append(n.real); return;
+    case Node::Kind::String: w.append(QStringView(n.text)); return;
+    case Node::Kind::Array:
+        w.startArray(quint64(n.items.size()));
+        for (const Node &item : n.items)
+            encode(item, w);
+        w.endArray();
+        return;
+    case Node::Kind::Object:
+        w.startMap(quint64(n.items.size()));
+        for (std::size_t i = 0; i < n.items.size(); ++i) {
+            w.append(QStringView(n.keys[i]));
+            encode(n.items[i], w);
+        }
+        w.endMap();
+        return;
+    }
+}
 
 class Parser
 {
@@ -18,23 +65,43 @@ public:
     std::optional<QCborValue> run(QString *error)
     {
         skipSpace();
-        std::optional<QCborValue> v = value(0);
-        if (v) {
+        Node root;
+        bool ok = value(0, root);
+        if (ok) {
             skipSpace();
             if (m_i != m_s.size())
-                v = fail(QStringLiteral("unexpected text after the value"));
+                ok = fail(QStringLiteral("unexpected text after the value"));
         }
-        if (!v && error)
-            *error = QStringLiteral("%1 at offset %2").arg(m_error).arg(m_i);
-        return v;
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("%1 at offset %2").arg(m_error).arg(m_i);
+            return std::nullopt;
+        }
+        switch (root.kind) {
+        // Scalars need no detour through CBOR.
+        case Node::Kind::Null: return QCborValue(nullptr);
+        case Node::Kind::True: return QCborValue(true);
+        case Node::Kind::False: return QCborValue(false);
+        case Node::Kind::Integer: return QCborValue(root.integer);
+        case Node::Kind::Double: return QCborValue(root.real);
+        case Node::Kind::String: return QCborValue(root.text);
+        default: break;
+        }
+        QByteArray cbor;
+        {
+            QCborStreamWriter w(&cbor);
+            encode(root, w);
+        }
+        root = Node();
+        return QCborValue::fromCbor(cbor);
     }
 
 private:
-    std::nullopt_t fail(const QString &why)
+    bool fail(const QString &why)
     {
         if (m_error.isEmpty())
             m_error = why;
-        return std::nullopt;
+        return false;
     }
 
     void skipSpace()
@@ -55,7 +122,7 @@ private:
         return true;
     }
 
-    std::optional<QCborValue> value(int depth)
+    bool value(int depth, Node &out)
     {
         if (depth > kMaxDepth)
             return fail(QStringLiteral("nested too deeply"));
@@ -63,41 +130,50 @@ private:
             return fail(QStringLiteral("unexpected end"));
         const char16_t c = m_s[m_i].unicode();
         switch (c) {
-        case u'{': return object(depth);
-        case u'[': return array(depth);
+        case u'{': return object(depth, out);
+        case u'[': return array(depth, out);
         case u'"': {
             std::optional<QString> s = string();
             if (!s)
-                return std::nullopt;
-            return QCborValue(*s);
+                return false;
+            out.kind = Node::Kind::String;
+            out.text = std::move(*s);
+            return true;
         }
         case u't':
-            if (literal(u"true"))
-                return QCborValue(true);
+            if (literal(u"true")) {
+                out.kind = Node::Kind::True;
+                return true;
+            }
             break;
         case u'f':
-            if (literal(u"false"))
-                return QCborValue(false);
+            if (literal(u"false")) {
+                out.kind = Node::Kind::False;
+                return true;
+            }
             break;
         case u'n':
-            if (literal(u"null"))
-                return QCborValue(nullptr);
+            if (literal(u"null")) {
+                out.kind = Node::Kind::Null;
+                return true;
+            }
             break;
         default:
             if (c == u'-' || (c >= u'0' && c <= u'9'))
-                return number();
+                return number(out);
         }
         return fail(QStringLiteral("unexpected character"));
     }
 
-    std::optional<QCborValue> object(int depth)
+    bool object(int depth, Node &out)
     {
         ++m_i; // {
-        QCborMap map;
+        out.kind = Node::Kind::Object;
+        QHash<QString, std::size_t> index; // once the object outgrows kWalkedMembers
         skipSpace();
         if (m_i < m_s.size() && m_s[m_i] == u'}') {
             ++m_i;
-            return QCborValue(map);
+            return true;
         }
         for (;;) {
             skipSpace();
@@ -105,16 +181,39 @@ private:
                 return fail(QStringLiteral("expected a member name"));
             std::optional<QString> key = string();
             if (!key)
-                return std::nullopt;
+                return false;
             skipSpace();
             if (m_i >= m_s.size() || m_s[m_i] != u':')
                 return fail(QStringLiteral("expected ':'"));
             ++m_i;
             skipSpace();
-            std::optional<QCborValue> v = value(depth + 1);
-            if (!v)
-                return std::nullopt;
-            map.insert(*key, *v); // a repeated key keeps its place, takes the new value
+            Node v;
+            if (!value(depth + 1, v))
+                return false;
+            // A repeated key keeps its place and takes the new value.
+            std::size_t found = out.keys.size();
+            if (out.keys.size() <= kWalkedMembers) {
+                for (std::size_t k = 0; k < out.keys.size(); ++k) {
+                    if (out.keys[k] == *key) {
+                        found = k;
+                        break;
+                    }
+                }
+            } else {
+                if (index.isEmpty()) {
+                    for (std::size_t k = 0; k < out.keys.size(); ++k)
+                        index.insert(out.keys[k], k);
+                }
+                found = index.value(*key, out.keys.size());
+            }
+            if (found < out.keys.size()) {
+                out.items[found] = std::move(v);
+            } else {
+                if (!index.isEmpty())
+                    index.insert(*key, out.keys.size());
+                out.keys.push_back(std::move(*key));
+                out.items.push_back(std::move(v));
+            }
             skipSpace();
             if (m_i >= m_s.size())
                 return fail(QStringLiteral("unexpected end"));
@@ -124,27 +223,27 @@ private:
             }
             if (m_s[m_i] == u'}') {
                 ++m_i;
-                return QCborValue(map);
+                return true;
             }
             return fail(QStringLiteral("expected ',' or '}'"));
         }
     }
 
-    std::optional<QCborValue> array(int depth)
+    bool array(int depth, Node &out)
     {
         ++m_i; // [
-        QCborArray list;
+        out.kind = Node::Kind::Array;
         skipSpace();
         if (m_i < m_s.size() && m_s[m_i] == u']') {
             ++m_i;
-            return QCborValue(list);
+            return true;
         }
         for (;;) {
             skipSpace();
-            std::optional<QCborValue> v = value(depth + 1);
-            if (!v)
-                return std::nullopt;
-            list.append(*v);
+            Node v;
+            if (!value(depth + 1, v))
+                return false;
+            out.items.push_back(std::move(v));
             skipSpace();
             if (m_i >= m_s.size())
                 return fail(QStringLiteral("unexpected end"));
@@ -154,7 +253,7 @@ private:
             }
             if (m_s[m_i] == u']') {
                 ++m_i;
-                return QCborValue(list);
+                return true;
             }
             return fail(QStringLiteral("expected ',' or ']'"));
         }
@@ -193,8 +292,10 @@ private:
                 ++m_i;
                 return out;
             }
-            if (c < 0x20)
-                return fail(QStringLiteral("control character in a string"));
+            if (c < 0x20) {
+                fail(QStringLiteral("control character in a string"));
+                return std::nullopt;
+            }
             if (c != u'\\') {
                 ++m_i;
                 continue;
@@ -215,20 +316,24 @@ private:
             case u't': out += u'\t'; break;
             case u'u': {
                 const int unit = hex4();
-                if (unit < 0)
-                    return fail(QStringLiteral("bad \\u escape"));
+                if (unit < 0) {
+                    fail(QStringLiteral("bad \\u escape"));
+                    return std::nullopt;
+                }
                 out += QChar(char16_t(unit));
                 break;
             }
             default:
-                return fail(QStringLiteral("bad escape"));
+                fail(QStringLiteral("bad escape"));
+                return std::nullopt;
             }
             runStart = m_i;
         }
-        return fail(QStringLiteral("unterminated string"));
+        fail(QStringLiteral("unterminated string"));
+        return std::nullopt;
     }
 
-    std::optional<QCborValue> number()
+    bool number(Node &out)
     {
         const qsizetype start = m_i;
         bool integral = true;
@@ -263,13 +368,18 @@ private:
         bool ok = false;
         if (integral) {
             const qint64 n = text.toLongLong(&ok);
-            if (ok)
-                return QCborValue(n);
+            if (ok) {
+                out.kind = Node::Kind::Integer;
+                out.integer = n;
+                return true;
+            }
         }
         const double d = text.toDouble(&ok);
         if (!ok && !std::isinf(d))
             return fail(QStringLiteral("bad number"));
-        return QCborValue(d);
+        out.kind = Node::Kind::Double;
+        out.real = d;
+        return true;
     }
 
     QStringView m_s;

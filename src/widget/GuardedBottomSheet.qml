@@ -17,6 +17,7 @@ GuardedPopup {
     property real sheetRadius: 28
     property real bodyTopMargin: 28
     property real bodySideMargin: 16
+    property real handleWidth: 32
     property real dragOffset: 0
     // The height of the band at the top that drags the sheet: the handle, and the sheet's
     // header when a sheet sets it to reach below its header row.
@@ -51,7 +52,7 @@ GuardedPopup {
                 objectName: "sheetHandle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 12
-                width: 32
+                width: root.handleWidth
                 height: 4
                 radius: 2
                 color: AppTheme.onSurfaceVariant

@@ -9,6 +9,8 @@ ToolButton {
     property string tip
     property bool tipDismissed: false
     ToolTip.text: tip
+    // An icon-only button is known to assistive tools by its tip.
+    Accessible.name: tip
     // As on the desktop: the tip waits for the pointer to rest, so a click never flashes it.
     ToolTip.delay: 600
     ToolTip.visible: tip !== "" && hovered && !tipDismissed && visible

@@ -111,26 +111,66 @@ private slots:
         QTest::newRow("empty key") << "";
         QTest::newRow("deleted playlist") << "playlist-gone";
         QTest::newRow("empty year") << "message-1999";
-        QTest::newRow("a row without its address") << "hymn-H9";
     }
     void nothingToRestore()
     {
         QFETCH(QString, key);
         PlaybackFixture f;
         fill(f);
-        // An album whose second row has no stream address.
-        for (int id : {24, 25}) {
-            QVariantMap m{{"id", id}, {"category", "hymn-a"}, {"number", QString::number(id)}, {"title", "H"},
-                          {"album", "H9"}, {"artUri", ""}, {"lyric1", ""}, {"lyric2", ""}};
-            if (id == 24)
-                m["url"] = f.host.addFile("/audio/t24.wav", makeWavTone(8), "audio/wav").toString();
-            runSync(getIt().get<SqlManager>().insertByMap("hymns", m));
-        }
         runSync(restoreLastQueue({SqlRow{{"id", qint64(24)}, {"time", "4"}, {"playingList", key}}}));
         runSync(restoreLastQueue({}));
         QTest::qWait(300);
         QVERIFY(f.hub->queueItems().isEmpty());
         QVERIFY(!f.hub->hasCurrentSong());
+    }
+
+    // The catalog stores NULL where a message came without an address (most often without a
+    // second lyric); the lists read it as the empty text, and so does the restore.
+    void aMissingAddressReadsAsTheEmptyText_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("missing"); // the column the second row lacks
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a message without its second lyric") << "message" << "lyric2" << "message-2009";
+        QTest::newRow("a message without its first lyric") << "message" << "lyric1" << "message-All";
+        QTest::newRow("a hymn without its cover") << "hymns" << "artUri" << "hymn-H9";
+        QTest::newRow("a hymn without its stream") << "hymns" << "url" << "hymn-H9";
+        QTest::newRow("a search hit without its stream") << "message" << "url" << "search-psalm";
+    }
+    void aMissingAddressReadsAsTheEmptyText()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, missing);
+        QFETCH(QString, key);
+        PlaybackFixture f;
+        const QStringList addresses{"artUri", "url", "lyric1", "lyric2"};
+        for (int id : {24, 25}) {
+            QVariantMap m{{"id", id}, {"category", table == "message" ? "message-zh" : "hymn-a"},
+                          {"number", QString::number(id)}, {"title", QStringLiteral("Psalm %1").arg(id)},
+                          {"album", table == "message" ? "2009" : "H9"}, {"artUri", ""},
+                          {"url", f.host.addFile(QStringLiteral("/audio/t%1.wav").arg(id), makeWavTone(8), "audio/wav").toString()},
+                          {"lyric1", f.host.baseUrl().toString() + "/lrc/a.lrc"}, {"lyric2", ""}};
+            if (id == 25)
+                m.remove(missing); // inserted as NULL
+            runSync(getIt().get<SqlManager>().insertByMap(table, m));
+        }
+        const QList<SqlRow> stored = runSync(getIt().get<SqlManager>().queryList(table));
+        QVERIFY(stored.last().value(missing).isNull());
+        runSync(restoreLastQueue({SqlRow{{"id", qint64(24)}, {"time", "3"}, {"playingList", key},
+                                         {"repeatState", "RepeatState.off"}, {"shuffleMode", "false"}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->currentSongItem() && f.hub->currentSongItem()->id == "24"
+                                     && f.hub->progress().total > 0, 30000);
+        const QList<MediaItem> q = f.hub->queueItems();
+        QCOMPARE(q.size(), 2);
+        // A search queue is newest first.
+        const MediaItem &other = q[key.startsWith("search-") ? 0 : 1];
+        QCOMPARE(other.id, QStringLiteral("25"));
+        if (missing == "artUri")
+            QVERIFY(!other.artUri);
+        else
+            QCOMPARE(other.extras.value(missing), QVariant(QString()));
+        QVERIFY(!f.hub->isPlaying());
+        QVERIFY(qAbs(f.hub->progress().current - 3000000) < 100000);
     }
 
     void encodesLikeEncodeUri()

@@ -151,6 +151,41 @@ private slots:
         QCOMPARE(prefs().getString("ckjvBibleVer"), std::optional<QString>("c0"));
     }
 
+    // The preferences keep the version of the catalog last stored, the database may not keep
+    // the catalog: a lost or new database file, or an emptied table, is filled at the next start.
+    void anEmptyCatalogIsReloadedWhateverTheStoredVersion_data()
+    {
+        QTest::addColumn<bool>("fileLost");
+        QTest::newRow("the database file lost") << true;
+        QTest::newRow("the table emptied") << false;
+    }
+    void anEmptyCatalogIsReloadedWhateverTheStoredVersion()
+    {
+        QFETCH(bool, fileLost);
+        runSync(sysInit());
+        QCOMPARE(runSync(SqlManager().queryCount()), 30);
+        QCOMPARE(prefs().getString("messageVersion"), std::optional<QString>("1.0"));
+        if (fileLost) {
+            restart();
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(docs(QStringLiteral("orvella_db_2.0.0.db") + suffix));
+        } else {
+            runSync(SqlManager().deleteAll("message"));
+        }
+        restart();
+        m_svc->clearRequests();
+        runSync(sysInit());
+        QVERIFY2(m_svc->requests().contains("GET /?s=Message.Message.List"), qPrintable(m_svc->requests().join(", ")));
+        QCOMPARE(runSync(SqlManager().queryCount()), 30);
+        QCOMPARE(prefs().getString("messageVersion"), std::optional<QString>("1.0"));
+
+        // With its rows back and the version unchanged, the catalog is not asked for again.
+        restart();
+        m_svc->clearRequests();
+        runSync(sysInit());
+        QVERIFY(!m_svc->requests().contains("GET /?s=Message.Message.List"));
+    }
+
     void startWithoutServiceIsQuiet()
     {
         AppOptions::current().catalogUrl.clear();
@@ -551,6 +586,10 @@ private slots:
         QTest::newRow("backslash") << "/..%5Cx.db";
         QTest::newRow("our catalog") << "/orvella_db_2.0.0.db";
         QTest::newRow("our user data") << "/orvella_user_data.db";
+        // Each content database keeps to its own names.
+        QTest::newRow("the message file") << "/x/message-zh.db";
+        QTest::newRow("the other Bible") << "/x/BIBLE-KJV.db";
+        QTest::newRow("the cross references") << "/message-crossrefs.db";
     }
     void hostileAddressesStayInTheDocumentsFolder()
     {
@@ -578,6 +617,8 @@ private slots:
         QCOMPARE(fileBytes(docs("orvella_user_data.db")), QByteArray("user data"));
         QCOMPARE(QDir(m_home->root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFile::exists(docs("x.db")));
+        for (const char *other : {"message-zh.db", "message-en.db", "bible-kjv.db", "BIBLE-KJV.db", "message-crossrefs.db"})
+            QVERIFY2(!QFile::exists(docs(other)), other);
         QVERIFY(!QFile::exists(QDir(m_home->documents()).filePath("../x.db")));
         QCOMPARE(runSync(SqlManager().queryList("collect")).size(), 1);
         QVERIFY(!BootLoad::_bibleDbExists(url));

@@ -44,8 +44,8 @@ private slots:
 
     void tablesAndAccessorsHoldTheirKeys()
     {
-        QCOMPARE(enTable().size(), 241);
-        QCOMPARE(zhTable().size(), 240);
+        QCOMPARE(enTable().size(), 243);
+        QCOMPARE(zhTable().size(), 242);
         QVERIFY(!zhTable().contains("AIChat"));
         QStringList en = enTable().keys();
         QStringList zh = zhTable().keys();
@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(zh, en);
 
         const QStringList accessors = accessorKeys();
-        QCOMPARE(accessors.size(), 213);
-        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 213);
+        QCOMPARE(accessors.size(), 215);
+        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 215);
         for (const QString &key : accessors)
             QVERIFY2(enTable().contains(key), qPrintable(key));
         // Keys differing only in case are separate keys.
@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("kept typo") << "EnterCode" << "Enter Verification Vode" << "输入验证码";
         QTest::newRow("half-width question mark") << "AreReset" << "Are you sure to reset?" << "您确定要重置吗?";
         QTest::newRow("Cancel") << "Cancel" << "Cancel" << "取消";
+        QTest::newRow("stopped answer") << "answerStopped" << "Stopped" << "已停止";
+        QTest::newRow("no answer") << "noAnswerReceived" << "No answer received" << "未收到回答";
         QTest::newRow("cancel") << "cancel" << "Cancel" << "取消";
         QTest::newRow("CurrentLength") << "CurrentLength" << "Current" << "当前";
         QTest::newRow("currentVer") << "currentVer" << "Current" << "当前";

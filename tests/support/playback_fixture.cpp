@@ -30,8 +30,8 @@ PlaybackFixture::PlaybackFixture(bool untimed, bool prefetch)
     options.prefetch = prefetch;
     handler = new MyAudioHandler(options);
     getIt().registerSingleton<BaseAudioHandler>(handler);
-    getIt().registerLazySingleton<PageManager>([] { return new PageManager(PageManager::RegistryToken{}); });
-    getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+    getIt().registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     hub = &getIt().get<PageManager>();
     hub->init();
     spin(30); // the first deliveries of the current values
@@ -42,9 +42,15 @@ PlaybackFixture::~PlaybackFixture()
     hub->dispose();
     spin(50);
     runSync(SqliteDatabase::closeAll());
+    // The registry owns the hub and destroys it here.
     getIt().reset();
     Preferences::resetInstance();
-    // The hub and handler of this case stay allocated: late deliveries may still name them.
+    // The handler goes last, once what the hub's disposal started has run: its player is
+    // released and every load that waited on it has settled, so no coroutine still names it.
+    delete handler;
+    handler = nullptr;
+    hub = nullptr;
+    spin(10);
 }
 
 QVariantMap PlaybackFixture::toneItem(int id, double seconds, const QString &category, const QString &playlist)

@@ -156,4 +156,43 @@ QVariant QmlWindow::evaluate(const QString &expression) const
     return e.hasError() ? QVariant() : v;
 }
 
+namespace {
+QQuickItem *topmostIn(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *found = topmostIn(*it, scenePoint))
+            return found;
+    }
+    const bool drawn = item->flags().testFlag(QQuickItem::ItemHasContents);
+    return drawn && item->contains(local) ? item : nullptr;
+}
+} // namespace
+
+QQuickItem *QmlWindow::topmostAt(const QPointF &scenePoint) const
+{
+    if (!m_window)
+        return nullptr;
+    QQuickItem *root = m_window->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return root ? topmostIn(root, scenePoint) : nullptr;
+}
+
+bool QmlWindow::isWithin(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        if (i == ancestor)
+            return true;
+    }
+    return false;
+}
+
 } // namespace orv::test

@@ -51,6 +51,11 @@ public:
     QVariant evaluate(const QString &expression) const;
 
     static QQuickItem *find(QQuickItem *root, const QString &objectName);
+    // The item drawn on top at a point of the scene: the last in paint order (z, then order
+    // among siblings) of the visible items with content of their own that hold the point.
+    QQuickItem *topmostAt(const QPointF &scenePoint) const;
+    // Whether `item` is `ancestor` or lies inside it.
+    static bool isWithin(const QQuickItem *item, const QQuickItem *ancestor);
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -4,10 +4,16 @@
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"
+#include "features/read/data/crossref_service.h"
+#include "features/read/data/read_db_paths.h"
+#include "features/read/data/sermon_db_downloader.h"
+#include "features/read/data/sermon_db_service.h"
+#include "platform/sqlite_db.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 #include "test_home.h"
 
+#include <QImage>
 #include <QProcess>
 
 using namespace orv;
@@ -58,6 +64,51 @@ private slots:
         const QByteArray lrc = runSync(http::get(QUrl(first[0]["lyric1"].toString())));
         QVERIFY(lrc.startsWith("[00:00.50]"));
 
+        // The reading content: cross references that lead somewhere in both languages, date
+        // codes the library files under their own year, a sermon to scroll, scores that load.
+        runSync(SermonDbDownloader::instance().download("zh"));
+        runSync(SermonDbDownloader::instance().download("en"));
+        for (const SqlRow &m : runSync(SqlManager().queryList("message"))) {
+            const QString number = m["number"].toString();
+            QCOMPARE(QString::number(1900 + number.left(2).toInt()), m["album"].toString());
+            QVERIFY2(number.left(2).toInt() >= 47 && number.left(2).toInt() <= 65, qPrintable(number));
+        }
+        SqlOpenOptions readOnly;
+        readOnly.readOnly = true;
+        auto refs = runSync(SqliteDatabase::open(home.documents() + "/message-crossrefs.db", readOnly));
+        const SqlRows pairs = runSync(refs->query("SELECT verse_id, block_id FROM crossrefs"));
+        QVERIFY(pairs.size() >= 10);
+        for (const QString lang : {"zh", "en"}) {
+            auto texts = runSync(SqliteDatabase::open(ReadDbPaths::sermonFile(lang), readOnly));
+            const QString version = lang == "en" ? "kjv" : "ckjv";
+            auto bible = runSync(SqliteDatabase::open(ReadDbPaths::bibleFile(version), readOnly));
+            for (const SqlRow &p : pairs) {
+                QCOMPARE(runSync(texts->query("SELECT COUNT(*) AS n FROM blocks WHERE block_id = ?",
+                                              {p["block_id"]}))[0]["n"].toInt(), 1);
+                QCOMPARE(runSync(bible->query("SELECT COUNT(*) AS n FROM bible_verses WHERE id = ?",
+                                              {p["verse_id"]}))[0]["n"].toInt(), 1);
+                const QList<RefVerse> verses = runSync(CrossrefService::instance().versesOfBlock(p["block_id"].toLongLong(), lang));
+                QVERIFY(!verses.isEmpty());
+                QVERIFY(!verses.first().bookName.isEmpty());
+                QVERIFY(!runSync(CrossrefService::instance().sermonsOfVerse(p["verse_id"].toLongLong(), version, lang)).isEmpty());
+            }
+            runSync(SermonDbService::instance().switchLanguage(lang));
+            const QList<Sermon> all = runSync(SermonDbService::instance().listSermons());
+            int longest = 0;
+            for (const Sermon &sermon : all) {
+                QVERIFY2(sermon.sortDate.left(2).toInt() >= 47 && sermon.sortDate.left(2).toInt() <= 65,
+                         qPrintable(sermon.sortDate));
+                longest = std::max(longest, int(runSync(SermonDbService::instance().getBlocks(sermon.dateCode)).size()));
+            }
+            QVERIFY(longest >= 40);
+            // The Bible reader marks verses that have references.
+            QVERIFY(!runSync(CrossrefService::instance().verseNumbersWithRefs(
+                                 version, lang == "en" ? "John" : QString::fromUtf8("约翰福音"), 1))
+                         .isEmpty());
+        }
+        const QImage score = QImage::fromData(runSync(http::get(QUrl(hymns[0]["hymnPic"].toString()))));
+        QVERIFY(score.width() >= 300 && score.height() >= 300);
+
         Preferences::instance().setString("source", "32ke");
         QVERIFY(runSync(BootLoad().load()));
         const SqlRows en = runSync(SqlManager().queryList("message"));
@@ -67,6 +118,7 @@ private slots:
         QVERIFY(runSync(BootLoad().load()));
         QVERIFY(runSync(SqlManager().queryList("message"))[0]["url"].toString().contains("/128k/"));
 
+        runSync(SermonDbService::instance().close());
         svc.kill();
         svc.waitForFinished();
         runSync(SqliteDatabase::closeAll());

@@ -6,10 +6,12 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "bible_fixture.h"
 #include "fake_listened_sync.h"
 #include "fake_service.h"
-#include "fixtures.h"
+#include "read_fixture.h"
 #include "wav_tone.h"
 
 namespace orv::sample {
@@ -22,6 +24,8 @@ struct Sermon
     QString title;
     QString year;
     QString place;
+    QString dateText;
+    QStringList blocks;
 };
 
 const QStringList kZhTitles = {
@@ -37,24 +41,78 @@ const QStringList kEnTitles = {
     QStringLiteral("The Power of Prayer"),
 };
 
+// Sentences the paragraphs are made of (all invented).
+const QStringList kZhSentences = {
+    QStringLiteral("那天清晨，小礼堂里坐满了从远近村庄来的人。"),
+    QStringLiteral("讲员翻开经文，请大家安静下来，一同思想神的恩典。"),
+    QStringLiteral("他说，信心不是一时的激动，而是一步一步地跟随。"),
+    QStringLiteral("我们常常在路上疲倦，可是应许从来没有改变。"),
+    QStringLiteral("就像溪水绕过石头，仍然向着大海流去。"),
+    QStringLiteral("有人问他，怎样才能知道自己走在正路上？"),
+    QStringLiteral("他回答说，看那光照在哪里，就往哪里去。"),
+    QStringLiteral("爱是恒久忍耐，又有恩慈，这是我们每天要学的功课。"),
+    QStringLiteral("祷告的时候，不要只说自己的需要，也要记念别人。"),
+    QStringLiteral("这条路虽然窄，走的人却不孤单。"),
+};
+const QStringList kEnSentences = {
+    QStringLiteral("That morning the little hall was full of people from the villages around."),
+    QStringLiteral("The speaker opened the scripture and asked everyone to think quietly on grace."),
+    QStringLiteral("Faith, he said, is not a passing feeling but a walk taken one step at a time."),
+    QStringLiteral("We grow tired on the road, yet the promise has never changed."),
+    QStringLiteral("Like a brook that runs around the stones, it still flows on to the sea."),
+    QStringLiteral("Someone asked him how a man may know that he walks the right way."),
+    QStringLiteral("Look where the light shines, he answered, and go that way."),
+    QStringLiteral("Love suffers long and is kind; that is the lesson of every day."),
+    QStringLiteral("When you pray, do not speak of your own needs alone; remember the others too."),
+    QStringLiteral("The way is narrow, but those who walk it are not alone."),
+};
+
+// The first sermon of each language is long enough to scroll through; the others are short.
+constexpr int kLongSermonBlocks = 60;
+constexpr int kShortSermonBlocks = 8;
+
+QStringList sermonBlocks(const QString &lang, int sermon, int count)
+{
+    const QStringList &sentences = lang == QLatin1String("en") ? kEnSentences : kZhSentences;
+    const QString blank = lang == QLatin1String("en") ? QStringLiteral(" ") : QString();
+    QStringList blocks;
+    for (int b = 0; b < count; ++b) {
+        QStringList parts;
+        const int n = 2 + (sermon + b) % 4;
+        for (int k = 0; k < n; ++k)
+            parts << sentences.at((sermon * 3 + b * 2 + k) % sentences.size());
+        blocks << parts.join(blank);
+    }
+    return blocks;
+}
+
+// The sermons of a language. Their numbers are date codes whose first two digits are the year
+// of the 1900s they were preached in (1958 to 1963), as the library files them.
 QList<Sermon> sermons(const QString &lang)
 {
-    const QStringList &titles = lang == QLatin1String("en") ? kEnTitles : kZhTitles;
-    const QStringList places = lang == QLatin1String("en")
+    const bool en = lang == QLatin1String("en");
+    const QStringList &titles = en ? kEnTitles : kZhTitles;
+    const QStringList places = en
         ? QStringList{QStringLiteral("Maple Hollow"), QStringLiteral("Riverbend"), QStringLiteral("Stonebridge")}
         : QStringList{QStringLiteral("青石镇"), QStringLiteral("白沙镇"), QStringLiteral("望山镇")};
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QList<Sermon> out;
-    const int count = lang == QLatin1String("en") ? 24 : 36;
+    const int count = en ? 24 : 36;
     for (int i = 0; i < count; ++i) {
-        const int year = 2019 + i * 5 / count;
+        const int year = 1958 + i * 6 / count;
         const int month = i % 12 + 1;
-        const QString number = QStringLiteral("%1%2%3")
-                                   .arg(year % 100, 2, 10, QLatin1Char('0'))
-                                   .arg(month, 2, 10, QLatin1Char('0'))
-                                   .arg((i * 7) % 28 + 1, 2, 10, QLatin1Char('0'))
-            + (lang == QLatin1String("en") ? QStringLiteral("E") : QString());
-        out << Sermon{number, titles.at(i % titles.size()) + QStringLiteral(" %1").arg(i / titles.size() + 1),
-                      QString::number(year), places.at(i % places.size())};
+        const int day = (i * 7) % 28 + 1;
+        const QString number = QString::number(year % 100) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))
+                             + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'))
+                             + (en ? QStringLiteral("E") : QString());
+        const QString dateText = en ? QStringLiteral("%1 %2, %3").arg(QLatin1String(kMonths[month - 1]),
+                                                                      QString::number(day), QString::number(year))
+                                    : QStringLiteral("%1年%2月%3日").arg(QString::number(year), QString::number(month),
+                                                                        QString::number(day));
+        const QString title = titles.at(i % titles.size()) + QLatin1Char(' ') + QString::number(i / titles.size() + 1);
+        out << Sermon{number, title, QString::number(year), places.at(i % places.size()), dateText,
+                      sermonBlocks(lang, i, i == 0 ? kLongSermonBlocks : kShortSermonBlocks)};
     }
     return out;
 }
@@ -73,47 +131,98 @@ QByteArray lrc(const QStringList &lines, double stepSeconds)
         const double t = 0.5 + i * stepSeconds;
         const int m = int(t) / 60;
         const double s = t - m * 60;
-        out += QStringLiteral("[%1:%2]%3\n")
-                   .arg(m, 2, 10, QLatin1Char('0'))
-                   .arg(s, 5, 'f', 2, QLatin1Char('0'))
-                   .arg(lines.at(i))
+        out += (QStringLiteral("[%1:%2]").arg(m, 2, 10, QLatin1Char('0')).arg(s, 5, 'f', 2, QLatin1Char('0'))
+                + lines.at(i) + QLatin1Char('\n'))
                    .toUtf8();
     }
     return out;
 }
 
-QStringList transcriptLines(const QString &title, const QString &lang, int n)
+// The transcript a message plays with: its first paragraphs, one line each.
+QStringList transcriptLines(const Sermon &s, int n)
 {
-    QStringList l;
-    for (int i = 1; i <= n; ++i)
-        l << (lang == QLatin1String("en") ? QStringLiteral("%1 — paragraph %2").arg(title).arg(i)
-                                          : QStringLiteral("%1 —— 第%2段").arg(title).arg(i));
-    return l;
+    return s.blocks.mid(0, n);
 }
 
 QByteArray sermonDatabase(const QString &lang, const QList<Sermon> &list)
 {
-    QStringList st = {
-        QStringLiteral("CREATE TABLE sermons(sermon_id INTEGER PRIMARY KEY, date_code TEXT UNIQUE, title TEXT, "
-                       "date_text TEXT, sort_date TEXT, location TEXT, block_count INTEGER)"),
-        QStringLiteral("CREATE TABLE blocks(block_id INTEGER PRIMARY KEY, sermon_id INTEGER, block_number INTEGER, "
-                       "block_text TEXT)"),
-        QStringLiteral("CREATE VIRTUAL TABLE blocks_fts USING fts5(block_text, content='blocks', "
-                       "content_rowid='block_id', tokenize='trigram')"),
-    };
-    int block = 1;
+    test::read_fixture::MessageDb db;
     for (int i = 0; i < list.size(); ++i) {
         const Sermon &s = list.at(i);
-        auto q = [](QString t) { return t.replace(QLatin1Char('\''), QStringLiteral("''")); };
-        st << QStringLiteral("INSERT INTO sermons VALUES(%1,'%2','%3','%4','%5','%6',4)")
-                  .arg(i + 1)
-                  .arg(s.number, q(s.title), s.year, s.number, q(s.place));
-        const QStringList lines = transcriptLines(s.title, lang, 4);
-        for (int b = 0; b < lines.size(); ++b)
-            st << QStringLiteral("INSERT INTO blocks VALUES(%1,%2,%3,'%4')").arg(block++).arg(i + 1).arg(b + 1).arg(q(lines.at(b)));
+        db.sermons << test::read_fixture::SermonRow{i + 1, s.number, s.title, s.dateText, s.number, s.place, s.blocks};
     }
-    st << QStringLiteral("INSERT INTO blocks_fts(blocks_fts) VALUES('rebuild')");
-    return test::makeSqliteDatabase(st);
+    return test::read_fixture::messageDatabaseBytes(db, lang == QLatin1String("en")
+                                                            ? test::read_fixture::Tokenizer::Unicode61
+                                                            : test::read_fixture::Tokenizer::Trigram);
+}
+
+// Block ids follow each other over the sermons in order, from 1; the first sermons of both
+// languages have the same numbers of blocks, so a block id names a paragraph in either.
+qint64 blockId(int sermon, int block)
+{
+    return sermon == 0 ? block : kLongSermonBlocks + (sermon - 1) * kShortSermonBlocks + block;
+}
+
+qint64 verseId(int book, int chapter, int verse)
+{
+    return qint64(book) * 1000000 + chapter * 1000 + verse;
+}
+
+// Cross references between verses both Bibles hold and paragraphs both message databases hold.
+QList<QPair<qint64, qint64>> crossReferences()
+{
+    return {
+        {verseId(43, 1, 1), blockId(0, 1)},   {verseId(43, 1, 1), blockId(1, 2)},
+        {verseId(43, 1, 3), blockId(0, 2)},   {verseId(43, 1, 4), blockId(0, 6)},
+        {verseId(19, 23, 1), blockId(0, 3)},  {verseId(19, 23, 1), blockId(2, 1)},
+        {verseId(19, 23, 4), blockId(0, 12)}, {verseId(1, 1, 1), blockId(0, 5)},
+        {verseId(1, 1, 3), blockId(3, 4)},    {verseId(43, 3, 1), blockId(0, 20)},
+        {verseId(43, 3, 2), blockId(1, 5)},   {verseId(66, 22, 1), blockId(0, 40)},
+        {verseId(66, 22, 2), blockId(4, 3)},
+    };
+}
+
+void fillRect(QImage &img, int x0, int y0, int w, int h, QRgb c)
+{
+    for (int y = std::max(0, y0); y < std::min(img.height(), y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x0 + w); ++x)
+            img.setPixel(x, y, c);
+}
+
+// A page that looks like a hymn score: staves, bar lines and notes (it sings nothing), drawn
+// pixel by pixel so the service needs no GUI.
+QByteArray scoreImage(int seed)
+{
+    const int width = 720;
+    const int height = 960;
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(qRgb(252, 250, 244));
+    const QRgb ink = qRgb(30, 30, 30);
+    quint32 bits = 0x9E3779B9u ^ quint32(seed * 7919);
+    for (int system = 0; system < 7; ++system) {
+        const int top = 90 + system * 124;
+        for (int line = 0; line < 5; ++line)
+            fillRect(img, 40, top + line * 10, width - 80, 1, ink);
+        for (int bar = 0; bar <= 4; ++bar)
+            fillRect(img, 40 + bar * (width - 80) / 4, top, 2, 41, ink);
+        for (int note = 0; note < 16; ++note) {
+            bits ^= bits << 13;
+            bits ^= bits >> 17;
+            bits ^= bits << 5;
+            const int cx = 62 + note * (width - 110) / 16;
+            const int cy = top + 40 - int(bits % 9) * 5;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    if (dx * dx * 16 + dy * dy * 36 <= 576)
+                        fillRect(img, cx + dx, cy + dy, 1, 1, ink);
+            fillRect(img, cx + 5, cy - 30, 2, 30, ink);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -172,7 +281,7 @@ void populate(test::FakeService &svc)
                       {"artUri", address(base, QStringLiteral("/art/message.png"))}, {"lyric2", QString()}};
         if (i % 3 != 2) {
             const QString path = QStringLiteral("/lrc/message-zh-%1.lrc").arg(s.number);
-            svc.addFile(path, lrc(transcriptLines(s.title, QStringLiteral("zh"), 10), 3.0), "text/plain; charset=utf-8");
+            svc.addFile(path, lrc(transcriptLines(s, 10), 3.0), "text/plain; charset=utf-8");
             o.insert("lyric1", address(base, path));
         } else {
             o.insert("lyric1", QString());
@@ -189,7 +298,7 @@ void populate(test::FakeService &svc)
                       {"artUri", address(base, QStringLiteral("/art/message.png"))}, {"lyric2", QString()},
                       {"url", audio(QStringLiteral("/audio/en/%1.wav").arg(s.number))}};
         const QString path = QStringLiteral("/lrc/message-en-%1.lrc").arg(s.number);
-        svc.addFile(path, lrc(transcriptLines(s.title, QStringLiteral("en"), 10), 3.0), "text/plain; charset=utf-8");
+        svc.addFile(path, lrc(transcriptLines(s, 10), 3.0), "text/plain; charset=utf-8");
         o.insert("lyric1", address(base, path));
         en.append(o);
     }
@@ -219,8 +328,8 @@ void populate(test::FakeService &svc)
             QStringList lines;
             QStringList translation;
             for (int l = 1; l <= 8; ++l) {
-                lines << QStringLiteral("%1 (%2)").arg(title).arg(l);
-                translation << QStringLiteral("Line %1 of %2").arg(l).arg(title);
+                lines << title + QStringLiteral(" (%1)").arg(l);
+                translation << QStringLiteral("Line %1 of ").arg(l) + title;
             }
             const QString main = QStringLiteral("/lrc/hymn-%1.lrc").arg(id);
             svc.addFile(main, lrc(lines, 3.5), "text/plain; charset=utf-8");
@@ -248,19 +357,17 @@ void populate(test::FakeService &svc)
     }
     svc.addFile(QStringLiteral("/db/message-zh.db"), sermonDatabase(QStringLiteral("zh"), zhList));
     svc.addFile(QStringLiteral("/db/message-en.db"), sermonDatabase(QStringLiteral("en"), enList));
-    svc.addFile(QStringLiteral("/db/message-crossrefs.db"),
-                test::makeSqliteDatabase({QStringLiteral("CREATE TABLE crossrefs(id INTEGER PRIMARY KEY, "
-                                                         "verse_id INTEGER, block_id INTEGER)"),
-                                          QStringLiteral("INSERT INTO crossrefs(verse_id, block_id) VALUES"
-                                                         "(1,1),(2,2),(3,5),(1,9)")}));
+    svc.addFile(QStringLiteral("/db/message-crossrefs.db"), test::read_fixture::crossrefsBytes(crossReferences()));
 
     // Images (a 1x1 PNG is enough to show something).
     static const QByteArray png = QByteArray::fromBase64(
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/lUPBaQAAAABJRU5ErkJggg==");
     svc.addFile(QStringLiteral("/art/message.png"), png, "image/png");
     svc.addFile(QStringLiteral("/art/hymn.png"), png, "image/png");
+    // Score pages in three looks, shared out over the hymns.
+    const QByteArray scores[] = {scoreImage(1), scoreImage(2), scoreImage(3)};
     for (int i = 1; i < id; ++i)
-        svc.addFile(QStringLiteral("/pic/hymn-%1.png").arg(i), png, "image/png");
+        svc.addFile(QStringLiteral("/pic/hymn-%1.png").arg(i), scores[i % 3], "image/png");
 
     // The records exchange (kept per code while the service runs) and the about page's contact image.
     test::FakeListenedSync sync(svc);

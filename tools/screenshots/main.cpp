@@ -4,7 +4,8 @@
 // be built, or QML reports a warning or error.
 //
 //   orvella_screenshots [--tolerate <warning text>]... <output folder>
-// Meant to run under a real X server (xvfb-run ... with QT_QPA_PLATFORM=xcb) for the full look.
+// Runs on the xcb platform under an X server for the full look; with no display it starts
+// itself inside xvfb-run.
 #include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
@@ -51,6 +52,7 @@
 #include "read_fixture.h"
 #include "route/app_route.h"
 #include "test_home.h"
+#include "under_x.h"
 #include "wav_tone.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
@@ -769,6 +771,7 @@ void shootAi(Shooter &shots, const QString &suffix)
 
 int main(int argc, char **argv)
 {
+    test::ensureXDisplay(argc, argv); // the full look: the xcb platform on a (virtual) X server
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     QStringList args = app.arguments().mid(1);

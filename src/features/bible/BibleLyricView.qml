@@ -77,6 +77,7 @@ Item {
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
         contentItem: AppIcon {
             name: root.isFullscreen ? "fullscreen_exit" : "fullscreen"
+            outlined: true
             size: root.isFullscreen ? 40 : 28
             color: root.onSurface
         }

@@ -86,6 +86,7 @@ GuardedBottomSheet {
                     Slider {
                         id: slider
                         objectName: "bibleFontSlider"
+                        Accessible.name: S.fontSize
                         Layout.fillWidth: true
                         from: optionsState.minFontSize
                         to: optionsState.maxFontSize
@@ -95,6 +96,21 @@ GuardedBottomSheet {
                         // A drag previews and saves once at its end; a wheel step saves at once.
                         onMoved: pressed ? optionsState.previewFontSize(value) : optionsState.commitFontSize(value)
                         onPressedChanged: if (!pressed) optionsState.commitFontSize(value)
+                        // The style's track, but the part past the thumb in the sheet's divider colour.
+                        background: Rectangle {
+                            x: slider.leftPadding
+                            y: slider.topPadding + (slider.availableHeight - height) / 2
+                            implicitWidth: 200
+                            implicitHeight: 48
+                            width: slider.availableWidth
+                            height: 4
+                            color: bp.divider // qmllint disable unqualified
+                            Rectangle {
+                                width: slider.position * parent.width
+                                height: parent.height
+                                color: sheet.accent // qmllint disable unqualified
+                            }
+                        }
                         // The value with one decimal above the thumb while it is dragged.
                         ToolTip {
                             objectName: "bibleFontSliderLabel"
@@ -117,6 +133,7 @@ GuardedBottomSheet {
                 Label { text: S.playFunction; font.pixelSize: 14; font.bold: true; color: sheet.muted }
                 SwitchDelegate {
                     objectName: "bibleAudioSwitch"
+                    Accessible.name: S.enableAudioPlayback
                     Layout.fillWidth: true
                     checked: optionsState.audioEnabled
                     contentItem: Column {

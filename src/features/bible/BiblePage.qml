@@ -57,7 +57,7 @@ Page {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                    AppIcon { name: "arrow_drop_down_circle"; color: bp.gold; size: 20 }
+                    AppIcon { name: "arrow_drop_down_circle"; outlined: true; color: bp.gold; size: 20 }
                 }
                 onClicked: picker.openFor(pageState)
             }
@@ -65,7 +65,7 @@ Page {
             TipButton {
                 objectName: "bibleModeSwitch"
                 visible: pageState.audioMode
-                contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; color: bp.ink }
+                contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; outlined: true; color: bp.ink }
                 tip: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
                 onClicked: pageState.toggleLyricMode()
             }

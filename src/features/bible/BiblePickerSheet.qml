@@ -108,7 +108,9 @@ GuardedBottomSheet {
                     objectName: "bibleChapterGrid"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.margins: 16
+                    // 16 around the cells: 10 here and the 6 of each cell's own margin, which
+                    // also keeps the cells 12 apart.
+                    Layout.margins: 10
                     clip: true
                     cellWidth: width / 5
                     cellHeight: cellWidth

@@ -28,7 +28,7 @@ QVariantMap BibleChapterQueue::item(const QString &version, const QString &bookN
 {
     QVariantMap m;
     m.insert(ItemKey::id, bookNumber * 1000 + chapter);
-    m.insert(ItemKey::title, QStringLiteral("%1 %2").arg(bookName).arg(chapter));
+    m.insert(ItemKey::title, QStringLiteral("%1 %2").arg(bookName, QString::number(chapter)));
     m.insert(ItemKey::artist, artist);
     m.insert(ItemKey::album, bookName);
     m.insert(ItemKey::artUri, cover);

@@ -12,6 +12,7 @@
 #include "features/bible/utils/bible_lrc_converter.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -113,14 +114,12 @@ QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
         assignNotify(this, m_errorText, QString(), &BibleLyricFullscreenState::errorTextChanged);
         co_return;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
     qInfo().noquote() << QStringLiteral("BibleLyricFullscreen: 加载经文失败 %1 %2 - %3")
-                             .arg(target->first)
-                             .arg(target->second)
-                             .arg(failure);
+                             .arg(target->first, QString::number(target->second), failure);
     if (!self || generation != m_generation)
         co_return;
     assignNotify(this, m_errorText, QStringLiteral("Failed to load：") + failure,

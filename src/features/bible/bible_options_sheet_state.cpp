@@ -14,6 +14,7 @@
 #include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -115,7 +116,7 @@ QCoro::Task<> BibleOptionsSheetState::followRunningDownload()
         co_await t;
     } catch (const std::exception &e) {
         failed = true;
-        why = QString::fromUtf8(e.what());
+        why = failureText(e);
     } catch (...) {
         failed = true;
     }
@@ -200,7 +201,7 @@ QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
         try {
             std::rethrow_exception(failed);
         } catch (const std::exception &e) {
-            why = QString::fromUtf8(e.what());
+            why = failureText(e);
         } catch (...) {
         }
         showEnd(why, true);

@@ -17,6 +17,7 @@
 #include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -161,7 +162,8 @@ void BiblePageState::refreshAudioMode()
 void BiblePageState::refreshPlayerTitle()
 {
     assignNotify(this, m_playerTitle,
-                 QStringLiteral("%1 %2:%3").arg(m_currentBook).arg(m_currentChapter).arg(m_highlightIndex + 1),
+                 QStringLiteral("%1 %2:%3").arg(m_currentBook, QString::number(m_currentChapter),
+                                                 QString::number(m_highlightIndex + 1)),
                  &BiblePageState::playerTitleChanged);
 }
 
@@ -296,7 +298,7 @@ QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoadin
             try {
                 std::rethrow_exception(playFailed);
             } catch (const std::exception &e) {
-                why = QString::fromUtf8(e.what());
+                why = failureText(e);
             } catch (...) {
             }
             emit notice(QStringLiteral("Failed to load：") + why);
@@ -312,13 +314,13 @@ void BiblePageState::showError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const BibleDbError &e) {
-        what = e.message();
+        what = failureText(e);
         unreadable = e.kind() == BibleDbError::Kind::Missing;
     } catch (const SqlError &e) {
-        what = QString::fromUtf8(e.what());
+        what = failureText(e);
         unreadable = true;
     } catch (const std::exception &e) {
-        what = QString::fromUtf8(e.what());
+        what = failureText(e);
         unreadable = what.contains(QStringLiteral("数据库不存在"))
                      || what.contains(QStringLiteral("not a database"));
     } catch (...) {
@@ -496,10 +498,8 @@ QString BiblePageState::copyVerse(int row)
         return {};
     const BibleVerse &v = m_chapter.verses.at(row);
     const QString text = QStringLiteral("「%1 %2:%3」%4")
-                             .arg(m_currentBook)
-                             .arg(m_chapter.number)
-                             .arg(v.verse)
-                             .arg(v.verseText);
+                             .arg(m_currentBook, QString::number(m_chapter.number),
+                                  QString::number(v.verse), v.verseText);
     if (QClipboard *cb = QGuiApplication::clipboard())
         cb->setText(text);
     emit copied(text);

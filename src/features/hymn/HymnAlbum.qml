@@ -25,6 +25,7 @@ ListView {
         required property string album
         required property bool marked
         objectName: "albumRow" + index
+        Accessible.name: album
         width: ListView.view.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
         leftPadding: 16
         rightPadding: 16
@@ -45,10 +46,10 @@ ListView {
             }
         }
         onClicked: albumModel.tap(index) // qmllint disable unqualified
-        Rectangle {
+        Hairline {
+            // Between rows: none under the last.
+            visible: row.index < list.count - 1 // qmllint disable unqualified
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: 0.5
-            color: AppTheme.outlineVariant
         }
     }
 }

@@ -21,6 +21,7 @@ Page {
     }
 
     CatalogListView {
+        id: backdrop
         objectName: "albumDetailList"
         anchors.fill: parent
         model: detailModel
@@ -30,6 +31,8 @@ Page {
     }
 
     MiniPlayer {
+
+        blurSource: backdrop
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         openOnTap: true

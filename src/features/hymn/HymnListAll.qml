@@ -24,22 +24,36 @@ CatalogListView {
         }
     }
 
-    Rectangle {
+    // The pull's indicator: the turning arrow and what letting go will do.
+    Row {
+        id: pullIndicator
         objectName: "hymnPullIndicator"
+        readonly property bool en: AppConfigCubit.language === "en"
         parent: list
         visible: list.dragging && list.pullDistance > 4
         anchors.horizontalCenter: parent.horizontalCenter
         y: Math.min(list.pullDistance, 96) - height - 4
-        width: 36
-        height: 36
-        radius: 18
-        color: AppTheme.surfaceContainerHigh
-        AppIcon {
-            anchors.centerIn: parent
-            name: "refresh"
-            size: 22
-            color: list.armed ? AppTheme.primary : AppTheme.onSurfaceVariant
-            rotation: Math.min(list.pullDistance, 96) * 3
+        spacing: 8
+        Rectangle {
+            width: 36
+            height: 36
+            radius: 18
+            color: AppTheme.surfaceContainerHigh
+            AppIcon {
+                anchors.centerIn: parent
+                name: "refresh"
+                size: 22
+                color: list.armed ? AppTheme.primary : AppTheme.onSurfaceVariant
+                rotation: Math.min(list.pullDistance, 96) * 3
+            }
+        }
+        Label {
+            objectName: "hymnPullText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: list.armed ? (pullIndicator.en ? "Release to refresh" : "释放刷新")
+                             : (pullIndicator.en ? "Pull down to refresh" : "下拉刷新")
+            font.pixelSize: 14
+            color: AppTheme.onSurfaceVariant
         }
     }
 }

@@ -74,8 +74,10 @@ Page {
             color: "white"
             font.bold: true
             font.pixelSize: projectionState.textSize
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.6
+            // 1.6 × the size: a fixed height, since a proportional one scales the font's own line
+            // height, which the Chinese fonts make taller than the size.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 1.6 * projectionState.textSize
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -69,6 +69,8 @@ Page {
     Component { id: albumTab; HymnAlbum {} }
 
     MiniPlayer {
+
+        blurSource: tabPage
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         openOnTap: true

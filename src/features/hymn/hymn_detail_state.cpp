@@ -16,9 +16,16 @@ QString HymnDetailState::text(const QString &key) const
     return v.isNull() ? QString() : v.toString();
 }
 
+bool HymnDetailState::present(const QString &key) const
+{
+    // A key that stands with a null value (a JSON null, a NULL column) counts as absent.
+    const auto it = m_item.constFind(key);
+    return it != m_item.cend() && !it->isNull();
+}
+
 QString HymnDetailState::title() const
 {
-    return m_item.contains(ItemKey::title) ? text(ItemKey::title) : QStringLiteral("赞美诗");
+    return present(ItemKey::title) ? text(ItemKey::title) : QStringLiteral("赞美诗");
 }
 
 QString HymnDetailState::number() const
@@ -38,7 +45,7 @@ QString HymnDetailState::lyric1() const
 
 QString HymnDetailState::projectionLyric() const
 {
-    return m_item.contains(ItemKey::lyric2) ? text(ItemKey::lyric2) : lyric1();
+    return present(ItemKey::lyric2) ? text(ItemKey::lyric2) : lyric1();
 }
 
 } // namespace orv

@@ -46,6 +46,7 @@ signals:
 
 private:
     QString text(const QString &key) const;
+    bool present(const QString &key) const;
     QVariantMap m_item;
 };
 

@@ -37,6 +37,7 @@ Page {
     }
 
     CatalogListView {
+        id: backdrop
         objectName: "libraryList"
         anchors.fill: parent
         model: libraryModel
@@ -55,6 +56,7 @@ Page {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         asynchronous: true
         sourceComponent: MiniPlayer {
+            blurSource: backdrop // qmllint disable unqualified
             openOnTap: true
             heroTag: page.heroTag // qmllint disable unqualified
         }

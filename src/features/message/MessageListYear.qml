@@ -10,6 +10,9 @@ import Orvella
 ListView {
     id: list
     readonly property MessageListYearModel listModel: yearModel
+    // Space after the list's end for what floats over the tab's foot (the home shell's mini player).
+    property real bottomInset: 0
+    bottomMargin: bottomInset
     clip: true
     leftMargin: 10
     rightMargin: 10
@@ -23,6 +26,7 @@ ListView {
         required property string year
         required property bool marked
         objectName: "yearRow" + index
+        Accessible.name: year
         width: ListView.view.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
         leftPadding: 16
         rightPadding: 16
@@ -41,10 +45,10 @@ ListView {
             }
         }
         onClicked: yearModel.tap(index) // qmllint disable unqualified
-        Rectangle {
+        Hairline {
+            // Between rows: none under the last.
+            visible: row.index < list.count - 1 // qmllint disable unqualified
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: 0.5
-            color: AppTheme.outlineVariant
         }
     }
 }

@@ -37,10 +37,30 @@ Page {
             displayText: currentIndex >= 0 ? currentText : S.all
             onActivated: detailModel.select(currentValue)
             popup.background: Rectangle { radius: 10; color: AppTheme.surfaceContainer }
+            // The menu is a popup, which takes the window's font: its entries at the field's scale.
+            popup.font.pixelSize: 14 * 0.8
+            // The style's entries, with their text at the end edge.
+            delegate: MenuItem {
+                id: entry
+                required property var modelData
+                required property int index
+                width: ListView.view.width // qmllint disable unqualified
+                text: modelData.text
+                highlighted: filter.highlightedIndex === index // qmllint disable unqualified
+                contentItem: Label {
+                    text: entry.text
+                    font: entry.font
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: filter.currentIndex === entry.index ? AppTheme.primary : AppTheme.onSurface // qmllint disable unqualified
+                }
+            }
         }
     }
 
     CatalogListView {
+        id: backdrop
         objectName: "yearList"
         anchors.fill: parent
         model: detailModel
@@ -48,6 +68,8 @@ Page {
     }
 
     MiniPlayer {
+
+        blurSource: backdrop
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         openOnTap: true

@@ -14,6 +14,8 @@ Page {
     id: page
     objectName: "messagePage"
     readonly property MessagePageState state: pageState
+    // The space the home shell's mini player covers at the foot; the tabs' lists end above it.
+    property real bottomInset: 0
 
     MessagePageState { id: pageState }
 
@@ -39,14 +41,43 @@ Page {
             Material.background: AppTheme.surface
             Material.accent: AppTheme.primary
             contentHeight: 44
+            // The style's strip, with its indicator as wide as the current tab's label.
+            contentItem: ListView {
+                model: tabs.contentModel
+                currentIndex: tabs.currentIndex
+                spacing: tabs.spacing
+                orientation: ListView.Horizontal
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.AutoFlickIfNeeded
+                snapMode: ListView.SnapToItem
+                highlightMoveDuration: 250
+                highlightResizeDuration: 0
+                highlightFollowsCurrentItem: true
+                highlightRangeMode: ListView.ApplyRange
+                preferredHighlightBegin: 48
+                preferredHighlightEnd: width - 48
+                highlight: Item {
+                    z: 2
+                    Rectangle {
+                        objectName: "messageTabIndicator"
+                        readonly property var tab: tabs.currentItem // qmllint disable unqualified
+                        height: 2
+                        width: tab ? tab.implicitContentWidth : parent.width
+                        x: (parent.width - width) / 2
+                        y: parent.height - height
+                        color: tabs.Material.accentColor // qmllint disable unqualified
+                    }
+                }
+            }
+            // A count, not the array of texts: a language switch then relabels the same
+            // buttons, where new ones would reset the highlighted tab to the first.
             Repeater {
-                model: [S.play, S.all, S.years]
+                model: 3
                 TabButton {
                     required property int index
-                    required property string modelData
                     objectName: "messageTab" + index
                     // own text: the message table's tab names
-                    text: modelData
+                    text: [S.play, S.all, S.years][index]
                     width: implicitWidth
                     font.pixelSize: 15
                     onClicked: pageState.tabTapped(index) // qmllint disable unqualified
@@ -62,7 +93,7 @@ Page {
         sourceComponent: [playTab, allTab, yearsTab][pageState.currentTab]
     }
 
-    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting" } }
-    Component { id: allTab; MessageListAll { objectName: "messageListAll" } }
-    Component { id: yearsTab; MessageListYear { objectName: "messageListYear" } }
+    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting"; bottomInset: page.bottomInset } } // qmllint disable unqualified
+    Component { id: allTab; MessageListAll { objectName: "messageListAll"; bottomInset: page.bottomInset } } // qmllint disable unqualified
+    Component { id: yearsTab; MessageListYear { objectName: "messageListYear"; bottomInset: page.bottomInset } } // qmllint disable unqualified
 }

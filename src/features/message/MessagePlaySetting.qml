@@ -12,6 +12,9 @@ import Orvella
 Flickable {
     id: tab
     readonly property MessagePlaySettingState state: tabState
+    // Space after the end for what floats over the tab's foot (the home shell's mini player).
+    property real bottomInset: 0
+    bottomMargin: bottomInset
     contentHeight: column.implicitHeight + 90
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -54,11 +57,9 @@ Flickable {
                     AppIcon { name: "arrow_forward_ios"; size: 16; color: AppTheme.onSurfaceVariant }
                 }
                 onClicked: tabState.openEntry(index) // qmllint disable unqualified
-                Rectangle {
+                Hairline {
                     visible: entry.index < 4
                     anchors { left: parent.left; leftMargin: 50; right: parent.right; bottom: parent.bottom }
-                    height: 0.5
-                    color: AppTheme.outlineVariant
                 }
             }
         }
@@ -75,7 +76,10 @@ Flickable {
                 objectName: "randomPlayButton"
                 anchors.centerIn: parent
                 text: S.clickToPlay
-                highlighted: true
+                // The scheme's filled-button pair: its label reads in both themes (the style's
+                // white on the dark theme's light primary did not).
+                Material.background: AppTheme.primary
+                Material.foreground: AppTheme.onPrimary
                 Material.elevation: 5
                 onClicked: tabState.playMessages()
             }
@@ -83,8 +87,7 @@ Flickable {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
+            Layout.margins: 10
             implicitHeight: progressColumn.implicitHeight + 24
             radius: 10
             color: AppTheme.surfaceContainerLow

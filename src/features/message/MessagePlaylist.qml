@@ -21,6 +21,7 @@ Page {
     }
 
     PlaylistEntryList {
+        id: backdrop
         objectName: "playlistList"
         anchors.fill: parent
         entryModel: entries
@@ -30,6 +31,8 @@ Page {
     }
 
     MiniPlayer {
+
+        blurSource: backdrop
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         openOnTap: true

@@ -23,6 +23,7 @@ Page {
     }
 
     PlaylistEntryList {
+        id: backdrop
         objectName: "playlistList"
         anchors.fill: parent
         entryModel: entries
@@ -31,6 +32,8 @@ Page {
     }
 
     MiniPlayer {
+
+        blurSource: backdrop
         id: mini
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         openOnTap: true

@@ -28,6 +28,7 @@ Page {
     }
 
     CatalogListView {
+        id: backdrop
         objectName: "playlistDetailList"
         anchors.fill: parent
         model: detailModel
@@ -44,6 +45,7 @@ Page {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         asynchronous: true
         sourceComponent: MiniPlayer {
+            blurSource: backdrop // qmllint disable unqualified
             openOnTap: true
             heroTag: "playlist_detail"
         }

@@ -36,11 +36,9 @@ ListView {
             }
             onClicked: createDialog.open() // qmllint disable unqualified
         }
-        Rectangle {
+        Hairline {
             x: 16
             width: parent.width - 16
-            height: 0.5
-            color: AppTheme.outlineVariant
         }
     }
 
@@ -50,6 +48,7 @@ ListView {
         required property string listName
         required property int length
         objectName: "playlistRow" + index
+        Accessible.name: listName
         width: ListView.view.width // qmllint disable unqualified
         leftPadding: 16
         rightPadding: 4

@@ -5,10 +5,12 @@
 
 #include "audio_helpers/player_invoke.h"
 #include "common/service_locator.h"
+#include "db_helpers/catalog_events.h"
 #include "db_helpers/message_lang.h"
 #include "db_helpers/sql_manager.h"
 #include "generated/l10n.h"
 #include "platform/notify.h"
+#include "platform/preferences.h"
 #include "platform/run_detached.h"
 #include "route/app_route.h"
 
@@ -24,6 +26,15 @@ MessagePlaySettingState::MessagePlaySettingState(QObject *parent)
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &MessagePlaySettingState::countMessages);
     connect(&S::of(), &S::languageChanged, this, &MessagePlaySettingState::progressTextChanged);
+    // The page lives as long as the home shell: what it counts can change under it.
+    connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("source"))
+            countMessages();
+    });
+    connect(&CatalogEvents::instance(), &CatalogEvents::tableChanged, this, [this](const QString &table) {
+        if (table == QLatin1String("message") || table == QLatin1String("listened"))
+            countMessages();
+    });
 }
 
 QStringList MessagePlaySettingState::entryRoutes()
@@ -75,26 +86,35 @@ QCoro::Task<> MessagePlaySettingState::_countMessages()
 {
     QPointer<MessagePlaySettingState> self(this);
     SqlManager *sql = m_sql;
+    const quint64 ticket = ++m_countTicket;
     try {
         auto langTask = currentMessageLang();
         const QString lang = co_await langTask;
         if (!self)
             co_return;
+        if (ticket != m_countTicket) {
+            emit countFinished(); // a later count publishes instead
+            co_return;
+        }
         const QString shownLang = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
         if (orv::assignNotify(this, m_lang, shownLang, &MessagePlaySettingState::messageLangChanged))
             emit progressTextChanged();
         auto countTask = sql->queryCount();
         const qint64 count = co_await countTask;
-        auto listenedTask = sql->queryByWhere(QStringLiteral("listened"), QStringLiteral("lang = ?"), {shownLang});
-        const SqlRows listened = co_await listenedTask;
+        auto listenedTask = sql->queryListenedCount(shownLang);
+        const qint64 listened = co_await listenedTask;
         if (!self)
             co_return;
+        if (ticket != m_countTicket) {
+            emit countFinished();
+            co_return;
+        }
         bool textMoved = orv::assignNotify(this, m_messageCount, int(count), &MessagePlaySettingState::messageCountChanged);
-        textMoved |= orv::assignNotify(this, m_listenedCount, int(listened.size()),
+        textMoved |= orv::assignNotify(this, m_listenedCount, int(listened),
                                        &MessagePlaySettingState::listenedCountChanged);
         if (count != 0) {
             setPolling(false);
-            orv::assignNotify(this, m_ratio, double(listened.size()) / double(count),
+            orv::assignNotify(this, m_ratio, double(listened) / double(count),
                               &MessagePlaySettingState::listenedRatioChanged);
         } else {
             // Restarted on every empty count, as a new period of 2 seconds.

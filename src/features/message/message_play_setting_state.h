@@ -16,7 +16,9 @@ class SqlManager;
 
 // The Play tab of the message page: the five entries, random play over the whole catalog and
 // the listening progress of the current message language. While the catalog is empty the
-// counts are taken again every 2 seconds, until a count finds rows.
+// counts are taken again every 2 seconds, until a count finds rows. The home shell keeps the
+// tab alive, so the counts are also taken again whenever the audio source, the catalog or the
+// listened marks change; only marks of numbers the catalog holds are counted.
 class MessagePlaySettingState : public QObject
 {
     Q_OBJECT
@@ -36,8 +38,6 @@ public:
     int messageCount() const { return m_messageCount; }
     int listenedCount() const { return m_listenedCount; }
     double listenedRatio() const { return m_ratio; }
-    // The bar is full above a ratio of 1 (listened marks of numbers no longer in the catalog
-    // still count).
     double barValue() const { return qBound(0.0, m_ratio, 1.0); }
     QString messageLang() const { return m_lang; }
     QString progressText() const;
@@ -83,6 +83,8 @@ private:
     CatalogRowList m_messages;
     QTimer m_poll;
     std::optional<quint32> m_seed;
+    // The newest count; an older one that ends after it publishes nothing.
+    quint64 m_countTicket = 0;
     int m_lastDrawn = -1;
 };
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Orvella
 
@@ -26,7 +27,14 @@ Pane {
     Material.elevation: 2
     Material.background: AppTheme.surfaceContainerLow
     padding: 16
-    background: Rectangle { radius: 12; color: AppTheme.surfaceContainerLow; border.color: AppTheme.outlineVariant }
+    // A raised card: the style's elevation shadow under the rounded, bordered face.
+    background: Rectangle {
+        radius: 12
+        color: AppTheme.surfaceContainerLow
+        border.color: AppTheme.outlineVariant
+        layer.enabled: frame.Material.elevation > 0
+        layer.effect: ElevationEffect { elevation: frame.Material.elevation } // qmllint disable unqualified
+    }
 
     BusyIndicator {
         visible: frame.loading
@@ -118,7 +126,9 @@ Pane {
                 flat: true
                 // own text: one of two message texts
                 text: frame.action === "update" ? S.update : S.download
-                icon.source: ""
+                icon.source: frame.action === "update" ? "image://icon/filled/system_update" : "image://icon/filled/download"
+                icon.width: 18
+                icon.height: 18
                 onClicked: frame.actionClicked()
             }
         }

@@ -11,6 +11,8 @@ Page {
     objectName: "readHomePage"
     readonly property string sermonReaderPage: "src/features/read/sermon/SermonReaderPage.qml"
     readonly property string bibleReaderPage: "src/features/read/bible/BibleReaderPage.qml"
+    // Space after the end for what floats over the page's foot (the home shell's mini player).
+    property real bottomInset: 0
     background: Rectangle { color: AppTheme.surface }
     header: AppBar { title: S.Reading; showBack: false; centerTitle: true }
 
@@ -27,6 +29,7 @@ Page {
 
     Flickable {
         anchors.fill: parent
+        bottomMargin: page.bottomInset
         contentHeight: column.implicitHeight + 32
         clip: true
         ColumnLayout {

@@ -2,7 +2,7 @@
 
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
@@ -15,6 +15,17 @@ BibleEntryCardState::BibleEntryCardState(QObject *parent) : QObject(parent)
 {
     m_poll.setInterval(2000);
     connect(&m_poll, &QTimer::timeout, this, &BibleEntryCardState::_pollTick);
+    // The status line, the error line and the confirmation are made of the current texts:
+    // a language switch changes them all at once.
+    connect(&S::of(), &S::languageChanged, this, [this] {
+        emit changed();
+        emit titleChanged();
+    });
+}
+
+QString BibleEntryCardState::errorText() const
+{
+    return m_timedOut && m_error.isEmpty() ? S::of().downloadTimeout() : m_error;
 }
 
 void BibleEntryCardState::setVersion(const QString &v)
@@ -39,7 +50,7 @@ QString BibleEntryCardState::badge() const
 {
     if (m_exists)
         return QStringLiteral("ready");
-    return m_error.isEmpty() ? QStringLiteral("downloading") : QStringLiteral("failed");
+    return errorText().isEmpty() ? QStringLiteral("downloading") : QStringLiteral("failed");
 }
 
 QString BibleEntryCardState::statusText() const
@@ -49,7 +60,7 @@ QString BibleEntryCardState::statusText() const
         return m_installed.isEmpty() ? QString() : s.downloaded();
     if (m_downloading)
         return s.downloading1();
-    return m_error.isEmpty() ? s.waitingForStart() : s.clickToRetry();
+    return errorText().isEmpty() ? s.waitingForStart() : s.clickToRetry();
 }
 
 QString BibleEntryCardState::confirmTitle() const { return S::of().download() + m_title; }
@@ -73,6 +84,7 @@ void BibleEntryCardState::refresh()
 {
     m_loading = true;
     m_error.clear();
+    m_timedOut = false;
     emit changed();
     try {
         m_exists = BibleDbService::instance().dbExists(m_version);
@@ -82,7 +94,7 @@ void BibleEntryCardState::refresh()
             _startPolling();
     } catch (...) {
         m_loading = false;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
     }
     emit changed();
     emit refreshed();
@@ -114,7 +126,8 @@ void BibleEntryCardState::_pollTick()
     }
     if (m_polledSeconds >= 60) {
         m_poll.stop();
-        m_error = S::of().downloadTimeout();
+        m_error.clear();
+        m_timedOut = true;
         emit changed();
     }
 }
@@ -165,6 +178,7 @@ QCoro::Task<> BibleEntryCardState::_download()
     m_downloading = true;
     m_progress = 0;
     m_error.clear();
+    m_timedOut = false;
     emit changed();
     emit progressChanged();
     try {
@@ -183,7 +197,7 @@ QCoro::Task<> BibleEntryCardState::_download()
         if (!self)
             co_return;
         m_downloading = false;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
         // What is on disk now, not what was there before the transfer.
         m_exists = BibleDbService::instance().dbExists(m_version);
         emit changed();

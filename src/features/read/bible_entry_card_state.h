@@ -41,7 +41,7 @@ public:
     bool loading() const { return m_loading; }
     bool downloading() const { return m_downloading; }
     double progress() const { return m_progress; }
-    QString errorText() const { return m_error; }
+    QString errorText() const;
     bool exists() const { return m_exists; }
     QString badge() const;
     QString statusText() const;
@@ -89,6 +89,8 @@ private:
     bool m_downloading = false;
     double m_progress = 0;
     QString m_error;
+    // The wait for the file ran out: its text is read in the language shown, not stored.
+    bool m_timedOut = false;
     bool m_exists = false;
     QString m_installed;
     QString m_notice;

@@ -1,12 +1,19 @@
 #include "features/read/sermon_entry_card_state.h"
 
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "generated/l10n.h"
 #include "platform/notify.h"
 
 #include <QPointer>
 
 namespace orv {
+
+SermonEntryCardState::SermonEntryCardState(QObject *parent) : QObject(parent)
+{
+    // The status line, the error line and the confirmation are made of the current texts:
+    // a language switch changes them all at once.
+    connect(&S::of(), &S::languageChanged, this, &SermonEntryCardState::changed);
+}
 
 void SermonEntryCardState::setLang(const QString &v)
 {
@@ -115,7 +122,7 @@ QCoro::Task<> SermonEntryCardState::_refresh(quint64 ticket)
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        m_error = readFailureText(std::current_exception());
+        m_error = failureText(std::current_exception());
     }
     m_loading = false;
     emit changed();
@@ -147,7 +154,7 @@ QCoro::Task<> SermonEntryCardState::_download()
         ok = true;
     } catch (...) {
         if (self)
-            m_error = readFailureText(std::current_exception());
+            m_error = failureText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -34,7 +34,7 @@ class SermonEntryCardState : public QObject
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
 
 public:
-    explicit SermonEntryCardState(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SermonEntryCardState(QObject *parent = nullptr);
 
     QString lang() const { return m_lang; }
     void setLang(const QString &v);

@@ -44,11 +44,17 @@ Item {
     }
 
     // A question of the user glides into view; answers growing below never move the list.
+    // The answers above it lay themselves out over the frames after the list first places them
+    // (their text is set and measured later), which moves the question: while it settles, the
+    // target is aimed again whenever the question has moved, until the user takes the list.
     QtObject {
         id: scroller
         property int row: -1
+        property real aimedY: 0
+        property int checksLeft: 0
         function scrollTo(r) {
             row = r
+            checksLeft = 40
             Qt.callLater(scroller.run)
         }
         function run() {
@@ -58,11 +64,29 @@ Item {
             list.positionViewAtIndex(row, ListView.Beginning)
             const to = list.contentY
             list.contentY = from
+            const target = list.itemAtIndex(row)
+            aimedY = target ? target.y : -1
             scrollAnimation.stop()
             scrollAnimation.from = from
             scrollAnimation.to = to
             scrollAnimation.start()
+            reaim.restart()
         }
+        function check() {
+            if (checksLeft-- <= 0 || row < 0 || list.dragging || list.flicking) {
+                reaim.stop()
+                return
+            }
+            const target = list.itemAtIndex(row)
+            if (!target || Math.abs(target.y - aimedY) > 0.5)
+                run()
+        }
+    }
+    Timer {
+        id: reaim
+        interval: 50
+        repeat: true
+        onTriggered: scroller.check()
     }
     NumberAnimation {
         id: scrollAnimation
@@ -195,11 +219,22 @@ Item {
                     Layout.preferredHeight: scroll.height + 12
                     radius: 20
                     color: AppTheme.surfaceContainerHigh
+                    objectName: "chatInputBox"
+                    // A press anywhere in the box, its rounded padding included, goes to the
+                    // input, so the whole box is where a question is typed.
+                    TapHandler {
+                        onTapped: input.forceActiveFocus()
+                    }
                     ScrollView {
                         id: scroll
                         x: 12
                         y: 6
                         width: parent.width - 24
+                        // The text wraps, so nothing scrolls sideways; a horizontal bar would
+                        // sit over the lower half of the box and take its clicks.
+                        contentWidth: availableWidth
+                        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                        ScrollBar.horizontal.interactive: false
                         // One to five lines, growing with the text.
                         height: Math.min(Math.max(input.implicitHeight, lineHeight.height + input.topPadding + input.bottomPadding),
                                          lineHeight.height * 5 + input.topPadding + input.bottomPadding)
@@ -247,6 +282,7 @@ Item {
                     contentItem: AppIcon { name: "send"; color: "white"; size: 22 }
                     ToolTip.visible: hovered
                     ToolTip.text: "Send message"
+                    Accessible.name: "Send message"
                     onClicked: view.send(input.text)
                 }
                 RoundButton {
@@ -256,6 +292,7 @@ Item {
                     contentItem: AppIcon { name: "stop"; color: "white"; size: 22 }
                     ToolTip.visible: hovered
                     ToolTip.text: "Stop generating"
+                    Accessible.name: "Stop generating"
                     onClicked: view.stopRequested()
                 }
             }

@@ -34,6 +34,8 @@ Item {
     readonly property color _textColor: root.controller.colorOr(root.lyricStyle.textColor, defaultTextColor)
     readonly property color _activeColor: root.controller.colorOr(root.lyricStyle.activeColor, defaultActiveColor)
     readonly property color _translationColor: root.controller.colorOr(root.lyricStyle.translationColor, defaultTranslationColor)
+    readonly property color _activeTranslationColor: root.controller.colorOr(root.lyricStyle.activeTranslationColor, _translationColor)
+    readonly property color _selectedTranslationColor: root.controller.colorOr(root.lyricStyle.selectedTranslationColor, _translationColor)
     readonly property color _selectedColor: root.controller.colorOr(root.lyricStyle.selectedColor, defaultSelectedColor)
     // LyricStyle.LineTextAlign: Left, Center, Right
     readonly property int _lineAlign: Number(root.lyricStyle.lineTextAlign)
@@ -211,7 +213,8 @@ Item {
                     wrapMode: Text.Wrap
                     horizontalAlignment: root._textAlign // qmllint disable unqualified
                     font.pixelSize: Math.max(1, root.lyricStyle.translationFontSize) // qmllint disable unqualified
-                    color: root._translationColor // qmllint disable unqualified
+                    color: line.isSelected ? root._selectedTranslationColor // qmllint disable unqualified
+                         : line.isActive ? root._activeTranslationColor : root._translationColor // qmllint disable unqualified
                 }
             }
 

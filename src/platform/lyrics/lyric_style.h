@@ -23,6 +23,8 @@ class LyricStyle
     Q_PROPERTY(QColor activeColor MEMBER activeColor)
     Q_PROPERTY(QColor textColor MEMBER textColor)
     Q_PROPERTY(QColor translationColor MEMBER translationColor)
+    Q_PROPERTY(QColor activeTranslationColor MEMBER activeTranslationColor)
+    Q_PROPERTY(QColor selectedTranslationColor MEMBER selectedTranslationColor)
     Q_PROPERTY(QColor selectedColor MEMBER selectedColor)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily)
 
@@ -42,6 +44,10 @@ public:
     QColor activeColor;
     QColor textColor;
     QColor translationColor;
+    // The translation under the active line and under the selection anchor; unset: as the
+    // other translation lines.
+    QColor activeTranslationColor;
+    QColor selectedTranslationColor;
     QColor selectedColor; // the line under the selection anchor
     QString fontFamily;   // empty: the view's default family
 

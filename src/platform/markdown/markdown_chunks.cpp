@@ -97,77 +97,133 @@ constexpr qsizetype kUndecidedLine = 12;
 
 } // namespace
 
-QList<MarkdownBlock> markdownBlocks(const QString &text)
+namespace {
+
+MarkdownBlock blockAt(qsizetype start)
+{
+    MarkdownBlock b;
+    b.start = start;
+    return b;
+}
+
+// The blocks of text from `from` on, where a block starts; reopen is the opening line of the
+// code fence that is open there (empty when none).
+QList<MarkdownBlock> blocksFrom(const QString &text, qsizetype from, const QString &reopen)
 {
     QList<MarkdownBlock> blocks;
-    if (text.isEmpty())
+    const qsizetype n = text.size();
+    if (from >= n)
         return blocks;
-    blocks.append(MarkdownBlock{});
+    blocks.append(blockAt(from));
+    blocks.last().reopen = reopen;
     static const QRegularExpression linkDefinition(QStringLiteral(R"((?m)^ {0,3}\[[^\]\n]+\]:)"));
-    if (text.contains(linkDefinition)) {
-        blocks.last().length = text.size();
+    // Searched from the start of a line, so that the pattern's anchor means a line's start.
+    const qsizetype lineOf = from == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1;
+    if (text.indexOf(linkDefinition, lineOf) >= 0) {
+        blocks.last().length = n - from;
         return blocks;
     }
 
     bool inFence = false;
     Fence fence;
+    QString fenceLine;
+    if (!reopen.isEmpty()) {
+        if (const auto f = openingFence(stripIndent(reopen))) {
+            inFence = true;
+            fence = *f;
+            fenceLine = reopen;
+        }
+    }
     bool blankSeen = false;
-    bool firstLine = true;
+    bool firstLine = !inFence;
     bool hasList = false;
     bool hasQuote = false;
-    const qsizetype n = text.size();
-    qsizetype pos = 0;
+    // What follows a cut starts afresh, as it does when a piece is read on its own.
+    const auto cutAt = [&](qsizetype at) {
+        blocks.append(blockAt(at));
+        blocks.last().forced = true;
+        if (inFence)
+            blocks.last().reopen = fenceLine;
+        firstLine = !inFence;
+        blankSeen = false;
+        hasList = false;
+        hasQuote = false;
+    };
+    qsizetype pos = from;
     while (pos < n) {
+        // A block past the bound is cut at the start of this line whatever it is.
+        if (pos - blocks.last().start >= kMaxBlockChars)
+            cutAt(pos);
         const qsizetype nl = text.indexOf(QLatin1Char('\n'), pos);
         const bool complete = nl >= 0;
-        const qsizetype next = complete ? nl + 1 : n;
-        QStringView line = QStringView(text).mid(pos, (complete ? nl : n) - pos);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        qsizetype next = complete ? nl + 1 : n;
         const qsizetype lineStart = pos;
-        pos = next;
+        // A line longer than the bound is cut inside: after the last blank in the quarter
+        // before the bound, else at the bound, never inside a surrogate pair. The rest is
+        // read as a line of its own on the next round.
+        if ((complete ? nl : n) - lineStart > kMaxBlockChars) {
+            const qsizetype at = lineStart + kMaxBlockChars;
+            qsizetype cut = at;
+            for (qsizetype k = at; k > at - kMaxBlockChars / 4; --k) {
+                if (text.at(k - 1) == QLatin1Char(' ')) {
+                    cut = k;
+                    break;
+                }
+            }
+            if (text.at(cut - 1).isHighSurrogate())
+                --cut;
+            next = -cut; // marks the cut for after this line's reading
+        }
+        const qsizetype lineEnd = next < 0 ? -next : (complete ? nl : n);
+        QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        if (next >= 0 && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        pos = next < 0 ? -next : next;
+        const bool whole = next >= 0 && complete;
 
         if (inFence) {
-            if (indentOf(line) <= 3 && closesFence(stripIndent(line), fence))
+            if (next >= 0 && indentOf(line) <= 3 && closesFence(stripIndent(line), fence))
                 inFence = false;
-            continue;
-        }
-        if (isBlank(line)) {
+        } else if (isBlank(line)) {
             blankSeen = !firstLine;
-            continue;
-        }
-        const int indent = indentOf(line);
-        const QStringView rest = stripIndent(line);
-        if (blankSeen && indent == 0) {
-            const bool undecided = !complete && line.size() < kUndecidedLine;
-            const bool moreOfList = hasList && isListItem(rest);
-            const bool moreOfQuote = hasQuote && rest.startsWith(QLatin1Char('>'));
-            if (!undecided && !moreOfList && !moreOfQuote) {
-                blocks.append(MarkdownBlock{lineStart});
-                firstLine = true;
-                hasList = false;
-                hasQuote = false;
+        } else {
+            const int indent = indentOf(line);
+            const QStringView rest = stripIndent(line);
+            if (blankSeen && indent == 0) {
+                const bool undecided = !whole && next >= 0 && line.size() < kUndecidedLine;
+                const bool moreOfList = hasList && isListItem(rest);
+                const bool moreOfQuote = hasQuote && rest.startsWith(QLatin1Char('>'));
+                if (!undecided && !moreOfList && !moreOfQuote) {
+                    blocks.append(blockAt(lineStart));
+                    firstLine = true;
+                    hasList = false;
+                    hasQuote = false;
+                }
+            }
+            blankSeen = false;
+            if (firstLine) {
+                blocks.last().startsTable = line.contains(QLatin1Char('|'));
+                blocks.last().settled = whole;
+                firstLine = false;
+            }
+            if (indent <= 3) {
+                if (const auto f = openingFence(rest)) {
+                    inFence = true;
+                    fence = *f;
+                    fenceLine = line.toString();
+                } else if (isListItem(rest)) {
+                    hasList = true;
+                } else if (rest.startsWith(QLatin1Char('>'))) {
+                    hasQuote = true;
+                }
             }
         }
-        blankSeen = false;
-        if (firstLine) {
-            blocks.last().startsTable = line.contains(QLatin1Char('|'));
-            firstLine = false;
-        }
-        if (indent <= 3) {
-            if (const auto f = openingFence(rest)) {
-                inFence = true;
-                fence = *f;
-            } else if (isListItem(rest)) {
-                hasList = true;
-            } else if (rest.startsWith(QLatin1Char('>'))) {
-                hasQuote = true;
-            }
-        }
+        if (next < 0)
+            cutAt(pos);
     }
     // A last block that is still only its opening marks ("```", "- ", "> ", "1.") lays out
     // otherwise alone than in its place; it stays with the block above until it holds text.
-    if (blocks.size() > 1) {
+    if (blocks.size() > 1 && !blocks.last().forced) {
         const QStringView last = QStringView(text).mid(blocks.last().start);
         static const QString marks = QStringLiteral("`~*+->#|.):=_0123456789");
         if (std::all_of(last.begin(), last.end(), [](QChar c) { return c.isSpace() || marks.contains(c); }))
@@ -178,20 +234,57 @@ QList<MarkdownBlock> markdownBlocks(const QString &text)
     return blocks;
 }
 
-QStringList markdownChunks(const QString &text, qsizetype chunkChars)
+QList<MarkdownPiece> piecesFrom(const QString &text, qsizetype chunkChars, qsizetype from, const QString &reopen)
 {
-    const QList<MarkdownBlock> blocks = markdownBlocks(text);
-    QStringList chunks;
-    qsizetype start = 0;
+    const QList<MarkdownBlock> blocks = blocksFrom(text, from, reopen);
+    QList<MarkdownPiece> pieces;
+    if (blocks.isEmpty())
+        return pieces;
+    qsizetype start = from;
+    QString open = reopen;
     for (qsizetype i = 0; i + 1 < blocks.size(); ++i) {
         const qsizetype end = blocks.at(i).start + blocks.at(i).length;
-        if (end - start >= chunkChars && !blocks.at(i + 1).startsTable) {
-            chunks << text.mid(start, end - start);
+        const MarkdownBlock &next = blocks.at(i + 1);
+        // A block cut for its length starts a piece of its own, and no piece grows past the
+        // bound, even over a run of blocks that may be tables.
+        if ((end - start >= chunkChars && !next.startsTable && next.settled) || end - start >= kMaxBlockChars
+            || next.forced) {
+            pieces.append(MarkdownPiece{start, end - start, open});
             start = end;
+            open = next.reopen;
         }
     }
-    if (start < text.size())
-        chunks << text.mid(start);
+    pieces.append(MarkdownPiece{start, text.size() - start, open});
+    return pieces;
+}
+
+} // namespace
+
+QList<MarkdownBlock> markdownBlocks(const QString &text)
+{
+    return blocksFrom(text, 0, QString());
+}
+
+QString MarkdownPiece::markdown(const QString &text) const
+{
+    if (reopen.isEmpty())
+        return text.mid(start, length);
+    QString out = reopen;
+    out += QLatin1Char('\n');
+    out += QStringView(text).mid(start, length);
+    return out;
+}
+
+QList<MarkdownPiece> markdownPieces(const QString &text, qsizetype chunkChars)
+{
+    return piecesFrom(text, chunkChars, 0, QString());
+}
+
+QStringList markdownChunks(const QString &text, qsizetype chunkChars)
+{
+    QStringList chunks;
+    for (const MarkdownPiece &p : markdownPieces(text, chunkChars))
+        chunks << p.markdown(text);
     return chunks;
 }
 
@@ -201,10 +294,27 @@ void MarkdownChunkModel::setMarkdown(const QString &markdown)
 {
     if (m_markdown == markdown)
         return;
-    m_markdown = markdown;
+    const QString previous = std::exchange(m_markdown, markdown);
+    const qsizetype previousSize = previous.size();
     emit markdownChanged();
 
-    QStringList next = markdownChunks(m_markdown, kChunkChars);
+    // Grown at its end: the pieces before the last stay, and only the rest is cut again, read
+    // from the last piece's start with the fence that piece continues.
+    QList<MarkdownPiece> pieces;
+    qsizetype kept = 0;
+    if (!m_pieces.isEmpty() && m_markdown.size() > previousSize && m_markdown.startsWith(previous)) {
+        const MarkdownPiece last = m_pieces.last();
+        kept = m_pieces.size() - 1;
+        pieces = m_pieces.mid(0, kept);
+        pieces.append(piecesFrom(m_markdown, kChunkChars, last.start, last.reopen));
+    } else {
+        pieces = markdownPieces(m_markdown, kChunkChars);
+    }
+    QStringList next;
+    next.reserve(pieces.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        next << (i < kept ? m_chunks.at(i) : pieces.at(i).markdown(m_markdown));
+    m_pieces = std::move(pieces);
     const qsizetype before = m_chunks.size();
     const qsizetype common = std::min(before, next.size());
     for (qsizetype i = 0; i < common; ++i) {

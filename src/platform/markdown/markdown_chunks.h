@@ -14,6 +14,11 @@ namespace orv {
 // what came before (not inside a code fence, not a further item of a list above, not more of a
 // block quote). A text with a link reference definition is never cut: such a line gives
 // meaning to links anywhere in the text. Being conservative only makes a piece longer.
+// A block that runs past kMaxBlockChars without such a place is cut all the same, so that no
+// piece costs more than a bounded layout: at a line's start, or inside a longer line after a
+// blank near the bound. A piece cut inside a code fence opens the fence again (reopen).
+constexpr qsizetype kMaxBlockChars = 4000;
+
 struct MarkdownBlock
 {
     qsizetype start = 0;
@@ -22,9 +27,27 @@ struct MarkdownBlock
     // Whether its first line may be a table row: a document that opens with a table has an empty
     // line above it, so pieces are not cut just before one.
     bool startsTable = false;
+    // Whether its first line is complete: until then it may still turn into a table row.
+    bool settled = false;
+    // Cut for its length, not at a place the text gives.
+    bool forced = false;
+    // The opening line of the code fence the block was cut inside, without its line feed.
+    QString reopen;
 };
 
 QList<MarkdownBlock> markdownBlocks(const QString &text);
+
+// A piece of the text: where it starts and ends in the text, and what it shows (the fence it
+// continues, a line feed, then its text).
+struct MarkdownPiece
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString reopen;
+    QString markdown(const QString &text) const;
+};
+
+QList<MarkdownPiece> markdownPieces(const QString &text, qsizetype chunkChars);
 
 // The text as consecutive pieces of whole blocks, each closed once it holds at least
 // chunkChars characters. Every piece but the last holds only blocks that later text can no
@@ -33,7 +56,10 @@ QStringList markdownChunks(const QString &text, qsizetype chunkChars);
 
 // A Markdown text as a list of those pieces, one row per piece (role "markdown"), for a view
 // that keeps a document per piece: when the text grows, only the rows whose text changed are
-// reported, so the finished pieces keep their documents and their layout.
+// reported, so the finished pieces keep their documents and their layout. A text that grows at
+// its end is cut again only from its last piece on, so an update costs the new text and that
+// piece, not the whole text (a link definition that arrives later then no longer reaches back
+// into the finished pieces).
 class MarkdownChunkModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -62,6 +88,7 @@ signals:
 private:
     QString m_markdown;
     QStringList m_chunks;
+    QList<MarkdownPiece> m_pieces;
 };
 
 } // namespace orv

@@ -281,8 +281,17 @@ void MarkdownDocument::render(QTextDocument *doc, const QString &markdown, const
                                                                 | QTextDocument::MarkdownNoHTML));
     dropLocalImages(&built);
 
-    QTextCursor c(&built);
-    c.beginEditBlock();
+    // The formats are worked out over the untouched document first and set afterwards: setting
+    // one fragment's format can make it equal to its neighbour's, and the document then merges
+    // the two and frees the fragment a walk would stand on.
+    struct Span
+    {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<std::pair<int, QTextBlockFormat>> blockFormats;
+    QList<Span> spans;
     for (QTextBlock b = built.begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();
         const int heading = bf.headingLevel();
@@ -299,8 +308,7 @@ void MarkdownDocument::render(QTextDocument *doc, const QString &markdown, const
             bf.setLeftMargin(kQuoteIndent * quoteLevel);
             bf.setIndent(0);
         }
-        c.setPosition(b.position());
-        c.setBlockFormat(bf);
+        blockFormats.append({b.position(), bf});
 
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
@@ -337,10 +345,20 @@ void MarkdownDocument::render(QTextDocument *doc, const QString &markdown, const
                 cf.setFontUnderline(false);
             }
             cf.setProperty(QTextFormat::FontPixelSize, px);
-            c.setPosition(f.position());
-            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(cf);
+            spans.append(Span{f.position(), f.length(), cf});
         }
+    }
+
+    QTextCursor c(&built);
+    c.beginEditBlock();
+    for (const auto &[position, bf] : std::as_const(blockFormats)) {
+        c.setPosition(position);
+        c.setBlockFormat(bf);
+    }
+    for (const Span &s : std::as_const(spans)) {
+        c.setPosition(s.position);
+        c.setPosition(s.position + s.length, QTextCursor::KeepAnchor);
+        c.setCharFormat(s.format);
     }
     styleTables(built.rootFrame(), style);
     c.endEditBlock();

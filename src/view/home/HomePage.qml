@@ -9,6 +9,9 @@ Page {
     id: home
     objectName: "homePage"
     readonly property string miniPlayerFile: "src/view/play/widgets/MiniPlayer.qml"
+    // What the mini player covers of the pages' foot: every list, grid and reader of a page
+    // keeps that much space after its end, so its last rows scroll out from under the card.
+    readonly property real miniPlayerInset: miniPlayer.item && miniPlayer.item.visible ? miniPlayer.item.height : 0
 
     background: Rectangle { color: AppTheme.surface }
 
@@ -32,15 +35,15 @@ Page {
 
         Loader {
             active: (pages.visited & 1) !== 0
-            sourceComponent: Component { MessagePage { objectName: "messagePage" } }
+            sourceComponent: Component { MessagePage { objectName: "messagePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 2) !== 0
-            sourceComponent: Component { ReadHomePage { objectName: "readHomePage" } }
+            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
             active: (pages.visited & 4) !== 0
-            sourceComponent: Component { SettingsPage { objectName: "settingsPage" } }
+            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; bottomInset: home.miniPlayerInset } } // qmllint disable unqualified
         }
     }
 
@@ -54,6 +57,9 @@ Page {
                 item.openOnTap = true
             if ("heroTag" in item)
                 item.heroTag = "home"
+            // The pages it floats over show blurred behind its card.
+            if ("blurSource" in item)
+                item.blurSource = pages
         }
     }
 

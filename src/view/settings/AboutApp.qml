@@ -32,7 +32,6 @@ Page {
             Label {
                 objectName: "aboutFirst"
                 Layout.fillWidth: true
-                Layout.topMargin: 10
                 // The same in both interface languages.
                 text: "    哈尔华弟兄的事工应验了玛拉基书4章5至6节、路加福音17章30节和启示录10章7节的话；正如圣经所说，这事工是为主的第二次再来预备道路。"
                 wrapMode: Text.Wrap
@@ -70,7 +69,7 @@ Page {
                 Image {
                     objectName: "aboutQrStandIn"
                     anchors.fill: parent
-                    source: ImageCache.placeholder
+                    source: "qrc:/Orvella/src/assets/img/launcher.png"
                     fillMode: Image.PreserveAspectCrop
                     visible: qr.status !== Image.Ready
                 }

@@ -35,6 +35,7 @@ Page {
                 onClicked: cacheState.switchCache()
                 Switch {
                     objectName: "cacheSwitch"
+                    Accessible.name: S.OpenCache
                     checked: cacheState.cacheOpen
                     onToggled: {
                         cacheState.switchCache()

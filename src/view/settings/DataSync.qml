@@ -97,24 +97,13 @@ Page {
             }
 
             SyncCard {
-                TextField {
+                OutlinedTextField {
                     id: codeField
                     objectName: "codeField"
                     Layout.fillWidth: true
+                    label: S.VCode
                     placeholderText: S.EnterCode
-                    leftPadding: 44
-                    Label {
-                        anchors { left: parent.left; leftMargin: 12; bottom: parent.top; bottomMargin: -6 }
-                        text: S.VCode
-                        font.pixelSize: 12
-                        color: AppTheme.onSurfaceVariant
-                    }
-                    AppIcon {
-                        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-                        name: "lock"
-                        size: 20
-                        color: AppTheme.onSurfaceVariant
-                    }
+                    leadingIcon: "lock"
                 }
                 BusyButton {
                     objectName: "downloadButton"

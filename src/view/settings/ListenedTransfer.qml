@@ -41,18 +41,22 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 4
+                        // The icon follows the text: the text takes no more than its own width.
                         Label {
                             Layout.fillWidth: true
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
                             text: S.MarkCompleted
                             font.pixelSize: 13
                             wrapMode: Text.Wrap
                             color: AppTheme.onSurfaceVariant
                         }
                         AppIcon { name: "note_add"; size: 16; color: AppTheme.onSurfaceVariant }
+                        Item { Layout.fillWidth: true }
                     }
                 }
                 Switch {
                     objectName: "autoMarkSwitch"
+                    Accessible.name: S.AutoMark
                     checked: transferState.autoMark
                     onToggled: {
                         transferState.switchListenedSetting()

@@ -11,6 +11,8 @@ import Orvella
 Page {
     id: page
     objectName: "settingsPage"
+    // Space after the end for what floats over the page's foot (the home shell's mini player).
+    property real bottomInset: 0
     background: Rectangle { color: AppTheme.surface }
     header: AppBar { title: S.home_my; showBack: false; centerTitle: true }
 
@@ -28,6 +30,7 @@ Page {
 
     Flickable {
         anchors.fill: parent
+        bottomMargin: page.bottomInset
         contentHeight: column.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds

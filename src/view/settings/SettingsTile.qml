@@ -17,6 +17,7 @@ ItemDelegate {
     property bool divider: false
     property int dividerIndent: 50
     default property alias trailing: trailingRow.data
+    Accessible.name: title
 
     leftPadding: 16
     rightPadding: 12
@@ -24,11 +25,9 @@ ItemDelegate {
     bottomPadding: 10
     background: Rectangle {
         color: tile.down ? AppTheme.surfaceContainerHigh : AppTheme.onPrimary
-        Rectangle {
+        Hairline {
             visible: tile.divider
             anchors { left: parent.left; leftMargin: tile.dividerIndent; right: parent.right; bottom: parent.bottom }
-            height: 0.5
-            color: AppTheme.outlineVariant
         }
     }
     // The trailing row is what callers fill; built at once, as the tile always shows it.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
@@ -32,6 +33,9 @@ Page {
                 Switch {
                     id: followSwitch
                     objectName: "themeSystem"
+                    Accessible.name: S.FSystem
+                    // Its track and knob in the scheme's secondary colour.
+                    Material.accent: AppTheme.secondary
                     checked: AppConfigCubit.themeMode === "system"
                     onToggled: {
                         AppConfigCubit.toggleThemeMode("system")

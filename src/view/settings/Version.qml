@@ -20,10 +20,11 @@ Page {
         anchors.topMargin: 40
         spacing: 10
         Image {
+            objectName: "versionIcon"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 70
             Layout.preferredHeight: 70
-            source: ImageCache.placeholder
+            source: "qrc:/Orvella/src/assets/img/launcher.png"
             fillMode: Image.PreserveAspectCrop
         }
         Label {

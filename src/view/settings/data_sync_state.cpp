@@ -11,6 +11,7 @@
 
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
+#include "db_helpers/catalog_events.h"
 #include "db_helpers/sql_manager.h"
 #include "features/read/data/user_annotation_db.h"
 #include "generated/l10n.h"
@@ -223,6 +224,8 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
             });
             co_await marks;
         }
+        for (const QString &table : SyncTables::localTables())
+            CatalogEvents::announce(table);
         completed = true;
         // Thousands of rows are freed on a pool thread, not in a GUI frame.
         auto released = offThread([held = std::move(payload)]() mutable {

@@ -77,8 +77,8 @@ QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
         const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
         auto countTask = sql->queryCount();
         const qint64 count = co_await countTask;
-        auto listenedTask = sql->queryByWhere(QStringLiteral("listened"), QStringLiteral("lang = ?"), {shown});
-        const SqlRows listened = co_await listenedTask;
+        auto listenedTask = sql->queryListenedCount(shown);
+        const qint64 listened = co_await listenedTask;
         if (!self)
             co_return;
         if (ticket != m_messagesTicket) {
@@ -88,9 +88,9 @@ QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
         if (assignNotify(this, m_lang, shown, &ListenedState::messageLangChanged))
             emit headingChanged();
         assignNotify(this, m_messageCount, int(count), &ListenedState::messageCountChanged);
-        assignNotify(this, m_listenedCount, int(listened.size()), &ListenedState::listenedCountChanged);
+        assignNotify(this, m_listenedCount, int(listened), &ListenedState::listenedCountChanged);
         if (count != 0)
-            assignNotify(this, m_ratio, double(listened.size()) / double(count), &ListenedState::listenedRatioChanged);
+            assignNotify(this, m_ratio, double(listened) / double(count), &ListenedState::listenedRatioChanged);
     } catch (...) {
         if (self)
             emit self->messagesLoaded();

@@ -35,6 +35,8 @@ ListView {
         subtitleText: subtitle
         coverShown: list.withCover // qmllint disable unqualified
         coverUrl: artUri
+        // Between rows: none under the last.
+        divider: index < list.count - 1 // qmllint disable unqualified
         trailing: list.buttonIcon !== "" ? buttonComponent : (list.withMenu ? menuComponent : null) // qmllint disable unqualified
         onClicked: list.model.tap(index) // qmllint disable unqualified
 

@@ -17,6 +17,8 @@ ItemDelegate {
     // The list's control at the end of the row (the row menu on the message lists).
     property Component trailing: null
     property bool divider: true
+    // The row's text is drawn by its own labels; assistive tools know the row by its title.
+    Accessible.name: titleText
     // A round cover at the start: the network image over the placeholder.
     property bool coverShown: false
     property string coverUrl
@@ -106,10 +108,8 @@ ItemDelegate {
         }
     }
 
-    Rectangle {
+    Hairline {
         visible: row.divider
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: 0.5
-        color: AppTheme.outlineVariant
     }
 }

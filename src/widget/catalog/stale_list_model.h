@@ -9,6 +9,8 @@
 #include <exception>
 #include <utility>
 
+#include "widget/failure_text.h"
+
 namespace orv {
 
 // The base of every list page's model. Loads are not cancelled, so a load, filter or search
@@ -56,7 +58,7 @@ protected:
                 }
                 co_return;
             } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
+                failure = failureText(e);
             } catch (...) {
                 failure = QStringLiteral("unknown failure");
             }

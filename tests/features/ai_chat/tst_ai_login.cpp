@@ -256,6 +256,32 @@ private slots:
         QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().CustomID());
         QCOMPARE(snack(), S::of().CustomIDUpdated());
     }
+
+    // A refused save's red notice is drawn above the editor sheet that raised it.
+    void aRefusedSaveShowsItsNoticeAboveTheSheet()
+    {
+        openLogin();
+        QVERIFY(m_ui->click("editUserIdTile"));
+        QTRY_VERIFY(m_ui->item("manualModeTile") && m_ui->item("manualModeTile")->isVisible());
+        QObject *sheet = page()->findChild<QObject *>(QStringLiteral("editUserIdSheet"));
+        QVERIFY(sheet);
+        QObject *editor = sheet->property("editState").value<QObject *>();
+        QVERIFY(editor);
+        // Save reached enabled through the mode tiles with a short id: the save checks again.
+        QVERIFY(QMetaObject::invokeMethod(editor, "open", Q_ARG(QString, QStringLiteral("Ab1!")), Q_ARG(bool, true)));
+        QVERIFY(QMetaObject::invokeMethod(editor, "chooseManual"));
+        QVERIFY(QMetaObject::invokeMethod(editor, "save"));
+        QTRY_VERIFY(!snack().isEmpty());
+        QVERIFY(sheet->property("visible").toBool());
+        QVERIFY(m_ui->waitForFrame());
+        QQuickItem *notice = m_ui->item("aiSnack");
+        const QPointF centre = notice->mapToScene({notice->width() / 2, notice->height() / 2});
+        QQuickItem *top = m_ui->topmostAt(centre);
+        QVERIFY2(test::QmlWindow::isWithin(top, notice),
+                 qPrintable(QStringLiteral("on top: %1").arg(top ? QString::fromLatin1(top->metaObject()->className()) + " "
+                                                                       + top->objectName()
+                                                                 : QStringLiteral("nothing"))));
+    }
 };
 
 QTEST_MAIN(TestAiLogin)

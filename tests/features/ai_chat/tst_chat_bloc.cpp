@@ -3,6 +3,7 @@
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
+#include "generated/l10n.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 #include "qml_warnings.h"
@@ -145,11 +146,11 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("text"); // a prefix
         QTest::newRow("fail500") << "fail500" << "❌ 请求失败: 500";
-        QTest::newRow("stall") << "stall" << "❌ request timed out";
+        QTest::newRow("stall") << "stall" << "❌ " + S::of().ConnectionFailure();
         QTest::newRow("cut after some text") << "cut" << "前文";
         QTest::newRow("badutf8 after some text") << "badutf8" << "前文";
         QTest::newRow("fields of other types") << "types" << "好";
-        QTest::newRow("done alone") << "done" << "❌ " + ChatBloc::kNoAnswer;
+        QTest::newRow("done alone") << "done" << "❌ " + ChatBloc::noAnswerText();
     }
     void failuresFinishTheAnswer()
     {
@@ -173,6 +174,35 @@ private slots:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
+    // The answer's own texts and a failure of the network read in the interface's language.
+    void answerTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stopped") << "slow" << true << QString::fromUtf8("已停止");
+        QTest::newRow("no answer") << "done" << false << QString::fromUtf8("❌ 未收到回答");
+        QTest::newRow("time-out") << "stall" << false << QString::fromUtf8("❌ 连接故障请稍后再试");
+    }
+    void answerTextsFollowTheLanguage()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, stop);
+        QFETCH(QString, text);
+        AiApiService::setStreamIdleTimeoutMs(300);
+        S::load("zh");
+        ChatBloc bloc;
+        bloc.sendMessage(question);
+        if (stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+            bloc.cancelGeneration();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        const QString got = answer(bloc)->text;
+        S::load("en");
+        QCOMPARE(got, text);
+    }
+
     void cancelStops()
     {
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
@@ -184,7 +214,7 @@ private slots:
         bloc.cancelGeneration();
         QVERIFY(!bloc.isStreaming());
         const ChatMessage a = *answer(bloc);
-        QCOMPARE(a.text, ChatBloc::kStopped);
+        QCOMPARE(a.text, ChatBloc::stoppedText());
         QCOMPARE(a.customProperties.value("stopped").toBool(), true);
         QCOMPARE(a.customProperties.value("isStreaming").toBool(), false);
         QCOMPARE(a.id(), id);
@@ -363,11 +393,12 @@ private slots:
         m_agent->setBulk(200000, 64);
         auto bloc = std::make_unique<ChatBloc>();
         bloc->sendMessage(question);
-        QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 10000);
+        // Generous: a sanitizer build on two busy cores takes seconds to reach the first piece.
+        QTRY_VERIFY_WITH_TIMEOUT(answer(*bloc)->text.startsWith(text), 60000);
         const qsizetype listsBefore = listRequests().size();
         // Gone while the stream thread still reads and hands over: nothing of it may follow.
         bloc.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: ") + question), 30000);
         runSync(AiApiService::getSessions()); // whatever the stream thread still sent lands on nothing
         QCOMPARE(listRequests().size(), listsBefore + 1);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));

@@ -191,6 +191,30 @@ private slots:
         QTRY_COMPARE(m_ui->item("aiSnackText")->property("text").toString(), "✅ " + S::of().CopyClipboard());
     }
 
+    // A first click on the question box, wherever it lands (the hint's lower half, the box's
+    // rounded padding), puts the cursor in the input.
+    void aClickAnywhereInTheQuestionBoxFocusesTheInput_data()
+    {
+        QTest::addColumn<qreal>("fraction"); // of the box's height, from its top
+        QTest::newRow("upper half") << 0.3;
+        QTest::newRow("lower half") << 0.75;
+        QTest::newRow("bottom padding") << 0.95;
+    }
+    void aClickAnywhereInTheQuestionBoxFocusesTheInput()
+    {
+        QFETCH(qreal, fraction);
+        QQuickItem *box = m_ui->item("chatInputBox");
+        QVERIFY(box);
+        m_ui->window()->contentItem()->forceActiveFocus();
+        QVERIFY(!input()->hasActiveFocus());
+        const QPointF at = box->mapToScene({box->width() / 2, box->height() * fraction});
+        QTest::mouseClick(m_ui->window(), Qt::LeftButton, {}, at.toPoint());
+        QTRY_VERIFY(input()->hasActiveFocus());
+        QTest::keyClick(m_ui->window(), 'q');
+        QCOMPARE(input()->property("text").toString(), QStringLiteral("q"));
+        input()->setProperty("text", QString());
+    }
+
     void enterSendsTheTrimmedTextAndNothingBlank()
     {
         typeInto(QStringLiteral("   "));
@@ -224,7 +248,7 @@ private slots:
         QCOMPARE(bloc()->chatController()->count(), 2);
         QVERIFY(m_ui->click("chatStop"));
         QTRY_VERIFY(!bloc()->isStreaming());
-        QCOMPARE(bloc()->chatController()->at(1).text, ChatBloc::kStopped);
+        QCOMPARE(bloc()->chatController()->at(1).text, ChatBloc::stoppedText());
         QTRY_VERIFY(m_ui->item("chatSend")->isVisible());
         QTRY_VERIFY(lastVisible("copyAnswer")); // a stopped answer can be copied
         QCOMPARE(questions(), QStringList{"slow"});
@@ -241,6 +265,47 @@ private slots:
         QTRY_COMPARE(bloc()->chatController()->count(), 0);
         QVERIFY(!m_ui->item("chatWelcome")->isVisible());
         QCOMPARE(bloc()->currentSessionIdValue(), QVariant());
+    }
+
+    // In a long conversation a new question glides into view, wherever the answers above it
+    // end up once they have laid themselves out.
+    void aNewQuestionIsScrolledIntoViewInALongConversation()
+    {
+        QJsonArray messages;
+        QString longAnswer;
+        for (int p = 0; p < 12; ++p)
+            longAnswer += QStringLiteral("第%1段：这是一段很长的回答，用来把对话撑得比窗口高很多。**重点** 与 `代码`。\n\n").arg(p);
+        for (int i = 0; i < 12; ++i) {
+            messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("问题 %1").arg(i)}});
+            messages.append(QJsonObject{{"role", "assistant"}, {"content", longAnswer}});
+        }
+        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{QJsonObject{
+                                                                          {"id", "long"}, {"message", messages}}}}})
+                                              .toJson(QJsonDocument::Compact));
+        bloc()->loadSessions();
+        QTRY_COMPARE(bloc()->sessions().size(), 1);
+        bloc()->selectSession(QStringLiteral("long"));
+        QTRY_COMPARE(bloc()->chatController()->count(), 24);
+        QVERIFY(m_ui->waitForFrame());
+        QQuickItem *list = m_ui->item("chatList");
+        list->setProperty("contentY", list->property("originY").toReal()); // read from the top
+        QVERIFY(m_ui->waitForFrame());
+
+        typeInto(QStringLiteral("hi"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_COMPARE(bloc()->chatController()->count(), 26);
+        QTest::qWait(1500); // the glide, and the answers above laying themselves out
+        const QList<QQuickItem *> questions = items("userBubble");
+        QVERIFY(!questions.isEmpty());
+        QQuickItem *question = questions.last();
+        const qreal listTop = list->mapToScene(QPointF(0, 0)).y();
+        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        const qreal top = question->mapToScene(QPointF(0, 0)).y();
+        const qreal bottom = question->mapToScene(QPointF(0, question->height())).y();
+        QVERIFY2(question->isVisible() && top >= listTop - 1 && bottom <= listBottom + 1,
+                 qPrintable(QStringLiteral("the question spans %1..%2, the list %3..%4")
+                                .arg(top).arg(bottom).arg(listTop).arg(listBottom)));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc()->isStreaming(), 10000);
     }
 
     void aReferenceLinkOpensItsSheetAndAWebLinkNothing()

@@ -191,6 +191,28 @@ private slots:
                      QStringLiteral("Second"));
     }
 
+    // The list reloads under the open dialog (an answer ended) with the rows in another order:
+    // the session asked about is the one deleted, not the one now at its index.
+    void aConfirmationDeletesTheSessionItAskedAbout()
+    {
+        openChat(twoSessions());
+        QTRY_VERIFY(m_ui->item("sessionRow0"));
+        swipe(m_ui->item("sessionRow0"), true);
+        QTRY_VERIFY(m_ui->item("deleteSessionText") && m_ui->item("deleteSessionText")->isVisible());
+        m_agent->setSessions(m_user, R"({"data":[{"session_id":"s2","name":"Second"},{"id":"s1","name":"First"}]})");
+        bloc()->loadSessions();
+        QTRY_COMPARE(listRequests(), 2);
+        QTRY_COMPARE(test::QmlWindow::find(m_ui->item("sessionRow0"), "sessionTitle")->property("text").toString(),
+                     QStringLiteral("Second"));
+        QVERIFY(m_ui->item("deleteSessionText")->isVisible());
+        m_agent->setSessions(m_user, R"({"data":[{"session_id":"s2","name":"Second"}]})");
+        QVERIFY(m_ui->click("deleteSessionConfirm"));
+        QTRY_COMPARE(deleteBodies(), QStringList{R"({"ids":["s1"]})"});
+        QTRY_COMPARE(m_ui->item("sessionsTotal")->property("text").toString(), S::of().total() + " 1");
+        QTRY_COMPARE(test::QmlWindow::find(m_ui->item("sessionRow0"), "sessionTitle")->property("text").toString(),
+                     QStringLiteral("Second"));
+    }
+
     void aDeclinedSwipeSlidesBackAndTheOtherWayDoesNothing()
     {
         openChat(twoSessions());

@@ -399,6 +399,31 @@ private slots:
         QCOMPARE(runSync(getIt().get<BibleDbService>().getBooks("kjv")).size(), 4); // still readable
     }
 
+    // The status line of a failed re-download: the failure text, then the error as every
+    // screen words it.
+    void redownloadFailureLines_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("an address that is no database") << "http://127.0.0.1:9/bible.sqlite"
+                                                        << QString::fromUtf8("Exception: 下载地址无效，请重启 App 后重试");
+        QTest::newRow("nothing answers") << "http://127.0.0.1:9/bible-kjv.db" << QString::fromUtf8("连接故障请稍后再试");
+    }
+    void redownloadFailureLines()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, why);
+        S::load("zh");
+        Preferences::instance().setString("kjvBibleUrl", address);
+        BibleOptionsSheetState sheet;
+        sheet.open("kjv", 20, true);
+        runSync(sheet.redownloadAsync());
+        const QString status = sheet.downloadStatus();
+        S::load("en");
+        QVERIFY(!sheet.downloading());
+        QCOMPARE(status, QString::fromUtf8("下载失败：") + why);
+    }
+
 private:
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::PlaybackFixture> m_playback;

@@ -216,6 +216,13 @@ private slots:
         QTest::newRow("lyric1 only") << QVariantMap{{"title", "T"}, {"lyric1", "one"}} << " T" << "one";
         QTest::newRow("neither") << QVariantMap{{"title", "T"}} << " T" << "";
         QTest::newRow("no title") << QVariantMap{{"number", "12"}} << QString::fromUtf8("12 赞美诗") << "";
+        // A key that stands with no value counts as absent.
+        QTest::newRow("null title") << QVariantMap{{"number", "12"}, {"title", QVariant::fromValue(nullptr)}}
+                                    << QString::fromUtf8("12 赞美诗") << "";
+        QTest::newRow("invalid title") << QVariantMap{{"title", QVariant()}} << QString::fromUtf8(" 赞美诗") << "";
+        QTest::newRow("null lyric2") << QVariantMap{{"title", "T"}, {"lyric1", "one"}, {"lyric2", QVariant::fromValue(nullptr)}}
+                                     << " T" << "one";
+        QTest::newRow("empty lyric2 stands") << QVariantMap{{"title", "T"}, {"lyric1", "one"}, {"lyric2", ""}} << " T" << "";
     }
     void detailDerivedValues()
     {

@@ -204,8 +204,11 @@ private slots:
         QCOMPARE(textOf("projectionText"), QString::fromUtf8("暂无歌词文本"));
         QQuickItem *text = m_ui->item("projectionText");
         QCOMPARE(text->property("font").value<QFont>().pixelSize(), 36);
+        // Every line 1.6 × the size high, also for Chinese (whose fonts' own lines are taller).
+        QCOMPARE(text->implicitHeight(), 1.6 * 36);
         QVERIFY(m_ui->click("textIncrease"));
         QTRY_COMPARE(text->property("font").value<QFont>().pixelSize(), 40);
+        QCOMPARE(text->implicitHeight(), 1.6 * 40);
         QCOMPARE(AppRouter::instance().depth(), 3);
     }
 

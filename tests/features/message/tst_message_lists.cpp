@@ -4,8 +4,10 @@
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
+#include "common/app_options.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "features/message/message_list_all_model.h"
 #include "features/message/message_list_year_detail_model.h"
@@ -17,6 +19,9 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "catalog_fixture.h"
+#include "fake_service.h"
+#include "fixtures.h"
+#include "view/settings/source_selection_state.h"
 #include "route/app_route.h"
 
 using namespace orv;
@@ -115,23 +120,63 @@ private slots:
         S::load("zh");
     }
 
-    void staleMarksStillCountAndTheBarIsFull()
+    void marksOfNumbersNoLongerInTheCatalogAreNotCounted()
     {
         QList<QVariantMap> rows;
-        for (int i = 1; i <= 1204; ++i)
+        for (int i = 1; i <= 36; ++i)
             rows.append(message(i, QStringLiteral("N%1").arg(i)));
         store(rows);
+        // Seven marks of the catalog's numbers, and the marks of a catalog since replaced.
         QStringList marks;
-        for (int i = 1; i <= 1300; ++i)
+        for (int i = 1; i <= 7; ++i)
+            marks << QStringLiteral("N%1").arg(i);
+        for (int i = 1; i <= 36; ++i)
             marks << QStringLiteral("OLD%1").arg(i);
         listen("zh", marks);
+        listen("en", {"N8"});
         MessagePlaySettingState state;
         QSignalSpy counted(&state, &MessagePlaySettingState::countFinished);
         state.countMessages();
         QTRY_VERIFY(!counted.isEmpty());
-        QCOMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 1300/1204"));
-        QVERIFY(state.listenedRatio() > 1.0);
-        QCOMPARE(state.barValue(), 1.0);
+        QCOMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 7/36"));
+        QCOMPARE(state.listenedRatio(), 7.0 / 36.0);
+        QCOMPARE(state.barValue(), 7.0 / 36.0);
+    }
+
+    // The home shell keeps the tab alive: its count follows the audio source, the catalog
+    // and the marks, not only its creation.
+    void playTabFollowsTheSourceTheCatalogAndTheMarks()
+    {
+        test::FakeService service;
+        AppOptions::current().catalogUrl = service.baseUrl().toString();
+        service.setOperation("Message.Messageen.List", test::messageCatalog(24, "en", service.baseUrl()));
+        service.setOperation("Message.Message.List", test::messageCatalog(30, "zh", service.baseUrl()));
+        Preferences::instance().setString("source", "32k");
+        storeFive();
+        MessagePlaySettingState state;
+        QSignalSpy counted(&state, &MessagePlaySettingState::countFinished);
+        state.countMessages();
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 0/5"));
+
+        // A mark made elsewhere (the player's toggle, the automatic mark).
+        QVERIFY(runSync(addListened("N2", "zh")));
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 1/5"));
+        runSync(delListened("N2", "zh"));
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 0/5"));
+
+        // A new audio source: its language at once, its catalog once it is stored.
+        SourceSelectionState source;
+        QSignalSpy reloaded(&source, &SourceSelectionState::reloadFinished);
+        source.choose("32ke");
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.size(), 1, 10000);
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("English Message 已听 0/24"));
+        QVERIFY(runSync(addListened("20010115", "en")));
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("English Message 已听 1/24"));
+
+        source.choose("32k");
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.size(), 2, 10000);
+        QTRY_COMPARE(state.progressText(), QString::fromUtf8("中文信息 已听 0/30"));
+        AppOptions::current().catalogUrl.clear();
     }
 
     void randomPlayQueuesTheCatalogNewestFirstFromTheDrawnIndex()

@@ -118,6 +118,10 @@ private slots:
         QCOMPARE(light.activeColor.alphaF(), 1.0f);
         QVERIFY(qAbs(light.textColor.alphaF() - 0.4f) < 0.01f);
         QCOMPARE(light.translationColor, light.textColor);
+        // The active line's translation is as opaque as the line; the selected one's as the selected line.
+        QCOMPARE(light.activeTranslationColor, light.activeColor);
+        QCOMPARE(light.selectedTranslationColor, light.selectedColor);
+        QCOMPARE(dark.activeTranslationColor, dark.activeColor);
         // Drawing never writes: the store still holds only what was put there.
         QCOMPARE(p.getString("textStyleFontSize"), std::nullopt);
     }

@@ -164,7 +164,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationName("orvella");
-        getIt().registerLazySingleton<SqlManager>([] { return new SqlManager(); });
+        getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
         m_svc = std::make_unique<FakeService>();
         m_sync = std::make_unique<test::FakeListenedSync>(*m_svc);
         AppOptions::current().catalogUrl = m_svc->baseUrl().toString();

@@ -117,6 +117,12 @@ private slots:
         QVERIFY(m_ui->settle());
         QCOMPARE(pageName(), QString("versionPage"));
         QCOMPARE(m_ui->item("versionText")->property("text").toString(), QString("Version 3.0.1"));
+        // The application icon, which is also the window's.
+        QQuickItem *icon = m_ui->item("versionIcon");
+        QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(icon->property("source").toUrl(), QUrl("qrc:/Orvella/src/assets/img/launcher.png"));
+        QCOMPARE(icon->property("sourceSize").toSize(), QSize(512, 512));
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
     }
 
     void followSystemSwitchAlwaysAsksForSystem()
@@ -153,6 +159,8 @@ private slots:
         QVERIFY(m_ui->click("resetTile"));
         QVERIFY(m_ui->settle());
         QVERIFY(clickShown("resetDialogCancel"));
+        // Its closing is animated too; opened again before it ends, the dialog closes under the click.
+        QTRY_VERIFY(!m_ui->item("resetDialogCancel") || !m_ui->item("resetDialogCancel")->isVisible());
         QVERIFY(m_ui->settle());
         QCOMPARE(runSync(getIt().get<SqlManager>().queryList("listened")).size(), 4);
         QVERIFY(m_ui->click("resetTile"));
@@ -244,6 +252,9 @@ private slots:
         QVERIFY(m_ui->item("aboutQrStandIn")->property("visible").toBool());
         QVERIFY(!m_ui->item("aboutQr")->property("visible").toBool());
         QVERIFY(m_ui->item("aboutFirst")->property("text").toString().startsWith("    "));
+        QCOMPARE(m_ui->item("aboutQrStandIn")->property("source").toUrl(),
+                 QUrl("qrc:/Orvella/src/assets/img/launcher.png"));
+        QCOMPARE(m_ui->item("aboutFirst")->y(), 0.0); // no space above the first paragraph
         AppRouter::instance().goHome();
         QVERIFY(m_ui->settle());
 

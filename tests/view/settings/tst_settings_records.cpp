@@ -85,7 +85,8 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<int>("listened");
         QTest::addColumn<QVariantList>("perYear");
-        QTest::newRow("zh") << "32k" << QString::fromUtf8("中文信息") << 3 << QVariantList{2, 0};
+        // "99-0909" is not in the catalog: its mark counts neither in the whole nor in a year.
+        QTest::newRow("zh") << "32k" << QString::fromUtf8("中文信息") << 2 << QVariantList{2, 0};
         QTest::newRow("en") << "32ke" << QString("English Message") << 1 << QVariantList{0, 1};
     }
     void recordsCountPerLanguage()
@@ -139,7 +140,8 @@ private slots:
         ListenedState s;
         loadAll(s);
         QCOMPARE(s.messageCount(), 0);
-        QCOMPARE(s.listenedCount(), 1);
+        // The mark's message is not in the catalog: it is not counted.
+        QCOMPARE(s.listenedCount(), 0);
         QCOMPARE(s.listenedRatio(), 1.0);
         QVERIFY(s.years().isEmpty());
     }
@@ -150,7 +152,7 @@ private slots:
         prefs().setString("source", "32k");
         ListenedState s;
         loadAll(s);
-        QCOMPARE(s.listenedCount(), 3);
+        QCOMPARE(s.listenedCount(), 2);
         ListenedTransferState t;
         QSignalSpy reset(&t, &ListenedTransferState::resetFinished);
         t.resetRecords();

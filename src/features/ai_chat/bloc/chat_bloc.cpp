@@ -2,9 +2,11 @@
 
 #include "features/ai_chat/data/ai_answer_stream.h"
 #include "features/ai_chat/data/api_service.h"
+#include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/ordered_json.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 #include <QCborArray>
 #include <QRegularExpression>
@@ -26,11 +28,6 @@ qint64 nowMicros()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-QString failureText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 // The answer being received: what streamed so far and where it belongs.
@@ -47,6 +44,16 @@ struct ChatBloc::Answer
     // The list has shown answer text already (the first text is handed over at once).
     bool textShown = false;
 };
+
+QString ChatBloc::stoppedText()
+{
+    return S::of().answerStopped();
+}
+
+QString ChatBloc::noAnswerText()
+{
+    return S::of().noAnswerReceived();
+}
 
 ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
 {
@@ -199,8 +206,12 @@ void ChatBloc::_onSendMessage(const QString &text)
                                                      {QStringLiteral("finalAnswer"), QString()}}});
         connect(stream, &AiAnswerStream::event, this,
                 [this, answer](const QCborMap &event) { onAnswerEvent(answer, event); });
-        connect(stream, &AiAnswerStream::failed, this,
-                [this, answer](const QString &message) { onAnswerEnd(answer, message); });
+        // The network layer words its failures in English: the interface says it instead.
+        connect(stream, &AiAnswerStream::failed, this, [this, answer, stream](const QString &message) {
+            onAnswerEnd(answer, stream->failedByNetwork() ? S::of().ConnectionFailure() : message);
+        });
+        connect(stream, &AiAnswerStream::overflowed, this,
+                [this, answer](const QString &message) { onAnswerOverflow(answer, message); });
         connect(stream, &AiAnswerStream::ended, this, [this, answer] { onAnswerEnd(answer, std::nullopt); });
         m_answer = answer;
         stream->start();
@@ -311,6 +322,10 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
             const QString piece = content.isString() ? content.toString() : QString();
             const bool startFlag = start.isBool() && start.toBool();
             const bool endFlag = end.isBool() && end.toBool();
+            if (answer->text.size() + answer->thinking.size() + piece.size() + 5 > kMaxAnswerChars) {
+                onAnswerOverflow(answer, kAnswerTooLong);
+                return;
+            }
             if (startFlag) {
                 answer->inThinking = true;
                 if (!answer->thinking.isEmpty())
@@ -329,11 +344,16 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
     }
 
     if (name == QLatin1String("workflow_finished") || name == QLatin1String("done")) {
+        const QCborValue outputs = name == QLatin1String("workflow_finished") && data.isMap()
+            ? data.toMap().value(QStringLiteral("outputs")) : QCborValue();
+        const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
+        const QString output = content.isString() ? content.toString() : QString();
+        if (output.size() > kMaxAnswerChars) {
+            onAnswerOverflow(answer, kAnswerTooLong);
+            return;
+        }
         answer->completed = true;
         if (name == QLatin1String("workflow_finished") && data.isMap()) {
-            const QCborValue outputs = data.toMap().value(QStringLiteral("outputs"));
-            const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
-            const QString output = content.isString() ? content.toString() : QString();
             if (!output.isEmpty()) {
                 flushAnswerUpdate();
                 static const QRegularExpression think(QStringLiteral("<think>.*?</think>"),
@@ -354,21 +374,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         const QCborValue err = event.value(QStringLiteral("error"));
         const QString message = kFailureMark + (present(err) ? AiApiService::text(err) : kUnknownError);
         flushAnswerUpdate();
-        const std::optional<ChatMessage> current = m_chatController.find(answer->id);
-        if (current && answer->text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
-            // Nothing of the answer arrived: the placeholder itself tells the failure.
-            ChatMessage m = *current;
-            m.text = message;
-            m.customProperties.insert(QStringLiteral("isStreaming"), false);
-            m_chatController.update(m);
-        } else {
-            if (current && current->isStreaming()) {
-                ChatMessage m = *current;
-                m.customProperties.insert(QStringLiteral("isStreaming"), false);
-                m_chatController.update(m);
-            }
-            m_chatController.add(ChatMessage{message, m_aiUser, QDateTime::currentDateTime(), true, {}});
-        }
+        showFailure(*answer, message);
         // The session id of a failed answer is not taken over.
         finishAnswer(answer, std::nullopt, answer->sessionAtSend);
         return;
@@ -380,8 +386,39 @@ void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::opt
     if (answer->completed)
         return;
     answer->completed = true;
-    finishAnswer(answer, failure.value_or(kNoAnswer),
+    finishAnswer(answer, failure.value_or(noAnswerText()),
                  answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
+}
+
+void ChatBloc::showFailure(const Answer &answer, const QString &message)
+{
+    const std::optional<ChatMessage> current = m_chatController.find(answer.id);
+    if (current && answer.text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
+        // Nothing of the answer arrived: the placeholder itself tells the failure.
+        ChatMessage m = *current;
+        m.text = message;
+        m.customProperties.insert(QStringLiteral("isStreaming"), false);
+        m_chatController.update(m);
+        return;
+    }
+    if (current && current->isStreaming()) {
+        ChatMessage m = *current;
+        m.customProperties.insert(QStringLiteral("isStreaming"), false);
+        m_chatController.update(m);
+    }
+    m_chatController.add(ChatMessage{message, m_aiUser, QDateTime::currentDateTime(), true, {}});
+}
+
+void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message)
+{
+    if (answer->completed)
+        return;
+    answer->completed = true;
+    // The text so far is shown as it stands, then the failure.
+    flushAnswerUpdate();
+    showFailure(*answer, kFailureMark + message);
+    // The service keeps the conversation it started, cut or not.
+    finishAnswer(answer, std::nullopt, answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
 
 void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
@@ -398,7 +435,7 @@ void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::op
             changed = true;
         }
         if (answer->text.isEmpty() && (m.text == kLoading || m.text == kThinking)) {
-            m.text = kFailureMark + failure.value_or(kNoAnswer);
+            m.text = kFailureMark + failure.value_or(noAnswerText());
             changed = true;
         }
         if (changed)
@@ -433,7 +470,7 @@ void ChatBloc::markStopped(const QString &id)
         return;
     ChatMessage m = *current;
     if (m.text == kLoading || m.text == kThinking)
-        m.text = kStopped;
+        m.text = stoppedText();
     m.customProperties.insert(QStringLiteral("isStreaming"), false);
     m.customProperties.insert(QStringLiteral("stopped"), true);
     m_chatController.update(m);
@@ -615,6 +652,14 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
                 text = QStringLiteral("（空消息）");
             if (text.isEmpty())
                 continue;
+            // A stored message past the answer bound shows as a streamed one would have: cut at
+            // the bound, the failure below it.
+            if (text.size() > kMaxAnswerChars) {
+                qsizetype keep = kMaxAnswerChars;
+                if (text.at(keep - 1).isHighSurrogate())
+                    --keep;
+                text = text.left(keep) + QStringLiteral("\n\n") + kFailureMark + kAnswerTooLong;
+            }
 
             QDateTime created;
             const QCborValue time = message.value(QStringLiteral("create_time"));
@@ -630,7 +675,8 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
                 _convertReferenceData(message.value(QStringLiteral("reference")));
 
             ++counter;
-            QVariantMap props{{QStringLiteral("id"), QStringLiteral("%1_%2").arg(base).arg(counter)}};
+            QVariantMap props{
+                {QStringLiteral("id"), QStringLiteral("%1_%2").arg(QString::number(base), QString::number(counter))}};
             if (!thinking.isEmpty())
                 props.insert(QStringLiteral("thinkingProcess"), thinking);
             if (references && !references->isEmpty())

@@ -42,11 +42,18 @@ class ChatBloc : public QObject
 public:
     static inline const QString kLoading = QStringLiteral("Loading...");
     static inline const QString kThinking = QStringLiteral("Thinking...");
-    static inline const QString kStopped = QStringLiteral("Stopped");
     static inline const QString kFailureMark = QStringLiteral("❌ ");
     static inline const QString kUnknownError = QStringLiteral("Unknown error");
-    // Shown for an answer that ended without any answer text or failure.
-    static inline const QString kNoAnswer = QStringLiteral("No answer received");
+    // A stopped answer that had no text yet, in the interface's language.
+    static QString stoppedText();
+    // Shown for an answer that ended without any answer text or failure, in the interface's
+    // language.
+    static QString noAnswerText();
+    // An answer (its text and thinking together) ends once it would grow past this many
+    // characters, far above any real one: each character costs layout and memory in the view,
+    // and an endless stream would otherwise take the window down with it.
+    static constexpr qsizetype kMaxAnswerChars = 500'000;
+    static inline const QString kAnswerTooLong = QStringLiteral("回答过长，已停止接收");
 
     explicit ChatBloc(QObject *parent = nullptr);
     ~ChatBloc() override;
@@ -104,6 +111,11 @@ private:
     void emitState(const ChatState &next);
     void onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event);
     void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure);
+    // The answer outgrew a bound: it ends where it stands and the failure is shown below it.
+    void onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message);
+    // "❌ " and the message: in place of the placeholder when no answer text came, else as a
+    // message of its own below the answer, which stops streaming.
+    void showFailure(const Answer &answer, const QString &message);
     void updateAnswer(const Answer &answer, const QString &text, bool streaming, const QString &finalAnswer);
     // A streamed piece changed the answer: the list hears of it at most once a frame, the first
     // change at once; flushAnswerUpdate hands a waiting change over now, before anything else

@@ -58,7 +58,8 @@ QString ChatMessageModel::keyOf(const ChatMessage &m)
     const QString id = m.id();
     if (!id.isEmpty())
         return id;
-    return QStringLiteral("%1_%2_%3").arg(m.author.id).arg(m.createdAt.toMSecsSinceEpoch()).arg(++m_serial);
+    return QStringLiteral("%1_%2_%3").arg(m.author.id, QString::number(m.createdAt.toMSecsSinceEpoch()),
+                                              QString::number(++m_serial));
 }
 
 int ChatMessageModel::indexOf(const QString &id) const

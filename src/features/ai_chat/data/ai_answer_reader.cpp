@@ -27,7 +27,7 @@ void AiAnswerReader::start()
     connect(m_http.get(), &HttpStream::statusReceived, this, &AiAnswerReader::onStatus);
     connect(m_http.get(), &HttpStream::dataReceived, this, &AiAnswerReader::onData);
     connect(m_http.get(), &HttpStream::finished, this, &AiAnswerReader::onFinished);
-    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message); });
+    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message, Failure::Network); });
     m_http->start();
 }
 
@@ -53,6 +53,9 @@ void AiAnswerReader::onData(const QByteArray &piece)
     QList<QCborMap> events;
     try {
         events = m_parser.feed(piece);
+    } catch (const SseLineTooLong &e) {
+        fail(QString::fromUtf8(e.what()), Failure::Overflow);
+        return;
     } catch (const SseDecodeError &e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -78,7 +81,7 @@ void AiAnswerReader::onFinished()
     handOver(true);
 }
 
-void AiAnswerReader::fail(const QString &message)
+void AiAnswerReader::fail(const QString &message, Failure kind)
 {
     if (m_done)
         return;
@@ -87,6 +90,8 @@ void AiAnswerReader::fail(const QString &message)
     {
         QMutexLocker lock(&m_handover->mutex);
         m_handover->failure = message;
+        m_handover->networkFailure = kind == Failure::Network;
+        m_handover->overflow = kind == Failure::Overflow;
     }
     handOver(true);
 }

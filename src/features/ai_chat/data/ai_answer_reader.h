@@ -23,6 +23,10 @@ struct AiAnswerHandover
     QMutex mutex;
     QList<QCborMap> events;
     std::optional<QString> failure;
+    // The failure is one of the network (its message is the network layer's own).
+    bool networkFailure = false;
+    // The failure is the answer outgrowing a bound (shown to the user), not the transport's.
+    bool overflow = false;
     bool ended = false;
     // A delivery is on its way to the stream: what arrives meanwhile goes with it.
     bool posted = false;
@@ -53,7 +57,10 @@ private:
     void onStatus(int status);
     void onData(const QByteArray &piece);
     void onFinished();
-    void fail(const QString &message);
+    // What failed: the answer itself, the network (its message is the network layer's own), or
+    // the answer outgrowing a bound (shown to the user).
+    enum class Failure { Answer, Network, Overflow };
+    void fail(const QString &message, Failure kind = Failure::Answer);
     // Announces a delivery now when the pace allows it (or for the end), else at the next frame.
     void handOver(bool now);
 

@@ -52,6 +52,7 @@ void AiAnswerStream::detach()
 {
     disconnect(this, &AiAnswerStream::event, nullptr, nullptr);
     disconnect(this, &AiAnswerStream::failed, nullptr, nullptr);
+    disconnect(this, &AiAnswerStream::overflowed, nullptr, nullptr);
     disconnect(this, &AiAnswerStream::ended, nullptr, nullptr);
 }
 
@@ -77,8 +78,11 @@ void AiAnswerStream::take()
         } else {
             m_queue.append(std::exchange(m_handover->events, {}));
         }
-        if (m_handover->failure)
+        if (m_handover->failure) {
             m_failurePending = m_handover->failure;
+            m_networkFailure = m_handover->networkFailure;
+            m_overflowPending = m_handover->overflow;
+        }
         m_endPending = m_handover->ended;
     }
     drain();
@@ -123,7 +127,10 @@ void AiAnswerStream::finish()
     if (m_failurePending) {
         const QString message = *m_failurePending;
         m_done = true;
-        emit failed(message);
+        if (m_overflowPending)
+            emit overflowed(message);
+        else
+            emit failed(message);
     } else if (m_endPending) {
         m_done = true;
         emit ended();

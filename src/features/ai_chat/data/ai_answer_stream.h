@@ -17,7 +17,8 @@ struct AiAnswerHandover;
 // The answer to one question, as a sequence of event maps in the order the service sent them.
 // The request is made by start(), after the listener has connected. It ends with ended() after
 // the body, or with failed() instead (no connection, a status other than 200, bad UTF-8, no
-// data for the idle time-out); events already delivered stay delivered. cancel() detaches every
+// data for the idle time-out), or with overflowed() when a line of the body outgrew the
+// parser's bound; events already delivered stay delivered. cancel() detaches every
 // listener before it stops reading, so nothing at all follows it; it may be called from a
 // handler of event(), and the object then deletes itself later.
 //
@@ -37,10 +38,14 @@ public:
     // For once the first answer text is shown: from then on the wait of one frame costs nothing
     // a user sees, and each delivery carries all that arrived within it.
     void setPaced(bool paced);
+    // After failed(): the failure was one of the network (no connection, a time-out, a cut
+    // body), whose message is the network layer's own, in English.
+    bool failedByNetwork() const { return m_networkFailure; }
 
 signals:
     void event(const QCborMap &event);
     void failed(const QString &message);
+    void overflowed(const QString &message);
     void ended();
 
     // To the reader in the stream thread.
@@ -63,6 +68,8 @@ private:
     bool m_drainQueued = false;
     bool m_endPending = false;
     std::optional<QString> m_failurePending;
+    bool m_networkFailure = false;
+    bool m_overflowPending = false;
     bool m_done = false;
     bool m_cancelled = false;
     bool m_readerStopped = false;

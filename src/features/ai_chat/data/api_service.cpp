@@ -1,6 +1,7 @@
 #include "features/ai_chat/data/api_service.h"
 
 #include "platform/http_client.h"
+#include "platform/off_thread.h"
 #include "platform/ordered_json.h"
 #include "platform/preferences.h"
 
@@ -32,6 +33,24 @@ QByteArray compact(const QJsonObject &o)
 bool present(const QCborValue &v)
 {
     return !v.isUndefined() && !v.isNull();
+}
+
+struct ParsedReply
+{
+    std::optional<QCborValue> doc;
+    QString error;
+};
+
+// A session list carries every stored message of every session: it is read on the thread pool,
+// so a large one does not hold up the window.
+QCoro::Task<ParsedReply> parseOffThread(QByteArray body)
+{
+    auto parsing = offThread([body = std::move(body)] {
+        ParsedReply r;
+        r.doc = orderedjson::parse(body, &r.error);
+        return r;
+    });
+    co_return co_await parsing;
 }
 
 QList<QCborMap> storedMessages(const QCborValue &messages)
@@ -163,10 +182,11 @@ QCoro::Task<QList<QCborMap>> AiApiService::getSessions()
     const HttpStream::Result reply = co_await fetched;
     if (reply.status != 200)
         throw HttpError(QStringLiteral("Failed to load sessions: %1").arg(reply.status), reply.status);
-    QString error;
-    const std::optional<QCborValue> doc = orderedjson::parse(reply.body, &error);
+    auto parsing = parseOffThread(reply.body);
+    const ParsedReply parsed = co_await parsing;
+    const std::optional<QCborValue> &doc = parsed.doc;
     if (!doc)
-        throw HttpError(QStringLiteral("invalid JSON: %1").arg(error));
+        throw HttpError(QStringLiteral("invalid JSON: %1").arg(parsed.error));
 
     QList<QCborMap> result;
     for (const QCborValue &element : sessionArray(*doc)) {
@@ -209,7 +229,9 @@ QCoro::Task<QList<QCborMap>> AiApiService::getMessages(QString sessionId)
         const HttpStream::Result reply = co_await fetched;
         if (reply.status != 200)
             co_return {};
-        const std::optional<QCborValue> doc = orderedjson::parse(reply.body);
+        auto parsing = parseOffThread(reply.body);
+        const ParsedReply parsed = co_await parsing;
+        const std::optional<QCborValue> &doc = parsed.doc;
         if (!doc)
             co_return {};
         const QCborValue wanted(sessionId);

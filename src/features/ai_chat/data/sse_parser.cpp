@@ -22,26 +22,45 @@ std::optional<QCborMap> SseParser::parseLine(QStringView raw)
 
 QList<QCborMap> SseParser::feed(const QByteArray &piece)
 {
+    if (m_failed && m_failure == kLineTooLong)
+        throw SseLineTooLong(m_failure);
     if (m_failed)
-        throw SseDecodeError("the answer is not valid UTF-8");
+        throw SseDecodeError(m_failure);
     const QString text = m_decoder.decode(piece);
     if (m_decoder.hasError()) {
         m_failed = true;
-        throw SseDecodeError("the answer is not valid UTF-8");
+        m_failure = "the answer is not valid UTF-8";
+        throw SseDecodeError(m_failure);
     }
     m_buffer += text;
     QList<QCborMap> events;
     qsizetype from = 0;
+    bool tooLong = false;
     for (;;) {
-        const qsizetype lf = m_buffer.indexOf(u'\n', from);
+        const qsizetype lf = m_buffer.indexOf(u'\n', std::max(from, m_scanned));
         if (lf < 0)
             break;
+        if (lf - from > kMaxLineChars) {
+            tooLong = true;
+            break;
+        }
         if (std::optional<QCborMap> event = parseLine(QStringView(m_buffer).mid(from, lf - from)))
             events.append(std::move(*event));
         from = lf + 1;
     }
-    if (from > 0)
+    m_scanned = m_buffer.size();
+    if (from > 0) {
         m_buffer.remove(0, from);
+        m_scanned -= from;
+    }
+    if (tooLong || m_buffer.size() > kMaxLineChars) {
+        m_failed = true;
+        m_failure = kLineTooLong;
+        m_buffer.clear();
+        m_buffer.squeeze();
+        m_scanned = 0;
+        throw SseLineTooLong(m_failure);
+    }
     return events;
 }
 

@@ -18,7 +18,8 @@ Page {
     ChatPageState {
         id: pageState
         onReferenceOpened: (name, hasName, content) => referenceSheet.openWith(name, hasName, content)
-        onCopied: notice => snack.show(notice)
+        // The copy notice stays 2 s, as the coloured notices do.
+        onCopied: notice => snack.show(notice, "#323232")
     }
 
     Component.onCompleted: chatBloc.loadSessions()
@@ -40,13 +41,15 @@ Page {
             contentItem: AppIcon { name: "add_comment" }
             ToolTip.visible: hovered
             ToolTip.text: S.NewConversation
+            Accessible.name: S.NewConversation
             onClicked: chatBloc.newChat()
         }
         ToolButton {
             objectName: "chatHistory"
-            contentItem: AppIcon { name: "manage_history" }
+            contentItem: AppIcon { name: "history" }
             ToolTip.visible: hovered
             ToolTip.text: S.ChatHistory
+            Accessible.name: S.ChatHistory
             onClicked: sessionsSheet.open()
         }
     }

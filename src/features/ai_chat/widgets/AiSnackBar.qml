@@ -22,6 +22,9 @@ Rectangle {
     }
 
     visible: false
+    // Drawn in the window's overlay, above any sheet or dialog open over the page: a notice
+    // raised by a sheet (a refused save) would otherwise sit behind the sheet that raised it.
+    parent: Overlay.overlay
     z: 100
     anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 88 }
     width: Math.min(parent.width - 32, row.implicitWidth + 32)

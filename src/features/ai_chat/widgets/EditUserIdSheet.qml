@@ -9,6 +9,7 @@ import Orvella
 GuardedBottomSheet {
     id: sheet
     objectName: "editUserIdSheet"
+    handleWidth: 40
     readonly property alias editState: editState
     readonly property bool dark: AppTheme.dark
     readonly property color blue: "#1e88e5"
@@ -208,29 +209,19 @@ GuardedBottomSheet {
                             color: editState.isValid ? sheet.green : sheet.red
                         }
                     }
-                    Label {
-                        text: S.EnterUserID
-                        font.pixelSize: 13
-                        color: AppTheme.onSurfaceVariant
-                    }
-                    TextField {
+                    OutlinedTextField {
                         id: field
                         objectName: "userIdField"
                         Layout.fillWidth: true
+                        filled: true
+                        label: S.EnterUserID
                         placeholderText: S.Characters3Types
+                        leadingIcon: "badge"
                         maximumLength: editState.maximumLength
                         font.family: "monospace"
                         font.pixelSize: 15
-                        leftPadding: 40
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         onTextChanged: editState.inputText = text
-                        AppIcon {
-                            x: 10
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "badge"
-                            size: 20
-                            color: AppTheme.onSurfaceVariant
-                        }
                     }
                     RowLayout {
                         Layout.fillWidth: true

@@ -172,7 +172,7 @@ GuardedBottomSheet {
                             color: "white"
                         }
                     }
-                    swipe.onCompleted: confirm.ask(row.index, row.title, row)  // qmllint disable unqualified
+                    swipe.onCompleted: confirm.ask(row.sessionId, row.title, row)  // qmllint disable unqualified
                     onClicked: {
                         if (sessions.open(row.index)) // qmllint disable unqualified
                             sheet.close() // qmllint disable unqualified
@@ -188,14 +188,16 @@ GuardedBottomSheet {
     GuardedDialog {
         id: confirm
         objectName: "deleteSessionDialog"
-        property int row: -1
+        // The session asked about, by its id: a row's index can name another session once the
+        // list reloads under the open dialog.
+        property string sessionId
         property string sessionTitle
         property var swipedRow: null
         property bool accepted: false
         title: S.deleteSession
 
-        function ask(r, t, item) {
-            row = r
+        function ask(id, t, item) {
+            sessionId = id
             sessionTitle = t
             swipedRow = item
             accepted = false
@@ -204,7 +206,7 @@ GuardedBottomSheet {
 
         onClosed: {
             if (accepted)
-                sessions.remove(row)
+                sessions.removeSession(sessionId)
             else if (swipedRow)
                 swipedRow.swipe.close()
             swipedRow = null

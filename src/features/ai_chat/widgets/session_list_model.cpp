@@ -166,4 +166,15 @@ bool SessionListModel::remove(int row)
     return true;
 }
 
+bool SessionListModel::removeSession(const QString &sessionId)
+{
+    if (sessionId.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == sessionId)
+            return remove(int(i));
+    }
+    return false;
+}
+
 } // namespace orv

@@ -47,6 +47,10 @@ public:
     // After a confirmed swipe: the row leaves and its deletion is sent; false for a row
     // without an id.
     Q_INVOKABLE bool remove(int row);
+    // The same for the row of a session named by its id. A confirmation names the session it
+    // asked about: the list can reload while it is open (an answer ends), and the row that was
+    // at an index then is another session.
+    Q_INVOKABLE bool removeSession(const QString &sessionId);
 
 signals:
     void blocChanged();

@@ -3,7 +3,7 @@
 namespace orv {
 
 BibleDbError::BibleDbError(Kind kind, const QString &message)
-    : std::runtime_error(message.toStdString()), m_kind(kind)
+    : AppError(message), m_kind(kind)
 {
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/app_error.h"
 
 namespace orv {
 
 // A readable failure of the Bible databases (a missing file, an unusable download address).
-class BibleDbError : public std::runtime_error
+class BibleDbError : public AppError
 {
 public:
     enum class Kind { Missing, BadAddress, Other };
     BibleDbError(Kind kind, const QString &message);
     Kind kind() const { return m_kind; }
-    QString message() const { return QString::fromStdString(what()); }
 
 private:
     Kind m_kind;

@@ -439,6 +439,11 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
         co_await replaced;
     } catch (const BibleDbError &) {
         failed = std::current_exception();
+    } catch (const HttpError &e) {
+        // A failure of the network is told in the interface's words by the screens.
+        failed = e.isNetworkFailure()
+                     ? std::current_exception()
+                     : std::make_exception_ptr(BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
         failed = std::make_exception_ptr(
             BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));

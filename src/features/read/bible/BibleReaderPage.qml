@@ -68,7 +68,7 @@ Page {
         }
         TipButton {
             objectName: "biblePickerButton"
-            contentItem: AppIcon { name: "menu_book"; color: bp.ink }
+            contentItem: AppIcon { name: "book"; outlined: true; color: bp.ink }
             tip: page.tx.picker
             onClicked: page.openPicker()
         }
@@ -121,7 +121,7 @@ Page {
         width: parent.width - 64
         spacing: 12
         visible: readerState.status === BibleReaderState.Failed
-        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "menu_book"; size: 48; color: "grey" }
+        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "book"; outlined: true; size: 48; color: "grey" }
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -137,17 +137,19 @@ Page {
         anchors.fill: parent
         visible: readerState.status === BibleReaderState.Ready
 
-        property real lastVelocity: 0
+        // The drag's speed when it is let go: a fast drag held still before the release is
+        // no swipe.
+        ReleaseVelocity { id: releaseSpeed }
         DragHandler {
             id: swipe
             target: null
             yAxis.enabled: false
-            onCentroidChanged: if (active) body.lastVelocity = centroid.velocity.x
+            onCentroidChanged: if (active) releaseSpeed.move(centroid.scenePosition.x)
             onActiveChanged: {
                 if (active)
-                    body.lastVelocity = 0
+                    releaseSpeed.start(centroid.scenePosition.x)
                 else
-                    readerState.swipe(body.lastVelocity)
+                    readerState.swipe(releaseSpeed.release())
             }
         }
 
@@ -172,6 +174,15 @@ Page {
                 bottomMargin: 12
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // A tap on the list that no row takes (below the last verse) ends the selection.
+                TapHandler {
+                    objectName: "verseListTap"
+                    onTapped: eventPoint => {
+                        const p = eventPoint.position
+                        if (verseList.indexAt(p.x + verseList.contentX, p.y + verseList.contentY) < 0)
+                            readerState.cancelSelection()
+                    }
+                }
                 delegate: Item {
                     id: row
                     required property int index
@@ -215,6 +226,9 @@ Page {
                     TextEdit {
                         id: verseText
                         objectName: "verseText" + row.verse
+                        // Shown text, not an editor, for assistive tools: the words without the markup.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: length >= 0 ? getText(0, length) : ""
                         x: lead.x + lead.width + 2
                         y: 6
                         width: row.width - x - 16
@@ -230,7 +244,18 @@ Page {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                            // Only a tap on the text itself selects: the blank after a short
+                            // line (the box spans the row) is beside the text and cancels.
+                            onClicked: mouse => {
+                                const at = verseText.positionAt(mouse.x, mouse.y)
+                                const r = verseText.positionToRectangle(at)
+                                const onText = mouse.x <= r.x + verseText.font.pixelSize
+                                               && mouse.y >= r.y && mouse.y <= r.y + r.height
+                                if (onText)
+                                    readerState.tapVerse(row.verse) // qmllint disable unqualified
+                                else
+                                    readerState.cancelSelection() // qmllint disable unqualified
+                            }
                         }
                         Loader {
                             anchors.fill: parent
@@ -247,6 +272,10 @@ Page {
                 Material.elevation: 8
                 Material.background: AppTheme.surfaceContainer
                 padding: 4
+                // A tap on the bar beside its buttons (its label) ends the selection.
+                TapHandler {
+                    onTapped: readerState.cancelSelection()
+                }
                 RowLayout {
                     anchors.fill: parent
                     Button {

@@ -169,16 +169,19 @@ Page {
             GridView {
                 id: bookGrid
                 objectName: "pickerBooks"
+                // Insets of 12 (16 below) and 8 between cells: each cell keeps 4 of its own
+                // around it, so the grid's edge sits 4 further out.
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                anchors.topMargin: 12
-                anchors.bottomMargin: 16
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 8
+                anchors.bottomMargin: 12
                 visible: picker.hasBooks
                 clip: true
-                readonly property int columns: picker.columns(0, width + 24)
+                readonly property int columns: picker.columns(0, width + 16)
                 cellWidth: width / columns
-                cellHeight: cellWidth / picker.bookRatio(width + 24)
+                // The drawn cell (without its 4 around) at the width-to-height ratio.
+                cellHeight: (cellWidth - 8) / picker.bookRatio(width + 16) + 8
                 model: picker.books
                 delegate: Item {
                     id: bookCell

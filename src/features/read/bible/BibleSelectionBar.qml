@@ -39,6 +39,7 @@ Rectangle {
         width: 32
         height: 32
         ToolTip.text: colorless ? bar.tx.colorless : bar.tx.highlight // qmllint disable unqualified
+        Accessible.name: colorless ? bar.tx.colorless : bar.tx.highlight // qmllint disable unqualified
         ToolTip.visible: hovered
         background: Rectangle {
             radius: 16

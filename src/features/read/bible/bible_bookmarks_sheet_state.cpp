@@ -9,6 +9,7 @@
 #include "features/read/data/annotation_dao.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -27,6 +28,11 @@ void BibleBookmarksSheetState::start(const QString &version)
 {
     assignNotify(this, m_version, version.isEmpty() ? QStringLiteral("ckjv") : version,
                  &BibleBookmarksSheetState::versionChanged);
+    // Each opening loads afresh: the progress circle, not the rows or the failure of an
+    // earlier opening, shows until this load ends.
+    m_rows.setRows({});
+    assignNotify(this, m_errorText, QString(), &BibleBookmarksSheetState::errorTextChanged);
+    assignNotify(this, m_loading, true, &BibleBookmarksSheetState::loadingChanged);
     runDetachedTask("bible bookmarks", reload());
 }
 
@@ -42,7 +48,7 @@ QCoro::Task<> BibleBookmarksSheetState::reload()
         auto read = AnnotationDao::getBibleBookmarks(m_version);
         marks = co_await read;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }
@@ -80,7 +86,7 @@ QCoro::Task<> BibleBookmarksSheetState::reload()
     QList<QVariantMap> rows;
     for (int i = 0; i < marks.size(); ++i) {
         const BibleBookmark &b = marks.at(i);
-        const QString key = QStringLiteral("%1|%2|%3").arg(b.bookName).arg(b.chapter).arg(b.verse);
+        const QString key = QStringLiteral("%1|%2|%3").arg(b.bookName, QString::number(b.chapter), QString::number(b.verse));
         const QString text = texts.value(key);
         const QString title = b.title.isEmpty() ? b.reference() : b.title;
         const QString subtitle = text.isEmpty() ? b.reference() : text;
@@ -91,7 +97,7 @@ QCoro::Task<> BibleBookmarksSheetState::reload()
                      {"bookName", b.bookName},
                      {"chapter", int(b.chapter)},
                      {"verse", int(b.verse)},
-                     {"rowKey", QStringLiteral("%1-%2-%3").arg(title, subtitle).arg(i)}});
+                     {"rowKey", QStringLiteral("%1-%2-%3").arg(title, subtitle, QString::number(i))}});
     }
     m_rows.setRows(std::move(rows));
     assignNotify(this, m_errorText, QString(), &BibleBookmarksSheetState::errorTextChanged);

@@ -13,21 +13,11 @@
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
 namespace {
-
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
 
 double clampFont(double size)
 {
@@ -36,7 +26,7 @@ double clampFont(double size)
 
 QString bookmarkTitle(const QString &book, int chapter, int verse)
 {
-    return QStringLiteral("%1 %2:%3").arg(book).arg(chapter).arg(verse);
+    return QStringLiteral("%1 %2:%3").arg(book, QString::number(chapter), QString::number(verse));
 }
 
 } // namespace

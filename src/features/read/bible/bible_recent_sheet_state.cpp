@@ -6,6 +6,7 @@
 #include "features/read/data/annotation_dao.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -56,6 +57,11 @@ void BibleRecentSheetState::start(const QString &version)
 QCoro::Task<> BibleRecentSheetState::load(QString version)
 {
     QPointer<BibleRecentSheetState> self(this);
+    // Each opening loads afresh: the progress circle, not the rows or the failure of an
+    // earlier opening, shows until this load ends.
+    const quint64 ticket = ++m_ticket;
+    m_rows.setRows({});
+    assignNotify(this, m_errorText, QString(), &BibleRecentSheetState::errorTextChanged);
     assignNotify(this, m_loading, true, &BibleRecentSheetState::loadingChanged);
     QList<BibleHistoryEntry> entries;
     QString failure;
@@ -63,11 +69,11 @@ QCoro::Task<> BibleRecentSheetState::load(QString version)
         auto read = AnnotationDao::listBibleHistory(version);
         entries = co_await read;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }
-    if (!self)
+    if (!self || ticket != m_ticket)
         co_return;
     if (!failure.isEmpty()) {
         assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,

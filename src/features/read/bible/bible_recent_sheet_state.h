@@ -48,6 +48,7 @@ private:
     bool m_loading = true;
     QString m_errorText;
     ReadRowsModel m_rows;
+    quint64 m_ticket = 0;
 };
 
 } // namespace orv

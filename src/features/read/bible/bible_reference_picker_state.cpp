@@ -6,6 +6,7 @@
 #include "features/bible/services/bible_db_service.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -127,7 +128,7 @@ QCoro::Task<> BibleReferencePickerState::load()
         auto read = getIt().get<BibleDbService>().getBooks(m_version);
         rows = co_await read;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }

@@ -87,6 +87,9 @@ QString ReaderVerseListModel::richText(int row) const
         style += QStringLiteral(" background-color:%1;")
                      .arg(cssColor(HighlightColors::background(
                          colorId, m_dark ? HighlightColors::Brightness::Dark : HighlightColors::Brightness::Light)));
+        // Kept as written: in the normal white-space mode rich text folds the pads into the
+        // verse number's blank before them and into one blank after.
+        style += QStringLiteral(" white-space:pre-wrap;");
         text = kHighlightPad + text + kHighlightPad;
     }
     // The selection's line is drawn dashed over the text, where the mark says.

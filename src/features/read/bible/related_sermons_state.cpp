@@ -6,6 +6,7 @@
 #include "features/read/widgets/read_text_clean.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 namespace orv {
 
@@ -44,7 +45,7 @@ QCoro::Task<> RelatedSermonsState::openAsync(QString version, qint64 verseId)
         auto query = CrossrefService::instance().sermonsOfVerse(verseId, version, lang);
         hits = co_await query;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
         if (failure.isEmpty())
             failure = QStringLiteral("unknown failure");
     } catch (...) {
@@ -69,7 +70,7 @@ QCoro::Task<> RelatedSermonsState::openAsync(QString version, qint64 verseId)
     }
     QList<QVariantMap> rows;
     for (const SermonRefHit &h : hits)
-        rows.append({{"heading", QStringLiteral("%1 %2 # %3").arg(h.dateCode, h.title).arg(h.blockNumber)},
+        rows.append({{"heading", QStringLiteral("%1 %2 # %3").arg(h.dateCode, h.title, QString::number(h.blockNumber))},
                      {"blockText", cleanBlockText(h.blockText)},
                      {"dateCode", h.dateCode},
                      {"blockNumber", h.blockNumber}});

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/app_error.h"
 
 namespace orv {
 
-// A failure of the reading data whose text the screens show as it stands (a missing database,
-// an unusable download address).
-class ReadDataError : public std::runtime_error
+// A failure of the reading data with a message of our own (a missing database, an unusable
+// download address).
+class ReadDataError : public AppError
 {
 public:
-    explicit ReadDataError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using AppError::AppError;
 };
 
 } // namespace orv

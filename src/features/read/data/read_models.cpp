@@ -226,7 +226,7 @@ RefVerse RefVerse::fromMap(const QVariantMap &row)
 
 QString RefVerse::reference() const
 {
-    return QStringLiteral("%1 %2:%3").arg(bookName).arg(chapter).arg(verse);
+    return QStringLiteral("%1 %2:%3").arg(bookName, QString::number(chapter), QString::number(verse));
 }
 
 BibleHighlight BibleHighlight::fromMap(const QVariantMap &row)
@@ -254,7 +254,7 @@ BibleBookmark BibleBookmark::fromMap(const QVariantMap &row)
 
 QString BibleBookmark::reference() const
 {
-    return QStringLiteral("%1 %2:%3").arg(bookName).arg(chapter).arg(verse);
+    return QStringLiteral("%1 %2:%3").arg(bookName, QString::number(chapter), QString::number(verse));
 }
 
 namespace {

@@ -209,6 +209,11 @@ QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progres
         co_await fetched;
     } catch (const ReadDataError &) {
         throw;
+    } catch (const HttpError &e) {
+        // A failure of the network is told in the interface's words by the screens.
+        if (e.isNetworkFailure())
+            throw;
+        throw ReadDataError(QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         throw ReadDataError(QString::fromUtf8(e.what()));
     }

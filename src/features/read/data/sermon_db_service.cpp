@@ -210,18 +210,21 @@ QCoro::Task<QList<SermonBlock>> SermonDbService::getBlocks(QString dateCode)
 SermonSearchPlan SermonDbService::planSearch(const QString &query)
 {
     SermonSearchPlan plan;
-    QString text = trimReadWhiteSpace(query);
-    // A double quote would end the FTS5 phrase: it becomes a blank, and the blanks this leaves
-    // at the ends go too, so "word" in quotes is searched exactly as word.
-    text.replace(QLatin1Char('"'), QLatin1Char(' '));
-    text = trimReadWhiteSpace(text);
+    const QString text = trimReadWhiteSpace(query);
     if (text.isEmpty())
         return plan;
     plan.text = text;
-    plan.match = QLatin1Char('"') + text + QLatin1Char('"');
+    // The pattern looks for the text as typed, quotes included; only the full-text phrase
+    // loses them, since a double quote would end it. The blanks a quote leaves at the phrase's
+    // ends go too: a trigram index counts blanks as characters, so "word" in quotes is
+    // searched exactly as word.
     plan.like = QLatin1Char('%') + text + QLatin1Char('%');
-    plan.kind = text.toUcs4().size() > 2 ? SermonSearchPlan::Kind::FullText
-                                         : SermonSearchPlan::Kind::Pattern;
+    plan.phrase = trimReadWhiteSpace(QString(text).replace(QLatin1Char('"'), QLatin1Char(' ')));
+    if (!plan.phrase.isEmpty())
+        plan.match = QLatin1Char('"') + plan.phrase + QLatin1Char('"');
+    // Quotes alone make no phrase; they are looked for as they stand.
+    plan.kind = text.toUcs4().size() > 2 && !plan.match.isEmpty() ? SermonSearchPlan::Kind::FullText
+                                                                  : SermonSearchPlan::Kind::Pattern;
     return plan;
 }
 

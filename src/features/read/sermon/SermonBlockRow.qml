@@ -52,6 +52,9 @@ Item {
     TextEdit {
         id: body
         objectName: "sermonBlockText"
+        // Shown text, not an editor, for assistive tools: its words without the markup.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: length >= 0 ? getText(0, length) : ""
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16

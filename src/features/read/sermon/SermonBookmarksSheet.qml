@@ -16,7 +16,7 @@ ReadSheetFrame {
 
     function openFor(lang) {
         bs.lang = lang
-        bs.reload()
+        bs.load()
         open()
     }
 

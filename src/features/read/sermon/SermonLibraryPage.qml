@@ -91,10 +91,9 @@ Page {
             textFormat: Text.PlainText
             color: AppTheme.onSurface
         }
-        Button {
+        OutlinedButton {
             objectName: "libraryRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: "Retry"
             onClicked: ls.reload()
         }

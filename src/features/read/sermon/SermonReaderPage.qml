@@ -126,10 +126,9 @@ Page {
             textFormat: Text.PlainText
             color: AppTheme.onSurface
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonPageRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: ps.en ? "Retry" : "重试"
             onClicked: ps.retry()
         }
@@ -146,11 +145,13 @@ Page {
             text: ps.en ? "No content" : "暂无可阅读的讲道"
             color: AppTheme.onSurfaceVariant
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonOpenList"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: "打开讲道列表"
+            icon.source: "image://icon/filled/list"
+            icon.width: 18
+            icon.height: 18
             onClicked: page.openLibrary()
         }
     }
@@ -161,8 +162,10 @@ Page {
         id: viewHost
         model: !ps.loading && ps.errorText === "" && ps.hasSermon ? [ps.viewKey] : []
         delegate: SermonReaderView {
-            width: page.availableWidth // qmllint disable unqualified
-            height: page.availableHeight // qmllint disable unqualified
+            // The page's content area, below its header: the page's own height would reach
+            // the header's height past the window's foot.
+            width: viewHost.parent ? viewHost.parent.width : 0 // qmllint disable unqualified
+            height: viewHost.parent ? viewHost.parent.height : 0 // qmllint disable unqualified
             dateCode: ps.sermonDateCode // qmllint disable unqualified
             lang: ps.lang // qmllint disable unqualified
             initialBlock: ps.viewBlock // qmllint disable unqualified

@@ -162,7 +162,9 @@ Item {
             visible: !st.downloading
             Layout.alignment: Qt.AlignHCenter
             highlighted: true
-            icon.source: ""
+            icon.source: "image://icon/filled/download"
+            icon.width: 18
+            icon.height: 18
             text: st.en ? "Download" : "下载讲道库"
             onClicked: st.startDownload()
         }
@@ -183,11 +185,10 @@ Item {
                 wrapMode: Text.Wrap
             }
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonDownloadRetry"
             visible: st.downloadError !== "" && !st.downloading
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: st.en ? "Retry" : "重试"
             onClicked: st.startDownload()
         }
@@ -226,10 +227,9 @@ Item {
             text: st.errorText
             textFormat: Text.PlainText
         }
-        Button {
+        OutlinedButton {
             objectName: "sermonRetry"
             Layout.alignment: Qt.AlignHCenter
-            flat: true
             text: st.en ? "Retry" : "重试"
             onClicked: st.retry()
         }

@@ -80,13 +80,14 @@ Item {
                     required property string title
                     required property int blockNumber
                     required property string blockText
+                    required property string highlight
                     objectName: "sermonHit:" + index
                     width: ListView.view ? ListView.view.width : 0
                     label: tabView.allTab ? dateCode : "" // qmllint disable unqualified
                     heading: tabView.allTab ? title + " # " + blockNumber // qmllint disable unqualified
                                             : String(blockNumber)
                     bodyText: blockText
-                    query: tabView.tab.query // qmllint disable unqualified
+                    query: highlight
                     onTapped: tabView.hitTapped(dateCode, blockNumber) // qmllint disable unqualified
                 }
             }

@@ -27,8 +27,8 @@ Rectangle {
                 readonly property color tint: marked ? "#ff5252" : AppTheme.primary
                 contentItem: Row {
                     spacing: 4
-                    AppIcon { name: "bookmark"; size: 18; color: bookmarkButton.tint; visible: bookmarkButton.marked }
-                    AppIcon { name: "bookmark_border"; size: 18; color: bookmarkButton.tint; visible: !bookmarkButton.marked }
+                    AppIcon { name: "bookmark"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: bookmarkButton.tint; visible: bookmarkButton.marked }
+                    AppIcon { name: "bookmark_border"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: bookmarkButton.tint; visible: !bookmarkButton.marked }
                     Label {
                         objectName: "sermonBookmarkLabel"
                         text: bookmarkButton.marked ? (bar.readerState.en ? "Cancel bookmark" : "取消书签")
@@ -44,7 +44,7 @@ Rectangle {
                 objectName: "sermonCopyButton"
                 contentItem: Row {
                     spacing: 4
-                    AppIcon { name: "content_copy"; size: 18; color: AppTheme.primary }
+                    AppIcon { name: "content_copy"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.primary }
                     Label {
                         text: bar.readerState && bar.readerState.en ? "Copy" : "复制"
                         textFormat: Text.PlainText
@@ -59,7 +59,7 @@ Rectangle {
                 objectName: "sermonCancelSelection"
                 contentItem: Row {
                     spacing: 4
-                    AppIcon { name: "close"; size: 18; color: "grey" }
+                    AppIcon { name: "close"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: "grey" }
                     Label {
                         text: bar.readerState && bar.readerState.en ? "Cancel" : "取消"
                         textFormat: Text.PlainText
@@ -82,6 +82,8 @@ Rectangle {
                     width: 32
                     height: 32
                     padding: 0
+                    // 32 across as drawn: the style's round button would inset its face by 6.
+                    leftInset: 0; rightInset: 0; topInset: 0; bottomInset: 0
                     enabled: bar.readerState && !bar.readerState.applyingHighlight // qmllint disable unqualified
                     background: Rectangle {
                         radius: 16
@@ -91,6 +93,7 @@ Rectangle {
                     }
                     ToolTip.visible: hovered
                     ToolTip.text: "Highlight"
+                    Accessible.name: "Highlight"
                     onClicked: bar.readerState.applyHighlightColor(modelData) // qmllint disable unqualified
                 }
             }
@@ -99,6 +102,7 @@ Rectangle {
                 width: 32
                 height: 32
                 padding: 0
+                leftInset: 0; rightInset: 0; topInset: 0; bottomInset: 0
                 enabled: bar.readerState && !bar.readerState.applyingHighlight
                 background: Rectangle {
                     radius: 16
@@ -109,6 +113,7 @@ Rectangle {
                 contentItem: AppIcon { name: "close"; size: 14; color: "grey" }
                 ToolTip.visible: hovered
                 ToolTip.text: "Colorless"
+                Accessible.name: "Colorless"
                 onClicked: bar.readerState.applyHighlightColor(0)
             }
         }

@@ -2,7 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "platform/notify.h"
 
 #include <QHash>
@@ -31,6 +31,18 @@ QString SermonBookmarksState::subtitle(const SermonBookmark &b, const QString &m
         parts << messageTitle;
     parts << QStringLiteral("#") + QString::number(b.blockNumber);
     return parts.join(QStringLiteral(" · "));
+}
+
+void SermonBookmarksState::load()
+{
+    const quint64 ticket = ++m_ticket;
+    if (!m_rows.isEmpty()) {
+        m_rows.clear();
+        emit rowsChanged();
+    }
+    assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
+    assignNotify(this, m_loading, true, &SermonBookmarksState::loadingChanged);
+    _load(ticket);
 }
 
 void SermonBookmarksState::reload() { _load(++m_ticket); }
@@ -75,10 +87,11 @@ QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
         }
         m_rows = rows;
         emit rowsChanged();
+        assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        assignNotify(this, m_errorText, QStringLiteral("加载失败：") + readFailureText(std::current_exception()),
+        assignNotify(this, m_errorText, QStringLiteral("加载失败：") + failureText(std::current_exception()),
                      &SermonBookmarksState::errorTextChanged);
     }
     assignNotify(this, m_loading, false, &SermonBookmarksState::loadingChanged);

@@ -34,6 +34,10 @@ public:
     QString errorText() const { return m_errorText; }
     QVariantList rows() const { return m_rows; }
 
+    // A fresh load for an opening of the sheet: the rows and any failure of an earlier opening
+    // go, and the progress circle shows until the load ends.
+    Q_INVOKABLE void load();
+    // Reads the list again under the rows shown (after a delete).
     Q_INVOKABLE void reload();
     // The swiped row leaves the list at once; the reload after the delete shows what the store
     // holds (the row again if the delete failed).

@@ -2,7 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "platform/notify.h"
 
 #include <QHash>
@@ -90,7 +90,7 @@ QCoro::Task<> SermonLibraryState::_load(quint64 ticket)
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        m_errorText = readFailureText(std::current_exception());
+        m_errorText = failureText(std::current_exception());
         emit errorTextChanged();
     }
     assignNotify(this, m_loading, false, &SermonLibraryState::loadingChanged);

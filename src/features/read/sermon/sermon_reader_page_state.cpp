@@ -2,7 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
 
@@ -129,7 +129,7 @@ QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std:
     } catch (...) {
         if (!self || ticket != m_ticket)
             co_return;
-        assignNotify(this, m_errorText, readFailureText(std::current_exception()),
+        assignNotify(this, m_errorText, failureText(std::current_exception()),
                      &SermonReaderPageState::errorTextChanged);
         setLoading(false);
         emit loaded();

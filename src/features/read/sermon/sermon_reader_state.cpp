@@ -4,7 +4,7 @@
 #include "features/read/data/crossref_service.h"
 #include "features/read/data/sermon_db_downloader.h"
 #include "features/read/data/sermon_db_service.h"
-#include "features/read/widgets/read_failure_text.h"
+#include "widget/failure_text.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 
@@ -159,7 +159,7 @@ QCoro::Task<> SermonReaderState::_load(quint64 ticket)
     } catch (...) {
         if (!self || ticket != m_loadTicket)
             co_return;
-        setErrorText(readFailureText(std::current_exception()));
+        setErrorText(failureText(std::current_exception()));
         setPhase(Phase::Failed);
     }
 }
@@ -192,7 +192,7 @@ QCoro::Task<> SermonReaderState::_startDownload()
         if (!self)
             co_return;
         assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
-        assignNotify(this, m_downloadError, readFailureText(std::current_exception()),
+        assignNotify(this, m_downloadError, failureText(std::current_exception()),
                      &SermonReaderState::downloadErrorChanged);
     }
 }

@@ -38,9 +38,17 @@ QString SermonSearchState::shownText(const SermonSearchHit &hit)
     return collapseBlankLines(text);
 }
 
-SermonHitCard SermonSearchState::hitCard(const SermonSearchHit &hit)
+SermonHitCard SermonSearchState::hitCard(const SermonSearchHit &hit, const QString &query)
 {
-    return {hit.dateCode, hit.title, hit.blockNumber, shownText(hit)};
+    SermonHitCard card{hit.dateCode, hit.title, hit.blockNumber, shownText(hit), trimReadWhiteSpace(query)};
+    // A quoted query was searched as its phrase without the quotes: a text that lacks the
+    // query as typed is marked where the phrase stands.
+    if (!card.blockText.contains(card.highlight, Qt::CaseInsensitive)) {
+        const QString phrase = SermonDbService::planSearch(query).phrase;
+        if (!phrase.isEmpty())
+            card.highlight = phrase;
+    }
+    return card;
 }
 
 QString SermonSearchState::countText(int count) const
@@ -55,11 +63,11 @@ void SermonSearchState::start()
     m_started = true;
     const QString lang = m_lang;
     const QString code = m_dateCode;
-    auto rows = [](const QList<SermonSearchHit> &hits) {
+    auto rows = [](const QList<SermonSearchHit> &hits, const QString &query) {
         QList<SermonHitCard> out;
         out.reserve(hits.size());
         for (const SermonSearchHit &h : hits)
-            out.append(hitCard(h));
+            out.append(hitCard(h, query));
         return SearchHitList(std::move(out));
     };
     m_allTab.setRunner([lang, rows](QString query) -> QCoro::Task<SearchHitList> {
@@ -67,7 +75,7 @@ void SermonSearchState::start()
         auto switched = db.switchLanguage(lang);
         co_await switched;
         auto found = db.search(query);
-        co_return rows(co_await found);
+        co_return rows(co_await found, query);
     });
     m_allTab.setCacheSlot(&allSlot(), lang);
     if (code.isEmpty())
@@ -77,7 +85,7 @@ void SermonSearchState::start()
         auto switched = db.switchLanguage(lang);
         co_await switched;
         auto found = db.searchInSermon(code, query);
-        co_return rows(co_await found);
+        co_return rows(co_await found, query);
     });
     // Kept as it stands: this slot is restored by the date code alone, in either language.
     m_sermonTab.setCacheSlot(&sermonSlot(), code);

@@ -17,12 +17,16 @@ struct SermonHitCard
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(qint64 blockNumber MEMBER blockNumber)
     Q_PROPERTY(QString blockText MEMBER blockText)
+    Q_PROPERTY(QString highlight MEMBER highlight)
 
 public:
     QString dateCode;
     QString title;
     qint64 blockNumber = 0;
     QString blockText;
+    // What the card marks in blockText: the query as typed, or, for a hit of the full-text
+    // phrase (which lost the query's double quotes), the phrase.
+    QString highlight;
 };
 
 // The sermon search page: the all-sermons tab and, when a sermon is open, the this-sermon
@@ -57,7 +61,7 @@ public:
     // The text a hit card shows: the block's full text (else the snippet, character 31 as a
     // blank), blank lines folded.
     static QString shownText(const SermonSearchHit &hit);
-    static SermonHitCard hitCard(const SermonSearchHit &hit);
+    static SermonHitCard hitCard(const SermonSearchHit &hit, const QString &query);
     static SearchCacheSlot &allSlot();
     static SearchCacheSlot &sermonSlot();
 

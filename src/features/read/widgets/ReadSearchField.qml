@@ -13,8 +13,9 @@ TextField {
     text: tab ? tab.fieldText : ""
     inputMethodHints: Qt.ImhNoPredictiveText
     EnterKey.type: Qt.EnterKeySearch
+    // Enter only closes the keyboard's search action: a search starts after the pause in typing,
+    // as it does without Enter.
     onTextEdited: if (tab) tab.onChanged(text)
-    onAccepted: if (tab) tab.searchNow(text)
     background: Rectangle {
         radius: 24
         color: AppTheme.surfaceContainerHighest

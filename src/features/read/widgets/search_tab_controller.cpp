@@ -3,6 +3,7 @@
 #include "features/read/data/read_models.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "widget/failure_text.h"
 
 #include <QPointer>
 
@@ -84,7 +85,7 @@ QCoro::Task<> SearchTabController::_search(QString query, quint64 ticket)
         emit searchFinished();
         co_return;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }

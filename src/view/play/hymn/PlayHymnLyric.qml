@@ -12,6 +12,7 @@ Item {
     PlayHymnLyricState { id: lyricState }
 
     LyricView {
+        id: backdrop
         anchors.fill: parent
         controller: lyricState.controller
         lyricStyle: root.lyricStyle
@@ -30,6 +31,7 @@ Item {
         controller: lyricState.controller
     }
     MiniPlayer {
+        blurSource: backdrop
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

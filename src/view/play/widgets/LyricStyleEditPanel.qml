@@ -38,12 +38,14 @@ ScrollView {
         Label { objectName: "activeSizeText"; textFormat: Text.PlainText; text: S.activeFontSize + ": " + Math.round(editor.activeFontSize || 16) }
         SizeSlider {
             objectName: "activeSizeSlider"
+            Accessible.name: S.activeFontSize
             value: editor.activeFontSize || 16
             onMoved: editor.setActiveFontSize(value)
         }
         Label { objectName: "textSizeText"; textFormat: Text.PlainText; text: S.textFontSize + ": " + Math.round(editor.textFontSize || 16) }
         SizeSlider {
             objectName: "textSizeSlider"
+            Accessible.name: S.textFontSize
             value: editor.textFontSize || 16
             onMoved: editor.setTextFontSize(value)
         }
@@ -55,6 +57,7 @@ ScrollView {
         }
         SizeSlider {
             objectName: "translationSizeSlider"
+            Accessible.name: S.translationFontSize
             visible: panel.withTranslation
             value: editor.translationFontSize || 16
             onMoved: editor.setTranslationFontSize(value)

@@ -42,7 +42,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "collapseButton"
-                contentItem: AppIcon { name: "expand_more" }
+                contentItem: AppIcon { name: "expand_more"; outlined: true }
                 onClicked: Router.pop()
             }
             // The strip scrolls sideways when its tabs do not fit (long labels, a narrow window);

@@ -102,7 +102,7 @@ QCoro::Task<> LyricFileCache::download(QString url, QString path)
     const QUrl address(url);
     http::requireWebAddress(address);
     // A name of its own per download: the tab and a page above it may fetch the same item.
-    const QString partial = QStringLiteral("%1.%2.downloading").arg(path).arg(++g_downloadSerial);
+    const QString partial = QStringLiteral("%1.%2.downloading").arg(path, QString::number(++g_downloadSerial));
     auto fetched = http::download(address, partial);
     co_await fetched; // removes the partial file itself when it fails
     QString error;

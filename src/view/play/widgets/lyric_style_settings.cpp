@@ -112,6 +112,8 @@ LyricStyle colorLyricStyle(LyricStyle style, const QColor &onPrimaryContainer)
     style.activeColor = opaque;
     style.textColor = faint;
     style.translationColor = faint;
+    style.activeTranslationColor = opaque;
+    style.selectedTranslationColor = selected;
     return style;
 }
 

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "bible_reader_fixture.h"
@@ -204,7 +205,7 @@ private slots:
         QFile::remove(BibleDbService::filePath("ckjv"));
         BibleReaderState &s = open(kJohn, 3);
         QCOMPARE(s.status(), BibleReaderState::Status::Failed);
-        QVERIFY2(s.errorText().contains(QStringLiteral("圣经数据库不存在：")), qPrintable(s.errorText()));
+        QCOMPARE(s.errorText(), QStringLiteral("Exception: 圣经数据库不存在：bible-ckjv.db"));
         QCOMPARE(s.title(), QStringLiteral("加载中…"));
     }
 
@@ -385,6 +386,11 @@ private slots:
         runSync(AnnotationDao::addBibleHighlight("ckjv", kJohn, 3, 16, 17, 3));
         BibleReaderState &s = open(kJohn, 3);
         QVERIFY(s.verses()->richText(15).contains(ReaderVerseListModel::kHighlightPad));
+        // Both pads are still there once the rich text is laid out.
+        QTextDocument shown;
+        shown.setHtml(s.verses()->richText(15));
+        const QString pad = ReaderVerseListModel::kHighlightPad;
+        QCOMPARE(shown.toPlainText(), "16 " + pad + bf::verses(kJohn, 3, 20).at(15) + pad);
         for (int v : taps)
             s.tapVerse(v);
         QSignalSpy snacks(&s, &BibleReaderState::snackRequested);

@@ -210,6 +210,86 @@ private slots:
         QTRY_COMPARE(reader()->chapter(), 4);
     }
 
+    // A swipe is judged by the drag's speed when it is let go: a fast drag held still before
+    // the release stays on the chapter.
+    void aSwipeIsJudgedByItsSpeedAtTheRelease_data()
+    {
+        QTest::addColumn<int>("step"); // pixels per move, + to the right
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("a fling to the right") << 15 << 0 << 2;
+        QTest::newRow("a fling to the left") << -15 << 0 << 4;
+        QTest::newRow("a fast drag held still, then let go") << 15 << 300 << 3;
+        QTest::newRow("the other way, held still") << -15 << 300 << 3;
+    }
+    void aSwipeIsJudgedByItsSpeedAtTheRelease()
+    {
+        QFETCH(int, step);
+        QFETCH(int, pauseMs);
+        QFETCH(int, chapter);
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        QTRY_VERIFY(item("verseText2"));
+        settle();
+        QQuickItem *list = item("bibleVerseList");
+        QPointF at = list->mapToScene(QPointF(list->width() / 2 - 10 * step / 2, list->height() / 2));
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        for (int i = 0; i < 10; ++i) {
+            at.rx() += step;
+            QTest::mouseMove(m_window.get(), at.toPoint());
+        }
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        if (chapter != 3) {
+            QTRY_COMPARE(reader()->chapter(), chapter);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(reader()->chapter(), 3);
+        }
+    }
+
+    // A tap that no control takes ends the selection: beside a verse's text (the blank after a
+    // short line), on the chapter bar's label, below the last verse.
+    void tapsBesideTheTextEndTheSelection_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("right of a short line") << "beside";
+        QTest::newRow("the chapter bar's label") << "bar";
+        QTest::newRow("below the last verse") << "below";
+    }
+    void tapsBesideTheTextEndTheSelection()
+    {
+        QFETCH(QString, where);
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
+        QVERIFY(readerReady());
+        QTRY_VERIFY(item("verseText2"));
+        QVERIFY(click("verseText2"));
+        QTRY_VERIFY(reader()->hasSelection());
+        settle();
+        QPointF at;
+        if (where == "beside") {
+            QQuickItem *text = item("verseText3");
+            const QRectF end = charRect(text, text->property("length").toInt());
+            QVERIFY2(end.x() + 60 < text->width(), "the verse fills its line");
+            at = text->mapToScene(QPointF(end.x() + 50, end.center().y()));
+        } else if (where == "bar") {
+            QQuickItem *bar = item("bibleChapterBar");
+            at = bar->mapToScene(bar->boundingRect().center());
+        } else {
+            QQuickItem *list = item("bibleVerseList");
+            QVERIFY(list->property("contentHeight").toReal() < list->height() - 60);
+            at = list->mapToScene(QPointF(list->width() / 2, list->height() - 30));
+        }
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        QTRY_VERIFY(!reader()->hasSelection());
+        QCOMPARE(reader()->chapter(), 1);
+        // A tap on a verse's text still selects.
+        QVERIFY(click("verseText5"));
+        QTRY_VERIFY(reader()->hasSelection());
+        QCOMPARE(reader()->selStart(), 5);
+    }
+
     // The pending selection is underlined with dashes: under each selected verse's text alone,
     // one stroke a line from the text's first letter to its last, and no solid line of the
     // text's own. The strokes follow a new width, and go with the selection.
@@ -389,6 +469,29 @@ private slots:
         QTRY_COMPARE(r->chapter(), 21);
         QVERIFY(readerReady());
         QCOMPARE(r->bookName(), "约翰福音");
+    }
+
+    // Enter does not cut the pause short: only the pause after typing starts a search.
+    void enterWaitsForThePause()
+    {
+        QVERIFY(showPage("BibleSearchPage.qml", {{"version", "ckjv"}}));
+        QTRY_VERIFY(item("bibleSearchTab_all"));
+        auto *state = qvariant_cast<BibleSearchState *>(item("bibleSearchTab_all")->property("searchState"));
+        QVERIFY(state);
+        QQuickItem *field = item("searchField_all");
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(m_window.get(), '2');
+        QTest::keyClick(m_window.get(), '1');
+        QCOMPARE(field->property("text").toString(), QString("21"));
+        QVERIFY(state->tab()->debouncePending());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(state->tab()->debouncePending());
+        QVERIFY(!state->tab()->loading());
+        QCOMPARE(state->tab()->query(), QString());
+        QTRY_COMPARE(state->tab()->query(), QString("21"));
+        QVERIFY(state->tab()->resultCount() > 0);
     }
 };
 

@@ -177,6 +177,58 @@ private slots:
         QCOMPARE(s.emptyText(), QStringLiteral("暂无书签"));
     }
 
+    // Each opening of a sheet loads afresh: a failure of one opening is gone once a later load
+    // succeeds, and a reopened sheet shows its progress circle, not the rows of the last opening.
+    void eachOpeningLoadsAfresh_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("bookmarks") << "bible_bookmarks";
+        QTest::newRow("recent") << "bible_reading_history";
+    }
+    void eachOpeningLoadsAfresh()
+    {
+        QFETCH(QString, table);
+        runSync(AnnotationDao::addBibleBookmark("ckjv", "约翰福音", 3, 16, "a"));
+        runSync(AnnotationDao::upsertBibleHistory("ckjv", "约翰福音", 3));
+        auto db = runSync(UserAnnotationDb::instance());
+        BibleBookmarksSheetState marks;
+        BibleRecentSheetState recent;
+        const bool isMarks = table == QLatin1String("bible_bookmarks");
+        QObject *sheet = isMarks ? static_cast<QObject *>(&marks) : &recent;
+        ReadRowsModel *rows = isMarks ? marks.rows() : recent.rows();
+        const auto open = [&] {
+            if (isMarks)
+                marks.start("ckjv");
+            else
+                recent.start("ckjv");
+        };
+        const auto loading = [&] { return sheet->property("loading").toBool(); };
+        const auto error = [&] { return sheet->property("errorText").toString(); };
+        QSignalSpy done(sheet, SIGNAL(loadFinished()));
+
+        runSync(db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)));
+        open();
+        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QVERIFY2(error().startsWith(QStringLiteral("加载失败：")), qPrintable(error()));
+
+        runSync(db->execute(QStringLiteral("ALTER TABLE away RENAME TO %1").arg(table)));
+        done.clear();
+        open();
+        QVERIFY(loading());
+        QCOMPARE(error(), QString()); // the progress circle, not the old failure
+        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QCOMPARE(error(), QString());
+        QVERIFY(!loading());
+        QCOMPARE(rows->rowCount(), 1);
+
+        done.clear();
+        open();
+        QVERIFY(loading());
+        QCOMPARE(rows->rowCount(), 0); // no rows of the last opening under the circle
+        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QCOMPARE(rows->rowCount(), 1);
+    }
+
     void relatedSermons_data()
     {
         QTest::addColumn<QString>("version");
@@ -229,6 +281,19 @@ private slots:
         QCOMPARE(target.value("lang").toString(), QString(en ? "en" : "zh"));
         QVERIFY(!target.value("dateCode").toString().isEmpty());
         QVERIFY(s.rows()->get(0).value("heading").toString().contains(" # "));
+    }
+
+    void headingsKeepTheTitlesAsTheyStand()
+    {
+        writeFile(ReadDbPaths::bibleFile("ckjv"), rf::bibleBytes("ckjv"));
+        rf::MessageDb db;
+        db.sermons = {{1, "650101", "Grace %2 and %1", "1965-01-01", "650101", "", {"first", "second"}}};
+        rf::writeMessageDatabase(ReadDbPaths::sermonFile("zh"), db, rf::Tokenizer::None);
+        writeFile(ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), 2}}));
+        RelatedSermonsState s;
+        s.open("ckjv", rf::verseId(3, 16));
+        QVERIFY(QTest::qWaitFor([&] { return !s.busy(); }, 10000));
+        QCOMPARE(s.rows()->get(0).value("heading").toString(), QString("650101 Grace %2 and %1 # 2"));
     }
 
     void blockTextIsCleaned()

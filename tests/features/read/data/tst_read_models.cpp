@@ -107,6 +107,13 @@ private slots:
         const BibleBookmark bm = BibleBookmark::fromMap({{"book_name", "John"}, {"chapter", qint64(3)}, {"verse", qint64(16)},
                                                          {"version", "kjv"}, {"created_at", qint64(1700000000000)}});
         QCOMPARE(bm.reference(), QString("John 3:16"));
+        // A book name is text from a content file: its own "%1" or "%2" stays as it is.
+        for (const QString book : {QString("%1"), QString("书%2卷"), QString("%3 %1")}) {
+            QCOMPARE(RefVerse::fromMap({{"book_name", book}, {"chapter", 3}, {"verse", 16}}).reference(),
+                     book + " 3:16");
+            QCOMPARE(BibleBookmark::fromMap({{"book_name", book}, {"chapter", 3}, {"verse", 16}}).reference(),
+                     book + " 3:16");
+        }
         QCOMPARE(bm.createdAt, qint64(1700000000000));
 
         const SermonSearchHit hit = SermonSearchHit::fromMap(

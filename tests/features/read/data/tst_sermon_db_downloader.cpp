@@ -147,6 +147,40 @@ private slots:
         QCOMPARE(state("zh"), SermonDbState::ready);
     }
 
+    void eachLanguageKeepsItsOwnFile()
+    {
+        // Both addresses end in the same file name.
+        m_zhUrl = m_svc->addFile("/zh/sermons.db", rf::messageDatabaseBytes(rf::zhMessages(), rf::Tokenizer::Trigram));
+        m_enUrl = m_svc->addFile("/en/sermons.db", rf::messageDatabaseBytes(rf::enMessages(), rf::Tokenizer::Unicode61));
+        offer();
+        runSync(dl().download("zh"));
+        runSync(dl().download("en"));
+        QCOMPARE(QFileInfo(ReadDbPaths::sermonFile("zh")).fileName(), QString("message-zh.db"));
+        QCOMPARE(QFileInfo(ReadDbPaths::sermonFile("en")).fileName(), QString("message-en.db"));
+        runSync(SermonDbService::instance().switchLanguage("zh"));
+        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::zhMessages().sermons.size());
+        QCOMPARE(runSync(SermonDbService::instance().getSermonByDateCode("20010101"))->title,
+                 rf::zhMessages().sermons.first().title);
+        runSync(SermonDbService::instance().switchLanguage("en"));
+        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::enMessages().sermons.size());
+        QCOMPARE(state("zh"), SermonDbState::ready);
+        QCOMPARE(state("en"), SermonDbState::ready);
+    }
+
+    void aBibleAddressCannotNameTheMessageFile()
+    {
+        offer();
+        runSync(dl().download("zh"));
+        const QString sermons = ReadDbPaths::sermonFile("zh");
+        const QByteArray before = digest(sermons);
+        prefs().setString("kjvBibleUrl", m_svc->addFile("/kjv/message-zh.db", rf::bibleBytes("kjv")).toString());
+        runSync(BibleDbService::instance().redownload("kjv"));
+        QCOMPARE(QFileInfo(ReadDbPaths::bibleFile("kjv")).fileName(), QString("bible-kjv.db"));
+        QVERIFY(ReadDbPaths::biblePath("kjv"));
+        QCOMPARE(digest(sermons), before);
+        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::zhMessages().sermons.size());
+    }
+
     void aFailedDownloadKeepsTheOldFile_data()
     {
         QTest::addColumn<FakeService::Fault>("fault");

@@ -96,6 +96,51 @@ private slots:
         QCOMPARE(ReadDbPaths::sermonPath(lang), std::optional<QString>(docFile(expected)));
     }
 
+    // Each content database keeps to names of its own, whatever the addresses say.
+    void eachKindKeepsItsOwnNames_data()
+    {
+        QTest::addColumn<QVariantMap>("addresses");
+        QTest::addColumn<QStringList>("names"); // zh, en, cross references, ckjv, kjv
+        const QStringList defaults{"message-zh.db", "message-en.db", "message-crossrefs.db", "bible-ckjv.db",
+                                   "bible-kjv.db"};
+        QTest::newRow("none") << QVariantMap{} << defaults;
+        QTest::newRow("names of their own")
+            << QVariantMap{{"message_zh_url", "http://h/zh-2024.db"}, {"message_en_url", "http://h/en-2024.db"},
+                           {"ckjvBibleUrl", "http://h/cuv.db"}}
+            << QStringList{"zh-2024.db", "en-2024.db", "message-crossrefs.db", "cuv.db", "bible-kjv.db"};
+        QTest::newRow("both languages end in one name")
+            << QVariantMap{{"message_zh_url", "http://a/zh/sermons.db"}, {"message_en_url", "http://b/en/sermons.db"}}
+            << defaults;
+        QTest::newRow("the same name in other letter case")
+            << QVariantMap{{"message_zh_url", "http://a/Sermons.db"}, {"message_en_url", "http://b/SERMONS.DB"}}
+            << defaults;
+        QTest::newRow("English at the Chinese address")
+            << QVariantMap{{"message_zh_url", "http://h/db/message-zh.db"}, {"message_en_url", "http://h/db/message-zh.db"}}
+            << defaults;
+        QTest::newRow("a Bible named as the message file")
+            << QVariantMap{{"kjvBibleUrl", "http://h/x/message-zh.db"}} << defaults;
+        QTest::newRow("a Bible named as the other Bible")
+            << QVariantMap{{"ckjvBibleUrl", "http://h/x/BIBLE-KJV.db"}} << defaults;
+        QTest::newRow("cross references named as a Bible")
+            << QVariantMap{{"message_cro_url", "http://h/bible-ckjv.db"}} << defaults;
+        QTest::newRow("a message name that is not taken does not count")
+            << QVariantMap{{"message_zh_url", "http://h/a.db?v=1"}, {"kjvBibleUrl", "http://h/x/a.db"}}
+            << QStringList{"message-zh.db", "message-en.db", "message-crossrefs.db", "bible-ckjv.db", "a.db"};
+    }
+    void eachKindKeepsItsOwnNames()
+    {
+        QFETCH(QVariantMap, addresses);
+        QFETCH(QStringList, names);
+        for (auto it = addresses.cbegin(); it != addresses.cend(); ++it)
+            Preferences::instance().setString(it.key(), it.value().toString());
+        const QStringList got{QFileInfo(ReadDbPaths::sermonFile("zh")).fileName(),
+                              QFileInfo(ReadDbPaths::sermonFile("en")).fileName(),
+                              QFileInfo(ReadDbPaths::crossrefsFile()).fileName(),
+                              QFileInfo(ReadDbPaths::bibleFile("ckjv")).fileName(),
+                              QFileInfo(ReadDbPaths::bibleFile("kjv")).fileName()};
+        QCOMPARE(got, names);
+    }
+
     void aFileThatIsNoDatabaseIsMissing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -145,7 +190,6 @@ private slots:
         install("zh", rf::zhMessages(), Tok::Trigram);
         QVERIFY(runSync(svc().getSermonsByDateCodes({})).isEmpty());
         QVERIFY(search(QString::fromUtf16(u" \u3000\uFEFF")).isEmpty());
-        QVERIFY(search("\"\"").isEmpty());
         QVERIFY(runSync(svc().searchInSermon("20010101", "  ")).isEmpty());
         QVERIFY(!SqliteDatabase::openedAt(ReadDbPaths::sermonFile("zh")));
     }
@@ -175,7 +219,9 @@ private slots:
             QVERIFY(!h.snippet.contains("【"));
             QVERIFY(h.fullText.startsWith(h.snippet));
         }
-        QCOMPARE(search("\"生子\""), like);
+        // Quoted, it is longer than two characters: a full-text phrase of two characters, which
+        // a trigram index cannot match.
+        QVERIFY(search("\"生子\"").isEmpty());
 
         // No hit: nothing, no fall back to the pattern.
         QVERIFY(search("独生女").isEmpty());
@@ -231,6 +277,31 @@ private slots:
         QCOMPARE(runSync(svc().getBlocks("20010101")).size(), 3);
         runSync(svc().close());
         QCOMPARE(digest(path), before);
+    }
+
+    // Only the full-text phrase loses its double quotes; the pattern looks for the text as typed.
+    void quotesStayInThePattern_data()
+    {
+        QTest::addColumn<int>("tokenizer");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("blocks");
+        QTest::newRow("phrase in quotes") << int(Tok::Trigram) << "\"恩典够用\"" << QList<qint64>{1, 2};
+        QTest::newRow("two characters with a quote") << int(Tok::Trigram) << "\"恩" << QList<qint64>{1};
+        QTest::newRow("quotes alone") << int(Tok::Trigram) << "\"\"" << QList<qint64>{3};
+        QTest::newRow("no index: the pattern as typed") << int(Tok::None) << "\"恩典够用\"" << QList<qint64>{1};
+        QTest::newRow("no index, unquoted") << int(Tok::None) << "恩典够用" << QList<qint64>{1, 2};
+    }
+    void quotesStayInThePattern()
+    {
+        QFETCH(int, tokenizer);
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, blocks);
+        rf::MessageDb db;
+        db.sermons = {{1, "650101", "T", "", "650101", "", {"他说\"恩典够用\"。", "恩典够用。", "引号\"\"空的"}}};
+        install("zh", db, Tok(tokenizer));
+        QList<qint64> found = blocksOf(search(query));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, blocks);
     }
 
     void patternWildcardsAreKept()

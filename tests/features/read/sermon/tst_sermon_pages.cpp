@@ -4,6 +4,7 @@
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
+#include "features/read/data/user_annotation_db.h"
 #include "features/read/sermon/related_verses_state.h"
 #include "features/read/sermon/sermon_bookmarks_state.h"
 #include "features/read/sermon_entry_card_state.h"
@@ -177,6 +178,16 @@ private slots:
         QCOMPARE(runSync(SermonDbService::instance().getBlocks("630318")).size(), 2);
     }
 
+    // A failure the service raised with its own message reads "Exception: " and the message.
+    void aSearchWithoutTheDatabaseTellsWhy()
+    {
+        SermonSearchState ss;
+        ss.setLang("zh");
+        ss.start();
+        runSync(ss.allTab()->search("恩典够"));
+        QCOMPARE(ss.allTab()->errorText(), QString::fromUtf8("Exception: 讲道库尚未下载，请回到「阅读」首页点击下载"));
+    }
+
     void theThisSermonCacheFollowsTheDateCode()
     {
         install({sermon(1, "630318", "630318", {"恩典够用", "其他"})});
@@ -225,6 +236,37 @@ private slots:
         QTRY_COMPARE(loaded.size(), 3);
         QVERIFY(bs.rows().isEmpty());
         QCOMPARE(runSync(AnnotationDao::listAllBookmarks("zh")).size(), 0);
+    }
+
+    // Each opening of the sheet loads afresh: a failure is gone once a later load succeeds, and a
+    // reopened sheet shows its progress circle, not the rows of the last opening.
+    void bookmarksSheetLoadsAfreshOnEachOpening()
+    {
+        install({sermon(1, "630318", "630318")});
+        runSync(AnnotationDao::addBookmark("zh", "630318", 2, 0, "有题"));
+        runSync(SermonDbService::instance().switchLanguage("zh"));
+        auto db = runSync(UserAnnotationDb::instance());
+        SermonBookmarksState bs;
+        QSignalSpy loaded(&bs, &SermonBookmarksState::loaded);
+        runSync(db->execute(QStringLiteral("ALTER TABLE bookmarks RENAME TO away")));
+        bs.load();
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY2(bs.errorText().startsWith(QStringLiteral("加载失败：")), qPrintable(bs.errorText()));
+
+        runSync(db->execute(QStringLiteral("ALTER TABLE away RENAME TO bookmarks")));
+        bs.load();
+        QVERIFY(bs.loading());
+        QCOMPARE(bs.errorText(), QString());
+        QTRY_COMPARE(loaded.size(), 2);
+        QCOMPARE(bs.errorText(), QString());
+        QCOMPARE(bs.rows().size(), 1);
+
+        bs.load();
+        QVERIFY(bs.loading());
+        QVERIFY(bs.rows().isEmpty());
+        QTRY_COMPARE(loaded.size(), 3);
+        QCOMPARE(bs.rows().size(), 1);
+        QVERIFY(!bs.loading());
     }
 
     void relatedVersesTitlesAndFailures()
@@ -285,6 +327,25 @@ private slots:
         QCOMPARE(bible.errorText(), "下载超时，请点击重试");
         QCOMPARE(bible.badge(), "failed");
         QCOMPARE(bible.downloadAction(), "confirm");
+
+        // A language switch: every text of both cards is the new language's, and each card
+        // says so, so the lines shown are read again.
+        QSignalSpy zhChanged(&zh, &SermonEntryCardState::changed);
+        QSignalSpy bibleChanged(&bible, &BibleEntryCardState::changed);
+        QSignalSpy bibleConfirm(&bible, &BibleEntryCardState::titleChanged);
+        S::load("en");
+        QVERIFY(zhChanged.size() > 0);
+        QVERIFY(bibleChanged.size() > 0);
+        QVERIFY(bibleConfirm.size() > 0);
+        QCOMPARE(zh.statusText(), S::of().UAvailable() + " 2 （" + S::of().currentVer() + " 1）");
+        QCOMPARE(zh.confirmTitle(), S::of().update() + " 哈尔华弟兄讲道专辑");
+        QCOMPARE(bible.errorText(), S::of().downloadTimeout());
+        QVERIFY(bible.errorText() != "下载超时，请点击重试");
+        QCOMPARE(bible.statusText(), S::of().clickToRetry());
+        QCOMPARE(bible.confirmTitle(), S::of().download() + "英王钦定本");
+        QVERIFY(bible.confirmText().endsWith(S::of().confirmStart()));
+        S::load("zh");
+        QCOMPARE(bible.errorText(), "下载超时，请点击重试");
     }
 
     void aFailedDownloadRefreshes()
@@ -300,7 +361,8 @@ private slots:
         QTRY_VERIFY(refreshed.size() > 0);
         zh.startDownload();
         QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 20000);
-        QVERIFY(zh.errorText().startsWith("下载失败："));
+        // The network layer's English report gives way to the interface's own words.
+        QCOMPARE(zh.errorText(), QString::fromUtf8("下载失败：连接故障请稍后再试"));
         QCOMPARE(zh.badge(), "ready"); // the working file was kept and is what the card shows
     }
 };

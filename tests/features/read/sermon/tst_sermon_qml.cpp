@@ -295,6 +295,36 @@ private slots:
         QCOMPARE(chosen.property("block").toInt(), 2);
     }
 
+    void aQuotedQueryMarksItsPhrase()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
+        QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_root->property("searchState"));
+        ss->allTab()->searchNow("\"恩典够我\"");
+        QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
+        QCOMPARE(find("sermonHit:0")->property("query").toString(), "恩典够我");
+    }
+
+    void hitCardsMarkWhatWasFound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("plain") << "恩典够我们用" << " 恩典 " << "恩典";
+        QTest::newRow("quoted phrase") << "恩典够我们用" << "\"恩典够\"" << "恩典够";
+        QTest::newRow("quotes in the text") << "他说\"恩典\"够用" << "\"恩典\"" << "\"恩典\"";
+        QTest::newRow("a quote and a letter") << "他说\"恩典\"够用" << "\"恩" << "\"恩";
+        QTest::newRow("quotes alone") << "引号\"\"" << "\"\"" << "\"\"";
+    }
+    void hitCardsMarkWhatWasFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(QString, marked);
+        const SermonSearchHit hit{"d", "t", 1, text, text};
+        QCOMPARE(SermonSearchState::hitCard(hit, query).highlight, marked);
+    }
+
     void pagesLoad_data()
     {
         QTest::addColumn<QString>("file");

@@ -1,0 +1,320 @@
+// What large and endless answers of the agent service cost:
+//  1. parsers: one JSON object of 64,000 members (about 0.9 MB) read by the ordered reader
+//     against QJsonDocument, and one 8 MB event line fed to the event-stream parser in 1 KB
+//     pieces;
+//  2. --event MB: one answer event of MB megabytes sent to the open chat page (the real window,
+//     offscreen): how long until the answer has ended, the longest stall of the GUI thread (a
+//     1 ms timer's largest gap), the longest wait of an event posted every 50 ms (what a click
+//     waits), the peak and the final resident memory, and what the page shows;
+//  3. --endless MINUTES: an answer that never ends, 16 characters every 20 ms (800 a second),
+//     into the chat page: per minute the longest stall, the longest event wait, the GUI
+//     thread's share of one core and the resident memory.
+//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--limit SECONDS]
+//   (--limit: stop waiting for the event's answer after this long; 600 unless told)
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "fake_agent_service.h"
+#include "features/ai_chat/bloc/chat_bloc.h"
+#include "features/ai_chat/data/api_service.h"
+#include "features/ai_chat/data/sse_parser.h"
+#include "platform/ordered_json.h"
+#include "platform/preferences.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// VmRSS or VmHWM of this process, in MB.
+double memoryMb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+template <typename Pred>
+bool waitFor(Pred done, double limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// The GUI thread's longest stall (a 1 ms timer's largest gap) and the longest wait of an event
+// posted every 50 ms, from the last reset on.
+class Watch : public QObject
+{
+public:
+    Watch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        connect(&m_ticker, &QTimer::timeout, this, [this] {
+            const double now = nowMs();
+            stallMs = std::max(stallMs, now - m_last);
+            m_last = now;
+        });
+        m_prober.setTimerType(Qt::PreciseTimer);
+        m_prober.setInterval(50);
+        connect(&m_prober, &QTimer::timeout, this, [this] {
+            QCoreApplication::postEvent(this, new Probe(nowMs()));
+        });
+    }
+    void start()
+    {
+        reset();
+        m_ticker.start();
+        m_prober.start();
+    }
+    void reset()
+    {
+        m_last = nowMs();
+        stallMs = 0;
+        waitMs = 0;
+    }
+    double stallMs = 0;
+    double waitMs = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == Probe::kType) {
+            waitMs = std::max(waitMs, nowMs() - static_cast<Probe *>(e)->posted);
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+private:
+    struct Probe : QEvent
+    {
+        static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 41);
+        explicit Probe(double at) : QEvent(kType), posted(at) {}
+        double posted;
+    };
+    QTimer m_ticker;
+    QTimer m_prober;
+    double m_last = 0;
+};
+
+QByteArray messageLine(const QString &content)
+{
+    return test::FakeAgentService::line(
+        QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", content}}}}).toJson(QJsonDocument::Compact));
+}
+
+void parsers()
+{
+    QByteArray json = "{";
+    for (int i = 0; i < 64'000; ++i)
+        json += (i ? ",\"member" : "\"member") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    json += "}";
+    QElapsedTimer t;
+    t.start();
+    const std::optional<QCborValue> ordered = orderedjson::parse(json);
+    const double orderedMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    const double qtMs = t.nsecsElapsed() / 1e6;
+    std::printf("one object of 64,000 members (%.2f MB): ordered reader %.1f ms (%lld members), QJsonDocument %.1f ms\n",
+                json.size() / 1e6, orderedMs, qlonglong(ordered ? ordered->toMap().size() : -1), qtMs);
+
+    const QByteArray line = messageLine(QString(8 * 1024 * 1024, QChar(u'x')));
+    const QList<QByteArray> pieces = test::FakeAgentService::split(line, 1024);
+    SseParser parser;
+    qsizetype events = 0;
+    t.restart();
+    for (const QByteArray &p : pieces)
+        events += parser.feed(p).size();
+    std::printf("one event line of %.1f MB in %lld pieces of 1 KB: %.1f ms, %lld event\n", line.size() / 1e6,
+                qlonglong(pieces.size()), t.nsecsElapsed() / 1e6, qlonglong(events));
+}
+
+struct Page
+{
+    test::QmlWindow *ui = nullptr;
+    ChatBloc *bloc = nullptr;
+};
+
+QStringList shown(ChatBloc *bloc)
+{
+    QStringList out;
+    for (const ChatMessage &m : bloc->chatController()->messages())
+        out << (m.text.size() > 60 ? QStringLiteral("<%1 characters>").arg(m.text.size()) : m.text);
+    return out;
+}
+
+void oneEvent(Page page, double mb, double limitS)
+{
+    Watch watch;
+    const double rss0 = memoryMb("VmRSS:");
+    watch.start();
+    const double t0 = nowMs();
+    const double cpu0 = threadCpuMs();
+    QMetaObject::invokeMethod(page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("event")); }, Qt::QueuedConnection);
+    waitFor([&] { return page.bloc->isStreaming(); }, 10000);
+    const bool ended = waitFor([&] { return !page.bloc->isStreaming(); }, limitS * 1000);
+    page.ui->waitForFrame();
+    const double ms = nowMs() - t0;
+    std::printf("one event of %.0f MB: %s after %.1f s (GUI-thread CPU %.1f s); longest GUI stall %.1f ms, longest wait "
+                "of a posted event %.1f ms; resident memory %.0f MB before, peak %.0f MB, now %.0f MB; shown: %s\n",
+                mb, ended ? "the answer ended" : "STILL RUNNING", ms / 1000, (threadCpuMs() - cpu0) / 1000, watch.stallMs,
+                watch.waitMs, rss0, memoryMb("VmHWM:"), memoryMb("VmRSS:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
+    if (!ended)
+        std::exit(0); // the page is still busy with it; the figures are what they are
+}
+
+void endless(Page page, int minutes)
+{
+    Watch watch;
+    QMetaObject::invokeMethod(page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("endless")); }, Qt::QueuedConnection);
+    waitFor([&] { return page.bloc->isStreaming(); }, 10000);
+    watch.start();
+    double worstStall = 0;
+    double worstWait = 0;
+    for (int m = 1; m <= minutes; ++m) {
+        const double cpu0 = threadCpuMs();
+        const double t0 = nowMs();
+        watch.reset();
+        waitFor([] { return false; }, 60'000);
+        const double share = (threadCpuMs() - cpu0) / (nowMs() - t0) * 100;
+        worstStall = std::max(worstStall, watch.stallMs);
+        worstWait = std::max(worstWait, watch.waitMs);
+        const ChatMessageModel *model = page.bloc->chatController();
+        std::printf("minute %d: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, GUI thread %.0f %% of "
+                    "a core, resident memory %.0f MB, answer %lld characters, %s\n",
+                    m, watch.stallMs, watch.waitMs, share, memoryMb("VmRSS:"),
+                    qlonglong(model->count() > 1 ? model->at(1).text.size() : 0),
+                    page.bloc->isStreaming() ? "streaming" : "ended");
+        std::fflush(stdout);
+    }
+    std::printf("endless answer over %d minutes: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, peak "
+                "resident memory %.0f MB; shown: %s\n",
+                minutes, worstStall, worstWait, memoryMb("VmHWM:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    double eventMb = 0;
+    int minutes = 0;
+    double limitS = 600;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--event"))
+            eventMb = args.at(i + 1).toDouble();
+        if (args.at(i) == QLatin1String("--endless"))
+            minutes = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--limit"))
+            limitS = args.at(i + 1).toDouble();
+    }
+    parsers();
+    if (eventMb <= 0 && minutes <= 0)
+        return 0;
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    test::TestHome home;
+    QThread serverThread;
+    serverThread.start();
+    QObject context;
+    context.moveToThread(&serverThread);
+    test::FakeAgentService *agent = nullptr;
+    const qsizetype eventBytes = qsizetype(eventMb * 1024 * 1024);
+    QMetaObject::invokeMethod(&context, [&] {
+        agent = new test::FakeAgentService();
+        agent->setAnswerer([eventBytes](const QString &q, const test::FakeService::Request &) {
+            std::optional<test::FakeAgentService::Script> s;
+            s.emplace();
+            s->intervalMs = 1;
+            if (q == QLatin1String("event")) {
+                s->pieces << messageLine(QStringLiteral("开头。"));
+                s->pieces << test::FakeAgentService::split(messageLine(QString(eventBytes, QChar(u'a'))), 64 * 1024);
+                s->pieces << test::FakeAgentService::line(R"({"event":"done"})");
+                s->piecesPerTick = 16;
+            } else {
+                s->pieces << messageLine(QStringLiteral("开头。"));
+                s->pings = true;
+                s->ping = messageLine(QStringLiteral("stream 流式回答，没有尽头 "));
+                s->intervalMs = 20;
+            }
+            return s;
+        });
+    }, Qt::BlockingQueuedConnection);
+
+    Preferences &prefs = Preferences::instance();
+    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
+    prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+    prefs.setString(AiApiService::userIdKey, QStringLiteral("bench-user"));
+    AiApiService::init();
+
+    test::QmlWindow ui;
+    if (!ui.ok()) {
+        std::fprintf(stderr, "the root view did not load: %s\n", qPrintable(ui.errors()));
+        return 1;
+    }
+    ui.window()->resize(1100, 900);
+    AppRouter::instance().setAnimated(false);
+    AppRouter::instance().push(QStringLiteral("/ai-chat"));
+    ui.settle();
+    ui.waitForFrame();
+    QQuickItem *page = ui.item(QStringLiteral("routeHost"))->property("currentItem").value<QQuickItem *>();
+    Page p{&ui, page->property("bloc").value<ChatBloc *>()};
+    if (!p.bloc) {
+        std::fprintf(stderr, "no chat page\n");
+        return 1;
+    }
+    if (eventMb > 0)
+        oneEvent(p, eventMb, limitS);
+    if (minutes > 0) {
+        p.bloc->newChat();
+        endless(p, minutes);
+    }
+    QMetaObject::invokeMethod(&context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

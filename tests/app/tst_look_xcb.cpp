@@ -1,0 +1,327 @@
+// What a user sees, read from the pixels and texts of the hardware renderer: an X server (a
+// virtual one when there is no display) on the xcb platform, OpenGL through Mesa, as a user's
+// window draws. The offscreen platform's software renderer draws lines the hardware one drops,
+// so these checks only mean something here. In both themes:
+// - a divider shows between two list rows and none under a list's last row;
+// - a centred title's drawn text is centred on the bar, within a pixel;
+// - no label draws a text other than its own (no style upper-casing), a button's drawn text
+//   being the name it gives the accessibility tree.
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "bloc/app_config/app_config_cubit.h"
+#include "common/item_keys.h"
+#include "common/service_locator.h"
+#include "db_helpers/some_operate_sql.h"
+#include "db_helpers/sql_manager.h"
+#include "qml_window.h"
+#include "route/app_route.h"
+#include "test_home.h"
+#include "under_x.h"
+
+Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using namespace orv;
+namespace K = orv::ItemKey;
+
+namespace {
+
+// The text as the font draws it.
+QString drawnText(const QString &text, const QFont &font)
+{
+    switch (font.capitalization()) {
+    case QFont::AllUppercase:
+    case QFont::SmallCaps:
+        return text.toUpper();
+    case QFont::AllLowercase:
+        return text.toLower();
+    case QFont::Capitalize: {
+        QString out = text;
+        for (qsizetype i = 0; i < out.size(); ++i)
+            if (i == 0 || out.at(i - 1).isSpace())
+                out[i] = out.at(i).toUpper();
+        return out;
+    }
+    case QFont::MixedCase:
+        break;
+    }
+    return text;
+}
+
+bool shown(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    return true;
+}
+
+void collect(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    out.append(item);
+    const auto children = item->childItems();
+    for (QQuickItem *c : children)
+        collect(c, out);
+}
+
+QRect sceneRect(const QQuickItem *item)
+{
+    const QPointF tl = item->mapToScene(QPointF(0, 0));
+    return QRectF(tl, QSizeF(item->width(), item->height())).toAlignedRect();
+}
+
+} // namespace
+
+class TestLookXcb : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::QmlWindow> m_ui;
+    int m_buttonsSeen = 0;
+
+    QImage grab()
+    {
+        m_ui->settle();
+        for (int i = 0; i < 3; ++i)
+            m_ui->waitForFrame();
+        QTest::qWait(100);
+        return m_ui->window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QQuickItem *itemShown(const QString &name)
+    {
+        QQuickItem *i = nullptr;
+        QTest::qWaitFor([&] {
+            i = m_ui->item(name);
+            return i && shown(i) && i->width() > 0;
+        }, 5000);
+        return i;
+    }
+
+    void applyLook(const QString &theme, const QString &lang)
+    {
+        AppConfigCubit::instance().toggleThemeMode(theme);
+        AppConfigCubit::instance().changeLanguage(lang);
+        QVERIFY(m_ui->settle());
+    }
+
+    // The share of the pixels of one device row, between x0 and x1, that differ from those of
+    // the row `ref`.
+    static double differing(const QImage &img, int y, int ref, int x0, int x1)
+    {
+        int diff = 0;
+        for (int x = x0; x < x1; ++x)
+            diff += img.pixel(x, y) != img.pixel(x, ref) ? 1 : 0;
+        return x1 > x0 ? double(diff) / (x1 - x0) : 0;
+    }
+
+    // Every label, button text and tab text of the scene drawn as written.
+    void checkTexts(const QString &screen)
+    {
+        QQuickItem *root = m_ui->window()->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        QList<QQuickItem *> items;
+        collect(root, items);
+        QStringList wrong;
+        int texts = 0;
+        for (QQuickItem *i : std::as_const(items)) {
+            if (!shown(i))
+                continue;
+            if (i->inherits("QQuickText")) {
+                const QString text = i->property("text").toString();
+                const QFont font = i->property("font").value<QFont>();
+                if (text.isEmpty() || font.family().startsWith(QLatin1String("Material Icons")))
+                    continue;
+                ++texts;
+                const QString drawn = drawnText(text, font);
+                if (drawn != text)
+                    wrong << QStringLiteral("\"%1\" drawn as \"%2\"").arg(text, drawn);
+            }
+            // A button's name in the accessibility tree is its text; what it draws must be that.
+            if (i->inherits("QQuickAbstractButton")) {
+                const QString text = i->property("text").toString();
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
+                const QString name = a ? a->text(QAccessible::Name) : QString();
+                if (text.isEmpty())
+                    continue;
+                ++m_buttonsSeen;
+                if (name != text)
+                    wrong << QStringLiteral("button \"%1\" named \"%2\"").arg(text, name);
+                const QString drawn = drawnText(text, i->property("font").value<QFont>());
+                if (drawn != name)
+                    wrong << QStringLiteral("button \"%1\" drawn as \"%2\"").arg(name, drawn);
+            }
+        }
+        QVERIFY2(texts > 0, qPrintable(screen));
+        QVERIFY2(wrong.isEmpty(), qPrintable(screen + QStringLiteral(": ") + wrong.join(QStringLiteral(", "))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_home = std::make_unique<test::TestHome>();
+        // The items' accessibility interfaces, as a screen reader would have them.
+        QAccessible::setActive(true);
+        test::setUpAppServices();
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= 6; ++i)
+            rows.append({{K::id, i}, {K::category, "message-zh"}, {K::number, QStringLiteral("S-10%1").arg(i)},
+                         {K::title, QStringLiteral("Message %1").arg(i)}, {K::artist, "Speaker"},
+                         {K::license, "Harbour Hall"}, {K::album, i <= 2 ? "2031" : (i <= 4 ? "2030" : "2029")}});
+        test::runSync(getIt().get<SqlManager>().insertBatch("message", rows));
+        test::runSync(addPlayList(QStringLiteral("My List")));
+        AppRouter::instance().setAnimated(false);
+        m_ui = std::make_unique<test::QmlWindow>();
+        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
+        m_ui->window()->resize(1100, 760);
+        QVERIFY(m_ui->settle());
+    }
+    void cleanupTestCase() { m_ui.reset(); }
+    void cleanup()
+    {
+        QVERIFY(m_ui->goHome());
+        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
+    }
+
+    void themes_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void dividersShowBetweenRows_data() { themes_data(); }
+    void dividersShowBetweenRows()
+    {
+        QFETCH(QString, theme);
+        applyLook(theme, "en");
+        // The catalog's All list, the Years list and the My page's tiles.
+        QVERIFY(m_ui->click("navPlay"));
+        QVERIFY(m_ui->click("messageTab1"));
+        QQuickItem *first = itemShown("catalogRow0");
+        QVERIFY(first && itemShown("catalogRow1"));
+        QImage img = grab();
+        QRect r = sceneRect(first);
+        QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) > 0.9,
+                 "no divider under the first catalog row");
+
+        QVERIFY(m_ui->click("messageTab2"));
+        QQuickItem *year0 = itemShown("yearRow0");
+        QQuickItem *last = itemShown("yearRow2");
+        QVERIFY(year0 && last);
+        img = grab();
+        r = sceneRect(year0);
+        QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) > 0.9,
+                 "no divider between the years");
+        r = sceneRect(last);
+        QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 20, r.right() - 20) < 0.1,
+                 "a divider under the last year, where dividers go between rows");
+        QVERIFY(m_ui->click("messageTab0"));
+
+        QVERIFY(m_ui->click("navMy"));
+        QQuickItem *tile = itemShown("setting:/listened");
+        QVERIFY(tile);
+        img = grab();
+        r = sceneRect(tile);
+        QVERIFY2(differing(img, r.bottom(), r.bottom() - 3, r.left() + 60, r.right() - 20) > 0.9,
+                 "no divider under the records tile");
+        QVERIFY(m_ui->click("navPlay"));
+    }
+
+    void centredTitlesSitOnTheBarsCentre_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("location");
+        for (const char *theme : {"light", "dark"})
+            for (const char *lang : {"en", "zh"})
+                for (const char *location : {"/appSetting", "/aboutApp", "/languageSetting", "/PlayList"})
+                    QTest::addRow("%s %s %s", theme, lang, location) << theme << lang << location;
+    }
+    void centredTitlesSitOnTheBarsCentre()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, lang);
+        QFETCH(QString, location);
+        applyLook(theme, lang);
+        QVERIFY(m_ui->open(location));
+        QQuickItem *title = itemShown("appBarTitle");
+        QVERIFY(title);
+        QQuickItem *bar = title;
+        while (bar && !bar->inherits("QQuickToolBar"))
+            bar = bar->parentItem();
+        QVERIFY(bar);
+        const QImage img = grab();
+        const QRect t = sceneRect(title);
+        const QRect b = sceneRect(bar);
+        const QRgb background = img.pixel(b.center().x(), b.top() + 2);
+        int minX = img.width(), maxX = -1;
+        for (int y = std::max(t.top(), 0); y <= std::min(t.bottom(), img.height() - 1); ++y)
+            for (int x = std::max(t.left(), 0); x <= std::min(t.right(), img.width() - 1); ++x)
+                if (img.pixel(x, y) != background) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        QVERIFY2(maxX >= 0, "the title draws nothing");
+        const double inkCentre = (minX + maxX + 1) / 2.0;
+        const double barCentre = b.left() + b.width() / 2.0;
+        QVERIFY2(std::abs(inkCentre - barCentre) <= 1.0,
+                 qPrintable(QStringLiteral("title centre %1, bar centre %2").arg(inkCentre).arg(barCentre)));
+    }
+
+    void labelsDrawTheirOwnText_data() { themes_data(); }
+    void labelsDrawTheirOwnText()
+    {
+        QFETCH(QString, theme);
+        applyLook(theme, "en");
+        // The home page's tabs and the Play tab's button, the All tab's filter, the My page.
+        QVERIFY(m_ui->click("navPlay"));
+        QVERIFY(m_ui->click("messageTab0"));
+        QVERIFY(itemShown("randomPlayButton"));
+        checkTexts(QStringLiteral("play tab"));
+        QVERIFY(m_ui->click("messageTab1"));
+        QVERIFY(itemShown("catalogRow0"));
+        checkTexts(QStringLiteral("all tab"));
+        QVERIFY(m_ui->click("messageTab0"));
+        QVERIFY(m_ui->click("navMy"));
+        checkTexts(QStringLiteral("my page"));
+        QVERIFY(m_ui->click("navPlay"));
+        // A dialog's buttons: the new-list dialog of the playlists page.
+        QVERIFY(m_ui->open("/PlayList"));
+        QVERIFY(m_ui->click("playlistCreateTile"));
+        QTest::qWaitFor([&] {
+            QQuickItem *d = m_ui->item("playlistCreateDialog");
+            return d && shown(d) && d->opacity() >= 1;
+        }, 5000);
+        checkTexts(QStringLiteral("new list dialog"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Escape);
+        QVERIFY(m_ui->goHome());
+        // The hymn page's tabs and the data sync page's buttons.
+        QVERIFY(m_ui->open("/Hymn"));
+        checkTexts(QStringLiteral("hymn page"));
+        QVERIFY(m_ui->goHome());
+        QVERIFY(m_ui->open("/dataSync"));
+        checkTexts(QStringLiteral("data sync page"));
+        QVERIFY(m_buttonsSeen > 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    test::ensureXDisplay(argc, argv);
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    TestLookXcb test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_look_xcb.moc"
