@@ -43,6 +43,7 @@ TextField {
         y: 6
         width: field.width - field.leftPadding - field.rightPadding
         text: field.label
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 12
         color: field.activeFocus ? AppTheme.primary : AppTheme.onSurfaceVariant

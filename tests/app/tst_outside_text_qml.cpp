@@ -86,10 +86,11 @@ class TestOutsideTextQml : public QObject
             return;
         if (item->isVisible() && (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))) {
             const QString text = item->property("text").toString();
-            const qsizetype at = text.indexOf(QLatin1String("/probe/"));
-            if (at >= 0) {
-                const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[.\"&]")), at + 7);
-                const QString tag = text.mid(at + 7, end < 0 ? -1 : end - at - 7);
+            // The tag stands before the image, which a cut title still shows the start of.
+            static const QRegularExpression image(QStringLiteral("(\\w+) (<|&lt;)img src="));
+            const QRegularExpressionMatch m = image.match(text);
+            if (m.hasMatch()) {
+                const QString tag = m.captured(1);
                 const int format = item->property("textFormat").toInt();
                 const QString shown = drawn(text, format);
                 // A text may be cut (a title to its first characters); what is drawn of it must
@@ -119,15 +120,19 @@ class TestOutsideTextQml : public QObject
         QHash<QString, int> seen;
         QStringList problems;
         // Lists fill on later turns: wait for the expected texts, then judge what is there.
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     seen.clear();
-                                     problems.clear();
-                                     walk(root, seen, problems);
-                                     return std::all_of(expected.cbegin(), expected.cend(),
-                                                        [&](const QString &t) { return seen.contains(t); });
-                                 }()),
-                                 5000);
+        const auto allSeen = [&] {
+            seen.clear();
+            problems.clear();
+            walk(root, seen, problems);
+            return std::all_of(expected.cbegin(), expected.cend(), [&](const QString &t) { return seen.contains(t); });
+        };
+        QDeadlineTimer limit(5000);
+        while (!allSeen() && !limit.hasExpired())
+            QTest::qWait(50);
+        const bool shown = allSeen();
         QVERIFY2(problems.isEmpty(), qPrintable(screen + ": " + problems.join("\n")));
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1: shown %2 of %3").arg(screen, QStringList(seen.keys()).join(", "),
+                                                                           expected.join(", "))));
         test::spin(100); // an image request would be on its way by now
         const QStringList asked = m_host->requests().filter(QStringLiteral("/probe/"));
         QVERIFY2(asked.isEmpty(), qPrintable(screen + ": " + asked.join(", ")));
@@ -200,7 +205,8 @@ class TestOutsideTextQml : public QObject
     // and a sermon that cites its verse.
     void storeReading()
     {
-        QList<rb::Book> books{{43, hostile("book"), 21, {{3, {hostile("verse"), hostile("verse"), hostile("verse")}}}}};
+        const QString verse = QStringLiteral("Lamp ") + hostile("verse");
+        QList<rb::Book> books{{43, hostile("book"), 21, {{3, {verse, verse, verse}}}}};
         runSync(SqliteDatabase::closePath(BibleDbService::filePath("ckjv")));
         rb::writeBible(BibleDbService::filePath("ckjv"), books);
         runSync(AnnotationDao::addBibleBookmark("ckjv", hostile("book"), 3, 1, hostile("note")));
@@ -306,14 +312,23 @@ private slots:
         QVERIFY(m_ui->click("bibleMenuButton"));
         QVERIFY(m_ui->click("bibleMenuBookmarks"));
         check("Bible bookmarks", {"verse", "note"});
-        QVERIFY(m_ui->click("readSheetClose"));
+        QVERIFY(m_ui->goHome());
+        r.pushPage("src/features/read/bible/BibleReaderPage.qml",
+                   {{"version", "ckjv"}, {"bookName", hostile("book")}, {"chapter", 3}});
+        QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("bibleMenuButton"));
         QVERIFY(m_ui->click("bibleMenuRecent"));
         check("Bible recent", {"book"});
-        QVERIFY(m_ui->click("readSheetClose"));
+        QVERIFY(m_ui->goHome());
+        r.pushPage("src/features/read/bible/BibleReaderPage.qml",
+                   {{"version", "ckjv"}, {"bookName", hostile("book")}, {"chapter", 3}});
+        QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("verseLink1"));
         check("related sermons", {"sermon", "block"});
-        QVERIFY(m_ui->click("readSheetClose"));
+        QVERIFY(m_ui->goHome());
+        r.pushPage("src/features/read/bible/BibleReaderPage.qml",
+                   {{"version", "ckjv"}, {"bookName", hostile("book")}, {"chapter", 3}});
+        QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("biblePickerButton"));
         QVERIFY(m_ui->click("pickerTab0"));
         check("Bible picker", {"book"});
@@ -332,8 +347,8 @@ private slots:
         QObject *search = tab->property("searchState").value<QObject *>();
         QVERIFY(search);
         if (QQuickItem *field = m_ui->item("searchField_all"))
-            field->setProperty("text", "verse");
-        QMetaObject::invokeMethod(search, "textChanged", Q_ARG(QString, QStringLiteral("verse")));
+            field->setProperty("text", "Lamp");
+        QMetaObject::invokeMethod(search, "textChanged", Q_ARG(QString, QStringLiteral("Lamp")));
         check("Bible search", {"verse"});
     }
 
@@ -355,7 +370,8 @@ private slots:
         QVERIFY(m_ui->click("readSheetClose"));
         QVERIFY(m_ui->click("sermonListButton"));
         check("sermon library", {"sermon"});
-        AppRouter::instance().pop();
+        QVERIFY(m_ui->goHome());
+        r.pushPage("src/features/read/sermon/SermonReaderPage.qml", {{"lang", "zh"}, {"dateCode", "S-1024"}});
         QVERIFY(m_ui->settle());
         QVERIFY(m_ui->click("sermonSearchButton"));
         QVERIFY(m_ui->settle());
@@ -416,7 +432,8 @@ private slots:
                                  .toJson(QJsonDocument::Compact));
         QVERIFY(m_ui->open("/ai-chat"));
         QVERIFY(m_ui->click("chatHistory"));
-        check("AI sessions", {"session"});
+        // A session is listed under its first question.
+        check("AI sessions", {"asked"});
     }
 };
 

@@ -52,6 +52,7 @@ CatalogListView {
             anchors.verticalCenter: parent.verticalCenter
             text: list.armed ? (pullIndicator.en ? "Release to refresh" : "释放刷新")
                              : (pullIndicator.en ? "Pull down to refresh" : "下拉刷新")
+            textFormat: Text.PlainText
             font.pixelSize: 14
             color: AppTheme.onSurfaceVariant
         }

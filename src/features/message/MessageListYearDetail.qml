@@ -49,6 +49,7 @@ Page {
                 highlighted: filter.highlightedIndex === index // qmllint disable unqualified
                 contentItem: Label {
                     text: entry.text
+                    textFormat: Text.PlainText
                     font: entry.font
                     horizontalAlignment: Text.AlignRight
                     verticalAlignment: Text.AlignVCenter

@@ -116,7 +116,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("character %1").arg(QString::number(uchar(*c), 16))))
                 << "hymn" << QStringLiteral("1%1").arg(QLatin1String(c)) << "" << "";
         QTest::newRow("two dots inside") << "hymn" << "1..2" << "" << "";
-        QTest::newRow("two dots across") << "hymn." << ".2" << "" << "";
+        QTest::newRow("two dots alone") << "hymn" << ".." << "" << "";
         QTest::newRow("one dot") << "hymn" << "1.2" << "hymn-1.2.lrc" << "hymn-1.2-tran.lrc";
         // 255 bytes for the longest name made: "<stem>-tran.lrc.2147483647.downloading".
         const QString longest(255 - 32 - 5, QLatin1Char('7'));

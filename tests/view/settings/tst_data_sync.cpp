@@ -454,7 +454,7 @@ private slots:
         seedAll();
         const auto before = dump();
         QByteArray big = "{\"data\":{\"list\":[";
-        const QByteArray row = R"({"tableType":"played","data":{"id":30,"number":"70-0303","title":")"
+        const QByteArray row = "{\"tableType\":\"played\",\"data\":{\"id\":30,\"number\":\"70-0303\",\"title\":\""
                                + QByteArray(1000, 'x') + "\"}},";
         while (big.size() <= http::kMaxReplyBytes)
             big += row;
