@@ -114,16 +114,17 @@ private slots:
 
     void clearWhileACachedStreamArrives()
     {
-        PlaybackFixture f(false);
-        Preferences::instance().setString("cache", "open");
         // The host sends the head and half of the tone, then holds the connection open, so the
-        // player still reads through the relay when the cache is cleared.
+        // player still reads through the relay when the cache is cleared. (Declared before the
+        // fixture: a request may still arrive while the fixture winds down.)
         QByteArray tone = test::makeWavTone(6, 500);
         // A data chunk of unknown length, as a live stream has: with the length given, the demuxer
         // seeks to the chunk's end for what follows it, and that read waits on the held
         // connection until its time-out, some two minutes.
         tone.replace(40, 4, QByteArray(4, '\0'));
         bool served = false;
+        PlaybackFixture f(false);
+        Preferences::instance().setString("cache", "open");
         f.host.setSocketPrefix("/slow/", [&](QTcpSocket *socket, const FakeService::Request &) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: "
                           + QByteArray::number(tone.size()) + "\r\n\r\n");
