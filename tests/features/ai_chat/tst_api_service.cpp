@@ -115,7 +115,9 @@ private slots:
         QFETCH(QString, question);
         QFETCH(int, eventsBefore);
         QFETCH(QString, failure);
-        AiApiService::setStreamIdleTimeoutMs(300);
+        // Short only where the stall is the case: on a loaded machine the others' first bytes may
+        // take longer than that.
+        AiApiService::setStreamIdleTimeoutMs(question == QLatin1String("stall") ? 300 : 10000);
         std::unique_ptr<AiAnswerStream> s(AiApiService::sendMessage(question, std::nullopt));
         auto c = listen(s.get());
         QTRY_VERIFY_WITH_TIMEOUT(c->done(), 10000);

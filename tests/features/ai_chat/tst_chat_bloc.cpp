@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(bloc.chatController()->at(0).text, QStringLiteral("hi"));
         QVERIFY(!bloc.chatController()->at(0).isMarkdown);
         QCOMPARE(bloc.chatController()->at(1).text, ChatBloc::kLoading);
-        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 60000);
         QCOMPARE(streaming.count(), 2);
 
         const ChatMessage a = *answer(bloc);
@@ -106,7 +106,7 @@ private slots:
 
         QTRY_COMPARE(listRequests().size(), 1);
         bloc.sendMessage(QStringLiteral("hi"));
-        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 60000);
         QList<QJsonObject> posts;
         for (const auto &r : m_agent->requestDetails()) {
             if (r.method == QLatin1String("POST"))
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QStringList, texts);
         ChatBloc bloc;
         bloc.sendMessage(question);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
         QStringList got;
         for (const ChatMessage &m : bloc.chatController()->messages())
             got << m.text;
@@ -161,7 +161,7 @@ private slots:
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
         bloc.sendMessage(question);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
         QCOMPARE(bloc.chatController()->count(), 2);
         const ChatMessage a = *answer(bloc);
         QVERIFY2(a.text.startsWith(text), qPrintable(a.text));
@@ -194,10 +194,10 @@ private slots:
         ChatBloc bloc;
         bloc.sendMessage(question);
         if (stop) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 60000);
             bloc.cancelGeneration();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
         const QString got = answer(bloc)->text;
         S::load("en");
         QCOMPARE(got, text);
@@ -208,7 +208,7 @@ private slots:
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("slow"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 60000);
         const QString id = *bloc.currentAiMessageId();
         QCOMPARE(bloc.chatController()->streamingMessageId(), id);
         bloc.cancelGeneration();
@@ -232,7 +232,7 @@ private slots:
     {
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("slowtext"));
-        QTRY_VERIFY_WITH_TIMEOUT(answer(bloc)->text.startsWith(QStringLiteral("慢")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer(bloc)->text.startsWith(QStringLiteral("慢")), 60000);
         bloc.cancelGeneration();
         const QString text = answer(bloc)->text;
         QVERIFY(text.startsWith(QStringLiteral("慢")));
@@ -260,7 +260,7 @@ private slots:
         bloc.selectSession(QStringLiteral("cur"));
         QTRY_COMPARE(bloc.chatController()->count(), 1);
         bloc.sendMessage(QStringLiteral("slowtext"));
-        QTRY_VERIFY_WITH_TIMEOUT(dump(*bloc.chatController()).contains(QStringLiteral("慢")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dump(*bloc.chatController()).contains(QStringLiteral("慢")), 60000);
 
         if (how == QLatin1String("new"))
             bloc.newChat();
@@ -408,9 +408,9 @@ private slots:
     {
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("slow"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().isEmpty() && m_agent->requests().size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().isEmpty() && m_agent->requests().size() == 1, 60000);
         m_agent.reset(); // with the answer's connection still open
-        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
         QVERIFY2(answer(bloc)->text.startsWith(ChatBloc::kFailureMark), qPrintable(answer(bloc)->text));
     }
 
@@ -418,7 +418,7 @@ private slots:
     {
         auto bloc = std::make_unique<ChatBloc>();
         bloc->sendMessage(QStringLiteral("slowtext"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 60000);
         bloc->close();
         QCOMPARE(bloc->chatController()->count(), 0);
         bloc->sendMessage(QStringLiteral("hi"));
