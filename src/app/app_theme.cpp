@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "app/icon_image_provider.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -40,8 +41,11 @@ AppTheme &AppTheme::instance()
     return *theme;
 }
 
-AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *)
+AppTheme *AppTheme::create(QQmlEngine *engine, QJSEngine *)
 {
+    // The theme's controls draw their font icons through the provider: an engine that shows
+    // them has it before any image of theirs loads.
+    IconImageProvider::installInto(engine);
     QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
     return &instance();
 }

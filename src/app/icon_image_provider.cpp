@@ -1,5 +1,7 @@
 #include "app/icon_image_provider.h"
 
+#include <QQmlEngine>
+
 #include <QFont>
 #include <algorithm>
 #include <QPainter>
@@ -9,6 +11,12 @@
 namespace orv {
 
 IconImageProvider::IconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+void IconImageProvider::installInto(QQmlEngine *engine)
+{
+    if (engine && !engine->imageProvider(QStringLiteral("icon")))
+        engine->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+}
 
 QImage IconImageProvider::draw(const QString &family, const QString &name, int pixels)
 {

@@ -14,6 +14,9 @@ public:
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
     static QImage draw(const QString &family, const QString &name, int pixels);
+    // Puts the provider into `engine` unless it is there: every engine that shows the theme's
+    // controls needs it, the application's and any a test or tool builds.
+    static void installInto(QQmlEngine *engine);
 };
 
 } // namespace orv

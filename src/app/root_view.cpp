@@ -31,7 +31,7 @@ void prepareRootView(QQmlEngine &engine)
     // The application's QML module lives at qrc:/Orvella.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Orvella/src/assets/img/launcher.png")));
-    engine.addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    IconImageProvider::installInto(&engine);
     static ImageCacheNamFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);
 

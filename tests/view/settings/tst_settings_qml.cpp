@@ -148,7 +148,8 @@ private slots:
     void recordsResetAndBack()
     {
         QVERIFY(m_ui->open("/listened"));
-        QTRY_COMPARE(titleOf("listenedOverall"), QString::fromUtf8("已听 3/5"));
+        // 99-0101's mark is of no number in the catalog and is not counted.
+        QTRY_COMPARE(titleOf("listenedOverall"), QString::fromUtf8("已听 2/5"));
         QTRY_COMPARE(titleOf("listenedYear0"), QString::fromUtf8("1965 已听 2/3"));
         QTRY_COMPARE(titleOf("listenedYear1"), QString::fromUtf8("1964 已听 0/2"));
         QCOMPARE(m_ui->item("listenedHeading")->property("text").toString(), QString::fromUtf8("中文信息 全部"));
