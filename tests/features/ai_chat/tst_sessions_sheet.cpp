@@ -36,12 +36,19 @@ class TestSessionsSheet : public QObject
         return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
     }
     ChatBloc *bloc() const { return page() ? page()->property("bloc").value<ChatBloc *>() : nullptr; }
-    int listRequests() const { return int(m_agent->requests().filter(QStringLiteral("GET ")).size()); }
+    // This test's own: a reload that an earlier test set off can still arrive after its end.
+    int listRequests() const
+    {
+        int n = 0;
+        for (const auto &r : m_agent->requestDetails())
+            n += r.method == QLatin1String("GET") && r.headers.value("x-user-id") == m_user;
+        return n;
+    }
     QStringList deleteBodies() const
     {
         QStringList out;
         for (const auto &r : m_agent->requestDetails()) {
-            if (r.method == QLatin1String("DELETE"))
+            if (r.method == QLatin1String("DELETE") && r.headers.value("x-user-id") == m_user)
                 out << QString::fromUtf8(r.body);
         }
         return out;
