@@ -20,13 +20,32 @@ source scripts/compiler_launcher.sh
 # time of plain code, and at -O0 the whole build (on two cores, the CI's) costs about a third
 # less, for tests that spend their time in Qt, libmpv and SQLite rather than in our code. The
 # flags are always given, so a folder switches cleanly between the two kinds.
+#
+# The checking build compiles with clang where it is installed: at -O0 with both sanitizers it
+# takes about half the CPU time of g++ on our coroutine-heavy files, which on two cores is most of
+# a CI run. Its -Wall -Wextra set is the one that fails the build there. clang 14 cannot emit the
+# function-type check for coroutine code ("Cannot represent a difference across sections"), and
+# g++ has no such check at all, so that one is left out. CXX picks another compiler.
+COMPILER=()
 if [ -n "${SANITIZE:-}" ]; then
   SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  CXX=${CXX:-$(command -v clang++ || true)}
+  case "$(basename "${CXX:-c++}")" in clang++*) SAN="$SAN -fno-sanitize=function" ;; esac
+  [ -n "$CXX" ] && COMPILER=(-DCMAKE_CXX_COMPILER="$CXX")
   FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS="$SAN"
     -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN")
 else
   FLAVOUR=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
     -DCMAKE_SHARED_LINKER_FLAGS=)
 fi
-cmake -G Ninja -S . -B "$BUILD_DIR" "${FLAVOUR[@]}" "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
+# A folder set up for another compiler starts afresh: CMake keeps the first one it found.
+if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  want=$(realpath "${CXX:-$(command -v c++)}" 2>/dev/null || true)
+  have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+  if [ -n "$want" ] && [ "$(realpath "$have" 2>/dev/null)" != "$want" ]; then
+    echo "Re-creating $BUILD_DIR for $want (it was set up for $have)"
+    rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+  fi
+fi
+cmake -G Ninja -S . -B "$BUILD_DIR" "${COMPILER[@]}" "${FLAVOUR[@]}" "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"

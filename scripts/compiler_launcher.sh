@@ -10,5 +10,5 @@
 # cache cost every Qt file a second parse.
 LAUNCHER=()
 if command -v ccache >/dev/null; then
-  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$(pwd);CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=20G;CCACHE_SLOPPINESS=pch_defines,time_macros;CCACHE_DEPEND=1;ccache")
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$(pwd);CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=20G;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_DEPEND=1;ccache")
 fi

@@ -28,7 +28,7 @@ struct Collected
 std::shared_ptr<Collected> listen(AiAnswerStream *stream)
 {
     auto c = std::make_shared<Collected>();
-    QObject::connect(stream, &AiAnswerStream::event, [c](const QCborMap &e) { c->events << orderedjson::toText(e); });
+    QObject::connect(stream, &AiAnswerStream::eventReceived, [c](const QCborMap &e) { c->events << orderedjson::toText(e); });
     QObject::connect(stream, &AiAnswerStream::failed, [c](const QString &m) { c->failure = m; });
     QObject::connect(stream, &AiAnswerStream::ended, [c] { c->ended = true; });
     stream->start();

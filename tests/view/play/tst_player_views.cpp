@@ -160,7 +160,9 @@ private slots:
         using R = PageManager::RepeatState;
         const QPair<R, QString> order[] = {{R::RepeatSong, "repeat_one"}, {R::RepeatPlaylist, "repeat"},
                                            {R::Off, "repeat"}};
-        for (const auto &[next, icon] : order) {
+        for (const auto &step : order) {
+            const R next = step.first;
+            const QString icon = step.second;
             click("repeatButton");
             QVERIFY(waitUntil([&] { return hub->repeatState() == next; }));
             QObject *repeatIcon = find("repeatButton")->property("contentItem").value<QObject *>();

@@ -204,7 +204,7 @@ void ChatBloc::_onSendMessage(const QString &text)
                                                      {QStringLiteral("isStreaming"), true},
                                                      {QStringLiteral("thinkingProcess"), QString()},
                                                      {QStringLiteral("finalAnswer"), QString()}}});
-        connect(stream, &AiAnswerStream::event, this,
+        connect(stream, &AiAnswerStream::eventReceived, this,
                 [this, answer](const QCborMap &event) { onAnswerEvent(answer, event); });
         // The network layer words its failures in English: the interface says it instead.
         connect(stream, &AiAnswerStream::failed, this, [this, answer, stream](const QString &message) {

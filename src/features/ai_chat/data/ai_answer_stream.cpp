@@ -50,7 +50,7 @@ void AiAnswerStream::setPaced(bool paced)
 
 void AiAnswerStream::detach()
 {
-    disconnect(this, &AiAnswerStream::event, nullptr, nullptr);
+    disconnect(this, &AiAnswerStream::eventReceived, nullptr, nullptr);
     disconnect(this, &AiAnswerStream::failed, nullptr, nullptr);
     disconnect(this, &AiAnswerStream::overflowed, nullptr, nullptr);
     disconnect(this, &AiAnswerStream::ended, nullptr, nullptr);
@@ -111,7 +111,7 @@ void AiAnswerStream::drain()
             return;
         }
         const QCborMap e = m_queue.at(m_next++);
-        emit event(e);
+        emit eventReceived(e);
         if (!self || m_done)
             return;
     }

@@ -20,7 +20,7 @@ struct AiAnswerHandover;
 // data for the idle time-out), or with overflowed() when a line of the body outgrew the
 // parser's bound; events already delivered stay delivered. cancel() detaches every
 // listener before it stops reading, so nothing at all follows it; it may be called from a
-// handler of event(), and the object then deletes itself later.
+// handler of eventReceived(), and the object then deletes itself later.
 //
 // The body is read and parsed in the stream thread (see http::streamThread), so the GUI thread
 // hears of a fast stream once per delivery, not once per network piece. Deliveries go as soon as
@@ -43,7 +43,7 @@ public:
     bool failedByNetwork() const { return m_networkFailure; }
 
 signals:
-    void event(const QCborMap &event);
+    void eventReceived(const QCborMap &event);
     void failed(const QString &message);
     void overflowed(const QString &message);
     void ended();
