@@ -53,7 +53,11 @@ private slots:
         };
         QHash<int, Seen> seen;
         bool completed = false;
-        connect(player, &AudioPlayer::positionChanged, this, [&](qint64 ms) {
+        QSet<QString> barAtEnd; // items whose seek bar reached their end
+        // Declared after what the handlers read, so their connections end first: the fixture's
+        // disposal still reports the player's state.
+        QObject scope;
+        connect(player, &AudioPlayer::positionChanged, &scope, [&](qint64 ms) {
             const auto state = player->processingState();
             if (completed || state != AudioPlayer::ProcessingState::Ready || ms <= 0)
                 return;
@@ -67,11 +71,10 @@ private slots:
             s.lastP = double(ms);
             s.furthest = qMax(s.furthest, ms);
         });
-        connect(player, &AudioPlayer::playbackEventChanged, this, [&] {
+        connect(player, &AudioPlayer::playbackEventChanged, &scope, [&] {
             completed |= player->processingState() == AudioPlayer::ProcessingState::Completed;
         });
-        QSet<QString> barAtEnd; // items whose seek bar reached their end
-        connect(f.hub, &PageManager::progressChanged, this, [&] {
+        connect(f.hub, &PageManager::progressChanged, &scope, [&] {
             const ProgressBarState p = f.hub->progress();
             if (p.total > 0 && p.current >= p.total - 50000)
                 barAtEnd.insert(currentId(f.hub));

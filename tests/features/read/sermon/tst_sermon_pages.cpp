@@ -248,6 +248,15 @@ private slots:
         auto db = runSync(UserAnnotationDb::instance());
         SermonBookmarksState bs;
         QSignalSpy loaded(&bs, &SermonBookmarksState::loaded);
+        // What the sheet showed the moment it began to load: the result may already be in when
+        // load() returns (a busy machine can finish the worker's read first), so it is recorded
+        // then rather than read after.
+        QStringList began;
+        connect(&bs, &SermonBookmarksState::loadingChanged, &bs, [&] {
+            if (bs.loading())
+                began << QStringLiteral("%1 rows, error '%2'").arg(bs.rows().size()).arg(bs.errorText());
+        });
+        const QString fresh = QStringLiteral("0 rows, error ''");
         runSync(db->execute(QStringLiteral("ALTER TABLE bookmarks RENAME TO away")));
         bs.load();
         QTRY_COMPARE(loaded.size(), 1);
@@ -255,15 +264,14 @@ private slots:
 
         runSync(db->execute(QStringLiteral("ALTER TABLE away RENAME TO bookmarks")));
         bs.load();
-        QVERIFY(bs.loading());
-        QCOMPARE(bs.errorText(), QString());
+        QCOMPARE(began, QStringList{fresh});
         QTRY_COMPARE(loaded.size(), 2);
         QCOMPARE(bs.errorText(), QString());
         QCOMPARE(bs.rows().size(), 1);
 
+        began.clear();
         bs.load();
-        QVERIFY(bs.loading());
-        QVERIFY(bs.rows().isEmpty());
+        QCOMPARE(began, QStringList{fresh});
         QTRY_COMPARE(loaded.size(), 3);
         QCOMPARE(bs.rows().size(), 1);
         QVERIFY(!bs.loading());
