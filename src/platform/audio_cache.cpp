@@ -355,10 +355,11 @@ void AudioCache::pump(Client *c)
     if (!t || !c->headSent || c->socket->state() != QAbstractSocket::ConnectedState)
         return;
     while (c->socket->bytesToWrite() < kSocketBacklog) {
-        const qint64 last = c->end >= 0 ? c->end : std::numeric_limits<qint64>::max();
-        if (c->pos > last)
+        // One past the last byte to send; a stream of unknown length is sent as far as it came.
+        const qint64 limit = c->end >= 0 ? c->end + 1 : std::numeric_limits<qint64>::max();
+        if (c->pos >= limit)
             break;
-        const qint64 available = qMin(t->received, last + 1) - c->pos;
+        const qint64 available = qMin(t->received, limit) - c->pos;
         if (available <= 0)
             break;
         if (!t->file.seek(c->pos))

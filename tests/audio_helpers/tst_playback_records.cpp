@@ -118,24 +118,24 @@ private slots:
         // player still reads through the relay when the cache is cleared. (Declared before the
         // fixture: a request may still arrive while the fixture winds down.)
         QByteArray tone = test::makeWavTone(6, 500);
-        // A data chunk of unknown length, as a live stream has: with the length given, the demuxer
-        // seeks to the chunk's end for what follows it, and that read waits on the held
-        // connection until its time-out, some two minutes.
+        // A stream of unknown length, as a live stream is (no Content-Length, a data chunk of
+        // length 0): with a length given, the demuxer seeks to the end for what follows the
+        // audio, and that read waits on the held connection until its time-out, minutes.
         tone.replace(40, 4, QByteArray(4, '\0'));
         bool served = false;
         PlaybackFixture f(false);
         Preferences::instance().setString("cache", "open");
         f.host.setSocketPrefix("/slow/", [&](QTcpSocket *socket, const FakeService::Request &) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: "
-                          + QByteArray::number(tone.size()) + "\r\n\r\n");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nConnection: close\r\n\r\n");
             socket->write(tone.left(tone.size() / 2));
             served = true;
         });
         QVariantMap item = f.toneItem(5, 1);
         const QUrl url = f.host.baseUrl().resolved(QUrl("/slow/tone5.wav"));
         item["url"] = url.toString();
-        runSync(f.hub->loadPlaylistAndSet({item}, 0));
-        runSync(f.hub->playAS());
+        // The load is left running: half a stream is not enough for the player to open it, so it
+        // waits on the relay, which is what is cleared under it.
+        QCoro::Task<> loading = f.hub->loadPlaylistAndSet({item}, 0);
         const QDir dir(folders::audioCacheDir());
         QTRY_VERIFY_WITH_TIMEOUT(served && !dir.entryList({"*.part"}, QDir::Files).isEmpty(), 30000);
 
@@ -144,6 +144,11 @@ private slots:
         QVERIFY(!f.handler->cache()->isCached(url));
         // The cache goes on serving new streams after it was emptied.
         QVERIFY(f.handler->cache()->resolve(url).host() == "127.0.0.1");
+        // The cut relay ends the load (as a failure) instead of leaving it to wait.
+        try {
+            runSync(std::move(loading));
+        } catch (const std::exception &) {
+        }
         f.hub->pause();
     }
 
