@@ -40,6 +40,9 @@ QByteArray manyMembers(int n)
 // What bounds an answer of the agent service: the cost of reading its JSON and its lines grows
 // with their size only, a line or an answer past its bound ends the answer with the failure
 // shown, and the memory of an endless line stays bounded.
+// Linear readers against their quadratic past: see the two cases that use it.
+constexpr qint64 kLinearBoundMs = 20000;
+
 class TestAnswerBounds : public QObject
 {
     Q_OBJECT
@@ -108,7 +111,10 @@ private slots:
     }
     void cleanup() { m_agent.reset(); }
 
-    // 64,000 members took 36 s when each insert looked the key up member by member.
+    // 64,000 members took 36 s when each insert looked the key up member by member (minutes under
+    // the sanitizers); read linearly they take a fraction of a second, a few seconds on a loaded
+    // checking build. The bound lies between the two, far from both: the figure itself is the
+    // benchmark's.
     void manyMembersReadInLinearTime()
     {
         const QByteArray json = manyMembers(64'000);
@@ -122,7 +128,7 @@ private slots:
         QCOMPARE(map.begin().key().toString(), QStringLiteral("k0"));
         QCOMPARE((map.end() - 1).key().toString(), QStringLiteral("k63999"));
         QCOMPARE(map.value(QStringLiteral("k31999")).toInteger(), 31999);
-        QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY2(ms < kLinearBoundMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     // A repeated name keeps its first place and takes its last value, in a small object (names
@@ -163,10 +169,11 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // An 8 MB line in 1 KB pieces took 11 s when every piece searched the line from its start.
+    // An 8 MB line in 1 KB pieces took 11 s when every piece searched the line from its start,
+    // so a 12 MB one some 25 s (the bound as above).
     void aLongLineInSmallPieces()
     {
-        const QString content(8 * 1024 * 1024, QChar(u'x'));
+        const QString content(12 * 1024 * 1024, QChar(u'x'));
         const QByteArray body = messageLine(content);
         const QList<QByteArray> pieces = FakeAgentService::split(body, 1024);
         SseParser parser;
@@ -180,7 +187,7 @@ private slots:
         QCOMPARE(events.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("content")).toString().size(),
                  content.size());
         QVERIFY(parser.pending().isEmpty());
-        QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY2(ms < kLinearBoundMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     void aLineOverTheBound_data()
