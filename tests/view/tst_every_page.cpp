@@ -205,6 +205,38 @@ class TestEveryPage : public QObject
             .arg(stale.join(QStringLiteral(" | ")), missing.join(QStringLiteral(" | ")));
     }
 
+    // What the page shows once it has stopped changing: lists and readers fill over several turns,
+    // and on a loaded machine over more than any fixed wait.
+    QStringList settledTexts(const std::function<QQuickItem *()> &root)
+    {
+        QStringList last = shownTexts(root());
+        QDeadlineTimer until(10000);
+        while (!until.hasExpired()) {
+            QTest::qWait(200);
+            m_ui->waitForFrame();
+            const QStringList now = shownTexts(root());
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    }
+
+    // The difference between the switched page and the page built afresh, once the fresh one has
+    // filled: a text the switch left stale never appears afresh, so this waits only on loading.
+    QString differenceOnceFilled(const QStringList &switched, const std::function<QQuickItem *()> &root)
+    {
+        QString diff;
+        QDeadlineTimer until(10000);
+        do {
+            diff = textDifference(switched, shownTexts(root()));
+            if (diff.isEmpty())
+                break;
+            QTest::qWait(200);
+        } while (!until.hasExpired());
+        return diff;
+    }
+
     void switchLanguage(const QString &lang)
     {
         AppConfigCubit::instance().changeLanguage(lang);
@@ -373,12 +405,12 @@ private slots:
         show();
         for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
             switchLanguage(lang);
-            const QStringList switched = shownTexts(m_ui->item("homePage"));
+            const auto home = [&] { return m_ui->item("homePage"); };
+            const QStringList switched = settledTexts(home);
             rebuild();
             show();
-            const QStringList fresh = shownTexts(m_ui->item("homePage"));
-            QVERIFY(!fresh.isEmpty());
-            const QString diff = textDifference(switched, fresh);
+            QVERIFY(!shownTexts(home()).isEmpty());
+            const QString diff = differenceOnceFilled(switched, home);
             QVERIFY2(diff.isEmpty(), qPrintable(lang + QStringLiteral(": ") + diff));
         }
     }
@@ -403,11 +435,11 @@ private slots:
         open();
         for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
             switchLanguage(lang);
-            const QStringList switched = shownTexts(page());
+            const auto shown = [&] { return page(); };
+            const QStringList switched = settledTexts(shown);
             QVERIFY(m_ui->goHome());
             open();
-            const QStringList fresh = shownTexts(page());
-            const QString diff = textDifference(switched, fresh);
+            const QString diff = differenceOnceFilled(switched, shown);
             QVERIFY2(diff.isEmpty(), qPrintable(lang + QStringLiteral(": ") + diff));
         }
     }
