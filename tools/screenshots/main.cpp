@@ -177,7 +177,9 @@ public:
 
     void click(const QString &objectName)
     {
-        QQuickItem *i = item(objectName);
+        // A sheet or page opened by the click before may still be on its way on a loaded machine.
+        QQuickItem *i = nullptr;
+        test::waitUntil([&] { return (i = item(objectName)) != nullptr; }, 5000);
         if (!i)
             std::fprintf(stderr, "FAIL: no item %s\n", qPrintable(objectName));
         clickItem(i);
