@@ -33,10 +33,10 @@ if [ -n "${SANITIZE:-}" ]; then
   case "$(basename "${CXX:-c++}")" in clang++*) SAN="$SAN -fno-sanitize=function" ;; esac
   [ -n "$CXX" ] && COMPILER=(-DCMAKE_CXX_COMPILER="$CXX")
   FLAVOUR=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS="$SAN"
-    -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN")
+    -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN" -DORVELLA_QML_BYTECODE_ONLY=ON)
 else
   FLAVOUR=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
-    -DCMAKE_SHARED_LINKER_FLAGS=)
+    -DCMAKE_SHARED_LINKER_FLAGS= -DORVELLA_QML_BYTECODE_ONLY=OFF)
 fi
 # A folder set up for another compiler starts afresh: CMake keeps the first one it found.
 if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then

@@ -156,7 +156,9 @@ private slots:
     {
         QFETCH(QString, question);
         QFETCH(QString, text);
-        AiApiService::setStreamIdleTimeoutMs(300);
+        // Short only for the stall: a loaded machine can leave a pause that long in any reply.
+        if (question == QLatin1String("stall"))
+            AiApiService::setStreamIdleTimeoutMs(300);
         // Stopping a failed reply must not make Qt report a second error for it.
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
@@ -189,12 +191,14 @@ private slots:
         QFETCH(QString, question);
         QFETCH(bool, stop);
         QFETCH(QString, text);
-        AiApiService::setStreamIdleTimeoutMs(300);
+        if (question == QLatin1String("stall"))
+            AiApiService::setStreamIdleTimeoutMs(300);
         S::load("zh");
         ChatBloc bloc;
         bloc.sendMessage(question);
         if (stop) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().size() == 1, 60000);
+            // The question has reached the service (a session-list read may come before it).
+            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().filter(QRegularExpression("^POST ")).size() == 1, 60000);
             bloc.cancelGeneration();
         }
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
