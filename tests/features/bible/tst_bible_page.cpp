@@ -48,8 +48,10 @@ private slots:
     void firstOpenShowsPsalm23()
     {
         BiblePageState page;
+        QSignalSpy loadingChanged(&page, &BiblePageState::isLoadingChanged);
         page.open();
-        QVERIFY(page.isLoading()); // until the chapter is read
+        // Loading until the chapter is read, which a fast worker may have done before open() returns.
+        QVERIFY(page.isLoading() || !loadingChanged.isEmpty());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.currentBook(), QString("诗篇"));
         QCOMPARE(page.currentChapter(), 23);

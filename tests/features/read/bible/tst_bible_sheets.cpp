@@ -205,6 +205,19 @@ private slots:
         const auto loading = [&] { return sheet->property("loading").toBool(); };
         const auto error = [&] { return sheet->property("errorText").toString(); };
         QSignalSpy done(sheet, SIGNAL(loadFinished()));
+        // What the sheet showed the moment it began to load: a fast worker can have the result in
+        // before start() returns, so it is recorded then rather than read after.
+        QStringList began;
+        const auto record = [&] {
+            if (loading())
+                began << QStringLiteral("%1 rows, error '%2'").arg(rows->rowCount()).arg(error());
+        };
+        QObject scope; // ends the connection before what it reads
+        if (isMarks)
+            connect(&marks, &BibleBookmarksSheetState::loadingChanged, &scope, record);
+        else
+            connect(&recent, &BibleRecentSheetState::loadingChanged, &scope, record);
+        const QStringList fresh{QStringLiteral("0 rows, error ''")};
 
         runSync(db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)));
         open();
@@ -213,18 +226,18 @@ private slots:
 
         runSync(db->execute(QStringLiteral("ALTER TABLE away RENAME TO %1").arg(table)));
         done.clear();
+        began.clear();
         open();
-        QVERIFY(loading());
-        QCOMPARE(error(), QString()); // the progress circle, not the old failure
+        QCOMPARE(began, fresh); // the progress circle, not the old failure
         QVERIFY(!done.isEmpty() || done.wait(5000));
         QCOMPARE(error(), QString());
         QVERIFY(!loading());
         QCOMPARE(rows->rowCount(), 1);
 
         done.clear();
+        began.clear();
         open();
-        QVERIFY(loading());
-        QCOMPARE(rows->rowCount(), 0); // no rows of the last opening under the circle
+        QCOMPARE(began, fresh); // no rows of the last opening under the circle
         QVERIFY(!done.isEmpty() || done.wait(5000));
         QCOMPARE(rows->rowCount(), 1);
     }
