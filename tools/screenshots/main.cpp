@@ -777,8 +777,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     QStringList args = app.arguments().mid(1);
-    while (args.size() >= 2 && args.first() == QLatin1String("--tolerate")) {
-        g_tolerated << args.at(1);
+    QStringList only; // --look zh-dark ...: those looks alone (the suite runs them side by side)
+    while (args.size() >= 2 && (args.first() == QLatin1String("--tolerate") || args.first() == QLatin1String("--look"))) {
+        (args.first() == QLatin1String("--look") ? only : g_tolerated) << args.at(1);
         args = args.mid(2);
     }
     const QString outDir = QDir(args.value(0, QStringLiteral("screenshots"))).absolutePath();
@@ -823,7 +824,9 @@ int main(int argc, char **argv)
     {
         QString lang, theme;
     };
-    const QList<Look> looks{{"zh", "light"}, {"zh", "dark"}, {"en", "light"}, {"en", "dark"}};
+    QList<Look> looks{{"zh", "light"}, {"zh", "dark"}, {"en", "light"}, {"en", "dark"}};
+    if (!only.isEmpty())
+        looks.removeIf([&](const Look &l) { return !only.contains(l.lang + QLatin1Char('-') + l.theme); });
     const auto apply = [&](const Look &l) {
         AppConfigCubit::instance().changeLanguage(l.lang);
         AppConfigCubit::instance().toggleThemeMode(l.theme);
