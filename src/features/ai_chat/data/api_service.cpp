@@ -1,6 +1,7 @@
 #include "features/ai_chat/data/api_service.h"
 
 #include "platform/http_client.h"
+#include "platform/memory_release.h"
 #include "platform/off_thread.h"
 #include "platform/ordered_json.h"
 #include "platform/preferences.h"
@@ -42,12 +43,15 @@ struct ParsedReply
 };
 
 // A session list carries every stored message of every session: it is read on the thread pool,
-// so a large one does not hold up the window.
+// so a large one does not hold up the window. The reply's text and what reading it took are
+// freed there too, and their memory goes back to the system; the parsed list is what stays.
 QCoro::Task<ParsedReply> parseOffThread(QByteArray body)
 {
-    auto parsing = offThread([body = std::move(body)] {
+    auto parsing = offThread([body = std::move(body)]() mutable {
         ParsedReply r;
         r.doc = orderedjson::parse(body, &r.error);
+        body = QByteArray();
+        returnFreedMemory();
         return r;
     });
     co_return co_await parsing;
@@ -179,10 +183,10 @@ QCoro::Task<QList<QCborMap>> AiApiService::getSessions()
 {
     const Target t = target();
     auto fetched = HttpStream::fetch(call(t, "GET", QStringLiteral("/sessions")));
-    const HttpStream::Result reply = co_await fetched;
+    HttpStream::Result reply = co_await fetched;
     if (reply.status != 200)
         throw HttpError(QStringLiteral("Failed to load sessions: %1").arg(reply.status), reply.status);
-    auto parsing = parseOffThread(reply.body);
+    auto parsing = parseOffThread(std::move(reply.body));
     const ParsedReply parsed = co_await parsing;
     const std::optional<QCborValue> &doc = parsed.doc;
     if (!doc)
@@ -226,10 +230,10 @@ QCoro::Task<QList<QCborMap>> AiApiService::getMessages(QString sessionId)
     try {
         const Target t = target();
         auto fetched = HttpStream::fetch(call(t, "GET", QStringLiteral("/sessions")));
-        const HttpStream::Result reply = co_await fetched;
+        HttpStream::Result reply = co_await fetched;
         if (reply.status != 200)
             co_return {};
-        auto parsing = parseOffThread(reply.body);
+        auto parsing = parseOffThread(std::move(reply.body));
         const ParsedReply parsed = co_await parsing;
         const std::optional<QCborValue> &doc = parsed.doc;
         if (!doc)
