@@ -9,6 +9,10 @@ import Orvella
 Item {
     id: view
     property alias markdown: chunks.markdown
+    // Pieces kept by the owner of the text instead (a chat answer's, fed from C++ as it grows,
+    // so that the text never passes through a binding here); markdown is then unused.
+    property MarkdownChunkModel pieces: null
+    readonly property MarkdownChunkModel shownPieces: pieces ? pieces : chunks
     property color color: "black"
     property color linkColor: "#1e88e5"
     property color quoteColor: "#757575"
@@ -19,7 +23,7 @@ Item {
     property color selectedTextColor: color
     // Layouts of pieces so far, for tests and benchmarks.
     property int renderCount: 0
-    readonly property alias chunkCount: chunks.count
+    readonly property int chunkCount: shownPieces.count
     signal linkTapped(string link)
 
     implicitHeight: column.last ? column.last.y + column.last.height : 0
@@ -43,7 +47,7 @@ Item {
 
         Repeater {
             id: pieces
-            model: chunks
+            model: view.shownPieces
             onCountChanged: column.findLast()
             onItemAdded: column.findLast()
             onItemRemoved: column.findLast()
