@@ -12,7 +12,7 @@ Item {
     // Pieces kept by the owner of the text instead (a chat answer's, fed from C++ as it grows,
     // so that the text never passes through a binding here); markdown is then unused.
     property MarkdownChunkModel pieces: null
-    readonly property MarkdownChunkModel shownPieces: pieces ? pieces : chunks
+    readonly property MarkdownChunkModel shownPieces: view.pieces ? view.pieces : chunks
     property color color: "black"
     property color linkColor: "#1e88e5"
     property color quoteColor: "#757575"
@@ -42,11 +42,11 @@ Item {
         // count has changed).
         property MarkdownChunkView last: null
         function findLast() {
-            last = pieces.count > 0 ? pieces.itemAt(pieces.count - 1) as MarkdownChunkView : null
+            last = repeater.count > 0 ? repeater.itemAt(repeater.count - 1) as MarkdownChunkView : null
         }
 
         Repeater {
-            id: pieces
+            id: repeater
             model: view.shownPieces
             onCountChanged: column.findLast()
             onItemAdded: column.findLast()
@@ -57,7 +57,7 @@ Item {
                 id: piece
                 required property var model
                 required property int index
-                readonly property MarkdownChunkView previous: index > 0 ? pieces.itemAt(index - 1) as MarkdownChunkView : null
+                readonly property MarkdownChunkView previous: index > 0 ? repeater.itemAt(index - 1) as MarkdownChunkView : null
                 width: column.width
                 y: piece.previous ? piece.previous.y + piece.previous.height : 0
                 visible: piece.inWindow
