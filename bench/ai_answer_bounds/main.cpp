@@ -269,12 +269,12 @@ void sessions(test::FakeAgentService *agent, QObject *agentContext, double mb)
     QMetaObject::invokeMethod(agentContext, [&] { agent->setSessions("bench-user", sessionList(mb)); },
                               Qt::BlockingQueuedConnection);
     const double rssListed = memoryMb("VmRSS:");
-    qsizetype listed = -1;
+    QList<QCborMap> listed;
     bool done = false;
-    [](qsizetype &listed, bool &done) -> QCoro::Task<> {
+    [](QList<QCborMap> &listed, bool &done) -> QCoro::Task<> {
         try {
             auto fetched = AiApiService::getSessions();
-            listed = (co_await fetched).size();
+            listed = co_await fetched;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "sessions: %s\n", e.what());
         }
@@ -283,9 +283,11 @@ void sessions(test::FakeAgentService *agent, QObject *agentContext, double mb)
     waitFor([&] { return done; }, 120'000);
     const double peak = memoryMb("VmHWM:");
     const double after = memoryMb("VmRSS:");
-    std::printf("a session list of %.0f MB (%lld sessions) read and dropped: resident memory %.0f MB before, %.0f MB with "
-                "the fake service holding the list, peak %.0f MB, %.0f MB after\n",
-                mb, qlonglong(listed), rss0, rssListed, peak, after);
+    const qsizetype count = listed.size();
+    listed.clear();
+    std::printf("a session list of %.0f MB (%lld sessions) read: resident memory %.0f MB before, %.0f MB with the fake "
+                "service holding the list, peak %.0f MB, %.0f MB once read (the sessions held), %.0f MB once dropped\n",
+                mb, qlonglong(count), rss0, rssListed, peak, after, memoryMb("VmRSS:"));
 
     // The same reading without handing memory back, then with.
     const QByteArray body = sessionList(mb);

@@ -17,7 +17,6 @@
 #include "db_helpers/sql_manager.h"
 #include "platform/http_client.h"
 #include "platform/memory_release.h"
-#include "platform/off_thread.h"
 #include "platform/preferences.h"
 
 Q_LOGGING_CATEGORY(lcBootLoad, "orvella.bootload", QtWarningMsg)
@@ -96,10 +95,7 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
     }
     // The reply and its parsed rows, megabytes for a large catalog, are freed by now: their
     // memory goes back to the system instead of staying with the process.
-    auto returned = offThread([] {
-        returnFreedMemory();
-        return true;
-    });
+    auto returned = returnFreedMemoryOffThread();
     co_await returned;
     co_return reloaded;
 }

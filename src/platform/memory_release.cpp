@@ -1,5 +1,7 @@
 #include "platform/memory_release.h"
 
+#include "platform/off_thread.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,6 +13,15 @@ void returnFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+QCoro::Task<> returnFreedMemoryOffThread()
+{
+    auto done = offThread([] {
+        returnFreedMemory();
+        return true;
+    });
+    co_await done;
 }
 
 } // namespace orv

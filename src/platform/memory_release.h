@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 namespace orv {
 
 // Hands the heap's free pages back to the system. After a reply of many megabytes has been
@@ -8,5 +10,7 @@ namespace orv {
 // for a large one): call it once, off the GUI thread, after a large reply is done with. Does
 // nothing where the allocator has no such call (Windows, macOS, musl).
 void returnFreedMemory();
+// The same on the thread pool, awaited from the GUI thread.
+QCoro::Task<> returnFreedMemoryOffThread();
 
 } // namespace orv
