@@ -9,7 +9,11 @@
 //  3. --endless MINUTES: an answer that never ends, 16 characters every 20 ms (800 a second),
 //     into the chat page: per minute the longest stall, the longest event wait, the GUI
 //     thread's share of one core and the resident memory.
-//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--limit SECONDS]
+//  4. --sessions MB: a session list of MB megabytes (below the reply bound) read as the sessions
+//     sheet reads it, then dropped: the resident memory before, at its peak and after, and the
+//     same list parsed and freed on a pool thread without handing memory back, then after
+//     returnFreedMemory().
+//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--sessions MB] [--limit SECONDS]
 //   (--limit: stop waiting for the event's answer after this long; 600 unless told)
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,8 +23,10 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QJsonArray>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +36,8 @@
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/data/sse_parser.h"
+#include "platform/memory_release.h"
+#include "platform/off_thread.h"
 #include "platform/ordered_json.h"
 #include "platform/preferences.h"
 #include "qml_window.h"
@@ -235,6 +243,64 @@ void endless(Page page, int minutes)
                 minutes, worstStall, worstWait, memoryMb("VmHWM:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
 }
 
+// A session list of about mb megabytes: sessions without ids (nothing of them is cached), each
+// with twenty stored messages.
+QByteArray sessionList(double mb)
+{
+    const QString content = QStringLiteral("一段保存的问题或回答 stored text ").repeated(8);
+    QJsonArray messages;
+    for (int i = 0; i < 20; ++i)
+        messages.append(QJsonObject{{"role", i % 2 ? "assistant" : "user"}, {"content", content}});
+    const QByteArray one = QJsonDocument(QJsonObject{{"name", "session"}, {"message", messages}}).toJson(QJsonDocument::Compact);
+    const qsizetype n = qsizetype(mb * 1024 * 1024 / (one.size() + 1));
+    QByteArray body = "{\"data\":[";
+    body.reserve(n * (one.size() + 1) + 16);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i)
+            body += ',';
+        body += one;
+    }
+    return body + "]}";
+}
+
+void sessions(test::FakeAgentService *agent, QObject *agentContext, double mb)
+{
+    const double rss0 = memoryMb("VmRSS:");
+    QMetaObject::invokeMethod(agentContext, [&] { agent->setSessions("bench-user", sessionList(mb)); },
+                              Qt::BlockingQueuedConnection);
+    const double rssListed = memoryMb("VmRSS:");
+    QList<QCborMap> listed;
+    bool done = false;
+    [](QList<QCborMap> &listed, bool &done) -> QCoro::Task<> {
+        try {
+            auto fetched = AiApiService::getSessions();
+            listed = co_await fetched;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "sessions: %s\n", e.what());
+        }
+        done = true;
+    }(listed, done);
+    waitFor([&] { return done; }, 120'000);
+    const double peak = memoryMb("VmHWM:");
+    const double after = memoryMb("VmRSS:");
+    const qsizetype count = listed.size();
+    listed.clear();
+    std::printf("a session list of %.0f MB (%lld sessions) read: resident memory %.0f MB before, %.0f MB with the fake "
+                "service holding the list, peak %.0f MB, %.0f MB once read (the sessions held), %.0f MB once dropped\n",
+                mb, qlonglong(count), rss0, rssListed, peak, after, memoryMb("VmRSS:"));
+
+    // The same reading without handing memory back, then with.
+    const QByteArray body = sessionList(mb);
+    QtConcurrent::run([&body] {
+        const std::optional<QCborValue> doc = orderedjson::parse(body);
+        return doc ? doc->toMap().size() : -1;
+    }).waitForFinished();
+    const double kept = memoryMb("VmRSS:");
+    QtConcurrent::run([] { returnFreedMemory(); }).waitForFinished();
+    std::printf("the same list parsed and freed on a pool thread: %.0f MB resident after, %.0f MB once returnFreedMemory() "
+                "has run\n", kept, memoryMb("VmRSS:"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,17 +309,20 @@ int main(int argc, char **argv)
     double eventMb = 0;
     int minutes = 0;
     double limitS = 600;
+    double sessionsMb = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--event"))
             eventMb = args.at(i + 1).toDouble();
         if (args.at(i) == QLatin1String("--endless"))
             minutes = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--sessions"))
+            sessionsMb = args.at(i + 1).toDouble();
         if (args.at(i) == QLatin1String("--limit"))
             limitS = args.at(i + 1).toDouble();
     }
     parsers();
-    if (eventMb <= 0 && minutes <= 0)
+    if (eventMb <= 0 && minutes <= 0 && sessionsMb <= 0)
         return 0;
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -307,6 +376,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no chat page\n");
         return 1;
     }
+    if (sessionsMb > 0)
+        sessions(agent, &context, sessionsMb);
     if (eventMb > 0)
         oneEvent(p, eventMb, limitS);
     if (minutes > 0) {

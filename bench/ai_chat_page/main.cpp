@@ -547,6 +547,8 @@ int main(int argc, char **argv)
     if (answerView) {
         const int runs = 5;
         const QString final = bloc->chatController()->at(1).text;
+        // The view shows its own pieces of the text set here, no longer the answer's.
+        answerView->setProperty("pieces", QVariant::fromValue<QObject *>(nullptr));
         for (int i = 0; i < runs; ++i) {
             answerView->setProperty("markdown", QString());
             ui.waitForFrame();

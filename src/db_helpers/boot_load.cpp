@@ -16,6 +16,7 @@
 #include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/http_client.h"
+#include "platform/memory_release.h"
 #include "platform/preferences.h"
 
 Q_LOGGING_CATEGORY(lcBootLoad, "orvella.bootload", QtWarningMsg)
@@ -76,22 +77,27 @@ quint64 nextTicket(const QString &table, bool take)
 QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString category)
 {
     const quint64 ticket = nextTicket(table, true);
+    bool reloaded = false;
     try {
         auto fetched = http::get(BootLoad::operationUrl(operation), timeoutSetting());
         QByteArray body = co_await fetched;
         if (nextTicket(table, false) != ticket) {
             qCDebug(lcBootLoad) << operation << "superseded by a later reload";
-            co_return false;
+        } else {
+            auto stored = replaceCatalog(table, std::move(body), category);
+            const int n = co_await stored;
+            CatalogEvents::announce(table);
+            qCDebug(lcBootLoad) << table << "reloaded with" << n << "rows";
+            reloaded = true;
         }
-        auto stored = replaceCatalog(table, std::move(body), category);
-        const int n = co_await stored;
-        CatalogEvents::announce(table);
-        qCDebug(lcBootLoad) << table << "reloaded with" << n << "rows";
-        co_return true;
     } catch (const std::exception &e) {
         qCDebug(lcBootLoad) << operation << "not reloaded:" << e.what();
     }
-    co_return false;
+    // The reply and its parsed rows, megabytes for a large catalog, are freed by now: their
+    // memory goes back to the system instead of staying with the process.
+    auto returned = returnFreedMemoryOffThread();
+    co_await returned;
+    co_return reloaded;
 }
 
 } // namespace

@@ -289,6 +289,34 @@ private slots:
         check("hymn albums", {"hymnalbum"});
     }
 
+    // A hymn opened on its own page: the bar title and the lyric, then the projection view.
+    void hymnDetail()
+    {
+        AppRouter::instance().pushPage("src/features/hymn/HymnDetailPage.qml",
+                                       {{"item", QVariantMap{{K::number, "7"},
+                                                             {K::title, hostile("detailtitle")},
+                                                             {K::lyric1, hostile("detaillyric")}}}});
+        check("hymn detail", {"detailtitle"});
+        QVERIFY(m_ui->click("lyricTab"));
+        check("hymn detail lyric", {"detaillyric"});
+        QVERIFY(m_ui->click("projectionButton"));
+        check("hymn projection", {"detailtitle", "detaillyric"});
+    }
+
+    // A hymn's sheet is Markdown from the catalog: HTML inside it stays characters, its image
+    // is never fetched.
+    void hymnSheet()
+    {
+        PageManager &hub = getIt().get<PageManager>();
+        QVariantMap item = playableItem("hymnplay");
+        item.insert(K::category, "hymn-a");
+        item.insert(K::hymnPic, "Verse\n\n" + hostile("sheet") + "\n");
+        runSync(hub.loadPlaylistAndSet({item}, 0));
+        QVERIFY(m_ui->open("/play-hymn"));
+        QVERIFY(m_ui->click("tab2"));
+        check("hymn sheet", {"sheet"});
+    }
+
     void playerScreens()
     {
         PageManager &hub = getIt().get<PageManager>();
@@ -379,6 +407,28 @@ private slots:
         QVERIFY(tab);
         QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "searchNow", Q_ARG(QString, QStringLiteral("block")));
         check("sermon search", {"sermon"});
+        QVERIFY(m_ui->goHome());
+        // The verses a block cites: their references and texts from the Bible file.
+        r.pushPage("src/features/read/sermon/SermonReaderPage.qml", {{"lang", "zh"}, {"dateCode", "S-1024"}});
+        QVERIFY(m_ui->settle());
+        QTRY_VERIFY(m_ui->item("sermonLinkMark") && m_ui->item("sermonLinkMark")->isVisible());
+        QVERIFY(m_ui->click("sermonLinkMark"));
+        check("sermon related verses", {"book", "verse"});
+    }
+
+    // The reading home's cards: a status line names the versions the catalog and the
+    // downloaded file give.
+    void readingHome()
+    {
+        Preferences &prefs = Preferences::instance();
+        prefs.setString("message_zh_ver", hostile("status"));
+        QVERIFY(m_ui->click("navReading"));
+        QVERIFY(m_ui->settle());
+        QQuickItem *card = m_ui->item("sermonCard:zh");
+        QVERIFY(card);
+        QMetaObject::invokeMethod(card->property("cardState").value<QObject *>(), "refresh");
+        check("reading home", {"status"});
+        prefs.setString("message_zh_ver", "1");
     }
 
     // An answer whose text, source names and quotes carry markup.

@@ -9,6 +9,10 @@ import Orvella
 Item {
     id: view
     property alias markdown: chunks.markdown
+    // Pieces kept by the owner of the text instead (a chat answer's, fed from C++ as it grows,
+    // so that the text never passes through a binding here); markdown is then unused.
+    property MarkdownChunkModel pieces: null
+    readonly property MarkdownChunkModel shownPieces: view.pieces ? view.pieces : chunks
     property color color: "black"
     property color linkColor: "#1e88e5"
     property color quoteColor: "#757575"
@@ -19,7 +23,7 @@ Item {
     property color selectedTextColor: color
     // Layouts of pieces so far, for tests and benchmarks.
     property int renderCount: 0
-    readonly property alias chunkCount: chunks.count
+    readonly property int chunkCount: shownPieces.count
     signal linkTapped(string link)
 
     implicitHeight: column.last ? column.last.y + column.last.height : 0
@@ -38,12 +42,12 @@ Item {
         // count has changed).
         property MarkdownChunkView last: null
         function findLast() {
-            last = pieces.count > 0 ? pieces.itemAt(pieces.count - 1) as MarkdownChunkView : null
+            last = repeater.count > 0 ? repeater.itemAt(repeater.count - 1) as MarkdownChunkView : null
         }
 
         Repeater {
-            id: pieces
-            model: chunks
+            id: repeater
+            model: view.shownPieces
             onCountChanged: column.findLast()
             onItemAdded: column.findLast()
             onItemRemoved: column.findLast()
@@ -53,7 +57,7 @@ Item {
                 id: piece
                 required property var model
                 required property int index
-                readonly property MarkdownChunkView previous: index > 0 ? pieces.itemAt(index - 1) as MarkdownChunkView : null
+                readonly property MarkdownChunkView previous: index > 0 ? repeater.itemAt(index - 1) as MarkdownChunkView : null
                 width: column.width
                 y: piece.previous ? piece.previous.y + piece.previous.height : 0
                 visible: piece.inWindow

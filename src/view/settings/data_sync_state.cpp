@@ -18,6 +18,7 @@
 #include "platform/http_client.h"
 #include "platform/notify.h"
 #include "platform/off_thread.h"
+#include "platform/memory_release.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
 #include "view/settings/sync_payload.h"
@@ -191,6 +192,7 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
 {
     QPointer<DataSyncState> self(this);
     bool completed = false;
+    std::shared_ptr<const SyncPayload> payload;
     try {
         const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("userid"), code}}).toJson(QJsonDocument::Compact);
         auto posted = http::post(BootLoad::operationUrl(QStringLiteral("Message.Listened.Get")), request,
@@ -206,7 +208,7 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
                 throw SyncReplyError("the reply holds no list text");
             return std::make_shared<const SyncPayload>(SyncPayload::decode(list.toString()));
         });
-        std::shared_ptr<const SyncPayload> payload = co_await decoded;
+        payload = co_await decoded;
         if (payload->form == SyncPayload::Form::Current) {
             auto local = SqlManager::transaction([payload](CatalogTx &tx) {
                 SyncWriter::replaceLocal(tx.connection(), payload->local);
@@ -227,15 +229,17 @@ QCoro::Task<> DataSyncState::_downloadListened(QString code)
         for (const QString &table : SyncTables::localTables())
             CatalogEvents::announce(table);
         completed = true;
-        // Thousands of rows are freed on a pool thread, not in a GUI frame.
-        auto released = offThread([held = std::move(payload)]() mutable {
-            held.reset();
-            return true;
-        });
-        co_await released;
     } catch (const std::exception &e) {
         qCDebug(lcDataSync) << "download failed:" << e.what();
     }
+    // Thousands of rows are freed on a pool thread, not in a GUI frame; then what the reply took,
+    // stored or refused, goes back to the system instead of staying with the process.
+    auto released = offThread([held = std::move(payload)]() mutable {
+        held.reset();
+        returnFreedMemory();
+        return true;
+    });
+    co_await released;
     if (!self)
         co_return;
     emit notice(completed ? S::of().DCompleted() : S::of().DFailed());

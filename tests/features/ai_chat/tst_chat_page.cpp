@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "fake_agent_service.h"
@@ -265,6 +266,34 @@ private slots:
         QTRY_COMPARE(bloc()->chatController()->count(), 0);
         QVERIFY(!m_ui->item("chatWelcome")->isVisible());
         QCOMPARE(bloc()->currentSessionIdValue(), QVariant());
+    }
+
+    // A growing answer reaches its view as the model's pieces: the view binds no text, and an
+    // update tells only what changed (the text, not the references or the author).
+    void aStreamingAnswerIsShownFromTheModelsPieces()
+    {
+        ChatMessageModel *model = bloc()->chatController();
+        QSignalSpy updates(model, &QAbstractItemModel::dataChanged);
+        typeInto(QStringLiteral("slowtext"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY(bloc()->isStreaming());
+        QTRY_VERIFY(model->count() == 2 && model->at(1).text.startsWith(QStringLiteral("慢慢")));
+        QTRY_VERIFY(lastVisible("answerText"));
+        QQuickItem *answer = lastVisible("answerText");
+        QCOMPARE(answer->property("pieces").value<QObject *>(), model->piecesAt(1));
+        QCOMPARE(answer->property("markdown").toString(), QString());
+        const qsizetype grown = model->at(1).text.size();
+        QTRY_VERIFY(model->at(1).text.size() > grown);
+        QCOMPARE(model->piecesAt(1)->markdown(), model->at(1).text);
+        QVERIFY(!updates.isEmpty());
+        for (const QList<QVariant> &u : std::as_const(updates)) {
+            const QList<int> roles = u.at(2).value<QList<int>>();
+            QVERIFY(!roles.isEmpty());
+            QVERIFY(!roles.contains(ChatMessageModel::ReferencesRole));
+            QVERIFY(!roles.contains(ChatMessageModel::AuthorIdRole));
+        }
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
     }
 
     void aReferenceLinkOpensItsSheetAndAWebLinkNothing()

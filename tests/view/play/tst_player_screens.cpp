@@ -14,6 +14,16 @@
 #include "view/play/widgets/sheet_tab_state.h"
 
 using namespace orv;
+
+namespace {
+// The rich text's tags without the text between them: where a resource could be named. HTML in
+// a sheet is shown as its characters, so an address may well stand in the text.
+QString markupOf(const QString &html)
+{
+    static const QRegularExpression text(QStringLiteral(">[^<]*<"));
+    return QString(html).replace(text, QStringLiteral("><"));
+}
+} // namespace
 using orv::test::runSync;
 
 class TestPlayerScreens : public QObject
@@ -206,7 +216,7 @@ private slots:
         QVERIFY(html.contains("https://example.org/score.png"));
         QVERIFY(!html.contains("file:"));
         QVERIFY(!html.contains("qrc:"));
-        QVERIFY(!html.contains("data:image"));
+        QVERIFY(!markupOf(html).contains("data:image"));
         QVERIFY(html.contains("line-height:150%"));
     }
 
@@ -234,7 +244,7 @@ private slots:
         QVERIFY(img.save(png));
         const QString local = QUrl::fromLocalFile(png).toString();
         const QString html = SheetTabState::markdownToHtml("Sheet\n\n" + markup.arg(local), 18, 1.5);
-        QVERIFY2(!html.contains("bg.png"), qPrintable(html));
+        QVERIFY2(!markupOf(html).contains("bg.png"), qPrintable(html));
         QVERIFY(html.contains("Sheet"));
 
         SheetDocument doc;
@@ -254,7 +264,7 @@ private slots:
     {
         const QByteArray sheet("#~A  a</tr></t\xa6""ble>\x0a""<p style=\"background-image:url(data:ng;base64,AAAimage/png;base64,AAAA)\">p</p><i - |\x1e""");
         const QString html = SheetTabState::markdownToHtml(QString::fromUtf8(sheet), 18, 1.5);
-        QVERIFY(!html.contains("data:"));
+        QVERIFY(!markupOf(html).contains("data:"));
         QVERIFY(html.contains("a"));
     }
 

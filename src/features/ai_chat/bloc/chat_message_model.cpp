@@ -2,7 +2,75 @@
 
 #include "platform/notify.h"
 
+#include <QRegularExpression>
+
 namespace orv {
+
+namespace {
+
+QString shownMarkdown(const ChatMessage &m)
+{
+    return ChatMessageModel::referencesAsLinks(m.text, m.customProperties.value(QStringLiteral("references")).toMap());
+}
+
+// The roles whose values differ between two states of one message.
+QList<int> changedRoles(const ChatMessage &a, const ChatMessage &b)
+{
+    using R = ChatMessageModel::Role;
+    QList<int> roles;
+    const auto prop = [&](const char *name) {
+        const QString key = QString::fromLatin1(name);
+        return a.customProperties.value(key) != b.customProperties.value(key);
+    };
+    if (a.text != b.text)
+        roles << R::TextRole;
+    if (a.author.id != b.author.id)
+        roles << R::AuthorIdRole;
+    if (a.author.name != b.author.name)
+        roles << R::AuthorNameRole;
+    if (a.createdAt != b.createdAt)
+        roles << R::CreatedAtRole;
+    if (a.isMarkdown != b.isMarkdown)
+        roles << R::IsMarkdownRole;
+    if (prop("isStreaming"))
+        roles << R::IsStreamingRole;
+    if (prop("thinkingProcess"))
+        roles << R::ThinkingProcessRole;
+    if (prop("finalAnswer"))
+        roles << R::FinalAnswerRole;
+    if (prop("references"))
+        roles << R::ReferencesRole;
+    if (prop("stopped"))
+        roles << R::StoppedRole;
+    if (a.customProperties != b.customProperties)
+        roles << R::CustomPropertiesRole;
+    return roles;
+}
+
+} // namespace
+
+QString ChatMessageModel::referencesAsLinks(const QString &text, const QVariantMap &references)
+{
+    if (references.isEmpty())
+        return text;
+    static const QRegularExpression mark(QStringLiteral("[\\[【][Ii][Dd][：:](\\d+)[\\]】]"));
+    QString out;
+    out.reserve(text.size() + 32);
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = mark.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString digits = m.captured(1);
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        if (references.contains(digits))
+            out += QStringLiteral("[📄ID:%1](ref:%1)").arg(digits);
+        else
+            out += m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
 
 ChatMessageModel::ChatMessageModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -31,6 +99,7 @@ QVariant ChatMessageModel::data(const QModelIndex &index, int role) const
     case ReferencesRole: return p.value(QStringLiteral("references")).toMap();
     case StoppedRole: return p.value(QStringLiteral("stopped")).toBool();
     case CustomPropertiesRole: return p;
+    case AnswerPiecesRole: return QVariant::fromValue<QObject *>(row.pieces.data());
     default: return {};
     }
 }
@@ -50,6 +119,7 @@ QHash<int, QByteArray> ChatMessageModel::roleNames() const
         {ReferencesRole, "references"},
         {StoppedRole, "stopped"},
         {CustomPropertiesRole, "customProperties"},
+        {AnswerPiecesRole, "answerPieces"},
     };
 }
 
@@ -80,13 +150,29 @@ void ChatMessageModel::noteStreaming(const ChatMessage &m)
         assignNotify(this, m_streamingId, m.id(), &ChatMessageModel::streamingMessageIdChanged);
 }
 
+MarkdownChunkModel *ChatMessageModel::piecesFor(const ChatMessage &m)
+{
+    auto *pieces = new MarkdownChunkModel(this);
+    pieces->setMarkdown(shownMarkdown(m));
+    return pieces;
+}
+
+void ChatMessageModel::release(QList<Row> &rows)
+{
+    // Later: a view may still hold a row's pieces until it has heard of the change.
+    for (Row &r : rows) {
+        if (r.pieces)
+            r.pieces->deleteLater();
+    }
+}
+
 void ChatMessageModel::add(const ChatMessage &message)
 {
     if (indexOf(message.id()) >= 0)
         return;
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
-    m_rows.append(Row{keyOf(message), message});
+    m_rows.append(Row{keyOf(message), message, piecesFor(message)});
     endInsertRows();
     emit countChanged();
     noteStreaming(message);
@@ -99,9 +185,16 @@ void ChatMessageModel::update(const ChatMessage &message)
         add(message);
         return;
     }
-    m_rows[row].message = message;
-    const QModelIndex i = index(row);
-    emit dataChanged(i, i);
+    Row &r = m_rows[row];
+    const QList<int> roles = changedRoles(r.message, message);
+    const bool shownChanged = roles.contains(TextRole) || roles.contains(ReferencesRole);
+    r.message = message;
+    if (shownChanged && r.pieces)
+        r.pieces->setMarkdown(shownMarkdown(message));
+    if (!roles.isEmpty()) {
+        const QModelIndex i = index(row);
+        emit dataChanged(i, i, roles);
+    }
     noteStreaming(message);
 }
 
@@ -109,8 +202,9 @@ void ChatMessageModel::clear()
 {
     if (!m_rows.isEmpty()) {
         beginResetModel();
-        m_rows.clear();
+        QList<Row> gone = std::exchange(m_rows, {});
         endResetModel();
+        release(gone);
         emit countChanged();
     }
     assignNotify(this, m_streamingId, QString(), &ChatMessageModel::streamingMessageIdChanged);

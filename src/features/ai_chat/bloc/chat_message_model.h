@@ -2,17 +2,23 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 #include "features/ai_chat/bloc/chat_message.h"
+#include "platform/markdown/markdown_chunks.h"
 
 namespace orv {
 
 // The message list of the chat view, oldest first. Messages are found by their "id" property;
 // one without it (a question just sent) is named by its author, creation time and arrival.
 // The streaming mark names the answer that is still arriving, for the view's scrolling.
+// Each message also has its Markdown as a piece model (role "answerPieces", reference marks
+// made links), kept here: while an answer grows only its last piece changes, and the growing
+// text itself never passes through the view's bindings. An update reports only the roles whose
+// values changed.
 class ChatMessageModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,6 +40,7 @@ public:
         ReferencesRole,
         StoppedRole,
         CustomPropertiesRole,
+        AnswerPiecesRole,
     };
     Q_ENUM(Role)
 
@@ -58,6 +65,12 @@ public:
     std::optional<ChatMessage> find(const QString &id) const;
     int indexOf(const QString &id) const;
     const ChatMessage &at(int row) const { return m_rows.at(row).message; }
+    // The Markdown pieces the view shows for the message in this row.
+    MarkdownChunkModel *piecesAt(int row) const { return m_rows.at(row).pieces; }
+
+    // The text with each reference mark ([ID:n] or 【ID:n】) whose key the references hold made
+    // a link "ref:n"; the others stay as written.
+    static QString referencesAsLinks(const QString &text, const QVariantMap &references);
 
 signals:
     void countChanged();
@@ -68,8 +81,12 @@ private:
     {
         QString key;
         ChatMessage message;
+        // Owned by this model; released with its row.
+        QPointer<MarkdownChunkModel> pieces;
     };
     QString keyOf(const ChatMessage &m);
+    MarkdownChunkModel *piecesFor(const ChatMessage &m);
+    static void release(QList<Row> &rows);
     void noteStreaming(const ChatMessage &m);
 
     QList<Row> m_rows;

@@ -1,6 +1,7 @@
 #include "features/ai_chat/data/api_service.h"
 
 #include "platform/http_client.h"
+#include "platform/memory_release.h"
 #include "platform/off_thread.h"
 #include "platform/ordered_json.h"
 #include "platform/preferences.h"
@@ -42,12 +43,13 @@ struct ParsedReply
 };
 
 // A session list carries every stored message of every session: it is read on the thread pool,
-// so a large one does not hold up the window.
+// so a large one does not hold up the window, and the reply's text is freed there too.
 QCoro::Task<ParsedReply> parseOffThread(QByteArray body)
 {
-    auto parsing = offThread([body = std::move(body)] {
+    auto parsing = offThread([body = std::move(body)]() mutable {
         ParsedReply r;
         r.doc = orderedjson::parse(body, &r.error);
+        body = QByteArray();
         return r;
     });
     co_return co_await parsing;
@@ -179,17 +181,28 @@ QCoro::Task<QList<QCborMap>> AiApiService::getSessions()
 {
     const Target t = target();
     auto fetched = HttpStream::fetch(call(t, "GET", QStringLiteral("/sessions")));
-    const HttpStream::Result reply = co_await fetched;
+    HttpStream::Result reply = co_await fetched;
     if (reply.status != 200)
         throw HttpError(QStringLiteral("Failed to load sessions: %1").arg(reply.status), reply.status);
-    auto parsing = parseOffThread(reply.body);
-    const ParsedReply parsed = co_await parsing;
-    const std::optional<QCborValue> &doc = parsed.doc;
-    if (!doc)
-        throw HttpError(QStringLiteral("invalid JSON: %1").arg(parsed.error));
-
     QList<QCborMap> result;
-    for (const QCborValue &element : sessionArray(*doc)) {
+    {
+        auto parsing = parseOffThread(std::move(reply.body));
+        const ParsedReply parsed = co_await parsing;
+        if (!parsed.doc)
+            throw HttpError(QStringLiteral("invalid JSON: %1").arg(parsed.error));
+        result = sessionsOf(*parsed.doc);
+    }
+    // The whole list as read is freed by now (the sessions keep their own parts): the memory
+    // it took goes back to the system.
+    auto returned = returnFreedMemoryOffThread();
+    co_await returned;
+    co_return result;
+}
+
+QList<QCborMap> AiApiService::sessionsOf(const QCborValue &doc)
+{
+    QList<QCborMap> result;
+    for (const QCborValue &element : sessionArray(doc)) {
         if (!element.isMap())
             continue;
         QCborMap session = element.toMap();
@@ -215,7 +228,7 @@ QCoro::Task<QList<QCborMap>> AiApiService::getSessions()
         session.insert(QStringLiteral("messageCount"), qint64(messages.size()));
         result.append(session);
     }
-    co_return result;
+    return result;
 }
 
 QCoro::Task<QList<QCborMap>> AiApiService::getMessages(QString sessionId)
@@ -226,32 +239,43 @@ QCoro::Task<QList<QCborMap>> AiApiService::getMessages(QString sessionId)
     try {
         const Target t = target();
         auto fetched = HttpStream::fetch(call(t, "GET", QStringLiteral("/sessions")));
-        const HttpStream::Result reply = co_await fetched;
+        HttpStream::Result reply = co_await fetched;
         if (reply.status != 200)
             co_return {};
-        auto parsing = parseOffThread(reply.body);
-        const ParsedReply parsed = co_await parsing;
-        const std::optional<QCborValue> &doc = parsed.doc;
-        if (!doc)
-            co_return {};
-        const QCborValue wanted(sessionId);
-        for (const QCborValue &element : sessionArray(*doc)) {
-            if (!element.isMap())
-                continue;
-            const QCborMap session = element.toMap();
-            // Compared as values: a number never equals the text id.
-            if (session.value(QStringLiteral("id")) != wanted && session.value(QStringLiteral("session_id")) != wanted)
-                continue;
-            const QCborValue messages = session.value(QStringLiteral("message"));
-            if (!messages.isArray())
-                co_return {};
-            QList<QCborMap> list = storedMessages(messages);
-            messagesCache().insert(sessionId, list);
-            co_return list;
+        std::optional<QList<QCborMap>> found;
+        {
+            auto parsing = parseOffThread(std::move(reply.body));
+            const ParsedReply parsed = co_await parsing;
+            if (parsed.doc)
+                found = messagesOf(*parsed.doc, sessionId);
+        }
+        auto returned = returnFreedMemoryOffThread();
+        co_await returned;
+        if (found) {
+            messagesCache().insert(sessionId, *found);
+            co_return *found;
         }
     } catch (...) {
     }
     co_return {};
+}
+
+std::optional<QList<QCborMap>> AiApiService::messagesOf(const QCborValue &doc, const QString &sessionId)
+{
+    const QCborValue wanted(sessionId);
+    for (const QCborValue &element : sessionArray(doc)) {
+        if (!element.isMap())
+            continue;
+        const QCborMap session = element.toMap();
+        // Compared as values: a number never equals the text id.
+        if (session.value(QStringLiteral("id")) != wanted && session.value(QStringLiteral("session_id")) != wanted)
+            continue;
+        const QCborValue messages = session.value(QStringLiteral("message"));
+        if (!messages.isArray())
+            return std::nullopt;
+        return storedMessages(messages);
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> AiApiService::deleteSessions(bool deleteAll, std::optional<QStringList> ids)

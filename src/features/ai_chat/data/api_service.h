@@ -76,6 +76,10 @@ private:
     static Target target();
     static QUrl address(const Target &t, const QString &tail);
     static HttpStream::Call call(const Target &t, const QByteArray &method, const QString &tail);
+    // The sessions of a list reply as the sheet lists them (their stored messages cached).
+    static QList<QCborMap> sessionsOf(const QCborValue &doc);
+    // The stored messages of one session in a list reply; nullopt when it is not there.
+    static std::optional<QList<QCborMap>> messagesOf(const QCborValue &doc, const QString &sessionId);
 
     static inline std::optional<QString> s_baseUrl;
     static inline std::optional<QString> s_agentId;

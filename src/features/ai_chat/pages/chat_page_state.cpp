@@ -1,11 +1,11 @@
 #include "features/ai_chat/pages/chat_page_state.h"
 
+#include "features/ai_chat/bloc/chat_message_model.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QRegularExpression>
 
 namespace orv {
 
@@ -13,25 +13,7 @@ ChatPageState::ChatPageState(QObject *parent) : QObject(parent) {}
 
 QString ChatPageState::convertReferencesToLinks(const QString &text, const QVariantMap &references)
 {
-    if (references.isEmpty())
-        return text;
-    static const QRegularExpression mark(QStringLiteral("[\\[【][Ii][Dd][：:](\\d+)[\\]】]"));
-    QString out;
-    out.reserve(text.size() + 32);
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = mark.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString digits = m.captured(1);
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        if (references.contains(digits))
-            out += QStringLiteral("[📄ID:%1](ref:%1)").arg(digits);
-        else
-            out += m.captured(0);
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
+    return ChatMessageModel::referencesAsLinks(text, references);
 }
 
 bool ChatPageState::openLink(const QString &link, const QVariantMap &references)

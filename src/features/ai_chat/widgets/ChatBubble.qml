@@ -15,7 +15,9 @@ Item {
     // The width a user bubble may take at most: 70 % of the window's.
     property real windowWidth: width
 
-    readonly property string text: message ? message.text : ""
+    // A question's text; an answer's grows while it streams and is shown through its pieces,
+    // so it is not bound here (each piece would pass the whole text through this binding).
+    readonly property string text: message && isUser ? message.text : ""
     readonly property bool streaming: message ? message.isStreaming : false
     readonly property string thinking: message ? message.thinkingProcess : ""
     readonly property var references: message ? message.references : ({})
@@ -85,7 +87,7 @@ Item {
             MarkdownView {
                 objectName: "answerText"
                 Layout.fillWidth: true
-                markdown: bubble.pageState ? bubble.pageState.convertReferencesToLinks(bubble.text, bubble.references) : ""
+                pieces: bubble.message.answerPieces
                 color: AppTheme.onSurface
                 linkColor: AppTheme.primary
                 quoteColor: AppTheme.onSurfaceVariant
@@ -123,7 +125,7 @@ Item {
                     }
                     onClicked: {
                         if (bubble.pageState)
-                            bubble.pageState.copyToClipboard(bubble.text)
+                            bubble.pageState.copyToClipboard(bubble.message.text)
                     }
                 }
             }

@@ -76,7 +76,11 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
     QFont font = doc.defaultFont();
     font.setPixelSize(qMax(1, int(std::lround(fontSize))));
     doc.setDefaultFont(font);
-    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    // A sheet comes from the catalog: HTML inside it is shown as the characters it is, so a
+    // sheet can neither style the view nor make every client fetch the images it names. The
+    // Markdown's own images (![](address)) are shown from their web addresses.
+    doc.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
+                                                              | QTextDocument::MarkdownNoHTML));
 
     cleanFrame(doc.rootFrame());
     // Find what to change first and change it afterwards: a format set while the fragments are
