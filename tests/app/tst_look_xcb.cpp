@@ -5,11 +5,13 @@
 // - a divider shows between two list rows and none under a list's last row;
 // - a centred title's drawn text is centred on the bar, within a pixel;
 // - no label draws a text other than its own (no style upper-casing), a button's drawn text
-//   being the name it gives the accessibility tree.
+//   being the name it gives the accessibility tree;
+// - the mini player's card shows the page under it blurred, not sharp.
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,13 +19,16 @@
 
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/item_keys.h"
+#include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
+#include "fake_service.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
 #include "under_x.h"
+#include "wav_tone.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -74,6 +79,29 @@ QRect sceneRect(const QQuickItem *item)
 {
     const QPointF tl = item->mapToScene(QPointF(0, 0));
     return QRectF(tl, QSizeF(item->width(), item->height())).toAlignedRect();
+}
+
+// The mean grey of the area's pixels.
+double meanGray(const QImage &img, const QRect &area)
+{
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += qGray(img.pixel(x, y));
+    return area.isEmpty() ? 0 : sum / (double(area.width()) * area.height());
+}
+
+// The largest difference of one colour channel between two pixels side by side in the area.
+int largestStep(const QImage &img, const QRect &area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    return largest;
 }
 
 } // namespace
@@ -183,7 +211,11 @@ private slots:
         m_ui->window()->resize(1100, 760);
         QVERIFY(m_ui->settle());
     }
-    void cleanupTestCase() { m_ui.reset(); }
+    void cleanupTestCase()
+    {
+        getIt().get<PageManager>().stopPlayback();
+        m_ui.reset();
+    }
     void cleanup()
     {
         QVERIFY(m_ui->goHome());
@@ -310,6 +342,76 @@ private slots:
         QVERIFY(m_ui->open("/dataSync"));
         checkTexts(QStringLiteral("data sync page"));
         QVERIFY(m_buttonsSeen > 0);
+    }
+
+    void miniPlayerBlursThePageBehind_data() { themes_data(); }
+    void miniPlayerBlursThePageBehind()
+    {
+        QFETCH(QString, theme);
+        applyLook(theme, "en");
+        QVERIFY(m_ui->click("navPlay"));
+        // Something loaded, so the home shell shows its mini player.
+        test::FakeService host;
+        const QUrl tone = host.addFile(QStringLiteral("/tone.wav"), test::makeWavTone(30), "audio/wav");
+        PageManager &hub = getIt().get<PageManager>();
+        test::runSync(hub.loadPlaylistAndSet(
+            {QVariantMap{{"id", "1"}, {"category", "message-zh"}, {"number", "S-101"}, {"title", "Tone"},
+                         {"artist", "Speaker"}, {"url", tone.toString()}, {"playlist", "message-All"}}},
+            0));
+        QQuickItem *card = itemShown("miniPlayerCard");
+        QVERIFY(card);
+        QQuickItem *play = itemShown("playPauseBox");
+        QVERIFY(play);
+
+        // What the card shows over the bare page, to tell below that the stripes reach it.
+        const QRect c0 = sceneRect(card);
+        const QRect p0 = sceneRect(play);
+        const QRect under0(c0.left() + c0.width() / 2, c0.top() + 14, p0.left() - 12 - (c0.left() + c0.width() / 2),
+                           c0.height() - 20);
+        const double overBare = meanGray(grab(), under0);
+
+        // Sharp black and white stripes, 3 wide, over the foot of the page under the card.
+        QQuickItem *page = m_ui->item("messagePage");
+        QVERIFY(page);
+        QQmlComponent stripes(&m_ui->engine());
+        stripes.setData(R"(
+            import QtQuick
+            Row {
+                z: 1000
+                Repeater {
+                    model: 500
+                    Rectangle { required property int index; width: 3; height: 240; color: index % 2 ? "black" : "white" }
+                }
+            })", QUrl());
+        std::unique_ptr<QObject> made(stripes.create(qmlContext(page)));
+        auto *stripesItem = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(stripesItem, qPrintable(stripes.errorString()));
+        stripesItem->setParentItem(page);
+        stripesItem->setY(page->height() - 240);
+
+        const QImage img = grab();
+        const QRect c = sceneRect(card);
+        // Beside the card the stripes are sharp...
+        const QRect beside(c.left() + 20, c.top() - 12, c.width() - 40, 6);
+        QVERIFY2(largestStep(img, beside) > 120, qPrintable(QStringLiteral("no stripes beside the card")));
+        // ...under it, between the title and the buttons (below the slider), they are one soft grey.
+        const QRect p = sceneRect(play);
+        const QRect under(c.left() + c.width() / 2, c.top() + 14, p.left() - 12 - (c.left() + c.width() / 2),
+                          c.height() - 20);
+        QVERIFY(under.width() > 100);
+        const int step = largestStep(img, under);
+        qDebug() << "largest step under the card" << step;
+        // (Seen sharp through the card a step is 0.3 of black to white, about 76.)
+        QVERIFY2(step <= 16, qPrintable(QStringLiteral("the page shows sharp through the card: a step of %1").arg(step)));
+        // ...which is the stripes' grey showing through the card, not the card alone.
+        const double overStripes = meanGray(img, under);
+        qDebug() << "mean grey under the card, bare page and stripes" << overBare << overStripes;
+        QVERIFY2(std::abs(overStripes - overBare) > 15,
+                 qPrintable(QStringLiteral("the card does not show the page under it")));
+
+        made.reset();
+        hub.stopPlayback();
+        QTRY_VERIFY(!m_ui->item("miniPlayerCard") || !shown(m_ui->item("miniPlayerCard")));
     }
 };
 

@@ -221,16 +221,21 @@ private:
 
 QVariantMap item(test::FakeService &host, const QString &id, const QString &category, const QString &number,
                  const QString &title, const QString &artist, const QString &album, const QString &playlist,
-                 const QByteArray &lrc)
+                 const QByteArray &lrc, const QByteArray &translation = {})
 {
     const QString base = category + QLatin1Char('-') + id;
     const QUrl audio = host.addFile(QStringLiteral("/audio/%1.wav").arg(base), test::makeWavTone(120, 440), "audio/wav");
     const QUrl lyric = host.addFile(QStringLiteral("/lrc/%1.lrc").arg(base), lrc, "text/plain; charset=utf-8");
-    return {{"id", id},         {"category", category}, {"number", number},  {"title", title},
-            {"artist", artist}, {"album", album},       {"license", QString::fromUtf8("北岸会堂")},
-            {"url", audio.toString(QUrl::FullyEncoded)},
-            {"lyric1", lyric.toString(QUrl::FullyEncoded)},
-            {"playlist", playlist}};
+    QVariantMap m{{"id", id},         {"category", category}, {"number", number},  {"title", title},
+                  {"artist", artist}, {"album", album},       {"license", QString::fromUtf8("北岸会堂")},
+                  {"url", audio.toString(QUrl::FullyEncoded)},
+                  {"lyric1", lyric.toString(QUrl::FullyEncoded)},
+                  {"playlist", playlist}};
+    if (!translation.isEmpty())
+        m.insert(QStringLiteral("lyric2"),
+                 host.addFile(QStringLiteral("/lrc/%1-tran.lrc").arg(base), translation, "text/plain; charset=utf-8")
+                     .toString(QUrl::FullyEncoded));
+    return m;
 }
 
 QByteArray lrcLines(const QStringList &lines)
@@ -934,8 +939,8 @@ int main(int argc, char **argv)
     const QVariantList hymns{
         item(host, "11", "hymn-a", "12", QString::fromUtf8("晨星之歌"), "Choir", QString::fromUtf8("诗歌"),
              "hymn-All",
-             lrcLines({"Morning light upon the hill", QString::fromUtf8("晨光照在山冈上"),
-                       "A quiet song for every day", QString::fromUtf8("一首安静的歌")})),
+             lrcLines({"Morning light upon the hill", "A quiet song for every day"}),
+             lrcLines({QString::fromUtf8("晨光照在山冈上"), QString::fromUtf8("一首安静的歌")})),
     };
     playing = playQueue(hymns);
     if (!playing) {

@@ -35,6 +35,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "bibleBack"
+                Accessible.name: ControlNames.back
                 contentItem: AppIcon { name: "arrow_back"; color: bp.ink }
                 onClicked: Router.pop()
             }

@@ -116,11 +116,13 @@ Page {
                 anchors.fill: parent
                 ToolButton {
                     objectName: "detailPrevious"
+                    Accessible.name: ControlNames.previous
                     Layout.alignment: Qt.AlignCenter
                     contentItem: AppIcon { name: "skip_previous"; size: 30 }
                 }
                 RoundButton {
                     objectName: "detailPlay"
+                    Accessible.name: ControlNames.play
                     Layout.alignment: Qt.AlignCenter
                     implicitWidth: 48
                     implicitHeight: 48
@@ -129,6 +131,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "detailNext"
+                    Accessible.name: ControlNames.next
                     Layout.alignment: Qt.AlignCenter
                     contentItem: AppIcon { name: "skip_next"; size: 30 }
                 }

@@ -29,6 +29,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: ControlNames.back
                 contentItem: AppIcon { name: "arrow_back"; color: "white" }
                 onClicked: Router.pop()
             }
@@ -43,11 +44,13 @@ Page {
             }
             ToolButton {
                 objectName: "textIncrease"
+                Accessible.name: ControlNames.larger
                 contentItem: AppIcon { name: "text_increase"; color: "white" }
                 onClicked: projectionState.increase()
             }
             ToolButton {
                 objectName: "textDecrease"
+                Accessible.name: ControlNames.smaller
                 contentItem: AppIcon { name: "text_decrease"; color: "white" }
                 onClicked: projectionState.decrease()
             }

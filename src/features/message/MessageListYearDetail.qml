@@ -35,6 +35,9 @@ Page {
             ]
             currentIndex: -1
             displayText: currentIndex >= 0 ? currentText : S.all
+            // The hint and the chosen entry at the end edge, as the entries of the menu. The
+            // style's own field stays (the widest-text width is measured on it).
+            Component.onCompleted: contentItem.horizontalAlignment = TextInput.AlignRight
             onActivated: detailModel.select(currentValue)
             popup.background: Rectangle { radius: 10; color: AppTheme.surfaceContainer }
             // The menu is a popup, which takes the window's font: its entries at the field's scale.

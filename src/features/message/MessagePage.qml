@@ -29,6 +29,7 @@ Page {
             centerTitle: true
             ToolButton {
                 objectName: "messageSearchAction"
+                Accessible.name: ControlNames.search
                 contentItem: AppIcon { name: "search" }
                 onClicked: pageState.openSearch()
             }

@@ -81,6 +81,7 @@ ListView {
             }
             ToolButton {
                 objectName: "playlistDelete" + row.index
+                Accessible.name: ControlNames.remove
                 visible: list.withDelete // qmllint disable unqualified
                 implicitWidth: 44
                 implicitHeight: 44

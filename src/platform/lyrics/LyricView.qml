@@ -191,6 +191,17 @@ Item {
                 Text {
                     id: mainText
                     objectName: "lyricLineText"
+                    // The active line's height is a multiple of its text size: each of its
+                    // lines a box that high, the glyphs in it with the extra room shared out above
+                    // and below as ascent and descent share the font's height. Qt puts a fixed
+                    // line's glyphs at the top of its box, so the text moves down by the share
+                    // above (`lead`) and the translation starts where the last box ends: it stays
+                    // with its line. The other lines keep their proportional height (a multiple
+                    // of the font's own line spacing).
+                    readonly property real box: line.isActive && root.lyricStyle.activeLineHeight > 0 // qmllint disable unqualified
+                                                ? root.lyricStyle.activeLineHeight * font.pixelSize : 0 // qmllint disable unqualified
+                    readonly property real lead: box > 0 ? metrics.ascent * (box / metrics.height - 1) : 0
+                    y: lead
                     width: column.width
                     text: line.lineText
                     textFormat: Text.PlainText
@@ -198,13 +209,17 @@ Item {
                     horizontalAlignment: root._textAlign // qmllint disable unqualified
                     font.family: root.lyricStyle.fontFamily.length > 0 ? root.lyricStyle.fontFamily : Application.font.family // qmllint disable unqualified
                     font.pixelSize: Math.max(1, line.isActive ? root.lyricStyle.activeFontSize : root.lyricStyle.textFontSize) // qmllint disable unqualified
-                    lineHeightMode: Text.ProportionalHeight
-                    lineHeight: line.isActive ? (root.lyricStyle.activeLineHeight > 0 ? root.lyricStyle.activeLineHeight : 1.0) // qmllint disable unqualified
-                                              : (root.lyricStyle.textLineHeight > 0 ? root.lyricStyle.textLineHeight : 1.0) // qmllint disable unqualified
+                    lineHeightMode: box > 0 ? Text.FixedHeight : Text.ProportionalHeight
+                    lineHeight: box > 0 ? box : (root.lyricStyle.textLineHeight > 0 ? root.lyricStyle.textLineHeight : 1.0) // qmllint disable unqualified
                     color: line.isSelected ? root._selectedColor : line.isActive ? root._activeColor : root._textColor // qmllint disable unqualified
+                    FontMetrics {
+                        id: metrics
+                        font: mainText.font
+                    }
                 }
                 Text {
                     id: translation
+                    objectName: "lyricTranslationText"
                     y: mainText.height
                     visible: line.hasTranslation
                     width: column.width

@@ -46,6 +46,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "searchBack"
+                Accessible.name: ControlNames.back
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: page.closeRequested()
             }
@@ -69,6 +70,7 @@ Page {
             }
             ToolButton {
                 objectName: "searchClear"
+                Accessible.name: ControlNames.clear
                 contentItem: AppIcon { name: "close" }
                 onClicked: page.clear()
             }

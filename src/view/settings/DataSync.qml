@@ -90,6 +90,7 @@ Page {
                     }
                     ToolButton {
                         objectName: "copyCode"
+                        Accessible.name: S.CopyCode
                         contentItem: AppIcon { name: "content_copy"; size: 20 }
                         onClicked: syncState.copyText()
                     }

@@ -6,13 +6,15 @@
 #include <QQuickWindow>
 
 #include "platform/lyrics/lyric_controller.h"
+#include "platform/lyrics/lyric_style.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
 
 // The view on screen (offscreen): the active line sits on the anchor, a drag starts a
-// selection through the controller, a tap reports the line.
+// selection through the controller, a tap reports the line, the active line's translation
+// follows its line in the active colour.
 class TestLyricView : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,32 @@ private slots:
         QVERIFY(m_controller->selectedIndex() > 0);
         m_controller->stopSelection();
         QVERIFY(!m_controller->selecting());
+    }
+
+    void activeTranslationStaysWithItsLine()
+    {
+        LyricStyle style;
+        style.activeFontSize = 18;
+        style.activeLineHeight = 1.5;
+        style.translationColor = QColor(0x21, 0x00, 0x5D, 102);
+        style.activeTranslationColor = QColor(0x21, 0x00, 0x5D);
+        m_view->setProperty("lyricStyle", QVariant::fromValue(style));
+        m_controller->loadLyric(QStringLiteral("[00:00.00]Morning light\n[00:03.00]A quiet song\n"),
+                                QString::fromUtf8("[00:00.00]晨光\n[00:03.00]安静的歌\n"));
+        m_controller->setPosition(3500);
+        QCOMPARE(m_controller->activeIndex(), 1);
+        QTRY_VERIFY(lineItem(m_list, 0) && lineItem(m_list, 1));
+        QQuickItem *active = lineItem(m_list, 1);
+        auto *main = active->findChild<QQuickItem *>("lyricLineText");
+        auto *translation = active->findChild<QQuickItem *>("lyricTranslationText");
+        QVERIFY(main && translation);
+        // One line of text in a box 1.5 × its size high; the translation right under the box.
+        QTRY_COMPARE(translation->y(), 1.5 * 18);
+        QVERIFY(main->y() > 0 && main->y() < 0.5 * 18);
+        QCOMPARE(translation->property("color").value<QColor>(), style.activeTranslationColor);
+        auto *other = lineItem(m_list, 0)->findChild<QQuickItem *>("lyricTranslationText");
+        QCOMPARE(other->property("color").value<QColor>(), style.translationColor);
+        m_view->setProperty("lyricStyle", QVariant::fromValue(LyricStyle{}));
     }
 
 private:

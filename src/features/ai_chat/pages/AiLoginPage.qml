@@ -129,6 +129,7 @@ Page {
                             }
                             ToolButton {
                                 objectName: "copyUserIdIcon"
+                                Accessible.name: S.CopyUserID
                                 contentItem: AppIcon { name: "content_copy"; size: 20; color: AppTheme.onSurfaceVariant }
                                 onClicked: loginState.copyUserId()
                             }

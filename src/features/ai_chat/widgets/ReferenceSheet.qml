@@ -65,6 +65,7 @@ GuardedBottomSheet {
             }
             ToolButton {
                 objectName: "referenceClose"
+                Accessible.name: ControlNames.close
                 contentItem: AppIcon { name: "close"; color: AppTheme.onSurfaceVariant }
                 onClicked: sheet.close()
             }
@@ -104,6 +105,10 @@ GuardedBottomSheet {
                     color: AppTheme.onSurface
                     selectionColor: AppTheme.primaryContainer
                     selectedTextColor: AppTheme.onPrimaryContainer
+                    FixedLineHeight {
+                        document: contentText.textDocument
+                        lineHeight: 1.8 * contentText.font.pixelSize
+                    }
                 }
             }
         }

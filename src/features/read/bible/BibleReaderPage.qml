@@ -208,6 +208,7 @@ Page {
                         AbstractButton {
                             id: linkButton
                             objectName: "verseLink" + row.verse
+                            Accessible.name: ControlNames.link
                             anchors.centerIn: parent
                             visible: row.hasRef
                             width: 18

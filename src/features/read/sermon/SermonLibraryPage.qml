@@ -40,6 +40,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: ControlNames.back
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: Router.pop()
             }

@@ -48,6 +48,7 @@ Page {
             spacing: 0
             ToolButton {
                 objectName: "backButton"
+                Accessible.name: ControlNames.back
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: Router.pop()
             }

@@ -31,6 +31,7 @@ TextField {
     }
     ToolButton {
         objectName: "searchClear"
+        Accessible.name: ControlNames.clear
         visible: field.text !== ""
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

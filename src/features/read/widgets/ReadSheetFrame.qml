@@ -50,6 +50,7 @@ GuardedBottomSheet {
             }
             ToolButton {
                 objectName: "readSheetClose"
+                Accessible.name: ControlNames.close
                 contentItem: AppIcon { name: "close" }
                 onClicked: {
                     frame.closeClicked()

@@ -19,6 +19,7 @@ Item {
     }
     ToolButton {
         objectName: "fullscreenButton"
+        Accessible.name: ControlNames.fullscreen
         anchors.top: parent.top
         anchors.topMargin: 20
         anchors.right: parent.right

@@ -28,6 +28,7 @@ Item {
     }
     ToolButton {
         objectName: "exitButton"
+        Accessible.name: ControlNames.exitFullscreen
         anchors.top: parent.top
         anchors.topMargin: 70
         anchors.right: parent.right
@@ -37,6 +38,7 @@ Item {
     }
     ToolButton {
         objectName: "smallerButton"
+        Accessible.name: ControlNames.smaller
         anchors.left: parent.left
         anchors.leftMargin: 30
         anchors.bottom: parent.bottom
@@ -46,6 +48,7 @@ Item {
     }
     ToolButton {
         objectName: "largerButton"
+        Accessible.name: ControlNames.larger
         anchors.right: parent.right
         anchors.rightMargin: 30
         anchors.bottom: parent.bottom

@@ -71,20 +71,43 @@ Item {
             }
         }
 
-        // The backdrop blur: the part of the page under the card, drawn from a texture an eighth
-        // of its size and scaled up smoothly, which softens it about as a Gaussian of sigma 8.
-        ShaderEffectSource {
+        // The backdrop blur: the part of the page under the card, drawn live into a texture an
+        // eighth of the card's size and stretched back with linear filtering, over the page's
+        // own ground. (A chain of halvings would come closer to a Gaussian of sigma 8, but a
+        // ShaderEffectSource that reads another one is not redrawn when that one changes.)
+        Item {
+            id: backdrop
             objectName: "miniBackdrop"
             anchors.fill: parent
             visible: root.blurSource !== null
-            sourceItem: root.blurSource
-            sourceRect: root.blurSource
-                        ? root.blurSource.mapFromItem(card, 0, 0, card.width, card.height)
-                        : Qt.rect(0, 0, 0, 0)
-            // Qt.size gives a QSizeF, which the engine turns into this QSize; Qt 6.4's lint does not.
-            textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)), // qmllint disable type
-                                 Math.max(1, Math.round(card.height / 8)))
-            smooth: true
+            // Where the card is over the page, read again when the card, the player, the slot it
+            // sits in or the page moves (a mapping alone follows none of them). The moves are
+            // used in a test, so the compiled binding keeps them as its dependencies.
+            readonly property real moves: root.x + root.y + card.x + card.y
+                                          + (root.parent ? root.parent.x + root.parent.y : 0)
+                                          + (root.blurSource ? root.blurSource.x + root.blurSource.y
+                                                               + root.blurSource.height : 0)
+            readonly property rect area: {
+                const page = root.blurSource
+                if (!page || isNaN(moves))
+                    return Qt.rect(0, 0, 0, 0)
+                return page.mapFromItem(card, 0, 0, card.width, card.height)
+            }
+            // Where a page draws nothing the blur shows what the page stands on, not the sharp
+            // page through the card.
+            Rectangle {
+                anchors.fill: parent
+                color: AppTheme.surface
+            }
+            ShaderEffectSource {
+                anchors.fill: parent
+                sourceItem: root.blurSource
+                sourceRect: backdrop.area
+                // Qt.size gives a QSizeF, which the engine turns into this QSize; Qt 6.4's lint does not.
+                textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)), // qmllint disable type
+                                     Math.max(1, Math.round(card.height / 8)))
+                smooth: true
+            }
         }
 
         Pane {
@@ -110,6 +133,7 @@ Item {
                 Slider {
                     id: seek
                     objectName: "miniSeekSlider"
+                    Accessible.name: ControlNames.seek
                     Layout.fillWidth: true
                     Layout.preferredHeight: 9
                     visible: ctl.sliderShown

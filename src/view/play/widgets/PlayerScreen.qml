@@ -42,6 +42,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "collapseButton"
+                Accessible.name: ControlNames.collapse
                 contentItem: AppIcon { name: "expand_more"; outlined: true }
                 onClicked: Router.pop()
             }
@@ -83,6 +84,7 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
+                Accessible.name: ControlNames.settings
                 contentItem: AppIcon { name: "settings" }
                 onClicked: editDialog.open()
             }

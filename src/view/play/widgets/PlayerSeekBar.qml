@@ -18,6 +18,7 @@ ColumnLayout {
     AudioProgressSlider {
         id: slider
         objectName: "seekBar"
+        Accessible.name: ControlNames.seek
         Layout.fillWidth: true
         positionMs: bar.positionMs
         bufferedMs: bar.bufferedMs

@@ -115,6 +115,9 @@ ScrollView {
                     Layout.fillHeight: true
                     ToolButton {
                         objectName: rowButton.modelData + "Button"
+                        Accessible.name: rowButton.modelData === "repeat" ? ControlNames.repeat
+                                       : rowButton.modelData === "shuffle" ? ControlNames.shuffle
+                                       : rowButton.modelData === "listened" ? S.listened : S.AMFavorites
                         anchors.centerIn: parent
                         contentItem: AppIcon {
                             name: rowButton.modelData === "repeat" ? (logic.repeatsOne ? "repeat_one" : "repeat") // qmllint disable unqualified

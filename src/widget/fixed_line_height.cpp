@@ -1,0 +1,56 @@
+#include "widget/fixed_line_height.h"
+
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace orv {
+
+void FixedLineHeight::setDocument(QQuickTextDocument *document)
+{
+    if (m_document == document)
+        return;
+    disconnect(m_watch);
+    m_document = document;
+    m_doc = document ? document->textDocument() : nullptr;
+    if (m_doc)
+        m_watch = connect(m_doc, &QTextDocument::contentsChanged, this, &FixedLineHeight::reapply);
+    emit documentChanged();
+    reapply();
+}
+
+void FixedLineHeight::setLineHeight(double height)
+{
+    if (qFuzzyCompare(m_lineHeight, height))
+        return;
+    m_lineHeight = height;
+    emit lineHeightChanged();
+    reapply();
+}
+
+bool FixedLineHeight::apply(QTextDocument &doc, double height)
+{
+    bool changed = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (f.lineHeightType() == QTextBlockFormat::FixedHeight && qFuzzyCompare(f.lineHeight(), height))
+            continue;
+        f.setLineHeight(height, QTextBlockFormat::FixedHeight);
+        QTextCursor(b).setBlockFormat(f);
+        changed = true;
+    }
+    return changed;
+}
+
+void FixedLineHeight::reapply()
+{
+    // Setting a block's format changes the document again.
+    if (m_applying || !m_doc || m_lineHeight <= 0)
+        return;
+    m_applying = true;
+    apply(*m_doc, m_lineHeight);
+    m_applying = false;
+}
+
+} // namespace orv
