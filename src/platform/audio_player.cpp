@@ -65,8 +65,16 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
         emit speedChanged(m_speed);
     });
     connect(&m_client, &MpvClient::idleChanged, this, [this](bool idle) {
-        if (idle && std::exchange(m_endDraining, false))
+        if (!idle)
+            return;
+        if (std::exchange(m_endDraining, false)) {
             completeList();
+        } else if (m_tailNext && m_startedEntryId != m_openedEntryId) {
+            // libmpv went idle instead of going on to the entry handed to it ahead: it was
+            // handed over as the item before ended, too late. The item is opened instead.
+            finishTail(false);
+            openCurrent(0);
+        }
     });
     connect(&m_client, &MpvClient::pausedForCacheChanged, this, [this](bool waiting) {
         if (!m_fileLoaded)
@@ -193,7 +201,11 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
 {
     if (entryId != m_openedEntryId)
         return;
-    finishTail(); // whatever ends is the next entry's, which is the current item from here on
+    // Whatever ends is the next entry's, which is the current item from here on. It ended
+    // before it told of any position of its own (a short item, a loaded machine): an entry
+    // handed to libmpv now would come after it had already gone idle, and so never play; the
+    // end of the item below opens the following one instead.
+    finishTail(false);
     if (reason == MpvClient::EndReason::Error) {
         qCWarning(lcAudioPlayer) << "cannot play item" << m_index << error;
         handleFailedItem(error);
@@ -316,7 +328,7 @@ void AudioPlayer::completeList()
     setState(ProcessingState::Completed);
 }
 
-void AudioPlayer::finishTail()
+void AudioPlayer::finishTail(bool prefetch)
 {
     if (!m_tailNext)
         return;
@@ -338,7 +350,8 @@ void AudioPlayer::finishTail()
         setState(ProcessingState::Loading);
     emit playbackEventChanged();
     emit sequenceStateChanged();
-    prefetchFollowing();
+    if (prefetch)
+        prefetchFollowing();
 }
 
 void AudioPlayer::dropTail()

@@ -113,7 +113,7 @@ private:
     // the current item: makes the next item the current one (once that end has played, or
     // when a command or an event of the next entry needs it now). dropTail forgets it
     // instead, for a list or item opened anew.
-    void finishTail();
+    void finishTail(bool prefetch = true);
     void dropTail();
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
