@@ -145,7 +145,7 @@ double blocFirstToken(ChatBloc &bloc)
     double ms = 0;
     auto conn = QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
         const ChatMessage &m = model->at(model->count() - 1);
-        if (!got && m.text != ChatBloc::kLoading && m.text != ChatBloc::kThinking) {
+        if (!got && m.text != ChatBloc::loadingText() && m.text != ChatBloc::thinkingText()) {
             got = true;
             ms = t.nsecsElapsed() / 1e6;
         }

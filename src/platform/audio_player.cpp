@@ -49,13 +49,9 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
     connect(&m_client, &MpvClient::durationChanged, this, [this](double seconds) {
         if (!m_fileLoaded && m_startedEntryId != m_openedEntryId)
             return;
-        if (m_tailNext) {
-            // The next entry's: it is the item's once the tail of the current one has played.
-            if (m_startedEntryId == m_openedEntryId)
-                m_tailNextDurationMs = secondsToMs(seconds);
+        if (m_tailNext && m_startedEntryId != m_openedEntryId)
             return;
-        }
-        setDuration(secondsToMs(seconds));
+        takeDuration(secondsToMs(seconds));
     });
     connect(&m_client, &MpvClient::cacheTimeChanged, this, [this](std::optional<double> seconds) {
         const qint64 ms = seconds ? secondsToMs(*seconds) : 0;
@@ -67,6 +63,18 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
     connect(&m_client, &MpvClient::speedChanged, this, [this](double speed) {
         m_speed = speed;
         emit speedChanged(m_speed);
+    });
+    connect(&m_client, &MpvClient::idleChanged, this, [this](bool idle) {
+        if (!idle)
+            return;
+        if (std::exchange(m_endDraining, false)) {
+            completeList();
+        } else if (m_tailNext && m_startedEntryId != m_openedEntryId) {
+            // libmpv went idle instead of going on to the entry handed to it ahead: it was
+            // handed over as the item before ended, too late. The item is opened instead.
+            finishTail(false);
+            openCurrent(0);
+        }
     });
     connect(&m_client, &MpvClient::pausedForCacheChanged, this, [this](bool waiting) {
         if (!m_fileLoaded)
@@ -102,8 +110,22 @@ void AudioPlayer::onFileLoaded()
     if (m_startedEntryId == m_openedEntryId && m_openedEntryId >= 0) {
         m_fileLoaded = true;
         m_failedInARow = 0;
+        // Read, not waited for: libmpv tells of a change only, and an entry as long as the one
+        // before it (gone on to without a stop in between) changes nothing.
+        if (const std::optional<double> seconds = m_client.doubleProperty("duration"))
+            takeDuration(secondsToMs(*seconds));
         prefetchFollowing();
     }
+}
+
+void AudioPlayer::takeDuration(qint64 ms)
+{
+    if (m_tailNext) {
+        // The next entry's: it is the item's once the tail of the current one has played.
+        m_tailNextDurationMs = ms;
+        return;
+    }
+    setDuration(ms);
 }
 
 std::optional<int> AudioPlayer::followingIndex() const
@@ -179,7 +201,11 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
 {
     if (entryId != m_openedEntryId)
         return;
-    finishTail(); // whatever ends is the next entry's, which is the current item from here on
+    // Whatever ends is the next entry's, which is the current item from here on. It ended
+    // before it told of any position of its own (a short item, a loaded machine): an entry
+    // handed to libmpv now would come after it had already gone idle, and so never play; the
+    // end of the item below opens the following one instead.
+    finishTail(false);
     if (reason == MpvClient::EndReason::Error) {
         qCWarning(lcAudioPlayer) << "cannot play item" << m_index << error;
         handleFailedItem(error);
@@ -286,15 +312,23 @@ void AudioPlayer::handleEndOfItem()
     } else if (m_loop == LoopMode::All) {
         moveTo(0);
     } else {
-        if (m_durationMs && m_positionMs != *m_durationMs) {
-            m_positionMs = *m_durationMs;
-            emit positionChanged(m_positionMs);
-        }
-        setState(ProcessingState::Completed);
+        // The end-of-file event comes as the data runs out, while the output still holds the
+        // last fraction of a second: opening anything now (the start over that follows a
+        // completed list) would cut it off, so the list completes once that has played.
+        m_endDraining = true;
     }
 }
 
-void AudioPlayer::finishTail()
+void AudioPlayer::completeList()
+{
+    if (m_durationMs && m_positionMs != *m_durationMs) {
+        m_positionMs = *m_durationMs;
+        emit positionChanged(m_positionMs);
+    }
+    setState(ProcessingState::Completed);
+}
+
+void AudioPlayer::finishTail(bool prefetch)
 {
     if (!m_tailNext)
         return;
@@ -316,7 +350,8 @@ void AudioPlayer::finishTail()
         setState(ProcessingState::Loading);
     emit playbackEventChanged();
     emit sequenceStateChanged();
-    prefetchFollowing();
+    if (prefetch)
+        prefetchFollowing();
 }
 
 void AudioPlayer::dropTail()
@@ -328,6 +363,7 @@ void AudioPlayer::dropTail()
 void AudioPlayer::openCurrent(qint64 positionMs)
 {
     dropTail();
+    m_endDraining = false;
     if (!m_client.isValid() || m_index < 0 || m_index >= m_sources.size())
         return;
     const AudioSource &source = m_sources[m_index];
@@ -445,6 +481,7 @@ QCoro::Task<> AudioPlayer::load(QList<AudioSource> sources, int index, qint64 po
     m_sources = std::move(sources);
     m_failedInARow = 0;
     if (m_sources.isEmpty()) {
+        m_endDraining = false;
         m_index = -1;
         m_openedEntryId = -1;
         m_nextEntryId = -1;
@@ -515,7 +552,7 @@ void AudioPlayer::seek(qint64 positionMs)
     positionMs = qMax<qint64>(0, positionMs);
     if (!m_client.isValid() || m_index < 0)
         return;
-    if (m_state == ProcessingState::Completed) {
+    if (m_state == ProcessingState::Completed || m_endDraining) {
         // The list ran out: open the last item again there.
         openCurrent(positionMs);
         return;
@@ -571,6 +608,7 @@ QCoro::Task<> AudioPlayer::stop()
     if (m_pendingLoad)
         settleLoad(Outcome::Interrupted);
     finishTail();
+    m_endDraining = false;
     setPlayingFlag(false);
     m_client.command({QStringLiteral("stop")});
     m_nextEntryId = -1;

@@ -95,6 +95,11 @@ private:
     void onFileEnded(qint64 entryId, MpvClient::EndReason reason, const QString &error);
     void onTimePos(double seconds);
     void handleEndOfItem();
+    // The last item has played to its end with nothing to follow.
+    void completeList();
+    // The current entry's duration; while the tail of the item before still plays, kept for
+    // when the entry's item becomes the current one.
+    void takeDuration(qint64 ms);
     void handleFailedItem(const QString &error);
     // Moves on from the failed current item and plays; false when the list has nothing left
     // to try (its end with loop off, or every item failed in a row).
@@ -108,7 +113,7 @@ private:
     // the current item: makes the next item the current one (once that end has played, or
     // when a command or an event of the next entry needs it now). dropTail forgets it
     // instead, for a list or item opened anew.
-    void finishTail();
+    void finishTail(bool prefetch = true);
     void dropTail();
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
@@ -151,6 +156,9 @@ private:
     // After a seek or an open the observed time position may be stale until playback restarts.
     bool m_positionHeld = false;
     std::optional<qint64> m_pendingSeekMs;
+    // The last item's data ran out and nothing follows, but the output still sounds its end:
+    // the list is completed once libmpv is idle, that end played.
+    bool m_endDraining = false;
     struct LoadWait;
     std::shared_ptr<LoadWait> m_pendingLoad;
 };

@@ -18,6 +18,7 @@ enum ObservedProperty : uint64_t {
     PropCacheTime,
     PropSpeed,
     PropPausedForCache,
+    PropIdleActive,
 };
 
 // Builds an mpv node tree from Qt values; the strings live in `keep` until the call returns.
@@ -137,6 +138,7 @@ MpvClient::MpvClient(const Options &options, QObject *parent) : QObject(parent)
     mpv_observe_property(m_mpv, PropCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, PropSpeed, "speed", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, PropPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv, PropIdleActive, "idle-active", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(
         m_mpv, [](void *ctx) { static_cast<MpvClient *>(ctx)->scheduleDrain(); }, this);
 }
@@ -222,6 +224,9 @@ void MpvClient::handleEvent(const mpv_event &event)
             break;
         case PropPausedForCache:
             emit pausedForCacheChanged(prop->format == MPV_FORMAT_FLAG && *static_cast<int *>(prop->data));
+            break;
+        case PropIdleActive:
+            emit idleChanged(prop->format == MPV_FORMAT_FLAG && *static_cast<int *>(prop->data));
             break;
         default:
             break;

@@ -64,6 +64,8 @@ signals:
     void cacheTimeChanged(std::optional<double> seconds);
     void speedChanged(double speed);
     void pausedForCacheChanged(bool waiting);
+    // libmpv has no entry left to play, and the output has played out what it held.
+    void idleChanged(bool idle);
 
 private:
     void scheduleDrain();

@@ -58,12 +58,17 @@ private slots:
         QVERIFY(!f.hub->isLastSong());
     }
 
+    void everyItemBecomesCurrentAlsoWithEqualLengths_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("a second each") << 1.0;
+        QTest::newRow("a twentieth of a second each") << 0.05;
+    }
     void everyItemBecomesCurrentAlsoWithEqualLengths()
     {
-        // Passes alone; after the paused load at an index and time above, no later item becomes
-        // current within the wait. Open: whether the fixture or the player keeps state across.
-        if (QTest::currentTestFunction() && !qEnvironmentVariableIsSet("ORVELLA_RUN_OPEN_CASES"))
-            QSKIP("open: fails after loadAtIndexAndTimePublishesOnceAndStaysPaused in one run");
+        QFETCH(double, seconds);
+        // The untimed output plays a short item through in a few milliseconds: one may end before
+        // it told of any position, and before the item after it was handed to libmpv.
         PlaybackFixture f(true);
         QStringList seen;
         connect(f.hub, &PageManager::currentSongChanged, this, [&] {
@@ -71,9 +76,9 @@ private slots:
             if (!id.isEmpty() && (seen.isEmpty() || seen.last() != id))
                 seen.append(id);
         });
-        runSync(f.hub->loadPlaylistAndSet(f.toneList(3, 1.0), 0));
+        runSync(f.hub->loadPlaylistAndSet(f.toneList(3, seconds), 0));
         runSync(f.hub->playAS());
-        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 3, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen.size() == 3, qPrintable(seen.join(u' ')), 30000);
         QCOMPARE(seen, (QStringList{"1", "2", "3"}));
     }
 

@@ -53,9 +53,9 @@ private slots:
         };
         QHash<int, Seen> seen;
         bool completed = false;
+        double completedT = -1; // wall time of the player's word that the queue has played
         QSet<QString> barAtEnd; // items whose seek bar reached their end
-        // Declared after what the handlers read, so their connections end first: the fixture's
-        // disposal still reports the player's state.
+        // Goes first: the fixture's teardown moves the player once more.
         QObject scope;
         connect(player, &AudioPlayer::positionChanged, &scope, [&](qint64 ms) {
             const auto state = player->processingState();
@@ -72,6 +72,8 @@ private slots:
             s.furthest = qMax(s.furthest, ms);
         });
         connect(player, &AudioPlayer::playbackEventChanged, &scope, [&] {
+            if (!completed && player->processingState() == AudioPlayer::ProcessingState::Completed)
+                completedT = double(clock.nsecsElapsed()) / 1e6;
             completed |= player->processingState() == AudioPlayer::ProcessingState::Completed;
         });
         connect(f.hub, &PageManager::progressChanged, &scope, [&] {
@@ -85,10 +87,11 @@ private slots:
         const double start = first.firstT - first.firstP;
         const double secondStart = second.firstT - second.firstP;
         const double end = second.lastT - second.lastP + 2000.0;
-        const QString figures = QStringLiteral("second item began %1 ms after the first, the queue played %2 ms; "
-                                               "furthest positions %3 and %4 ms")
+        const QString figures = QStringLiteral("second item began %1 ms after the first, the queue played %2 ms "
+                                               "and was done %3 ms after its start; furthest positions %4 and %5 ms")
                                     .arg(secondStart - start, 0, 'f', 1)
                                     .arg(end - start, 0, 'f', 1)
+                                    .arg(completedT - start, 0, 'f', 1)
                                     .arg(first.furthest)
                                     .arg(second.furthest);
         qInfo().noquote() << figures;
@@ -96,8 +99,12 @@ private slots:
         // seek bar reaches its end before the second item becomes current.
         QVERIFY2(qAbs(secondStart - start - 2000.0) <= 50.0, qPrintable(figures));
         QVERIFY2(qAbs(end - start - 4000.0) <= 50.0, qPrintable(figures));
+        // The queue is done when its last sample has played, not when the last item's data ran
+        // out while the output still held the end of it.
+        QVERIFY2(qAbs(completedT - start - 4000.0) <= 50.0, qPrintable(figures));
         QVERIFY2(first.furthest >= 1950, qPrintable(figures));
-        QVERIFY2(barAtEnd.contains("1"), qPrintable(QStringList(barAtEnd.values()).join(' ')));
+        // Both items' seek bars reach their ends.
+        QVERIFY2(barAtEnd.contains("1") && barAtEnd.contains("2"), qPrintable(QStringList(barAtEnd.values()).join(' ')));
     }
 
     void aNewQueueIsSavedAsSoonAsItHasACurrentItem()

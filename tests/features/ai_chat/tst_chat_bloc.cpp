@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(bloc.chatController()->count(), 2);
         QCOMPARE(bloc.chatController()->at(0).text, QStringLiteral("hi"));
         QVERIFY(!bloc.chatController()->at(0).isMarkdown);
-        QCOMPARE(bloc.chatController()->at(1).text, ChatBloc::kLoading);
+        QCOMPARE(bloc.chatController()->at(1).text, ChatBloc::loadingText());
         QTRY_VERIFY_WITH_TIMEOUT(!bloc.isStreaming(), 60000);
         QCOMPARE(streaming.count(), 2);
 
@@ -176,35 +176,70 @@ private slots:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(u'\n')));
     }
 
-    // The answer's own texts and a failure of the network read in the interface's language.
+    // The answer's own texts and the failures without words of the service read in the
+    // interface's language, and say it again in the other one as soon as it is switched.
     void answerTextsFollowTheLanguage_data()
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("stop");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("stopped") << "slow" << true << QString::fromUtf8("已停止");
-        QTest::newRow("no answer") << "done" << false << QString::fromUtf8("❌ 未收到回答");
-        QTest::newRow("time-out") << "stall" << false << QString::fromUtf8("❌ 连接故障请稍后再试");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("loading") << "slow" << false << "Loading..." << QString::fromUtf8("加载中...");
+        QTest::newRow("thinking") << "thinkslow" << false << "Thinking..." << QString::fromUtf8("思考中...");
+        QTest::newRow("stopped") << "slow" << true << "Stopped" << QString::fromUtf8("已停止");
+        QTest::newRow("no answer") << "done" << false << "❌ No answer received" << QString::fromUtf8("❌ 未收到回答");
+        QTest::newRow("time-out") << "stall" << false << "❌ Connection failure, please try again later"
+                                  << QString::fromUtf8("❌ 连接故障请稍后再试");
+        QTest::newRow("not UTF-8") << "badfirst" << false << "❌ The answer could not be read"
+                                   << QString::fromUtf8("❌ 无法读取回答");
+        QTest::newRow("error without words") << "errbare" << false << "❌ Unknown error"
+                                             << QString::fromUtf8("❌ 未知错误");
     }
     void answerTextsFollowTheLanguage()
     {
         QFETCH(QString, question);
         QFETCH(bool, stop);
-        QFETCH(QString, text);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
         if (question == QLatin1String("stall"))
             AiApiService::setStreamIdleTimeoutMs(300);
-        S::load("zh");
-        ChatBloc bloc;
-        bloc.sendMessage(question);
-        if (stop) {
-            // The question has reached the service (a session-list read may come before it).
-            QTRY_VERIFY_WITH_TIMEOUT(m_agent->requests().filter(QRegularExpression("^POST ")).size() == 1, 60000);
-            bloc.cancelGeneration();
+        m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
+            std::optional<FakeAgentService::Script> s;
+            if (q == QLatin1String("thinkslow")) {
+                s.emplace();
+                s->pieces << FakeAgentService::line(R"({"event":"message","data":{"start_to_think":true}})")
+                          << FakeAgentService::line(R"({"event":"message","data":{"content":"想"}})");
+                s->pings = true;
+                s->intervalMs = 20;
+            } else if (q == QLatin1String("badfirst")) {
+                s.emplace();
+                s->pieces << "data: {\"event\":\"message\",\"data\":{\"content\":\"\xff\xfe\"}}\n";
+            } else if (q == QLatin1String("errbare")) {
+                s.emplace();
+                s->pieces << FakeAgentService::line(R"({"event":"error"})");
+            }
+            return s;
+        });
+        for (const QString &first : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            const bool en = first == QLatin1String("en");
+            S::load(first);
+            ChatBloc bloc;
+            bloc.sendMessage(question);
+            if (stop) {
+                QTRY_VERIFY_WITH_TIMEOUT(!m_agent->requests().filter(QStringLiteral("POST ")).isEmpty(), 60000);
+                bloc.cancelGeneration();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(last(bloc).text, en ? english : chinese, 60000);
+            // The switch is heard at once, by every message showing one of these texts.
+            S::load(en ? QStringLiteral("zh") : QStringLiteral("en"));
+            const QString switched = last(bloc).text;
+            S::load(first);
+            const QString back = last(bloc).text;
+            S::load("en");
+            QCOMPARE(switched, en ? chinese : english);
+            QCOMPARE(back, en ? english : chinese);
+            m_agent->clearRequests();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
-        const QString got = answer(bloc)->text;
-        S::load("en");
-        QCOMPARE(got, text);
     }
 
     void cancelStops()

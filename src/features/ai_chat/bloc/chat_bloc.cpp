@@ -22,6 +22,40 @@ bool present(const QCborValue &v)
     return !v.isUndefined() && !v.isNull();
 }
 
+using Wording = ChatBloc::Wording;
+
+const QString kWordingKey = QStringLiteral("wording");
+
+std::optional<Wording> wordingOf(const ChatMessage &m)
+{
+    const QVariant v = m.customProperties.value(kWordingKey);
+    return v.isValid() ? std::optional<Wording>(Wording(v.toInt())) : std::nullopt;
+}
+
+// The answer still shows its placeholder: nothing of its text has arrived.
+bool showsPlaceholder(const ChatMessage &m)
+{
+    const std::optional<Wording> w = wordingOf(m);
+    return w == Wording::Loading || w == Wording::Thinking;
+}
+
+void setWorded(ChatMessage &m, Wording wording)
+{
+    m.text = ChatBloc::wordingText(wording);
+    m.customProperties.insert(kWordingKey, int(wording));
+}
+
+// The message tells the failure, kFailureMark first.
+void setFailure(ChatMessage &m, const ChatBloc::Failure &failure)
+{
+    if (failure.wording) {
+        setWorded(m, *failure.wording);
+    } else {
+        m.text = ChatBloc::kFailureMark + failure.message;
+        m.customProperties.remove(kWordingKey);
+    }
+}
+
 qint64 nowMicros()
 {
     using namespace std::chrono;
@@ -45,6 +79,21 @@ struct ChatBloc::Answer
     bool textShown = false;
 };
 
+QString ChatBloc::wordingText(Wording wording)
+{
+    const S &s = S::of();
+    switch (wording) {
+    case Wording::Loading: return s.answerLoading();
+    case Wording::Thinking: return s.thinking() + QStringLiteral("...");
+    case Wording::Stopped: return s.answerStopped();
+    case Wording::NoAnswer: return kFailureMark + s.noAnswerReceived();
+    case Wording::ConnectionFailure: return kFailureMark + s.ConnectionFailure();
+    case Wording::Unreadable: return kFailureMark + s.answerUnreadable();
+    case Wording::UnknownError: return kFailureMark + s.unknownError();
+    }
+    return {};
+}
+
 QString ChatBloc::stoppedText()
 {
     return S::of().answerStopped();
@@ -60,6 +109,15 @@ ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
     m_updateTimer.setSingleShot(true);
     m_updateTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_updateTimer, &QTimer::timeout, this, &ChatBloc::flushAnswerUpdate);
+    connect(&S::of(), &S::languageChanged, this, &ChatBloc::reword);
+}
+
+void ChatBloc::reword()
+{
+    for (int row = 0; row < m_chatController.count(); ++row) {
+        if (const std::optional<Wording> w = wordingOf(m_chatController.at(row)))
+            m_chatController.setText(row, wordingText(*w));
+    }
 }
 
 ChatBloc::~ChatBloc()
@@ -199,16 +257,24 @@ void ChatBloc::_onSendMessage(const QString &text)
         m_references.reset();
         answer->id = *m_currentAiMessageId;
         answer->stream = stream;
-        m_chatController.add(ChatMessage{kLoading, m_aiUser, QDateTime::currentDateTime(), true,
-                                         QVariantMap{{QStringLiteral("id"), answer->id},
-                                                     {QStringLiteral("isStreaming"), true},
-                                                     {QStringLiteral("thinkingProcess"), QString()},
-                                                     {QStringLiteral("finalAnswer"), QString()}}});
+        ChatMessage placeholder{{}, m_aiUser, QDateTime::currentDateTime(), true,
+                                QVariantMap{{QStringLiteral("id"), answer->id},
+                                            {QStringLiteral("isStreaming"), true},
+                                            {QStringLiteral("thinkingProcess"), QString()},
+                                            {QStringLiteral("finalAnswer"), QString()}}};
+        setWorded(placeholder, Wording::Loading);
+        m_chatController.add(placeholder);
         connect(stream, &AiAnswerStream::eventReceived, this,
                 [this, answer](const QCborMap &event) { onAnswerEvent(answer, event); });
-        // The network layer words its failures in English: the interface says it instead.
+        // The network layer words its failures in English, and a body that is not text has no
+        // words of its own: the interface says them instead.
         connect(stream, &AiAnswerStream::failed, this, [this, answer, stream](const QString &message) {
-            onAnswerEnd(answer, stream->failedByNetwork() ? S::of().ConnectionFailure() : message);
+            if (stream->failedByNetwork())
+                onAnswerEnd(answer, Failure{{}, Wording::ConnectionFailure});
+            else if (stream->failedByDecoding())
+                onAnswerEnd(answer, Failure{{}, Wording::Unreadable});
+            else
+                onAnswerEnd(answer, Failure{message, std::nullopt});
         });
         connect(stream, &AiAnswerStream::overflowed, this,
                 [this, answer](const QString &message) { onAnswerOverflow(answer, message); });
@@ -235,7 +301,10 @@ void ChatBloc::updateAnswer(const Answer &answer, const QString &text, bool stre
                       {QStringLiteral("finalAnswer"), finalAnswer}};
     if (m_references)
         props.insert(QStringLiteral("references"), *m_references);
-    m_chatController.update(ChatMessage{text, m_aiUser, QDateTime::currentDateTime(), true, props});
+    ChatMessage m{text, m_aiUser, QDateTime::currentDateTime(), true, props};
+    if (streaming && text.isEmpty())
+        setWorded(m, Wording::Thinking);
+    m_chatController.update(m);
 }
 
 void ChatBloc::scheduleAnswerUpdate(const std::shared_ptr<Answer> &answer)
@@ -260,7 +329,7 @@ void ChatBloc::flushAnswerUpdate()
     if (!answer)
         return;
     // Built now, from the answer as it stands: the pieces in between cost no copy of the text.
-    updateAnswer(*answer, answer->text.isEmpty() ? kThinking : answer->text, true, answer->text);
+    updateAnswer(*answer, answer->text, true, answer->text);
     if (!answer->textShown && !answer->text.isEmpty()) {
         answer->textShown = true;
         // The wait a user sees is over: the rest may come a frame at a time.
@@ -372,31 +441,31 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
     if (name == QLatin1String("error")) {
         answer->completed = true;
         const QCborValue err = event.value(QStringLiteral("error"));
-        const QString message = kFailureMark + (present(err) ? AiApiService::text(err) : kUnknownError);
         flushAnswerUpdate();
-        showFailure(*answer, message);
+        showFailure(*answer, present(err) ? Failure{AiApiService::text(err), std::nullopt}
+                                          : Failure{{}, Wording::UnknownError});
         // The session id of a failed answer is not taken over.
         finishAnswer(answer, std::nullopt, answer->sessionAtSend);
         return;
     }
 }
 
-void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure)
+void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure)
 {
     if (answer->completed)
         return;
     answer->completed = true;
-    finishAnswer(answer, failure.value_or(noAnswerText()),
+    finishAnswer(answer, failure.value_or(Failure{{}, Wording::NoAnswer}),
                  answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
 
-void ChatBloc::showFailure(const Answer &answer, const QString &message)
+void ChatBloc::showFailure(const Answer &answer, const Failure &failure)
 {
     const std::optional<ChatMessage> current = m_chatController.find(answer.id);
-    if (current && answer.text.isEmpty() && (current->text == kLoading || current->text == kThinking)) {
+    if (current && answer.text.isEmpty() && showsPlaceholder(*current)) {
         // Nothing of the answer arrived: the placeholder itself tells the failure.
         ChatMessage m = *current;
-        m.text = message;
+        setFailure(m, failure);
         m.customProperties.insert(QStringLiteral("isStreaming"), false);
         m_chatController.update(m);
         return;
@@ -406,7 +475,9 @@ void ChatBloc::showFailure(const Answer &answer, const QString &message)
         m.customProperties.insert(QStringLiteral("isStreaming"), false);
         m_chatController.update(m);
     }
-    m_chatController.add(ChatMessage{message, m_aiUser, QDateTime::currentDateTime(), true, {}});
+    ChatMessage m{{}, m_aiUser, QDateTime::currentDateTime(), true, {}};
+    setFailure(m, failure);
+    m_chatController.add(m);
 }
 
 void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message)
@@ -416,12 +487,12 @@ void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QSt
     answer->completed = true;
     // The text so far is shown as it stands, then the failure.
     flushAnswerUpdate();
-    showFailure(*answer, kFailureMark + message);
+    showFailure(*answer, Failure{message, std::nullopt});
     // The service keeps the conversation it started, cut or not.
     finishAnswer(answer, std::nullopt, answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
 
-void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
+void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure,
                             const std::optional<QString> &completedSession)
 {
     // However it ended, the answer no longer reads as arriving; one that got no answer text
@@ -434,8 +505,8 @@ void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::op
             m.customProperties.insert(QStringLiteral("isStreaming"), false);
             changed = true;
         }
-        if (answer->text.isEmpty() && (m.text == kLoading || m.text == kThinking)) {
-            m.text = kFailureMark + failure.value_or(noAnswerText());
+        if (answer->text.isEmpty() && showsPlaceholder(m)) {
+            setFailure(m, failure.value_or(Failure{{}, Wording::NoAnswer}));
             changed = true;
         }
         if (changed)
@@ -469,8 +540,8 @@ void ChatBloc::markStopped(const QString &id)
     if (!current)
         return;
     ChatMessage m = *current;
-    if (m.text == kLoading || m.text == kThinking)
-        m.text = stoppedText();
+    if (showsPlaceholder(m))
+        setWorded(m, Wording::Stopped);
     m.customProperties.insert(QStringLiteral("isStreaming"), false);
     m.customProperties.insert(QStringLiteral("stopped"), true);
     m_chatController.update(m);

@@ -40,14 +40,26 @@ class ChatBloc : public QObject
     Q_PROPERTY(orv::ChatUser user READ user CONSTANT)
     Q_PROPERTY(orv::ChatUser aiUser READ aiUser CONSTANT)
 public:
-    static inline const QString kLoading = QStringLiteral("Loading...");
-    static inline const QString kThinking = QStringLiteral("Thinking...");
     static inline const QString kFailureMark = QStringLiteral("❌ ");
-    static inline const QString kUnknownError = QStringLiteral("Unknown error");
-    // A stopped answer that had no text yet, in the interface's language.
+    // The texts a message takes from the bloc itself rather than from the service. A message
+    // showing one keeps which it is (its "wording" property), and says it again in the new
+    // language as soon as the interface switches.
+    enum class Wording { Loading, Thinking, Stopped, NoAnswer, ConnectionFailure, Unreadable, UnknownError };
+    // The message text of a wording in the interface's language, the failures with kFailureMark.
+    static QString wordingText(Wording wording);
+    // The answer's placeholder before any event, and while only thinking has arrived.
+    static QString loadingText() { return wordingText(Wording::Loading); }
+    static QString thinkingText() { return wordingText(Wording::Thinking); }
+    // How an answer failed: the service's or the transport's own message, or one of the bloc's
+    // texts.
+    struct Failure
+    {
+        QString message;
+        std::optional<Wording> wording;
+    };
+    // A stopped answer that had no text yet.
     static QString stoppedText();
-    // Shown for an answer that ended without any answer text or failure, in the interface's
-    // language.
+    // Shown for an answer that ended without any answer text or failure.
     static QString noAnswerText();
     // An answer (its text and thinking together) ends once it would grow past this many
     // characters, far above any real one: each character costs layout and memory in the view,
@@ -110,12 +122,13 @@ private:
 
     void emitState(const ChatState &next);
     void onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event);
-    void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure);
+    void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure);
     // The answer outgrew a bound: it ends where it stands and the failure is shown below it.
     void onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message);
     // "❌ " and the message: in place of the placeholder when no answer text came, else as a
     // message of its own below the answer, which stops streaming.
-    void showFailure(const Answer &answer, const QString &message);
+    void showFailure(const Answer &answer, const Failure &failure);
+    // The answer message as it stands; the placeholder while `text` is empty.
     void updateAnswer(const Answer &answer, const QString &text, bool streaming, const QString &finalAnswer);
     // A streamed piece changed the answer: the list hears of it at most once a frame, the first
     // change at once; flushAnswerUpdate hands a waiting change over now, before anything else
@@ -123,8 +136,10 @@ private:
     void scheduleAnswerUpdate(const std::shared_ptr<Answer> &answer);
     void flushAnswerUpdate();
     void dropAnswerUpdate();
-    void finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<QString> &failure,
+    void finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure,
                       const std::optional<QString> &completedSession);
+    // Every message showing a wording of the bloc says it in the interface's language.
+    void reword();
     // Stops the running answer's listener and its mark; with markStopped the answer reads as a
     // stopped one. Returns whether one was running.
     bool stopAnswer(bool markStopped);

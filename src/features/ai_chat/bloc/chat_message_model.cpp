@@ -198,6 +198,15 @@ void ChatMessageModel::update(const ChatMessage &message)
     noteStreaming(message);
 }
 
+void ChatMessageModel::setText(int row, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].message.text == text)
+        return;
+    m_rows[row].message.text = text;
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, {TextRole});
+}
+
 void ChatMessageModel::clear()
 {
     if (!m_rows.isEmpty()) {

@@ -57,6 +57,8 @@ public:
     void add(const ChatMessage &message);
     // Replaces the message with the same id in its place, or adds it as the newest.
     void update(const ChatMessage &message);
+    // Words the message in this row anew, whatever its id (a failure added below an answer has none).
+    void setText(int row, const QString &text);
     void clear();
     // The message with this id no longer streams; nothing happens for another id.
     void stopStreaming(const QString &id);

@@ -57,7 +57,7 @@ void AiAnswerReader::onData(const QByteArray &piece)
         fail(QString::fromUtf8(e.what()), Failure::Overflow);
         return;
     } catch (const SseDecodeError &e) {
-        fail(QString::fromUtf8(e.what()));
+        fail(QString::fromUtf8(e.what()), Failure::Undecodable);
         return;
     }
     if (events.isEmpty())
@@ -92,6 +92,7 @@ void AiAnswerReader::fail(const QString &message, Failure kind)
         m_handover->failure = message;
         m_handover->networkFailure = kind == Failure::Network;
         m_handover->overflow = kind == Failure::Overflow;
+        m_handover->undecodable = kind == Failure::Undecodable;
     }
     handOver(true);
 }

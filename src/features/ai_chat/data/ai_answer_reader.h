@@ -27,6 +27,8 @@ struct AiAnswerHandover
     bool networkFailure = false;
     // The failure is the answer outgrowing a bound (shown to the user), not the transport's.
     bool overflow = false;
+    // The failure is a body that is not UTF-8 text (its message is for the log, in English).
+    bool undecodable = false;
     bool ended = false;
     // A delivery is on its way to the stream: what arrives meanwhile goes with it.
     bool posted = false;
@@ -59,7 +61,7 @@ private:
     void onFinished();
     // What failed: the answer itself, the network (its message is the network layer's own), or
     // the answer outgrowing a bound (shown to the user).
-    enum class Failure { Answer, Network, Overflow };
+    enum class Failure { Answer, Network, Overflow, Undecodable };
     void fail(const QString &message, Failure kind = Failure::Answer);
     // Announces a delivery now when the pace allows it (or for the end), else at the next frame.
     void handOver(bool now);

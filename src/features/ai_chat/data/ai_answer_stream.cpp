@@ -81,6 +81,7 @@ void AiAnswerStream::take()
         if (m_handover->failure) {
             m_failurePending = m_handover->failure;
             m_networkFailure = m_handover->networkFailure;
+            m_decodeFailure = m_handover->undecodable;
             m_overflowPending = m_handover->overflow;
         }
         m_endPending = m_handover->ended;

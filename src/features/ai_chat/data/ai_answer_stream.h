@@ -41,6 +41,8 @@ public:
     // After failed(): the failure was one of the network (no connection, a time-out, a cut
     // body), whose message is the network layer's own, in English.
     bool failedByNetwork() const { return m_networkFailure; }
+    // After failed(): the body was not UTF-8 text; the message is the parser's, in English.
+    bool failedByDecoding() const { return m_decodeFailure; }
 
 signals:
     void eventReceived(const QCborMap &event);
@@ -69,6 +71,7 @@ private:
     bool m_endPending = false;
     std::optional<QString> m_failurePending;
     bool m_networkFailure = false;
+    bool m_decodeFailure = false;
     bool m_overflowPending = false;
     bool m_done = false;
     bool m_cancelled = false;
