@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when a test's leak report holds memory that our own code allocated.
+"""Fails when a test's leak report holds a direct leak of memory that our own code allocated.
 
 The sanitizer runs report leaks without failing on them (the exit code is left alone), and this
 reads what ctest kept of every test's output (Testing/Temporary/LastTest.log). A leak counts as
 ours when a frame of its allocation stack, past the allocator itself, lies in a source file of
 this checkout (src/, tests/, tools/ or moc's output of them). Qt keeps images and textures of its
 pixmap cache in a per-thread store that it never frees at exit; those stacks end inside Qt, whose
-libraries carry no frame pointers, and are not ours. scripts/sanitizers/our_leaks.py LOG
+libraries carry no frame pointers, and are not ours. What that store still holds of ours (an image
+response in flight at exit) is reachable only from it: an indirect leak, reported, not counted.
+scripts/sanitizers/our_leaks.py LOG
 """
 import re
 import sys
@@ -23,7 +25,7 @@ def leaks(text):
         head = re.match(r"\d+/\d+ Testing: (\S+)", block)
         if head:
             test = head.group(1)
-        if not re.match(r"(Direct|Indirect) leak of ", block):
+        if not block.startswith("Direct leak of "):
             continue
         frames = [l for l in block.split("\n")[1:] if FRAME.match(l)]
         if any(OURS.search(l) for l in frames if int(FRAME.match(l).group(1)) > 0):

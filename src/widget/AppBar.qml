@@ -26,7 +26,7 @@ ToolBar {
         ToolButton {
             id: backButton
             objectName: "backButton"
-            Accessible.name: ControlNames.back
+            Accessible.name: S.controlBack
             anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
             visible: bar.showBack
             contentItem: AppIcon { name: "arrow_back" }

@@ -50,7 +50,7 @@ Row {
         id: previousButton
         ToolButton {
             objectName: "previousButton"
-            Accessible.name: ControlNames.previous
+            Accessible.name: S.controlPrevious
             enabled: logic.previousEnabled // qmllint disable unqualified
             opacity: enabled ? 1 : 0.38
             contentItem: AppIcon { name: "skip_previous"; size: root.skipIconSize; color: root._iconColor() } // qmllint disable unqualified
@@ -62,7 +62,7 @@ Row {
         id: nextButton
         ToolButton {
             objectName: "nextButton"
-            Accessible.name: ControlNames.next
+            Accessible.name: S.controlNext
             enabled: logic.nextEnabled // qmllint disable unqualified
             opacity: enabled ? 1 : 0.38
             contentItem: AppIcon { name: "skip_next"; size: root.skipIconSize; color: root._iconColor() } // qmllint disable unqualified
@@ -88,7 +88,7 @@ Row {
             }
             RoundButton {
                 objectName: "playPauseButton"
-                Accessible.name: logic.showsPause ? ControlNames.pause : ControlNames.play // qmllint disable unqualified
+                Accessible.name: logic.showsPause ? S.controlPause : S.controlPlay // qmllint disable unqualified
                 anchors.centerIn: parent
                 width: root.playBoxSize - (root.mini ? 6 : 10) // qmllint disable unqualified
                 height: width

@@ -73,7 +73,7 @@ Item {
 
     ToolButton {
         objectName: "bibleFullscreenButton"
-        Accessible.name: ControlNames.fullscreen
+        Accessible.name: S.controlFullscreen
         visible: root.bibleCurrent
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
         contentItem: AppIcon {

@@ -51,7 +51,7 @@ GuardedBottomSheet {
             Label { text: S.readingOptions; font.pixelSize: 18; font.bold: true; font.letterSpacing: 1.2; color: sheet.primary; Layout.fillWidth: true }
             ToolButton {
                 objectName: "bibleOptionsClose"
-                Accessible.name: ControlNames.close
+                Accessible.name: S.controlClose
                 contentItem: AppIcon { name: "close"; color: sheet.muted }
                 onClicked: sheet.close()
             }

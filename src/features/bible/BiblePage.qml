@@ -35,7 +35,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "bibleBack"
-                Accessible.name: ControlNames.back
+                Accessible.name: S.controlBack
                 contentItem: AppIcon { name: "arrow_back"; color: bp.ink }
                 onClicked: Router.pop()
             }

@@ -46,7 +46,7 @@ GuardedBottomSheet {
             Label { text: S.SelectClassicsChapters; font.bold: true; font.letterSpacing: 1.2; color: sheet.titleColor; Layout.fillWidth: true }
             ToolButton {
                 objectName: "biblePickerClose"
-                Accessible.name: ControlNames.close
+                Accessible.name: S.controlClose
                 contentItem: AppIcon { name: "close"; color: sheet.mutedColor }
                 onClicked: sheet.close()
             }

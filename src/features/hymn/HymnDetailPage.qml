@@ -116,13 +116,13 @@ Page {
                 anchors.fill: parent
                 ToolButton {
                     objectName: "detailPrevious"
-                    Accessible.name: ControlNames.previous
+                    Accessible.name: S.controlPrevious
                     Layout.alignment: Qt.AlignCenter
                     contentItem: AppIcon { name: "skip_previous"; size: 30 }
                 }
                 RoundButton {
                     objectName: "detailPlay"
-                    Accessible.name: ControlNames.play
+                    Accessible.name: S.controlPlay
                     Layout.alignment: Qt.AlignCenter
                     implicitWidth: 48
                     implicitHeight: 48
@@ -131,7 +131,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "detailNext"
-                    Accessible.name: ControlNames.next
+                    Accessible.name: S.controlNext
                     Layout.alignment: Qt.AlignCenter
                     contentItem: AppIcon { name: "skip_next"; size: 30 }
                 }

@@ -29,7 +29,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "backButton"
-                Accessible.name: ControlNames.back
+                Accessible.name: S.controlBack
                 contentItem: AppIcon { name: "arrow_back"; color: "white" }
                 onClicked: Router.pop()
             }
@@ -44,13 +44,13 @@ Page {
             }
             ToolButton {
                 objectName: "textIncrease"
-                Accessible.name: ControlNames.larger
+                Accessible.name: S.controlLarger
                 contentItem: AppIcon { name: "text_increase"; color: "white" }
                 onClicked: projectionState.increase()
             }
             ToolButton {
                 objectName: "textDecrease"
-                Accessible.name: ControlNames.smaller
+                Accessible.name: S.controlSmaller
                 contentItem: AppIcon { name: "text_decrease"; color: "white" }
                 onClicked: projectionState.decrease()
             }

@@ -29,7 +29,7 @@ Page {
             centerTitle: true
             ToolButton {
                 objectName: "messageSearchAction"
-                Accessible.name: ControlNames.search
+                Accessible.name: S.controlSearch
                 contentItem: AppIcon { name: "search" }
                 onClicked: pageState.openSearch()
             }

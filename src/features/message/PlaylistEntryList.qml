@@ -81,7 +81,7 @@ ListView {
             }
             ToolButton {
                 objectName: "playlistDelete" + row.index
-                Accessible.name: ControlNames.remove
+                Accessible.name: S.controlRemove
                 visible: list.withDelete // qmllint disable unqualified
                 implicitWidth: 44
                 implicitHeight: 44

@@ -46,7 +46,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "searchBack"
-                Accessible.name: ControlNames.back
+                Accessible.name: S.controlBack
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: page.closeRequested()
             }
@@ -70,7 +70,7 @@ Page {
             }
             ToolButton {
                 objectName: "searchClear"
-                Accessible.name: ControlNames.clear
+                Accessible.name: S.controlClear
                 contentItem: AppIcon { name: "close" }
                 onClicked: page.clear()
             }

@@ -87,6 +87,18 @@ private slots:
         QVERIFY(parser.failed());
         // A failed sequence stays failed.
         QVERIFY_THROWS_EXCEPTION(SseDecodeError, parser.feed("data: {\"b\":1}\n"));
+
+        // The same bad line in the piece of a good one: the good one still comes through, with
+        // the failure, as it does when the network hands the two over apart.
+        SseParser together;
+        try {
+            together.feed("data: {\"a\":1}\n" + bad);
+            QFAIL("no failure");
+        } catch (const SseDecodeError &e) {
+            QCOMPARE(e.before.size(), 1);
+            QCOMPARE(e.before.first().value(QStringLiteral("a")).toInteger(), 1);
+        }
+        QVERIFY(together.failed());
     }
 
     void orderedJson_data()

@@ -57,6 +57,10 @@ void AiAnswerReader::onData(const QByteArray &piece)
         fail(QString::fromUtf8(e.what()), Failure::Overflow);
         return;
     } catch (const SseDecodeError &e) {
+        if (!e.before.isEmpty()) {
+            QMutexLocker lock(&m_handover->mutex);
+            m_handover->events.append(e.before);
+        }
         fail(QString::fromUtf8(e.what()), Failure::Undecodable);
         return;
     }

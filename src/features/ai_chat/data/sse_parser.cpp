@@ -26,13 +26,30 @@ QList<QCborMap> SseParser::feed(const QByteArray &piece)
         throw SseLineTooLong(m_failure);
     if (m_failed)
         throw SseDecodeError(m_failure);
-    const QString text = m_decoder.decode(piece);
-    if (m_decoder.hasError()) {
-        m_failed = true;
-        m_failure = "the answer is not valid UTF-8";
-        throw SseDecodeError(m_failure);
+    // Decoded a line at a time (a line feed never sits inside a UTF-8 sequence), so the lines
+    // before a bad byte are read as they would be had the bad one come in a later piece.
+    QList<QCborMap> events;
+    const QByteArrayView bytes(piece);
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+        const QString text = m_decoder.decode(bytes.sliced(start, end - start));
+        if (m_decoder.hasError()) {
+            m_failed = true;
+            m_failure = "the answer is not valid UTF-8";
+            SseDecodeError error(m_failure);
+            error.before = std::move(events);
+            throw error;
+        }
+        m_buffer += text;
+        start = end;
+        events += takeLines();
     }
-    m_buffer += text;
+    return events;
+}
+
+QList<QCborMap> SseParser::takeLines()
+{
     QList<QCborMap> events;
     qsizetype from = 0;
     bool tooLong = false;

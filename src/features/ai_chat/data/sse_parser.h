@@ -15,6 +15,9 @@ class SseDecodeError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    // The events of the lines the piece completed before its bad bytes: what arrived intact is
+    // shown, however the network cut the body into pieces.
+    QList<QCborMap> before;
 };
 
 // A line past the parser's bound: the answer is cut off, and the user is told so.
@@ -40,9 +43,9 @@ public:
     SseParser();
 
     // The events that this piece completed, in order. Throws SseDecodeError when the bytes are
-    // not valid UTF-8 or a line grows past kMaxLineChars (then nothing of this piece is
-    // delivered and the parser stays failed). Each piece costs time for its own length: the
-    // line-feed search starts where the last one stopped.
+    // not valid UTF-8 (carrying the events of the lines before the bad one) or a line grows past
+    // kMaxLineChars (nothing of this piece delivered); the parser then stays failed. Each piece
+    // costs time for its own length: the line-feed search starts where the last one stopped.
     QList<QCborMap> feed(const QByteArray &piece);
     // What a line of the body gives: an event, or nothing.
     static std::optional<QCborMap> parseLine(QStringView line);
@@ -52,6 +55,9 @@ public:
     QString pending() const { return m_buffer; }
 
 private:
+    // The events of the lines now complete in the buffer.
+    QList<QCborMap> takeLines();
+
     QStringDecoder m_decoder;
     QString m_buffer;
     // Where the line-feed search goes on: everything before it has none.

@@ -65,7 +65,7 @@ GuardedBottomSheet {
             }
             ToolButton {
                 objectName: "referenceClose"
-                Accessible.name: ControlNames.close
+                Accessible.name: S.controlClose
                 contentItem: AppIcon { name: "close"; color: AppTheme.onSurfaceVariant }
                 onClicked: sheet.close()
             }

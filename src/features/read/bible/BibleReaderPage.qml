@@ -208,7 +208,7 @@ Page {
                         AbstractButton {
                             id: linkButton
                             objectName: "verseLink" + row.verse
-                            Accessible.name: ControlNames.link
+                            Accessible.name: S.controlLink
                             anchors.centerIn: parent
                             visible: row.hasRef
                             width: 18

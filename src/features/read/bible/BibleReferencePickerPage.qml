@@ -56,7 +56,7 @@ Page {
                 Layout.preferredHeight: 56
                 ToolButton {
                     objectName: "pickerClose"
-                    Accessible.name: ControlNames.close
+                    Accessible.name: S.controlClose
                     contentItem: AppIcon { name: "close"; color: bp.ink }
                     onClicked: Router.pop()
                 }

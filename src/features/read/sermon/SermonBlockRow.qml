@@ -30,7 +30,7 @@ Item {
         height: 18
         ToolButton {
             objectName: "sermonLinkMark"
-            Accessible.name: ControlNames.link
+            Accessible.name: S.controlLink
             visible: row.linked
             anchors.horizontalCenter: parent.horizontalCenter
             y: 0.28 * row.fontSize - 12

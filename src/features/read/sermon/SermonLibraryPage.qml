@@ -40,7 +40,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "backButton"
-                Accessible.name: ControlNames.back
+                Accessible.name: S.controlBack
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: Router.pop()
             }

@@ -48,7 +48,7 @@ Page {
             spacing: 0
             ToolButton {
                 objectName: "backButton"
-                Accessible.name: ControlNames.back
+                Accessible.name: S.controlBack
                 contentItem: AppIcon { name: "arrow_back" }
                 onClicked: Router.pop()
             }

@@ -31,7 +31,7 @@ TextField {
     }
     ToolButton {
         objectName: "searchClear"
-        Accessible.name: ControlNames.clear
+        Accessible.name: S.controlClear
         visible: field.text !== ""
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

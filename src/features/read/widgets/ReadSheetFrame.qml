@@ -50,7 +50,7 @@ GuardedBottomSheet {
             }
             ToolButton {
                 objectName: "readSheetClose"
-                Accessible.name: ControlNames.close
+                Accessible.name: S.controlClose
                 contentItem: AppIcon { name: "close" }
                 onClicked: {
                     frame.closeClicked()

@@ -19,7 +19,7 @@ Item {
     }
     ToolButton {
         objectName: "fullscreenButton"
-        Accessible.name: ControlNames.fullscreen
+        Accessible.name: S.controlFullscreen
         anchors.top: parent.top
         anchors.topMargin: 20
         anchors.right: parent.right

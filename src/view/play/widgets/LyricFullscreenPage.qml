@@ -28,7 +28,7 @@ Item {
     }
     ToolButton {
         objectName: "exitButton"
-        Accessible.name: ControlNames.exitFullscreen
+        Accessible.name: S.controlExitFullscreen
         anchors.top: parent.top
         anchors.topMargin: 70
         anchors.right: parent.right
@@ -38,7 +38,7 @@ Item {
     }
     ToolButton {
         objectName: "smallerButton"
-        Accessible.name: ControlNames.smaller
+        Accessible.name: S.controlSmaller
         anchors.left: parent.left
         anchors.leftMargin: 30
         anchors.bottom: parent.bottom
@@ -48,7 +48,7 @@ Item {
     }
     ToolButton {
         objectName: "largerButton"
-        Accessible.name: ControlNames.larger
+        Accessible.name: S.controlLarger
         anchors.right: parent.right
         anchors.rightMargin: 30
         anchors.bottom: parent.bottom

@@ -133,7 +133,7 @@ Item {
                 Slider {
                     id: seek
                     objectName: "miniSeekSlider"
-                    Accessible.name: ControlNames.seek
+                    Accessible.name: S.controlSeek
                     Layout.fillWidth: true
                     Layout.preferredHeight: 9
                     visible: ctl.sliderShown

@@ -42,7 +42,7 @@ Page {
             anchors.rightMargin: 4
             ToolButton {
                 objectName: "collapseButton"
-                Accessible.name: ControlNames.collapse
+                Accessible.name: S.controlCollapse
                 contentItem: AppIcon { name: "expand_more"; outlined: true }
                 onClicked: Router.pop()
             }
@@ -84,7 +84,7 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
-                Accessible.name: ControlNames.settings
+                Accessible.name: S.controlSettings
                 contentItem: AppIcon { name: "settings" }
                 onClicked: editDialog.open()
             }

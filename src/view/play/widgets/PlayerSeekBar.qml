@@ -18,7 +18,7 @@ ColumnLayout {
     AudioProgressSlider {
         id: slider
         objectName: "seekBar"
-        Accessible.name: ControlNames.seek
+        Accessible.name: S.controlSeek
         Layout.fillWidth: true
         positionMs: bar.positionMs
         bufferedMs: bar.bufferedMs

@@ -115,8 +115,8 @@ ScrollView {
                     Layout.fillHeight: true
                     ToolButton {
                         objectName: rowButton.modelData + "Button"
-                        Accessible.name: rowButton.modelData === "repeat" ? ControlNames.repeat
-                                       : rowButton.modelData === "shuffle" ? ControlNames.shuffle
+                        Accessible.name: rowButton.modelData === "repeat" ? S.controlRepeat
+                                       : rowButton.modelData === "shuffle" ? S.controlShuffle
                                        : rowButton.modelData === "listened" ? S.listened : S.AMFavorites
                         anchors.centerIn: parent
                         contentItem: AppIcon {
