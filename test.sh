@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 BUILD_DIR=${BUILD_DIR:-build} scripts/build.sh
 # A sanitizer build (SANITIZE=1) fails a test on any memory fault or undefined behaviour, and the
-# suite on any leak of memory our own code allocated (scripts/sanitizers/our_leaks.py reads the
+# suite on any direct leak of memory our own code allocated (scripts/sanitizers/our_leaks.py reads the
 # leak reports of every test once the suite ran). Leaks inside Qt's own caches, whose stacks end in
 # Qt, are reported but not counted. The suppressions name system libraries only, never ours.
 if [ -n "${SANITIZE:-}" ]; then
