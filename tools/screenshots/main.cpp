@@ -646,7 +646,11 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
     shots.click(QStringLiteral("menuBookmarks"));
     shots.shoot(QStringLiteral("sermon-bookmarks-") + suffix);
     shots.click(QStringLiteral("readSheetClose"));
+    const int depth = r.depth();
     shots.click(QStringLiteral("sermonListButton"));
+    // The pop below must take the library, not the reader under a push still on its way.
+    test::waitUntil([&] { return r.depth() == depth + 1; }, 5000);
+    shots.settle();
     shots.shoot(QStringLiteral("sermon-library-") + suffix);
     r.pop();
     shots.settle();
