@@ -44,25 +44,12 @@ Item {
     }
 
     // A question of the user glides into view; answers growing below never move the list.
-    // The rows above the question learn their heights only once laid out, so the glide's target,
-    // computed at the send, lands short in a long conversation: at its end the question's row
-    // is looked at, and while it is not wholly in view the list positions it anew. A drag of the
-    // user ends the aiming.
     QtObject {
         id: scroller
         property int row: -1
-        property int aims: 0
         function scrollTo(r) {
             row = r
-            aims = 0
             Qt.callLater(scroller.run)
-        }
-        function inView() {
-            const item = list.itemAtIndex(row)
-            if (!item)
-                return false
-            const top = item.y - list.contentY
-            return top >= 0 && (top + item.height <= list.height || top <= list.topMargin)
         }
         function run() {
             if (row < 0 || row >= list.count)
@@ -72,34 +59,10 @@ Item {
             const to = list.contentY
             list.contentY = from
             scrollAnimation.stop()
-            if (Math.abs(to - from) < 1) {
-                settled()
-                return
-            }
             scrollAnimation.from = from
             scrollAnimation.to = to
             scrollAnimation.start()
         }
-        // After the glide: the list's own positioning puts the row's delegate where it belongs
-        // over the rows now laid out, until it stays in view (a bound on the aims: a list whose
-        // rows keep changing height is left where it is).
-        function settled() {
-            if (row < 0)
-                return
-            if (inView() || aims >= 8 || row >= list.count) {
-                row = -1
-                return
-            }
-            ++aims
-            list.positionViewAtIndex(row, ListView.Beginning)
-            reaim.restart()
-        }
-    }
-    // A frame for the rows just made to take their heights before the row is looked at again.
-    Timer {
-        id: reaim
-        interval: 16
-        onTriggered: scroller.settled()
     }
     NumberAnimation {
         id: scrollAnimation
@@ -107,17 +70,6 @@ Item {
         property: "contentY"
         duration: 300
         easing.type: Easing.OutCubic
-        onFinished: scroller.settled()
-    }
-    Connections {
-        target: list
-        function onDraggingChanged() {
-            if (list.dragging) {
-                scroller.row = -1
-                scrollAnimation.stop()
-                reaim.stop()
-            }
-        }
     }
 
     ColumnLayout {

@@ -298,63 +298,6 @@ private slots:
         QTRY_VERIFY(!bloc()->isStreaming());
     }
 
-    // A new question under a long conversation whose answers the list has not laid out yet
-    // still ends fully in view, once the glide and the layout above it have settled.
-    void aNewQuestionEndsInViewUnderALongConversation()
-    {
-        QJsonArray messages;
-        for (int i = 0; i < 40; ++i) {
-            QString answer;
-            // Answers of very different heights, far from any estimate of the list's.
-            for (int p = 0; p < 1 + (i * 7) % 9; ++p)
-                answer += QStringLiteral("Paragraph %1 of answer %2, long enough to wrap over several lines of the view "
-                                         "and so to take a height the list learns only once it has laid it out.\n\n")
-                              .arg(p)
-                              .arg(i);
-            messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("Question %1").arg(i)}});
-            messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
-        }
-        const QJsonObject session{{"id", "long"}, {"message", messages}};
-        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{session}}}).toJson());
-        bloc()->loadSessions();
-        QTRY_COMPARE(bloc()->sessions().size(), 1);
-        bloc()->selectSession(QStringLiteral("long"));
-        QTRY_COMPARE(bloc()->chatController()->count(), 80);
-        QVERIFY(m_ui->settle());
-
-        typeInto(QStringLiteral("newest"));
-        QTest::keyClick(m_ui->window(), Qt::Key_Return);
-        QTRY_VERIFY(!bloc()->isStreaming());
-        QQuickItem *list = m_ui->item("chatList");
-        const auto questionInView = [&] {
-            if (list->property("moving").toBool())
-                return false;
-            for (QQuickItem *b : items(QStringLiteral("userBubble"))) {
-                const QList<QQuickItem *> labels = b->childItems();
-                if (labels.isEmpty() || labels.first()->property("text").toString() != QLatin1String("newest"))
-                    continue;
-                const QRectF r = b->mapRectToItem(list, QRectF(0, 0, b->width(), b->height()));
-                return b->isVisible() && r.top() >= 0 && r.bottom() <= list->height();
-            }
-            return false;
-        };
-        const auto where = [&] {
-            QString out = QStringLiteral("contentY %1 of %2, height %3;").arg(list->property("contentY").toDouble())
-                              .arg(list->property("contentHeight").toDouble()).arg(list->height());
-            for (QQuickItem *b : items(QStringLiteral("userBubble"))) {
-                const QRectF r = b->mapRectToItem(list, QRectF(0, 0, b->width(), b->height()));
-                out += QStringLiteral(" [%1 at %2..%3]").arg(b->childItems().value(0) ? b->childItems().value(0)->property("text").toString() : QString())
-                           .arg(r.top()).arg(r.bottom());
-            }
-            return out;
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(questionInView(), qPrintable(where()), 10000);
-        // It stays there once the list has come to rest.
-        QVERIFY(m_ui->settle());
-        QVERIFY(questionInView());
-        QVERIFY(m_ui->click("newConversation"));
-    }
-
     // The input's own buttons speak the interface's language, and follow a switch at once.
     void theSendAndStopButtonsFollowTheLanguage()
     {
