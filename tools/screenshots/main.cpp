@@ -185,6 +185,18 @@ public:
         clickItem(i);
     }
 
+    // Closes the open reading sheet and waits until it has gone: a click during its closing
+    // lands on the sheet's own shade and opens nothing.
+    void closeSheet()
+    {
+        click(QStringLiteral("readSheetClose"));
+        test::waitUntil([&] {
+            QQuickItem *i = item(QStringLiteral("readSheetClose"));
+            return !i || !i->isVisible();
+        }, 5000);
+        settle();
+    }
+
     void clickItem(QQuickItem *i)
     {
         if (!i) {
@@ -466,14 +478,14 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
     shots.shoot(QStringLiteral("bible-reader-menu-") + suffix);
     shots.click(QStringLiteral("bibleMenuBookmarks"));
     shots.shoot(QStringLiteral("bible-bookmarks-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
     shots.click(QStringLiteral("bibleMenuButton"));
     shots.click(QStringLiteral("bibleMenuRecent"));
     shots.shoot(QStringLiteral("bible-recent-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
     shots.click(QStringLiteral("verseLink1"));
     shots.shoot(QStringLiteral("bible-related-sermons-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
     shots.click(QStringLiteral("biblePickerButton"));
     shots.shoot(QStringLiteral("bible-picker-chapters-") + suffix);
     shots.click(QStringLiteral("chapter_3"));
@@ -513,7 +525,7 @@ void shootRelatedVerses(Shooter &shots, QQmlEngine &engine, QQuickWindow *window
     QMetaObject::invokeMethod(opener.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, lang));
     test::waitUntil([&] { return shots.item(QStringLiteral("relatedVerse:1")) != nullptr; }, 5000);
     shots.shoot(QStringLiteral("related-verses-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
 }
 
 // ---- Sermon reading (reading home cards, reader, selection, related verses, bookmarks,
@@ -641,11 +653,11 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
         return list && list->property("count").toInt() > 0;
     }, 5000);
     shots.shoot(QStringLiteral("sermon-related-verses-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
     shots.click(QStringLiteral("sermonMenuButton"));
     shots.click(QStringLiteral("menuBookmarks"));
     shots.shoot(QStringLiteral("sermon-bookmarks-") + suffix);
-    shots.click(QStringLiteral("readSheetClose"));
+    shots.closeSheet();
     const int depth = r.depth();
     shots.click(QStringLiteral("sermonListButton"));
     // The pop below must take the library, not the reader under a push still on its way.
