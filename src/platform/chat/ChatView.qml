@@ -25,6 +25,9 @@ Item {
     property color accent: Material.accent
     readonly property alias listView: list
     readonly property alias input: input
+    // A question of the user is being brought into view, or held there while the rows above it
+    // are laid out.
+    readonly property bool gliding: glide.active
 
     signal sendRequested(string text)
     signal stopRequested()
@@ -44,6 +47,9 @@ Item {
     }
 
     // A question of the user glides into view; answers growing below never move the list.
+    // The glide aims, frame by frame, at where the question's row is in that frame, and then
+    // holds the question while the rows above it are still being laid out (QuestionGlide).
+    // A scroll of the user's own ends it at once.
     QtObject {
         id: scroller
         property int row: -1
@@ -54,22 +60,47 @@ Item {
         function run() {
             if (row < 0 || row >= list.count)
                 return
-            const from = list.contentY
-            list.positionViewAtIndex(row, ListView.Beginning)
-            const to = list.contentY
-            list.contentY = from
-            scrollAnimation.stop()
-            scrollAnimation.from = from
-            scrollAnimation.to = to
-            scrollAnimation.start()
+            // The rows just added are made now, so the first frame may already aim at the row.
+            list.forceLayout()
+            list.cancelFlick()
+            glide.start(list.contentY)
+        }
+        function rowTop() {
+            const item = list.itemAtIndex(row)
+            return item ? item.y : NaN
+        }
+        function frame(frameTime) {
+            if (row < 0 || row >= list.count || list.moving || scrollBar.pressed) {
+                glide.stop()
+                return
+            }
+            let top = rowTop()
+            // Glided to the list's end without the row made (it was far from the end): the
+            // list's own positioning makes it, and the hold goes on from there.
+            if (isNaN(top) && !glide.gliding) {
+                list.positionViewAtIndex(row, ListView.Beginning)
+                top = rowTop()
+            }
+            const y = glide.step(frameTime * 1000, top, list.originY - list.topMargin,
+                                 list.originY + list.contentHeight + list.bottomMargin - list.height)
+            if (!isNaN(y) && Math.abs(y - list.contentY) > 0.01)
+                list.contentY = y
         }
     }
-    NumberAnimation {
-        id: scrollAnimation
-        target: list
-        property: "contentY"
+    QuestionGlide {
+        id: glide
         duration: 300
-        easing.type: Easing.OutCubic
+    }
+    FrameAnimation {
+        id: frames
+        running: glide.active
+        onTriggered: scroller.frame(frames.frameTime)
+    }
+    Connections {
+        target: list
+        function onMovementStarted() {
+            glide.stop()
+        }
     }
 
     ColumnLayout {
@@ -91,7 +122,9 @@ Item {
                 topMargin: 12
                 bottomMargin: 12
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    id: scrollBar
+                }
                 delegate: Item {
                     id: row
                     required property var model

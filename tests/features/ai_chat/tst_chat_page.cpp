@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "fake_agent_service.h"
@@ -124,6 +125,76 @@ class TestChatPage : public QObject
         QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, at + 1));
         const QPointF p = edit->mapToScene(QPointF(r.x() + 1, r.y() + r.height() / 2));
         QTest::mouseClick(m_ui->window(), Qt::LeftButton, {}, p.toPoint());
+    }
+
+    // A stored session of 40 questions and their answers, of very different heights and far
+    // from any estimate of the list's, opened; back once the list has let go of its newest question.
+    void openLongSession()
+    {
+        QJsonArray messages;
+        for (int i = 0; i < 40; ++i) {
+            QString answer;
+            for (int p = 0; p < 1 + (i * 7) % 9; ++p)
+                answer += QStringLiteral("Paragraph %1 of answer %2, long enough to wrap over several lines of the view "
+                                         "and so to take a height the list learns only once it has laid it out.\n\n")
+                              .arg(p)
+                              .arg(i);
+            messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("Question %1").arg(i)}});
+            messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
+        }
+        const QJsonObject session{{"id", "long"}, {"message", messages}};
+        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{session}}}).toJson());
+        bloc()->loadSessions();
+        QTRY_COMPARE(bloc()->sessions().size(), 1);
+        QSignalSpy glides(m_ui->item("chatView"), SIGNAL(glidingChanged()));
+        bloc()->selectSession(QStringLiteral("long"));
+        QTRY_COMPARE(bloc()->chatController()->count(), 80);
+        QTRY_VERIFY_WITH_TIMEOUT(glides.count() >= 2 && !gliding(), 10000);
+    }
+    // Sends a question and waits until the list has taken it into view and let go of it.
+    void sendAndGlide(const QString &text)
+    {
+        QSignalSpy glides(m_ui->item("chatView"), SIGNAL(glidingChanged()));
+        typeInto(text);
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(glides.count() >= 2 && !gliding() && !chatList()->property("moving").toBool(),
+                                 10000);
+    }
+    bool gliding() const { return m_ui->item("chatView")->property("gliding").toBool(); }
+    QQuickItem *chatList() const { return m_ui->item("chatList"); }
+    // The question's bubble in the list's own coordinates; empty when it is not made or hidden.
+    QRectF questionRect(const QString &text) const
+    {
+        for (QQuickItem *b : items(QStringLiteral("userBubble"))) {
+            const QList<QQuickItem *> labels = b->childItems();
+            if (labels.isEmpty() || labels.first()->property("text").toString() != text || !b->isVisible())
+                continue;
+            return b->mapRectToItem(chatList(), QRectF(0, 0, b->width(), b->height()));
+        }
+        return {};
+    }
+    bool questionInView(const QString &text) const
+    {
+        const QRectF r = questionRect(text);
+        return !r.isEmpty() && r.top() >= -0.5 && r.bottom() <= chatList()->height() + 0.5;
+    }
+    // Where the list is and where its questions are, for a failure's message.
+    QString where() const
+    {
+        QQuickItem *list = chatList();
+        QString out = QStringLiteral("contentY %1 of %2 (origin %3), height %4;")
+                          .arg(list->property("contentY").toDouble())
+                          .arg(list->property("contentHeight").toDouble())
+                          .arg(list->property("originY").toDouble())
+                          .arg(list->height());
+        for (QQuickItem *b : items(QStringLiteral("userBubble"))) {
+            const QRectF r = b->mapRectToItem(list, QRectF(0, 0, b->width(), b->height()));
+            out += QStringLiteral(" [%1 at %2..%3]")
+                       .arg(b->childItems().value(0) ? b->childItems().value(0)->property("text").toString() : QString())
+                       .arg(r.top())
+                       .arg(r.bottom());
+        }
+        return out;
     }
 
 private slots:
@@ -296,6 +367,82 @@ private slots:
         }
         QVERIFY(m_ui->click("chatStop"));
         QTRY_VERIFY(!bloc()->isStreaming());
+    }
+
+    // A new question under a long conversation whose answers the list has not laid out yet ends
+    // fully in view once the list has let go of it: sent with the list at the conversation's end,
+    // and at its beginning, the whole conversation away.
+    void aNewQuestionEndsInViewUnderALongConversation_data()
+    {
+        QTest::addColumn<bool>("fromTheTop");
+        QTest::newRow("from the end") << false;
+        QTest::newRow("from the top") << true;
+    }
+    void aNewQuestionEndsInViewUnderALongConversation()
+    {
+        QFETCH(bool, fromTheTop);
+        openLongSession();
+        QQuickItem *list = chatList();
+        QVERIFY2(questionInView(QStringLiteral("Question 39")), qPrintable(where()));
+        if (fromTheTop) {
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            QTRY_VERIFY2(questionInView(QStringLiteral("Question 0")), qPrintable(where()));
+        }
+
+        sendAndGlide(QStringLiteral("newest"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+        QVERIFY2(questionInView(QStringLiteral("newest")), qPrintable(where()));
+        QVERIFY(m_ui->click("newConversation"));
+    }
+
+    // Once the question is in view, its answer growing below it leaves the list where it is.
+    void anAnswerGrowingBelowTheQuestionLeavesTheListWhereItIs()
+    {
+        openLongSession();
+        QQuickItem *list = chatList();
+        sendAndGlide(QStringLiteral("slowtext"));
+        QVERIFY(bloc()->isStreaming());
+        QVERIFY2(questionInView(QStringLiteral("slowtext")), qPrintable(where()));
+        const qreal at = list->property("contentY").toReal();
+        const QString before = where();
+        QQuickItem *answer = lastVisible(QStringLiteral("answerText"));
+        QVERIFY(answer);
+        const qreal height = answer->height();
+        // Three more lines of answer below.
+        QTRY_VERIFY_WITH_TIMEOUT(answer->height() > height + 60, 20000);
+        // (Less than half a pixel: the list's own rounding at its end.)
+        QVERIFY2(std::abs(list->property("contentY").toReal() - at) < 0.5, qPrintable(before + "\n" + where()));
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+        QVERIFY(m_ui->click("newConversation"));
+    }
+
+    // The user's own scroll while the question glides in is not fought: the list stays where the
+    // user took it.
+    void theUsersScrollEndsTheGlide()
+    {
+        openLongSession();
+        QQuickItem *list = chatList();
+        QSignalSpy glides(m_ui->item("chatView"), SIGNAL(glidingChanged()));
+        typeInto(QStringLiteral("slowtext"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY(!glides.isEmpty());
+        QVERIFY(gliding());
+        const QPoint at = list->mapToScene(list->boundingRect().center()).toPoint();
+        QWheelEvent wheel(at, m_ui->window()->mapToGlobal(at), {}, QPoint(0, 600), Qt::NoButton, {}, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(m_ui->window(), &wheel);
+        QTRY_VERIFY2(!gliding() && !list->property("moving").toBool(), qPrintable(where()));
+        const qreal left = list->property("contentY").toReal();
+        QVERIFY2(!questionInView(QStringLiteral("slowtext")), qPrintable(where()));
+        // The answer grows and the rows settle; the list is not pulled back to the question.
+        ChatMessageModel *model = bloc()->chatController();
+        const qsizetype grown = model->at(model->count() - 1).text.size();
+        QTRY_VERIFY_WITH_TIMEOUT(model->at(model->count() - 1).text.size() > grown + 150, 20000);
+        QVERIFY2(std::abs(list->property("contentY").toReal() - left) < 0.5, qPrintable(where()));
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+        QVERIFY(m_ui->click("newConversation"));
     }
 
     // The input's own buttons speak the interface's language, and follow a switch at once.
