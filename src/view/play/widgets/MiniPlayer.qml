@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
 import Orvella
 
 // The card of the current item above the bottom of a screen: cover, title, artist, a thin seek
@@ -71,15 +73,22 @@ Item {
             }
         }
 
-        // The backdrop blur: the part of the page under the card, drawn live into a texture an
-        // eighth of the card's size and stretched back with linear filtering, over the page's
-        // own ground. (A chain of halvings would come closer to a Gaussian of sigma 8, but a
-        // ShaderEffectSource that reads another one is not redrawn when that one changes.)
+        // The backdrop blur: a Gaussian of sigma 8 over the strip of the page under the card,
+        // clipped to the card, on the page's own ground. The strip reaches three sigmas beyond the
+        // card on every side, so the card's edges blur what lies next to them rather than nothing.
+        // Only that strip is drawn into the blur's textures, so scrolling the page under the card
+        // costs two small passes a frame.
         Item {
             id: backdrop
             objectName: "miniBackdrop"
             anchors.fill: parent
+            clip: true
             visible: root.blurSource !== null
+            readonly property real sigma: 8
+            readonly property int reach: Math.ceil(3 * sigma)
+            // The blur works in device pixels; sigma is in the window's.
+            readonly property real deviceSigma: sigma * Screen.devicePixelRatio
+            readonly property int deviceReach: Math.ceil(3 * deviceSigma)
             // Where the card is over the page, read again when the card, the player, the slot it
             // sits in or the page moves (a mapping alone follows none of them). The moves are
             // used in a test, so the compiled binding keeps them as its dependencies.
@@ -91,7 +100,7 @@ Item {
                 const page = root.blurSource
                 if (!page || isNaN(moves))
                     return Qt.rect(0, 0, 0, 0)
-                return page.mapFromItem(card, 0, 0, card.width, card.height)
+                return page.mapFromItem(card, -reach, -reach, card.width + 2 * reach, card.height + 2 * reach)
             }
             // Where a page draws nothing the blur shows what the page stands on, not the sharp
             // page through the card.
@@ -100,13 +109,23 @@ Item {
                 color: AppTheme.surface
             }
             ShaderEffectSource {
-                anchors.fill: parent
+                id: strip
+                x: -backdrop.reach
+                y: -backdrop.reach
+                width: card.width + 2 * backdrop.reach
+                height: card.height + 2 * backdrop.reach
+                visible: false
                 sourceItem: root.blurSource
                 sourceRect: backdrop.area
-                // Qt.size gives a QSizeF, which the engine turns into this QSize; Qt 6.4's lint does not.
-                textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)), // qmllint disable type
-                                     Math.max(1, Math.round(card.height / 8)))
                 smooth: true
+            }
+            GaussianBlur {
+                objectName: "miniBlur"
+                anchors.fill: strip
+                source: strip
+                deviation: backdrop.deviceSigma
+                radius: backdrop.deviceReach
+                samples: 2 * backdrop.deviceReach + 1
             }
         }
 
