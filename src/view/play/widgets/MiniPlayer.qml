@@ -76,8 +76,10 @@ Item {
         // The backdrop blur: a Gaussian of sigma 8 over the strip of the page under the card,
         // clipped to the card, on the page's own ground. The strip reaches three sigmas beyond the
         // card on every side, so the card's edges blur what lies next to them rather than nothing.
-        // Only that strip is drawn into the blur's textures, so scrolling the page under the card
-        // costs two small passes a frame.
+        // Only that strip is drawn into the blur's textures, and at half the resolution (a
+        // Gaussian of sigma 4 there, drawn back at twice the size, is one of sigma 8 within a
+        // fraction of a pixel): a frame of scrolling under the card costs a sixth of the full
+        // size's blur.
         Item {
             id: backdrop
             objectName: "miniBackdrop"
@@ -86,9 +88,10 @@ Item {
             visible: root.blurSource !== null
             readonly property real sigma: 8
             readonly property int reach: Math.ceil(3 * sigma)
-            // The blur works in device pixels; sigma is in the window's.
-            readonly property real deviceSigma: sigma * Screen.devicePixelRatio
-            readonly property int deviceReach: Math.ceil(3 * deviceSigma)
+            // The blur works in the pixels of its half-size textures; sigma is in the window's.
+            readonly property real textureScale: Screen.devicePixelRatio / 2
+            readonly property real textureSigma: sigma * textureScale
+            readonly property int textureReach: Math.ceil(3 * textureSigma)
             // Where the card is over the page, read again when the card, the player, the slot it
             // sits in or the page moves (a mapping alone follows none of them). The moves are
             // used in a test, so the compiled binding keeps them as its dependencies.
@@ -117,15 +120,25 @@ Item {
                 visible: false
                 sourceItem: root.blurSource
                 sourceRect: backdrop.area
+                // At full size: the blur's first pass, at half size, reads it with linear
+                // filtering, which at exactly half the size averages each square of four pixels.
+                // (Drawn at half size instead, fine lines would fall on whole pixels or miss them.)
                 smooth: true
             }
             GaussianBlur {
                 objectName: "miniBlur"
-                anchors.fill: strip
+                x: strip.x
+                y: strip.y
+                width: strip.width / 2
+                height: strip.height / 2
+                scale: 2
+                transformOrigin: Item.TopLeft
                 source: strip
-                deviation: backdrop.deviceSigma
-                radius: backdrop.deviceReach
-                samples: 2 * backdrop.deviceReach + 1
+                deviation: backdrop.textureSigma
+                radius: backdrop.textureReach
+                samples: 2 * backdrop.textureReach + 1
+                // Its result kept in a texture of its own size, which the scale draws back.
+                cached: true
             }
         }
 
