@@ -6,6 +6,7 @@ pkgs=(cmake g++ make ninja-build pkg-config ccache
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qt5compat-graphicaleffects
   libmpv-dev libsqlite3-dev sqlite3 qcoro-qt6-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth

@@ -14,6 +14,7 @@ ToolButton {
 
     property Menu menu: null
     contentItem: AppIcon { name: button.iconName }
+    Accessible.name: S.controlMenu
     onClicked: {
         if (!button.menu)
             button.menu = menuComponent.createObject(button)

@@ -5,8 +5,8 @@
 // - a divider shows between two list rows and none under a list's last row;
 // - a centred title's drawn text is centred on the bar, within a pixel;
 // - no label draws a text other than its own (no style upper-casing), a button's drawn text
-//   being the name it gives the accessibility tree;
-// - the mini player's card shows the page under it blurred, not sharp.
+//   being the name it gives the accessibility tree, and every control without a text having a name;
+// - the mini player's card shows the page under it blurred as a Gaussian of sigma 8 does, not sharp.
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QImage>
@@ -112,6 +112,7 @@ class TestLookXcb : public QObject
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::QmlWindow> m_ui;
     int m_buttonsSeen = 0;
+    int m_controlsSeen = 0;
 
     QImage grab()
     {
@@ -190,6 +191,29 @@ class TestLookXcb : public QObject
         }
         QVERIFY2(texts > 0, qPrintable(screen));
         QVERIFY2(wrong.isEmpty(), qPrintable(screen + QStringLiteral(": ") + wrong.join(QStringLiteral(", "))));
+        checkNames(items, screen);
+    }
+
+    // Every shown button, switch and slider that draws no text of its own is known to assistive
+    // tools by a name.
+    void checkNames(const QList<QQuickItem *> &items, const QString &screen)
+    {
+        QStringList unnamed;
+        for (QQuickItem *i : items) {
+            if (!shown(i) || i->width() <= 0 || i->height() <= 0)
+                continue;
+            const bool control = i->inherits("QQuickAbstractButton") || i->inherits("QQuickSlider")
+                                 || i->inherits("QQuickRangeSlider");
+            if (!control || !i->property("text").toString().isEmpty())
+                continue;
+            ++m_controlsSeen;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
+            if (!a || a->text(QAccessible::Name).isEmpty())
+                unnamed << (i->objectName().isEmpty() ? QString::fromLatin1(i->metaObject()->className())
+                                                      : i->objectName());
+        }
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(screen + QStringLiteral(": no accessible name on ") + unnamed.join(QStringLiteral(", "))));
     }
 
 private slots:
@@ -205,6 +229,8 @@ private slots:
                          {K::license, "Harbour Hall"}, {K::album, i <= 2 ? "2031" : (i <= 4 ? "2030" : "2029")}});
         test::runSync(getIt().get<SqlManager>().insertBatch("message", rows));
         test::runSync(addPlayList(QStringLiteral("My List")));
+        test::runSync(getIt().get<SqlManager>().insertBatch("collect", rows.mid(0, 2)));
+        test::runSync(getIt().get<SqlManager>().insertBatch("played", rows.mid(2, 2)));
         AppRouter::instance().setAnimated(false);
         m_ui = std::make_unique<test::QmlWindow>();
         QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
@@ -344,6 +370,45 @@ private slots:
         QVERIFY(m_buttonsSeen > 0);
     }
 
+    // Screens with icon-only buttons, switches and sliders, each checked for names and texts.
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("ready");
+        QTest::newRow("favourites") << "/MessageCollect" << "rowButton0";
+        QTest::newRow("history") << "/playbackHistory" << "rowButton0";
+        QTest::newRow("playlists") << "/PlayList" << "playlistCreateTile";
+        QTest::newRow("source") << "/sourceSelection" << "source32kMark";
+        QTest::newRow("theme") << "/themeModeSetting" << "themeSystem";
+        QTest::newRow("cache") << "/cache" << "cacheSwitch";
+        QTest::newRow("records") << "/listenedTransfer" << "autoMarkSwitch";
+        QTest::newRow("hymns") << "/Hymn" << "hymnTab0";
+        QTest::newRow("ai login") << "/ai-login" << "startAiChat";
+    }
+    void controlsHaveNames()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, ready);
+        applyLook("light", "en");
+        QVERIFY(m_ui->open(location));
+        QVERIFY2(itemShown(ready), qPrintable(ready));
+        checkTexts(location);
+        QVERIFY(m_controlsSeen > 0);
+    }
+    void homeControlsHaveNames()
+    {
+        applyLook("light", "zh");
+        QVERIFY(m_ui->click("navPlay"));
+        QVERIFY(m_ui->click("messageTab1"));
+        QVERIFY(itemShown("rowMenuButton"));
+        checkTexts(QStringLiteral("all tab"));
+        QVERIFY(m_ui->click("messageTab0"));
+        QVERIFY(m_ui->click("navReading"));
+        QVERIFY(itemShown("aiChatTile"));
+        checkTexts(QStringLiteral("reading page"));
+        QVERIFY(m_ui->click("navPlay"));
+    }
+
     void miniPlayerBlursThePageBehind_data() { themes_data(); }
     void miniPlayerBlursThePageBehind()
     {
@@ -408,6 +473,45 @@ private slots:
         qDebug() << "mean grey under the card, bare page and stripes" << overBare << overStripes;
         QVERIFY2(std::abs(overStripes - overBare) > 15,
                  qPrintable(QStringLiteral("the card does not show the page under it")));
+
+        // How soft: a sharp edge from black to white under the card spreads as a Gaussian of
+        // sigma 8 does, rising from 16 % to 84 % of its height over two sigmas (16 px).
+        made.reset();
+        const int edgeX = under.left() + under.width() / 2;
+        QQmlComponent halves(&m_ui->engine());
+        halves.setData(R"(
+            import QtQuick
+            Item {
+                z: 1000
+                property real edge
+                width: 2000; height: 240
+                Rectangle { width: parent.edge; height: parent.height; color: "black" }
+                Rectangle { x: parent.edge; width: parent.width - x; height: parent.height; color: "white" }
+            })", QUrl());
+        made.reset(halves.create(qmlContext(page)));
+        auto *halvesItem = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(halvesItem, qPrintable(halves.errorString()));
+        halvesItem->setParentItem(page);
+        halvesItem->setY(page->height() - 240);
+        halvesItem->setProperty("edge", halvesItem->mapFromScene(QPointF(edgeX, 0)).x());
+        const QImage edgeImg = grab();
+        const int row = under.top() + under.height() / 2;
+        const auto grey = [&](int x) { return double(qGray(edgeImg.pixel(x, row))); };
+        const double dark = (grey(edgeX - 40) + grey(edgeX - 39) + grey(edgeX - 38)) / 3;
+        const double light = (grey(edgeX + 38) + grey(edgeX + 39) + grey(edgeX + 40)) / 3;
+        QVERIFY2(light - dark > 40, qPrintable(QStringLiteral("no edge under the card: %1 to %2").arg(dark).arg(light)));
+        // Where the rise crosses a share of its height, between two pixels.
+        const auto crossing = [&](double share) {
+            const double level = dark + share * (light - dark);
+            for (int x = edgeX - 40; x < edgeX + 40; ++x)
+                if (grey(x + 1) >= level && grey(x) < level)
+                    return x + (level - grey(x)) / (grey(x + 1) - grey(x));
+            return qQNaN();
+        };
+        const double spread = crossing(0.8413) - crossing(0.1587);
+        qDebug() << "edge under the card rises from 16 % to 84 % over" << spread << "px";
+        QVERIFY2(spread >= 14 && spread <= 18,
+                 qPrintable(QStringLiteral("the edge spreads over %1 px, a Gaussian of sigma 8 over 16").arg(spread)));
 
         made.reset();
         hub.stopPlayback();

@@ -44,8 +44,8 @@ private slots:
 
     void tablesAndAccessorsHoldTheirKeys()
     {
-        QCOMPARE(enTable().size(), 268);
-        QCOMPARE(zhTable().size(), 267);
+        QCOMPARE(enTable().size(), 269);
+        QCOMPARE(zhTable().size(), 268);
         QVERIFY(!zhTable().contains("AIChat"));
         QStringList en = enTable().keys();
         QStringList zh = zhTable().keys();
@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(zh, en);
 
         const QStringList accessors = accessorKeys();
-        QCOMPARE(accessors.size(), 240);
-        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 240);
+        QCOMPARE(accessors.size(), 241);
+        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 241);
         for (const QString &key : accessors)
             QVERIFY2(enTable().contains(key), qPrintable(key));
         // Keys differing only in case are separate keys.

@@ -146,6 +146,7 @@ GuardedBottomSheet {
                 Label { text: S.dataManagement; font.pixelSize: 14; font.bold: true; color: sheet.muted }
                 ItemDelegate {
                     objectName: "bibleRedownloadRow"
+                    Accessible.name: S.reDownloadBible
                     Layout.fillWidth: true
                     enabled: !optionsState.downloading
                     onClicked: confirm.open()

@@ -42,6 +42,7 @@ Page {
             Item { Layout.fillWidth: true }
             ItemDelegate {
                 objectName: "bibleTitle"
+                Accessible.name: pageState.currentBook + " " + pageState.currentChapter
                 Layout.maximumWidth: 220
                 leftPadding: 16; rightPadding: 16; topPadding: 6; bottomPadding: 6
                 background: Rectangle { radius: 20; color: "transparent" }
@@ -277,6 +278,7 @@ Page {
                 }
                 AudioProgressSlider {
                     objectName: "bibleProgressBar"
+                    Accessible.name: S.controlSeek
                     Layout.fillWidth: true
                     positionMs: PageManager.progress.current
                     bufferedMs: PageManager.progress.buffered

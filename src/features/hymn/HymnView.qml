@@ -36,6 +36,7 @@ Page {
                     required property string modelData
                     readonly property bool selected: page.currentTab === index // qmllint disable unqualified
                     objectName: "hymnTab" + index
+                    Accessible.name: modelData
                     implicitWidth: contentItem.implicitWidth + 32
                     implicitHeight: 34
                     background: Rectangle {

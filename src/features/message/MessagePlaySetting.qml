@@ -40,6 +40,7 @@ Flickable {
                 required property int index
                 required property var modelData
                 objectName: "playEntry" + index
+                Accessible.name: modelData.text
                 Layout.fillWidth: true
                 leftPadding: 16
                 rightPadding: 12

@@ -22,6 +22,7 @@ ListView {
         width: ListView.view.width // qmllint disable unqualified
         ItemDelegate {
             objectName: "playlistCreateTile"
+            Accessible.name: S.AList
             width: parent.width
             leftPadding: 16
             contentItem: RowLayout {

@@ -80,6 +80,7 @@ Page {
             }
             ItemDelegate {
                 objectName: "aiChatTile"
+                Accessible.name: "AI Chat"
                 Layout.fillWidth: true
                 background: Rectangle { color: AppTheme.onPrimary; radius: 12 }
                 contentItem: RowLayout {

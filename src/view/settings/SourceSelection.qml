@@ -31,6 +31,7 @@ Page {
             onClicked: sourceState.choose("32k")
             RadioButton {
                 objectName: "source32kMark"
+                Accessible.name: S.CStandard
                 checked: sourceState.source === "32k"
                 onClicked: sourceState.choose("32k")
             }
@@ -43,6 +44,7 @@ Page {
             onClicked: sourceState.choose("32ke")
             RadioButton {
                 objectName: "source32keMark"
+                Accessible.name: S.EOriginal
                 checked: sourceState.source === "32ke"
                 onClicked: sourceState.choose("32ke")
             }

@@ -14,6 +14,8 @@ ListView {
     property bool withCover: false
     property string buttonIcon
     property color buttonColor: AppTheme.onSurfaceVariant
+    // What the row's button does, for assistive tools (it shows only its icon).
+    property string buttonName: S.controlRemove
     signal buttonClicked(int index)
     clip: true
     leftMargin: 10
@@ -44,6 +46,7 @@ ListView {
             id: buttonComponent
             ToolButton {
                 objectName: "rowButton" + rowItem.index // qmllint disable unqualified
+                Accessible.name: list.buttonName // qmllint disable unqualified
                 implicitWidth: 44
                 implicitHeight: 44
                 contentItem: AppIcon {

@@ -8,6 +8,7 @@ import Orvella
 ToolButton {
     id: button
     objectName: "rowMenuButton"
+    Accessible.name: S.controlMenu
     signal favorite()
     signal playListAdd()
     property Menu menu: null

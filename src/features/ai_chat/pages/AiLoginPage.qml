@@ -219,6 +219,7 @@ Page {
 
             Button {
                 objectName: "startAiChat"
+                Accessible.name: S.StartAIChat
                 Layout.fillWidth: true
                 Layout.topMargin: 24
                 Layout.preferredHeight: 56

@@ -9,6 +9,7 @@ ItemDelegate {
     property string iconName
     property color tint: AppTheme.primary
     property string title
+    Accessible.name: title
     property string subtitle
     property bool chevron: false
     leftPadding: 16

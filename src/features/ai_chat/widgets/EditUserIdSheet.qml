@@ -164,6 +164,7 @@ GuardedBottomSheet {
                     }
                     Button {
                         objectName: "generateAgain"
+                        Accessible.name: S.GenerateAgain
                         Layout.alignment: Qt.AlignHCenter
                         flat: true
                         Material.foreground: sheet.blue

@@ -9,6 +9,7 @@ ItemDelegate {
     property bool selected: false
     property string iconName
     property string title
+    Accessible.name: title
     property string subtitle
     property color tint: AppTheme.primary
     property color fill: AppTheme.primaryContainer

@@ -13,6 +13,7 @@ ColumnLayout {
 
     ItemDelegate {
         objectName: "thinkingHeader"
+        Accessible.name: tile.streaming ? S.thinking : S.CompleteThinking
         Layout.fillWidth: true
         leftPadding: 8
         rightPadding: 8

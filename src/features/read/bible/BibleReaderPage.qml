@@ -75,6 +75,7 @@ Page {
         ToolButton {
             id: menuButton
             objectName: "bibleMenuButton"
+            Accessible.name: S.controlMenu
             contentItem: AppIcon { name: "more_vert"; color: bp.ink }
             onClicked: menu.open()
             Menu {

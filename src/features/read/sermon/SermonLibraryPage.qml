@@ -142,6 +142,7 @@ Page {
                 id: tileRow
                 ItemDelegate {
                     objectName: "librarySermon:" + entry.modelData.dateCode + (entry.modelData.recent ? ":recent" : "") // qmllint disable unqualified
+                    Accessible.name: entry.modelData.title // qmllint disable unqualified
                     onClicked: page.choose(entry.modelData.dateCode) // qmllint disable unqualified
                     contentItem: RowLayout {
                         spacing: 16

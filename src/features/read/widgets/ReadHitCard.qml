@@ -13,6 +13,8 @@ ItemDelegate {
     property string bodyText
     property string query
     signal tapped()
+    // Known to assistive tools by its heading, which its own label draws.
+    Accessible.name: heading
     onClicked: card.tapped()
     padding: 12
     background: Rectangle {

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
 import Orvella
 
 // The card of the current item above the bottom of a screen: cover, title, artist, a thin seek
@@ -71,15 +73,25 @@ Item {
             }
         }
 
-        // The backdrop blur: the part of the page under the card, drawn live into a texture an
-        // eighth of the card's size and stretched back with linear filtering, over the page's
-        // own ground. (A chain of halvings would come closer to a Gaussian of sigma 8, but a
-        // ShaderEffectSource that reads another one is not redrawn when that one changes.)
+        // The backdrop blur: a Gaussian of sigma 8 over the strip of the page under the card,
+        // clipped to the card, on the page's own ground. The strip reaches three sigmas beyond the
+        // card on every side, so the card's edges blur what lies next to them rather than nothing.
+        // Only that strip is drawn into the blur's textures, and at half the resolution (a
+        // Gaussian of sigma 4 there, drawn back at twice the size, is one of sigma 8 within a
+        // fraction of a pixel): a frame of scrolling under the card costs a sixth of the full
+        // size's blur.
         Item {
             id: backdrop
             objectName: "miniBackdrop"
             anchors.fill: parent
+            clip: true
             visible: root.blurSource !== null
+            readonly property real sigma: 8
+            readonly property int reach: Math.ceil(3 * sigma)
+            // The blur works in the pixels of its half-size textures; sigma is in the window's.
+            readonly property real textureScale: Screen.devicePixelRatio / 2
+            readonly property real textureSigma: sigma * textureScale
+            readonly property int textureReach: Math.ceil(3 * textureSigma)
             // Where the card is over the page, read again when the card, the player, the slot it
             // sits in or the page moves (a mapping alone follows none of them). The moves are
             // used in a test, so the compiled binding keeps them as its dependencies.
@@ -91,7 +103,7 @@ Item {
                 const page = root.blurSource
                 if (!page || isNaN(moves))
                     return Qt.rect(0, 0, 0, 0)
-                return page.mapFromItem(card, 0, 0, card.width, card.height)
+                return page.mapFromItem(card, -reach, -reach, card.width + 2 * reach, card.height + 2 * reach)
             }
             // Where a page draws nothing the blur shows what the page stands on, not the sharp
             // page through the card.
@@ -100,13 +112,33 @@ Item {
                 color: AppTheme.surface
             }
             ShaderEffectSource {
-                anchors.fill: parent
+                id: strip
+                x: -backdrop.reach
+                y: -backdrop.reach
+                width: card.width + 2 * backdrop.reach
+                height: card.height + 2 * backdrop.reach
+                visible: false
                 sourceItem: root.blurSource
                 sourceRect: backdrop.area
-                // Qt.size gives a QSizeF, which the engine turns into this QSize; Qt 6.4's lint does not.
-                textureSize: Qt.size(Math.max(1, Math.round(card.width / 8)), // qmllint disable type
-                                     Math.max(1, Math.round(card.height / 8)))
+                // At full size: the blur's first pass, at half size, reads it with linear
+                // filtering, which at exactly half the size averages each square of four pixels.
+                // (Drawn at half size instead, fine lines would fall on whole pixels or miss them.)
                 smooth: true
+            }
+            GaussianBlur {
+                objectName: "miniBlur"
+                x: strip.x
+                y: strip.y
+                width: strip.width / 2
+                height: strip.height / 2
+                scale: 2
+                transformOrigin: Item.TopLeft
+                source: strip
+                deviation: backdrop.textureSigma
+                radius: backdrop.textureReach
+                samples: 2 * backdrop.textureReach + 1
+                // Its result kept in a texture of its own size, which the scale draws back.
+                cached: true
             }
         }
 
