@@ -47,7 +47,7 @@ Page {
             Label {
                 visible: !ls.searching
                 Layout.fillWidth: true
-                text: ls.en ? "Sermons" : "讲道列表"
+                text: ls.texts.libraryTitle
                 font.pixelSize: 20
                 color: AppTheme.onSurface
             }
@@ -56,7 +56,7 @@ Page {
                 objectName: "libraryQuery"
                 visible: ls.searching
                 Layout.fillWidth: true
-                placeholderText: ls.en ? "Search code / title / location…" : "搜索编号 / 标题 / 地点…"
+                placeholderText: ls.texts.librarySearchHint
                 background: Item {}
                 inputMethodHints: Qt.ImhNoPredictiveText
                 onTextChanged: ls.query = text
@@ -65,7 +65,7 @@ Page {
             TipButton {
                 objectName: "librarySearchToggle"
                 contentItem: AppIcon { name: ls.searching ? "close" : "search" }
-                tip: ls.en ? "List search" : "列表搜索"
+                tip: ls.texts.listSearch
                 onClicked: {
                     if (ls.searching)
                         field.clear()
@@ -104,7 +104,7 @@ Page {
         objectName: "libraryEmpty"
         anchors.centerIn: parent
         visible: !ls.loading && ls.errorText === "" && (ls.empty || (ls.filtering && ls.entries.length === 0))
-        text: ls.empty ? (ls.en ? "No content" : "暂无讲道内容") : (ls.en ? "Content not found" : "未找到相关讲道")
+        text: ls.empty ? ls.texts.noSermons : ls.texts.noSermonFound
         textFormat: Text.PlainText
         color: AppTheme.onSurfaceVariant
     }

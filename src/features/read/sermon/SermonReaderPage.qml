@@ -67,19 +67,19 @@ Page {
             TipButton {
                 objectName: "sermonSearchButton"
                 contentItem: AppIcon { name: "search" }
-                tip: ps.en ? "Search" : "搜索"
+                tip: ps.texts.readerSearch
                 onClicked: page.openSearch()
             }
             TipButton {
                 objectName: "sermonListButton"
                 contentItem: AppIcon { name: "list" }
-                tip: ps.en ? "List" : "讲道列表"
+                tip: ps.texts.sermonList
                 onClicked: page.openLibrary()
             }
             TipButton {
                 objectName: "sermonMenuButton"
                 contentItem: AppIcon { name: "more_vert" }
-                tip: ps.en ? "Function" : "功能目录"
+                tip: ps.texts.functions
                 onClicked: menu.open()
                 Menu {
                     id: menu
@@ -87,18 +87,18 @@ Page {
                     y: parent.height
                     MenuItem {
                         objectName: "menuBookmarks"
-                        text: ps.en ? "Bookmark" : "书签列表"
+                        text: ps.texts.bookmarks
                         onTriggered: bookmarks.openFor(ps.lang)
                     }
                     MenuSeparator {}
                     MenuItem {
                         objectName: "menuFontSmaller"
-                        text: ps.en ? "font A-" : "字号 A-"
+                        text: ps.texts.fontMinus
                         onTriggered: ps.adjustFontSize(-1)
                     }
                     MenuItem {
                         objectName: "menuFontLarger"
-                        text: ps.en ? "font A+" : "字号 A+"
+                        text: ps.texts.fontPlus
                         onTriggered: ps.adjustFontSize(1)
                     }
                 }
@@ -130,7 +130,7 @@ Page {
         OutlinedButton {
             objectName: "sermonPageRetry"
             Layout.alignment: Qt.AlignHCenter
-            text: ps.en ? "Retry" : "重试"
+            text: ps.texts.retry
             onClicked: ps.retry()
         }
     }
@@ -143,7 +143,7 @@ Page {
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "menu_book"; size: 48; color: AppTheme.onSurfaceVariant }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: ps.en ? "No content" : "暂无可阅读的讲道"
+            text: ps.texts.noSermon
             color: AppTheme.onSurfaceVariant
         }
         OutlinedButton {

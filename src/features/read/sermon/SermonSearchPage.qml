@@ -34,7 +34,7 @@ Page {
         spacing: 0
         AppBar {
             Layout.fillWidth: true
-            title: ss.en ? "Search" : "讲道搜索"
+            title: ss.texts.searchTitle
             onBackClicked: Router.pop()
         }
         TabBar {
@@ -42,8 +42,8 @@ Page {
             objectName: "sermonSearchTabs"
             Layout.fillWidth: true
             visible: ss.hasSermonTab
-            TabButton { objectName: "tabAll"; text: ss.en ? "All Sermons" : "全部讲道" }
-            TabButton { objectName: "tabThis"; text: ss.en ? "This sermon" : "本篇讲道" }
+            TabButton { objectName: "tabAll"; text: ss.texts.tabAllSermons }
+            TabButton { objectName: "tabThis"; text: ss.texts.tabThisSermon }
         }
     }
 
