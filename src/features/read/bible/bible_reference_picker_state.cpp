@@ -20,24 +20,23 @@ QVariantMap BibleReferencePickerState::texts() const
 
 QString BibleReferencePickerState::title() const
 {
-    const bool en = english();
+    const ReadingTexts &texts = ReadingTexts::of(english());
     const QString book = m_selectedBook;
     switch (m_tab) {
     case 0:
         if (book.isEmpty())
-            return en ? QStringLiteral("Selecting Books") : QString::fromUtf8("选择书卷");
-        return book + (en ? QStringLiteral(" · Selecting Books") : QString::fromUtf8(" · 选择书卷"));
+            return texts.pickerBooks();
+        return book + texts.pickerBooksOf();
     case 1:
         if (book.isEmpty())
-            return en ? QStringLiteral("Select a book first") : QString::fromUtf8("请先选择书卷");
-        return book + (en ? QStringLiteral(" · Select Chapter") : QString::fromUtf8(" · 选择章节"));
+            return texts.pickerBookFirst();
+        return book + texts.pickerChaptersOf();
     case 2:
         if (!book.isEmpty() && m_selectedChapter != 0)
-            return book + QLatin1Char(' ') + QString::number(m_selectedChapter)
-                   + (en ? QStringLiteral(" Selection Section") : QString::fromUtf8(" 章 · 选择节"));
-        return en ? QStringLiteral("Select the book and chapter first") : QString::fromUtf8("请先选择书卷和章节");
+            return book + QLatin1Char(' ') + QString::number(m_selectedChapter) + texts.pickerVersesOf();
+        return texts.pickerChapterFirst();
     default:
-        return en ? QStringLiteral("Select chapter") : QString::fromUtf8("选择章节");
+        return texts.pickerChapters();
     }
 }
 
