@@ -19,6 +19,7 @@ Item {
     property int initialBlock: -1
     readonly property alias readerState: st
     readonly property alias listView: list
+    readonly property var tx: st.texts
 
     SermonReaderState {
         id: st
@@ -130,7 +131,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             font.bold: true
             font.pixelSize: 18
-            text: st.texts.sermonLibrary
+            text: view.tx.sermonLibrary
             color: AppTheme.onSurface
         }
         Label {
@@ -138,7 +139,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: AppTheme.onSurfaceVariant
-            text: st.texts.libraryNeeded
+            text: view.tx.libraryNeeded
         }
         ProgressBar {
             objectName: "sermonDownloadBar"
@@ -153,7 +154,7 @@ Item {
             visible: st.downloading
             Layout.alignment: Qt.AlignHCenter
             color: AppTheme.onSurfaceVariant
-            text: st.texts.downloading + " " + Math.round(st.downloadProgress * 100) + "%"
+            text: view.tx.downloading + " " + Math.round(st.downloadProgress * 100) + "%"
             textFormat: Text.PlainText
         }
         Button {
@@ -164,7 +165,7 @@ Item {
             icon.source: "image://icon/filled/download"
             icon.width: 18
             icon.height: 18
-            text: st.texts.download
+            text: view.tx.download
             onClicked: st.startDownload()
         }
         RowLayout {
@@ -188,7 +189,7 @@ Item {
             objectName: "sermonDownloadRetry"
             visible: st.downloadError !== "" && !st.downloading
             Layout.alignment: Qt.AlignHCenter
-            text: st.texts.retry
+            text: view.tx.retry
             onClicked: st.startDownload()
         }
     }
@@ -206,7 +207,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: AppTheme.onSurfaceVariant
-            text: st.texts.libraryUnavailable
+            text: view.tx.libraryUnavailable
         }
     }
 
@@ -229,7 +230,7 @@ Item {
         OutlinedButton {
             objectName: "sermonRetry"
             Layout.alignment: Qt.AlignHCenter
-            text: st.texts.retry
+            text: view.tx.retry
             onClicked: st.retry()
         }
     }
@@ -240,7 +241,7 @@ Item {
         anchors.centerIn: parent
         color: AppTheme.onSurfaceVariant
         font.pixelSize: 16
-        text: st.texts.noContent
+        text: view.tx.noContent
     }
 
     ColumnLayout {

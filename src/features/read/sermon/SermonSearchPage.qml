@@ -14,6 +14,7 @@ Page {
     // Called with (date code, block) when a hit is tapped.
     property var chosen: null
     readonly property alias searchState: ss
+    readonly property var tx: ss.texts
 
     SermonSearchState {
         id: ss
@@ -34,7 +35,7 @@ Page {
         spacing: 0
         AppBar {
             Layout.fillWidth: true
-            title: ss.texts.searchTitle
+            title: page.tx.searchTitle
             onBackClicked: Router.pop()
         }
         TabBar {
@@ -42,8 +43,8 @@ Page {
             objectName: "sermonSearchTabs"
             Layout.fillWidth: true
             visible: ss.hasSermonTab
-            TabButton { objectName: "tabAll"; text: ss.texts.tabAllSermons }
-            TabButton { objectName: "tabThis"; text: ss.texts.tabThisSermon }
+            TabButton { objectName: "tabAll"; text: page.tx.tabAllSermons }
+            TabButton { objectName: "tabThis"; text: page.tx.tabThisSermon }
         }
     }
 
