@@ -1,21 +1,22 @@
-# Writes S and the two message tables from the texts' data files, one per language.
+# Writes a table of texts and its C++ class from the texts' data files, one per language. It serves
+# two tables: S, the interface texts, and ReadingTexts, the reading screens' texts.
 #
 #   cmake -DTEXTS_EN=<texts_en.json> -DTEXTS_ZH=<texts_zh.json> -DHEADER_TEMPLATE=<l10n.h.in>
-#         -DOUT_DIR=<dir> -P generate_texts.cmake
+#         -DOUT_DIR=<dir> [-DCLASS=S -DNAME=l10n] -P generate_texts.cmake
 #
 # Each data file is one JSON object with two groups of "key": "text" members:
-#   "accessors"  texts a screen shows by name: S gets one property and one C++ accessor each;
-#   "tableOnly"  texts read only through S.text("key").
-# The English file holds every key. A key the Chinese file lacks reads English in Chinese too (on
-# purpose for "AIChat": the chat page title reads "AI Chat" in both languages); a Chinese key the
-# English file lacks, or sits in the other group, is an error. Adding a text is one line in each
-# file. Texts stand exactly as written, blanks included.
+#   "accessors"  texts a screen shows by name: one C++ accessor each (and for S one property);
+#   "tableOnly"  texts read only through S.text("key") (S's files only; optional elsewhere).
+# For S the English file holds every key. A key the Chinese file lacks reads English in Chinese
+# too (on purpose for "AIChat": the chat page title reads "AI Chat" in both languages); a Chinese
+# key the English file lacks, or sits in the other group, is an error. Any other table's two files
+# hold the same keys: each language is chosen whole, with no other to stand in. Adding a text is
+# one line in each file. Texts stand exactly as written, blanks included.
 #
-# Writes, under OUT_DIR:
-#   generated/l10n.h                 S with its properties and accessors (from the template)
-#   generated/l10n_accessors.cpp     the accessors' bodies
-#   generated/intl/texts_en.inc      the English table's entries
-#   generated/intl/texts_zh.inc      the Chinese table's entries
+# Writes, under OUT_DIR, with <name> as NAME (default l10n) and <data> each data file's name:
+#   generated/<name>.h               the class with its accessors (from the template)
+#   generated/<name>_accessors.cpp   the accessors' bodies
+#   generated/intl/<data>.inc        each language's table entries, in ascending order of the keys
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var TEXTS_EN TEXTS_ZH HEADER_TEMPLATE OUT_DIR)
@@ -23,6 +24,12 @@ foreach(var TEXTS_EN TEXTS_ZH HEADER_TEMPLATE OUT_DIR)
     message(FATAL_ERROR "generate_texts.cmake needs -D${var}=...")
   endif()
 endforeach()
+if(NOT DEFINED CLASS)
+  set(CLASS S)
+endif()
+if(NOT DEFINED NAME)
+  set(NAME l10n)
+endif()
 
 # C++ keywords a key may spell; their accessor takes a trailing "_" (QML still reads the key).
 set(cpp_keywords
@@ -51,6 +58,10 @@ function(read_texts prefix file)
   file(READ "${file}" json)
   foreach(group accessors tableOnly)
     string(JSON type ERROR_VARIABLE err TYPE "${json}" ${group})
+    if(err AND group STREQUAL "tableOnly" AND NOT CLASS STREQUAL "S")
+      set(${prefix}_${group}_keys "" PARENT_SCOPE)
+      continue()
+    endif()
     if(err OR NOT type STREQUAL "OBJECT")
       message(FATAL_ERROR "${file}: \"${group}\" must be an object of \"key\": \"text\" members")
     endif()
@@ -90,36 +101,55 @@ foreach(group accessors tableOnly)
       message(FATAL_ERROR "${TEXTS_ZH}: key \"${key}\" is not in the \"${group}\" group of ${TEXTS_EN}")
     endif()
   endforeach()
+  if(NOT CLASS STREQUAL "S")
+    foreach(key IN LISTS en_${group}_keys)
+      if(NOT key IN_LIST zh_${group}_keys)
+        message(FATAL_ERROR "${TEXTS_ZH}: key \"${key}\" of the \"${group}\" group of ${TEXTS_EN} is missing")
+      endif()
+    endforeach()
+  endif()
 endforeach()
 
-set(S_PROPERTIES "")
-set(S_ACCESSORS "")
+# S reads the current language's message table, English standing in; any other table reads the
+# instance's own language.
+set(PROPERTIES "")
+set(ACCESSORS "")
 set(accessor_bodies "")
 foreach(key IN LISTS en_accessors_keys)
   set(fn ${key})
   if(key IN_LIST cpp_keywords)
     set(fn ${key}_)
   endif()
-  cpp_literal(english "${en_text_${key}}")
-  string(APPEND S_PROPERTIES "    Q_PROPERTY(QString ${key} READ ${fn} NOTIFY languageChanged)\n")
-  string(APPEND S_ACCESSORS "    QString ${fn}() const;\n")
-  string(APPEND accessor_bodies
-    "QString S::${fn}() const { return intl::message(QStringLiteral(\"${key}\"), QStringLiteral(\"${english}\")); }\n")
+  string(APPEND PROPERTIES "    Q_PROPERTY(QString ${key} READ ${fn} NOTIFY languageChanged)\n")
+  string(APPEND ACCESSORS "    QString ${fn}() const;\n")
+  if(CLASS STREQUAL "S")
+    cpp_literal(english "${en_text_${key}}")
+    string(APPEND accessor_bodies
+      "QString S::${fn}() const { return intl::message(QStringLiteral(\"${key}\"), QStringLiteral(\"${english}\")); }\n")
+  else()
+    string(APPEND accessor_bodies
+      "QString ${CLASS}::${fn}() const { return text(QStringLiteral(\"${key}\")); }\n")
+  endif()
 endforeach()
-string(REGEX REPLACE "\n$" "" S_PROPERTIES "${S_PROPERTIES}")
-string(REGEX REPLACE "\n$" "" S_ACCESSORS "${S_ACCESSORS}")
+string(REGEX REPLACE "\n$" "" PROPERTIES "${PROPERTIES}")
+string(REGEX REPLACE "\n$" "" ACCESSORS "${ACCESSORS}")
 
-set(banner "// Generated by cmake/generate_texts.cmake from src/generated/intl/texts_*.json: edit those.\n")
+get_filename_component(en_data "${TEXTS_EN}" NAME_WE)
+get_filename_component(zh_data "${TEXTS_ZH}" NAME_WE)
+string(REGEX REPLACE "_en$" "_*" data_files "${en_data}")
+set(banner "// Generated by cmake/generate_texts.cmake from src/generated/intl/${data_files}.json: edit those.\n")
 
 file(READ "${HEADER_TEMPLATE}" header)
 string(CONFIGURE "${header}" header @ONLY)
-file(WRITE "${OUT_DIR}/generated/l10n.h" "${banner}${header}")
+file(WRITE "${OUT_DIR}/generated/${NAME}.h" "${banner}${header}")
 
-file(WRITE "${OUT_DIR}/generated/l10n_accessors.cpp" "${banner}
-#include \"generated/l10n.h\"
-
-#include \"generated/intl/messages_all.h\"
-
+set(accessor_includes "")
+if(CLASS STREQUAL "S")
+  set(accessor_includes "\n#include \"generated/intl/messages_all.h\"\n")
+endif()
+file(WRITE "${OUT_DIR}/generated/${NAME}_accessors.cpp" "${banner}
+#include \"generated/${NAME}.h\"
+${accessor_includes}
 namespace orv {
 
 ${accessor_bodies}
@@ -134,5 +164,5 @@ foreach(lang en zh)
     cpp_literal(text "${${lang}_text_${key}}")
     string(APPEND entries "{u\"${key}\", u\"${text}\"},\n")
   endforeach()
-  file(WRITE "${OUT_DIR}/generated/intl/texts_${lang}.inc" "${banner}${entries}")
+  file(WRITE "${OUT_DIR}/generated/intl/${${lang}_data}.inc" "${banner}${entries}")
 endforeach()

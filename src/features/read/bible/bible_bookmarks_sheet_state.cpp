@@ -7,6 +7,7 @@
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 #include "widget/failure_text.h"
@@ -21,7 +22,7 @@ BibleBookmarksSheetState::BibleBookmarksSheetState(QObject *parent)
 
 QString BibleBookmarksSheetState::title() const
 {
-    return m_version == QLatin1String("ckjv") ? QString::fromUtf8("圣经书签") : QStringLiteral("Bookmark");
+    return ReadingTexts::of(m_version != QLatin1String("ckjv")).bibleBookmarks();
 }
 
 void BibleBookmarksSheetState::start(const QString &version)

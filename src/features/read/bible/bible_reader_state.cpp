@@ -10,6 +10,7 @@
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
@@ -33,40 +34,14 @@ QString bookmarkTitle(const QString &book, int chapter, int verse)
 
 BibleReaderState::BibleReaderState(QObject *parent) : QObject(parent) {}
 
-QVariantMap BibleReaderState::textsFor(bool en)
-{
-    const auto t = [en](const char *english, const char *chinese) {
-        return QString::fromUtf8(en ? english : chinese);
-    };
-    return {
-        {"loading", t("Loading…", "加载中…")},
-        {"search", t("Search", "搜索经文")},
-        {"picker", t("Select Book Chapters", "选择书卷章节")},
-        {"bookmarks", t("Bookmark", "书签列表")},
-        {"recent", t("Recently", "最近阅读")},
-        {"fontMinus", t("font A-", "字号 A-")},
-        {"fontPlus", t("font A+", "字号 A+")},
-        {"previous", t("Previous", "上一章")},
-        {"next", t("Next", "下一章")},
-        {"noVerseRecord", t("No section record found", "未找到经节记录")},
-        {"bookmark", t("Bookmark", "书签")},
-        {"cancelBookmark", t("Cancel bookmark", "取消书签")},
-        {"copy", t("Copy", "复制")},
-        {"cancel", t("Cancel", "取消")},
-        {"copied", t("Copied", "所选经文已复制")},
-        {"highlight", QStringLiteral("Highlight")},
-        {"colorless", QStringLiteral("Colorless")},
-    };
-}
-
 QVariantMap BibleReaderState::texts() const
 {
-    return textsFor(english());
+    return ReadingTexts::of(english()).all();
 }
 
 QString BibleReaderState::title() const
 {
-    return m_bookName.isEmpty() ? texts().value(QStringLiteral("loading")).toString() : chapterLabel();
+    return m_bookName.isEmpty() ? ReadingTexts::of(english()).loading() : chapterLabel();
 }
 
 QString BibleReaderState::chapterLabel() const
@@ -515,7 +490,7 @@ void BibleReaderState::copySelectedText()
     if (QClipboard *clip = QGuiApplication::clipboard())
         clip->setText(text);
     cancelSelection();
-    emit snackRequested(texts().value(QStringLiteral("copied")).toString(), 1000);
+    emit snackRequested(ReadingTexts::of(english()).copied(), 1000);
 }
 
 QCoro::Task<> BibleReaderState::reloadAnnotations()

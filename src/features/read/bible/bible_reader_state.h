@@ -71,7 +71,6 @@ public:
     QString version() const { return m_version; }
     bool english() const { return m_version == QLatin1String("kjv"); }
     QVariantMap texts() const;
-    static QVariantMap textsFor(bool english);
     QString bookName() const { return m_bookName; }
     int chapter() const { return m_chapter; }
     QString title() const;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "features/read/data/annotation_dao.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 #include "widget/failure_text.h"
@@ -34,18 +35,18 @@ void BibleRecentSheetState::setClock(Clock c)
 
 QString BibleRecentSheetState::relativeTime(qint64 msSinceEpoch, const QString &version)
 {
-    const bool zh = version == QLatin1String("ckjv");
+    const ReadingTexts &texts = ReadingTexts::of(version != QLatin1String("ckjv"));
     const qint64 minutes = (nowMs() - msSinceEpoch) / 60000;
     if (minutes < 1)
-        return zh ? QString::fromUtf8("刚刚") : QStringLiteral("Just");
+        return texts.justNow();
     if (minutes < 60)
-        return QString::number(minutes) + (zh ? QString::fromUtf8(" 分钟前") : QStringLiteral(" Minutes Ago"));
+        return QString::number(minutes) + texts.minutesAgo();
     const qint64 hours = minutes / 60;
     if (hours < 24)
-        return QString::number(hours) + (zh ? QString::fromUtf8(" 小时前") : QStringLiteral(" Hours Ago"));
+        return QString::number(hours) + texts.hoursAgo();
     const qint64 days = hours / 24;
     if (days < 30)
-        return QString::number(days) + (zh ? QString::fromUtf8(" 天前") : QStringLiteral(" Days Ago"));
+        return QString::number(days) + texts.daysAgo();
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 #include "widget/failure_text.h"
@@ -14,42 +15,28 @@ BibleReferencePickerState::BibleReferencePickerState(QObject *parent) : QObject(
 
 QVariantMap BibleReferencePickerState::texts() const
 {
-    const bool en = english();
-    const auto t = [en](const char *english, const char *chinese) {
-        return QString::fromUtf8(en ? english : chinese);
-    };
-    return {
-        {"tabBooks", t("Books", "书卷")},
-        {"tabChapters", t("Chapter", "章")},
-        {"tabVerses", t("Section", "节")},
-        {"noData", t("No data", "暂无圣经数据")},
-        {"chooseBookHint", t("Select a book in the 「Book」tab", "请先在「书卷」Tab 选择书卷")},
-        {"noVerses", t("No sections", "该章节无经节")},
-        {"choosePositionHint", t("Select the position first", "请先在「书卷」和「章」Tab 选择位置")},
-        {"retry", t("Retry", "重试")},
-    };
+    return ReadingTexts::of(english()).all();
 }
 
 QString BibleReferencePickerState::title() const
 {
-    const bool en = english();
+    const ReadingTexts &texts = ReadingTexts::of(english());
     const QString book = m_selectedBook;
     switch (m_tab) {
     case 0:
         if (book.isEmpty())
-            return en ? QStringLiteral("Selecting Books") : QString::fromUtf8("选择书卷");
-        return book + (en ? QStringLiteral(" · Selecting Books") : QString::fromUtf8(" · 选择书卷"));
+            return texts.pickerBooks();
+        return book + texts.pickerBooksOf();
     case 1:
         if (book.isEmpty())
-            return en ? QStringLiteral("Select a book first") : QString::fromUtf8("请先选择书卷");
-        return book + (en ? QStringLiteral(" · Select Chapter") : QString::fromUtf8(" · 选择章节"));
+            return texts.pickerBookFirst();
+        return book + texts.pickerChaptersOf();
     case 2:
         if (!book.isEmpty() && m_selectedChapter != 0)
-            return book + QLatin1Char(' ') + QString::number(m_selectedChapter)
-                   + (en ? QStringLiteral(" Selection Section") : QString::fromUtf8(" 章 · 选择节"));
-        return en ? QStringLiteral("Select the book and chapter first") : QString::fromUtf8("请先选择书卷和章节");
+            return book + QLatin1Char(' ') + QString::number(m_selectedChapter) + texts.pickerVersesOf();
+        return texts.pickerChapterFirst();
     default:
-        return en ? QStringLiteral("Select chapter") : QString::fromUtf8("选择章节");
+        return texts.pickerChapters();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "features/read/data/crossref_service.h"
 #include "features/read/widgets/read_text_clean.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
 #include "widget/failure_text.h"
@@ -17,9 +18,7 @@ RelatedSermonsState::RelatedSermonsState(QObject *parent)
 
 QString RelatedSermonsState::title() const
 {
-    const QString n = QString::number(m_rows.rowCount());
-    return m_lang == QLatin1String("en") ? QString::fromUtf8("Quote（") + n + QString::fromUtf8("）")
-                                         : QString::fromUtf8("引用（") + n + QString::fromUtf8("）");
+    return ReadingTexts::of(m_lang == QLatin1String("en")).quotes().arg(m_rows.rowCount());
 }
 
 QString RelatedSermonsState::cleanBlockText(const QString &text)

@@ -3,6 +3,7 @@
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
+#include "generated/reading_texts.h"
 #include "platform/sql_cursor.h"
 
 namespace orv {
@@ -78,9 +79,7 @@ QString SermonDbService::normalizedLang(const QString &lang)
 
 QString SermonDbService::notDownloadedMessage(const QString &lang)
 {
-    return normalizedLang(lang) == QLatin1String("en")
-        ? QStringLiteral("Sermon database not downloaded. Please download it on the Read page first.")
-        : QStringLiteral("讲道库尚未下载，请回到「阅读」首页点击下载");
+    return ReadingTexts::of(normalizedLang(lang) == QLatin1String("en")).libraryNotDownloaded();
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::_ensureDb(QString lang)

@@ -15,6 +15,7 @@ Page {
     // Called with (date code, block -1) when a sermon is chosen.
     property var chosen: null
     readonly property alias libraryState: ls
+    readonly property var tx: ls.texts
 
     SermonLibraryState {
         id: ls
@@ -47,7 +48,7 @@ Page {
             Label {
                 visible: !ls.searching
                 Layout.fillWidth: true
-                text: ls.en ? "Sermons" : "讲道列表"
+                text: page.tx.libraryTitle
                 font.pixelSize: 20
                 color: AppTheme.onSurface
             }
@@ -56,7 +57,7 @@ Page {
                 objectName: "libraryQuery"
                 visible: ls.searching
                 Layout.fillWidth: true
-                placeholderText: ls.en ? "Search code / title / location…" : "搜索编号 / 标题 / 地点…"
+                placeholderText: page.tx.librarySearchHint
                 background: Item {}
                 inputMethodHints: Qt.ImhNoPredictiveText
                 onTextChanged: ls.query = text
@@ -65,7 +66,7 @@ Page {
             TipButton {
                 objectName: "librarySearchToggle"
                 contentItem: AppIcon { name: ls.searching ? "close" : "search" }
-                tip: ls.en ? "List search" : "列表搜索"
+                tip: page.tx.listSearch
                 onClicked: {
                     if (ls.searching)
                         field.clear()
@@ -104,7 +105,7 @@ Page {
         objectName: "libraryEmpty"
         anchors.centerIn: parent
         visible: !ls.loading && ls.errorText === "" && (ls.empty || (ls.filtering && ls.entries.length === 0))
-        text: ls.empty ? (ls.en ? "No content" : "暂无讲道内容") : (ls.en ? "Content not found" : "未找到相关讲道")
+        text: ls.empty ? page.tx.noSermons : page.tx.noSermonFound
         textFormat: Text.PlainText
         color: AppTheme.onSurfaceVariant
     }

@@ -17,6 +17,7 @@ Page {
     property int block: -1
     readonly property alias pageState: ps
     readonly property Item readerView: viewHost.count > 0 ? viewHost.itemAt(0) : null
+    readonly property var tx: ps.texts
 
     SermonReaderPageState {
         id: ps
@@ -67,19 +68,19 @@ Page {
             TipButton {
                 objectName: "sermonSearchButton"
                 contentItem: AppIcon { name: "search" }
-                tip: ps.en ? "Search" : "搜索"
+                tip: page.tx.readerSearch
                 onClicked: page.openSearch()
             }
             TipButton {
                 objectName: "sermonListButton"
                 contentItem: AppIcon { name: "list" }
-                tip: ps.en ? "List" : "讲道列表"
+                tip: page.tx.sermonList
                 onClicked: page.openLibrary()
             }
             TipButton {
                 objectName: "sermonMenuButton"
                 contentItem: AppIcon { name: "more_vert" }
-                tip: ps.en ? "Function" : "功能目录"
+                tip: page.tx.functions
                 onClicked: menu.open()
                 Menu {
                     id: menu
@@ -87,18 +88,18 @@ Page {
                     y: parent.height
                     MenuItem {
                         objectName: "menuBookmarks"
-                        text: ps.en ? "Bookmark" : "书签列表"
+                        text: page.tx.bookmarks
                         onTriggered: bookmarks.openFor(ps.lang)
                     }
                     MenuSeparator {}
                     MenuItem {
                         objectName: "menuFontSmaller"
-                        text: ps.en ? "font A-" : "字号 A-"
+                        text: page.tx.fontMinus
                         onTriggered: ps.adjustFontSize(-1)
                     }
                     MenuItem {
                         objectName: "menuFontLarger"
-                        text: ps.en ? "font A+" : "字号 A+"
+                        text: page.tx.fontPlus
                         onTriggered: ps.adjustFontSize(1)
                     }
                 }
@@ -130,7 +131,7 @@ Page {
         OutlinedButton {
             objectName: "sermonPageRetry"
             Layout.alignment: Qt.AlignHCenter
-            text: ps.en ? "Retry" : "重试"
+            text: page.tx.retry
             onClicked: ps.retry()
         }
     }
@@ -143,7 +144,7 @@ Page {
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "menu_book"; size: 48; color: AppTheme.onSurfaceVariant }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: ps.en ? "No content" : "暂无可阅读的讲道"
+            text: page.tx.noSermon
             color: AppTheme.onSurfaceVariant
         }
         OutlinedButton {

@@ -19,6 +19,7 @@ Item {
     property int initialBlock: -1
     readonly property alias readerState: st
     readonly property alias listView: list
+    readonly property var tx: st.texts
 
     SermonReaderState {
         id: st
@@ -130,7 +131,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             font.bold: true
             font.pixelSize: 18
-            text: st.en ? "English" + " Sermon Library" : "中文" + "讲道库"
+            text: view.tx.sermonLibrary
             color: AppTheme.onSurface
         }
         Label {
@@ -138,8 +139,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: AppTheme.onSurfaceVariant
-            text: st.en ? "This page requires the sermon library to be downloaded. Tap below to start."
-                        : "此页面需要先下载讲道库，点击下方按钮开始下载。"
+            text: view.tx.libraryNeeded
         }
         ProgressBar {
             objectName: "sermonDownloadBar"
@@ -154,7 +154,7 @@ Item {
             visible: st.downloading
             Layout.alignment: Qt.AlignHCenter
             color: AppTheme.onSurfaceVariant
-            text: (st.en ? "Downloading…" : "下载中…") + " " + Math.round(st.downloadProgress * 100) + "%"
+            text: view.tx.downloading + " " + Math.round(st.downloadProgress * 100) + "%"
             textFormat: Text.PlainText
         }
         Button {
@@ -165,7 +165,7 @@ Item {
             icon.source: "image://icon/filled/download"
             icon.width: 18
             icon.height: 18
-            text: st.en ? "Download" : "下载讲道库"
+            text: view.tx.download
             onClicked: st.startDownload()
         }
         RowLayout {
@@ -189,7 +189,7 @@ Item {
             objectName: "sermonDownloadRetry"
             visible: st.downloadError !== "" && !st.downloading
             Layout.alignment: Qt.AlignHCenter
-            text: st.en ? "Retry" : "重试"
+            text: view.tx.retry
             onClicked: st.startDownload()
         }
     }
@@ -207,7 +207,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: AppTheme.onSurfaceVariant
-            text: st.en ? "English sermon library not yet available" : "英文讲道库暂未提供下载"
+            text: view.tx.libraryUnavailable
         }
     }
 
@@ -230,7 +230,7 @@ Item {
         OutlinedButton {
             objectName: "sermonRetry"
             Layout.alignment: Qt.AlignHCenter
-            text: st.en ? "Retry" : "重试"
+            text: view.tx.retry
             onClicked: st.retry()
         }
     }
@@ -241,7 +241,7 @@ Item {
         anchors.centerIn: parent
         color: AppTheme.onSurfaceVariant
         font.pixelSize: 16
-        text: st.en ? "No content" : "暂无内容"
+        text: view.tx.noContent
     }
 
     ColumnLayout {

@@ -14,6 +14,7 @@ Page {
     // Called with (date code, block) when a hit is tapped.
     property var chosen: null
     readonly property alias searchState: ss
+    readonly property var tx: ss.texts
 
     SermonSearchState {
         id: ss
@@ -34,7 +35,7 @@ Page {
         spacing: 0
         AppBar {
             Layout.fillWidth: true
-            title: ss.en ? "Search" : "讲道搜索"
+            title: page.tx.searchTitle
             onBackClicked: Router.pop()
         }
         TabBar {
@@ -42,8 +43,8 @@ Page {
             objectName: "sermonSearchTabs"
             Layout.fillWidth: true
             visible: ss.hasSermonTab
-            TabButton { objectName: "tabAll"; text: ss.en ? "All Sermons" : "全部讲道" }
-            TabButton { objectName: "tabThis"; text: ss.en ? "This sermon" : "本篇讲道" }
+            TabButton { objectName: "tabAll"; text: page.tx.tabAllSermons }
+            TabButton { objectName: "tabThis"; text: page.tx.tabThisSermon }
         }
     }
 

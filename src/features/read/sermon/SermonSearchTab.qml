@@ -15,7 +15,7 @@ Item {
     property SermonSearchState searchState
     property bool allTab: true
     signal hitTapped(string dateCode, int blockNumber)
-    readonly property bool en: searchState ? searchState.en : false
+    readonly property var tx: searchState ? searchState.texts : ({})
 
     ColumnLayout {
         anchors.fill: parent
@@ -26,8 +26,7 @@ Item {
             objectName: "sermonSearchField"
             Layout.fillWidth: true
             tab: tabView.tab
-            placeholderText: tabView.allTab ? (tabView.en ? "Search all sermons…" : "搜索全部讲道正文…")
-                                            : (tabView.en ? "Search this sermon…" : "只搜索本篇讲道…")
+            placeholderText: tabView.allTab ? tabView.tx.searchAllHint : tabView.tx.searchThisHint
         }
         Label {
             objectName: "sermonSearchCount"
@@ -56,10 +55,10 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: body.mode === "error" ? AppTheme.error : "grey"
-                text: body.mode === "error" ? (tabView.en ? "Search failed：" : "搜索失败：") + tabView.tab.errorText
-                    : body.mode === "none" ? (tabView.en ? "No relevant content found" : "未找到相关内容")
-                    : tabView.allTab ? (tabView.en ? "Enter keywords and search for all preaching texts" : "输入关键词，搜索全部讲道正文")
-                    : (tabView.en ? "Enter keywords to search only for this sermon" : "输入关键词，只搜索本篇讲道")
+                text: body.mode === "error" ? tabView.tx.searchFailed + tabView.tab.errorText
+                    : body.mode === "none" ? tabView.tx.noResults
+                    : tabView.allTab ? tabView.tx.promptAll
+                    : tabView.tx.promptThis
                 textFormat: Text.PlainText
             }
             BusyIndicator {

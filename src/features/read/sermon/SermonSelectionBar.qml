@@ -8,6 +8,7 @@ import Orvella
 Rectangle {
     id: bar
     property SermonReaderState readerState
+    readonly property var tx: readerState ? readerState.texts : ({})
     objectName: "sermonSelectionBar"
     color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.08)
     implicitHeight: column.implicitHeight + 12
@@ -31,8 +32,7 @@ Rectangle {
                     AppIcon { name: "bookmark_border"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: bookmarkButton.tint; visible: !bookmarkButton.marked }
                     Label {
                         objectName: "sermonBookmarkLabel"
-                        text: bookmarkButton.marked ? (bar.readerState.en ? "Cancel bookmark" : "取消书签")
-                                              : (bar.readerState && bar.readerState.en ? "Bookmark" : "书签")
+                        text: !bar.readerState ? "" : bookmarkButton.marked ? bar.tx.cancelBookmark : bar.tx.bookmark
                         textFormat: Text.PlainText
                         color: bookmarkButton.tint
                         anchors.verticalCenter: parent.verticalCenter
@@ -46,7 +46,7 @@ Rectangle {
                     spacing: 4
                     AppIcon { name: "content_copy"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.primary }
                     Label {
-                        text: bar.readerState && bar.readerState.en ? "Copy" : "复制"
+                        text: bar.readerState ? bar.tx.copy : ""
                         textFormat: Text.PlainText
                         color: AppTheme.primary
                         anchors.verticalCenter: parent.verticalCenter
@@ -61,7 +61,7 @@ Rectangle {
                     spacing: 4
                     AppIcon { name: "close"; size: 18; height: 18; anchors.verticalCenter: parent.verticalCenter; color: "grey" }
                     Label {
-                        text: bar.readerState && bar.readerState.en ? "Cancel" : "取消"
+                        text: bar.readerState ? bar.tx.cancel : ""
                         textFormat: Text.PlainText
                         color: "grey"
                         anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,7 @@
 #include "features/read/sermon/related_verses_state.h"
 
 #include "features/read/data/crossref_service.h"
+#include "generated/reading_texts.h"
 #include "platform/notify.h"
 
 #include <QPointer>
@@ -9,8 +10,7 @@ namespace orv {
 
 QString RelatedVersesState::sheetTitle(int count, const QString &lang)
 {
-    return lang == QLatin1String("en") ? QStringLiteral("Related scriptures (%1)").arg(count)
-                                       : QStringLiteral("相关经文（%1）").arg(count);
+    return ReadingTexts::of(lang == QLatin1String("en")).relatedVerses().arg(count);
 }
 
 QVariantMap RelatedVersesState::verseRow(const RefVerse &v)

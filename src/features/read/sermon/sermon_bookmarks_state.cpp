@@ -2,6 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
+#include "generated/reading_texts.h"
 #include "widget/failure_text.h"
 #include "platform/notify.h"
 
@@ -19,7 +20,7 @@ void SermonBookmarksState::setLang(const QString &v)
 
 QString SermonBookmarksState::title() const
 {
-    return m_lang == QLatin1String("en") ? QStringLiteral("Bookmark") : QStringLiteral("讲道书签");
+    return ReadingTexts::of(m_lang == QLatin1String("en")).sermonBookmarks();
 }
 
 QString SermonBookmarksState::subtitle(const SermonBookmark &b, const QString &messageTitle)

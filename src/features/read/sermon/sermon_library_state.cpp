@@ -123,7 +123,7 @@ void SermonLibraryState::rebuild()
             return QVariantMap{{QStringLiteral("header"), true}, {QStringLiteral("text"), text}};
         };
         if (!m_recent.isEmpty()) {
-            out.append(header(en() ? QStringLiteral("Recently read") : QStringLiteral("最近阅读")));
+            out.append(header(ReadingTexts::of(en()).recentlyRead()));
             for (const Sermon &s : m_recent)
                 out.append(tile(s, true));
         }
@@ -132,7 +132,7 @@ void SermonLibraryState::rebuild()
             byYear[yearOf(s)].append(s);
         for (auto it = byYear.end(); it != byYear.begin();) {
             --it;
-            out.append(header(QString::number(it.key()) + (en() ? QStringLiteral(" Year") : QStringLiteral(" 年"))));
+            out.append(header(QString::number(it.key()) + ReadingTexts::of(en()).yearSuffix()));
             for (const Sermon &s : it.value())
                 out.append(tile(s, false));
         }

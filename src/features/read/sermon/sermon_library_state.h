@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include "features/read/data/read_models.h"
+#include "generated/reading_texts.h"
 
 namespace orv {
 
@@ -19,6 +20,7 @@ class SermonLibraryState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString lang READ lang WRITE setLang NOTIFY langChanged)
     Q_PROPERTY(bool en READ en NOTIFY langChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY langChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY entriesChanged)
@@ -35,6 +37,7 @@ public:
     QString lang() const { return m_lang; }
     void setLang(const QString &v);
     bool en() const { return m_lang == QLatin1String("en"); }
+    QVariantMap texts() const { return ReadingTexts::of(en()).all(); }
     bool loading() const { return m_loading; }
     QString errorText() const { return m_errorText; }
     bool empty() const { return !m_loading && m_errorText.isEmpty() && m_all.isEmpty(); }

@@ -47,7 +47,7 @@ QString SermonReaderPageState::barTitle() const
         return {};
     if (m_sermon)
         return m_sermon->dateCode + QLatin1Char(' ') + m_sermon->title;
-    return en() ? QStringLiteral("Sermons") : QStringLiteral("讲道阅读");
+    return ReadingTexts::of(en()).readerTitle();
 }
 
 void SermonReaderPageState::start()

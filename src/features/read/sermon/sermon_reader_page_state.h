@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "features/read/data/read_models.h"
+#include "generated/reading_texts.h"
 
 namespace orv {
 
@@ -24,6 +25,7 @@ class SermonReaderPageState : public QObject
     // -1: none.
     Q_PROPERTY(int block READ argBlock WRITE setArgBlock NOTIFY argsChanged)
     Q_PROPERTY(bool en READ en NOTIFY langChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY langChanged)
 
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -41,6 +43,7 @@ public:
     QString lang() const { return m_lang; }
     void setLang(const QString &v);
     bool en() const { return m_lang == QLatin1String("en"); }
+    QVariantMap texts() const { return ReadingTexts::of(en()).all(); }
     QString argDateCode() const { return m_argDateCode; }
     void setArgDateCode(const QString &v);
     int argBlock() const { return m_argBlock; }

@@ -295,7 +295,7 @@ void SermonReaderState::copySelectedText()
     if (QClipboard *cb = QGuiApplication::clipboard())
         cb->setText(text);
     cancelSelection();
-    emit notice(en() ? QStringLiteral("Copied") : QStringLiteral("所选文本已复制"), 1000);
+    emit notice(ReadingTexts::of(en()).textCopied(), 1000);
 }
 
 void SermonReaderState::toggleSelectedBookmark()

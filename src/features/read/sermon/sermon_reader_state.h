@@ -13,6 +13,7 @@
 #include "features/read/data/read_models.h"
 #include "features/read/sermon/sermon_block_list_model.h"
 #include "features/read/sermon/sermon_reader_text.h"
+#include "generated/reading_texts.h"
 
 namespace orv {
 
@@ -30,6 +31,7 @@ class SermonReaderState : public QObject
     Q_PROPERTY(int initialBlock READ initialBlock WRITE setInitialBlock NOTIFY initialBlockChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool en READ en NOTIFY langChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY langChanged)
 
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -67,6 +69,7 @@ public:
     bool dark() const { return m_dark; }
     void setDark(bool v);
     bool en() const { return m_lang == QLatin1String("en"); }
+    QVariantMap texts() const { return ReadingTexts::of(en()).all(); }
 
     Phase phase() const { return m_phase; }
     QString errorText() const { return m_errorText; }

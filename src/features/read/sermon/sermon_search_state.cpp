@@ -53,7 +53,7 @@ SermonHitCard SermonSearchState::hitCard(const SermonSearchHit &hit, const QStri
 
 QString SermonSearchState::countText(int count) const
 {
-    return en() ? QStringLiteral("%1 results").arg(count) : QStringLiteral("共 %1 条结果").arg(count);
+    return ReadingTexts::of(en()).resultCount().arg(count);
 }
 
 void SermonSearchState::start()

@@ -6,6 +6,7 @@
 
 #include "features/read/data/read_models.h"
 #include "features/read/widgets/search_tab_controller.h"
+#include "generated/reading_texts.h"
 
 namespace orv {
 
@@ -38,6 +39,7 @@ class SermonSearchState : public QObject
     Q_PROPERTY(QString lang READ lang WRITE setLang NOTIFY argsChanged)
     Q_PROPERTY(QString dateCode READ dateCode WRITE setDateCode NOTIFY argsChanged)
     Q_PROPERTY(bool en READ en NOTIFY argsChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY argsChanged)
     Q_PROPERTY(bool hasSermonTab READ hasSermonTab NOTIFY argsChanged)
     Q_PROPERTY(orv::SearchTabController *allTab READ allTab CONSTANT)
     Q_PROPERTY(orv::SearchTabController *sermonTab READ sermonTab CONSTANT)
@@ -50,6 +52,7 @@ public:
     QString dateCode() const { return m_dateCode; }
     void setDateCode(const QString &v);
     bool en() const { return m_lang == QLatin1String("en"); }
+    QVariantMap texts() const { return ReadingTexts::of(en()).all(); }
     bool hasSermonTab() const { return !m_dateCode.isEmpty(); }
     SearchTabController *allTab() { return &m_allTab; }
     SearchTabController *sermonTab() { return &m_sermonTab; }
