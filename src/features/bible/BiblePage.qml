@@ -299,19 +299,10 @@ Page {
     BiblePickerSheet { id: picker }
     BibleOptionsSheet { id: options }
 
-    // A floating notice for two seconds.
-    Rectangle {
+    SnackBar {
         id: snack
         objectName: "bibleSnack"
-        property alias text: snackText.text
-        function show(t) { snackText.text = t; visible = true; snackTimer.restart() }
-        visible: false
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 100 }
-        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
-        height: snackText.implicitHeight + 24
-        radius: 8
-        color: "#323232"
-        Label { id: snackText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; color: "white" }
-        Timer { id: snackTimer; interval: 2000; onTriggered: snack.visible = false }
+        duration: 2000
+        bottomMargin: 100
     }
 }

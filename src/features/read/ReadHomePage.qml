@@ -93,5 +93,5 @@ Page {
         }
     }
 
-    ReadSnackBar { id: snack }
+    SnackBar { id: snack }
 }

@@ -334,30 +334,9 @@ Page {
         onPicked: (book, chapterNumber) => readerState.gotoChapter(book, chapterNumber, 0)
     }
 
-    Rectangle {
+    SnackBar {
         id: snack
         objectName: "bibleReaderSnack"
-        function show(text, durationMs) {
-            snackText.text = text
-            visible = true
-            snackTimer.interval = durationMs
-            snackTimer.restart()
-        }
-        visible: false
-        z: 10
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 72 }
-        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
-        height: snackText.implicitHeight + 24
-        radius: 8
-        color: "#323232"
-        Label {
-            id: snackText
-            objectName: "bibleReaderSnackText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, snack.parent.width - 64)
-            wrapMode: Text.Wrap
-            color: "white"
-        }
-        Timer { id: snackTimer; interval: 1000; onTriggered: snack.visible = false }
+        bottomMargin: 72
     }
 }

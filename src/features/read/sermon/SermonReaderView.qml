@@ -306,5 +306,5 @@ Item {
         host: view
     }
 
-    ReadSnackBar { id: snack }
+    SnackBar { id: snack }
 }
