@@ -157,10 +157,23 @@ Page {
             anchors.fill: parent
             spacing: 0
 
-            BibleSelectionBar {
+            ReadSelectionBar {
+                objectName: "bibleSelectionBar"
                 Layout.fillWidth: true
                 visible: readerState.hasSelection
-                reader: readerState
+                marked: readerState.startBookmarked
+                swatches: readerState.swatches()
+                bookmarkText: page.tx.bookmark
+                cancelBookmarkText: page.tx.cancelBookmark
+                copyText: page.tx.copy
+                cancelText: page.tx.cancel
+                highlightTip: page.tx.highlight
+                colorlessTip: page.tx.colorless
+                markedColor: "#E53935"
+                onBookmarkClicked: readerState.toggleSelectedBookmark()
+                onCopyClicked: readerState.copySelectedText()
+                onCancelClicked: readerState.cancelSelection()
+                onColorChosen: colorId => readerState.applyHighlightColor(colorId)
             }
 
             ListView {

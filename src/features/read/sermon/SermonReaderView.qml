@@ -249,10 +249,24 @@ Item {
         spacing: 0
         visible: st.phase === SermonReaderState.Shown
 
-        SermonSelectionBar {
+        ReadSelectionBar {
+            objectName: "sermonSelectionBar"
             Layout.fillWidth: true
             visible: st.hasSelection
-            readerState: st
+            marked: st.startBookmarked
+            swatches: st.swatches()
+            swatchesEnabled: !st.applyingHighlight
+            bookmarkText: st.en ? "Bookmark" : "书签"
+            cancelBookmarkText: st.en ? "Cancel bookmark" : "取消书签"
+            copyText: st.en ? "Copy" : "复制"
+            cancelText: st.en ? "Cancel" : "取消"
+            highlightTip: "Highlight"
+            colorlessTip: "Colorless"
+            cancelColor: "grey"
+            onBookmarkClicked: st.toggleSelectedBookmark()
+            onCopyClicked: st.copySelectedText()
+            onCancelClicked: st.cancelSelection()
+            onColorChosen: colorId => st.applyHighlightColor(colorId)
         }
 
         ListView {
