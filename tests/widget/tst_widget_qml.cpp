@@ -33,8 +33,10 @@ class TestWidgetQml : public QObject
     QColor colour() const { return m_snack->property("color").value<QColor>(); }
     void show(const char *function, const QString &text, int ms = -1)
     {
-        if (ms >= 0)
-            QVERIFY(QMetaObject::invokeMethod(m_snack, function, Q_ARG(QVariant, text), Q_ARG(QVariant, ms)));
+        // show(text, ms) as a page calls it, ms left out when below 0; the coloured ones take the text.
+        if (qstrcmp(function, "show") == 0)
+            QVERIFY(QMetaObject::invokeMethod(m_snack, function, Q_ARG(QVariant, text),
+                                              Q_ARG(QVariant, ms >= 0 ? QVariant(ms) : QVariant())));
         else
             QVERIFY(QMetaObject::invokeMethod(m_snack, function, Q_ARG(QVariant, text)));
     }
@@ -82,7 +84,7 @@ private slots:
         m_window.reset(qobject_cast<QQuickWindow *>(obj));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_snack = m_window->contentItem()->findChild<QQuickItem *>("snack");
+        m_snack = m_window->findChild<QQuickItem *>("snack");
         QVERIFY(m_snack);
         QVERIFY(!m_snack->isVisible());
         m_row = m_snack->childItems().value(0);
@@ -100,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("ms");
-        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("background");
         QTest::addColumn<QString>("iconName");
         QTest::addColumn<int>("interval");
         QTest::newRow("plain, its own duration") << "show" << -1 << QColor("#323232") << "" << 300;
@@ -113,13 +115,13 @@ private slots:
     {
         QFETCH(QString, function);
         QFETCH(int, ms);
-        QFETCH(QColor, colour);
+        QFETCH(QColor, background);
         QFETCH(QString, iconName);
         QFETCH(int, interval);
         show(qPrintable(function), QStringLiteral("a <b>notice</b>"), ms);
         QVERIFY(m_snack->isVisible());
         QCOMPARE(m_snack->property("text").toString(), QStringLiteral("a <b>notice</b>"));
-        QCOMPARE(colour(), colour);
+        QCOMPARE(colour(), background);
         QCOMPARE(icon()->isVisible(), !iconName.isEmpty());
         if (!iconName.isEmpty()) {
             QCOMPARE(icon()->property("name").toString(), iconName);
@@ -221,7 +223,7 @@ private slots:
     }
 
 private:
-    QQuickItem *item(const char *name) const { return m_window->contentItem()->findChild<QQuickItem *>(name); }
+    QQuickItem *item(const char *name) const { return m_window->findChild<QQuickItem *>(name); }
 
     test::WarningRecorder m_warnings;
     std::unique_ptr<QQmlEngine> m_engine;
