@@ -70,6 +70,8 @@ Page {
             Layout.fillWidth: true
             Material.background: bp.pageBackground
             Material.accent: bp.gold
+            // The style's own text colour for the tabs not chosen, as they had under the bar.
+            Material.foreground: Material.primaryTextColor
             onCurrentIndexChanged: picker.currentTab = currentIndex
             Repeater {
                 model: [page.tx.tabBooks, page.tx.tabChapters, page.tx.tabVerses]
