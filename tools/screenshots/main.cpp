@@ -645,7 +645,7 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
         QMetaObject::invokeMethod(reader, "tapSegment", Q_ARG(int, 9));
     }
     shots.shoot(QStringLiteral("sermon-reader-selection-") + suffix);
-    shots.click(QStringLiteral("sermonCancelSelection"));
+    shots.click(QStringLiteral("selectionCancel"));
     if (QQuickItem *block = shots.item(QStringLiteral("sermonBlock:1")))
         shots.clickItem(test::QmlWindow::find(block, QStringLiteral("sermonLinkMark")));
     test::waitUntil([&] {

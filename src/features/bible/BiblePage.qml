@@ -28,18 +28,18 @@ Page {
 
     background: Rectangle { color: bp.pageBackground }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.background: bp.pageBackground
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "bibleBack"
-                Accessible.name: S.controlBack
-                contentItem: AppIcon { name: "arrow_back"; color: bp.ink }
-                onClicked: Router.pop()
-            }
-            Item { Layout.fillWidth: true }
+    header: AppBar {
+        // The audio Bible keeps the toolkit's lower bar.
+        implicitHeight: 48
+        startMargin: 0
+        endMargin: 0
+        spacing: 5
+        backObjectName: "bibleBack"
+        backgroundColor: bp.pageBackground
+        foregroundColor: bp.ink
+        onBackClicked: Router.pop()
+        titleContent: [
+            Item { Layout.fillWidth: true },
             ItemDelegate {
                 objectName: "bibleTitle"
                 Accessible.name: pageState.currentBook + " " + pageState.currentChapter
@@ -62,31 +62,31 @@ Page {
                     AppIcon { name: "arrow_drop_down_circle"; outlined: true; color: bp.gold; size: 20 }
                 }
                 onClicked: picker.openFor(pageState)
-            }
+            },
             Item { Layout.fillWidth: true }
-            TipButton {
-                objectName: "bibleModeSwitch"
-                visible: pageState.audioMode
-                contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; outlined: true; color: bp.ink }
-                tip: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
-                onClicked: pageState.toggleLyricMode()
+        ]
+        TipButton {
+            objectName: "bibleModeSwitch"
+            visible: pageState.audioMode
+            contentItem: AppIcon { name: pageState.isLyricMode ? "article" : "queue_music"; outlined: true; color: bp.ink }
+            tip: pageState.isLyricMode ? "切换至阅读模式" : "切换至歌词跟读模式"
+            onClicked: pageState.toggleLyricMode()
+        }
+        TipButton {
+            objectName: "biblePlayPause"
+            visible: !pageState.audioMode && PageManager.hasCurrentSong
+            contentItem: AppIcon {
+                name: PageManager.playButtonState === PageManager.Playing ? "pause_circle_filled" : "play_circle_filled"
+                color: bp.ink
             }
-            TipButton {
-                objectName: "biblePlayPause"
-                visible: !pageState.audioMode && PageManager.hasCurrentSong
-                contentItem: AppIcon {
-                    name: PageManager.playButtonState === PageManager.Playing ? "pause_circle_filled" : "play_circle_filled"
-                    color: bp.ink
-                }
-                tip: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
-                onClicked: pageState.playPause()
-            }
-            TipButton {
-                objectName: "bibleOptions"
-                contentItem: AppIcon { name: "more_vert"; color: bp.ink }
-                tip: "选项"
-                onClicked: options.openFor(pageState)
-            }
+            tip: PageManager.playButtonState === PageManager.Playing ? "暂停" : "播放"
+            onClicked: pageState.playPause()
+        }
+        TipButton {
+            objectName: "bibleOptions"
+            contentItem: AppIcon { name: "more_vert"; color: bp.ink }
+            tip: "选项"
+            onClicked: options.openFor(pageState)
         }
     }
 
@@ -301,19 +301,10 @@ Page {
     BiblePickerSheet { id: picker }
     BibleOptionsSheet { id: options }
 
-    // A floating notice for two seconds.
-    Rectangle {
+    SnackBar {
         id: snack
         objectName: "bibleSnack"
-        property alias text: snackText.text
-        function show(t) { snackText.text = t; visible = true; snackTimer.restart() }
-        visible: false
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 100 }
-        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
-        height: snackText.implicitHeight + 24
-        radius: 8
-        color: "#323232"
-        Label { id: snackText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; color: "white" }
-        Timer { id: snackTimer; interval: 2000; onTriggered: snack.visible = false }
+        duration: 2000
+        bottomMargin: 100
     }
 }

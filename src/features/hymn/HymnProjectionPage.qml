@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
@@ -17,43 +16,30 @@ Page {
 
     background: Rectangle { color: "black" }
 
-    header: ToolBar {
-        Material.background: "black"
-        Material.foreground: "white"
-        Material.elevation: 0
-        implicitHeight: 56
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: S.controlBack
-                contentItem: AppIcon { name: "arrow_back"; color: "white" }
-                onClicked: Router.pop()
-            }
-            Label {
-                objectName: "projectionTitle"
-                Layout.fillWidth: true
-                text: page.hymnTitle
-                textFormat: Text.PlainText
-                font.pixelSize: 20
-                elide: Text.ElideRight
-                color: "white"
-            }
-            ToolButton {
-                objectName: "textIncrease"
-                Accessible.name: S.controlLarger
-                contentItem: AppIcon { name: "text_increase"; color: "white" }
-                onClicked: projectionState.increase()
-            }
-            ToolButton {
-                objectName: "textDecrease"
-                Accessible.name: S.controlSmaller
-                contentItem: AppIcon { name: "text_decrease"; color: "white" }
-                onClicked: projectionState.decrease()
-            }
+    header: AppBar {
+        backgroundColor: "black"
+        foregroundColor: "white"
+        onBackClicked: Router.pop()
+        titleContent: Label {
+            objectName: "projectionTitle"
+            Layout.fillWidth: true
+            text: page.hymnTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            elide: Text.ElideRight
+            color: "white"
+        }
+        ToolButton {
+            objectName: "textIncrease"
+            Accessible.name: S.controlLarger
+            contentItem: AppIcon { name: "text_increase"; color: "white" }
+            onClicked: projectionState.increase()
+        }
+        ToolButton {
+            objectName: "textDecrease"
+            Accessible.name: S.controlSmaller
+            contentItem: AppIcon { name: "text_decrease"; color: "white" }
+            onClicked: projectionState.decrease()
         }
     }
 

@@ -94,5 +94,5 @@ Page {
         }
     }
 
-    ReadSnackBar { id: snack }
+    SnackBar { id: snack }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
@@ -34,46 +33,33 @@ Page {
 
     background: Rectangle { color: page.listBackground }
 
-    header: ToolBar {
-        Material.background: AppTheme.surface
-        Material.foreground: AppTheme.onSurface
-        Material.elevation: 0
-        implicitHeight: 56
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-            spacing: 4
-            ToolButton {
-                objectName: "searchBack"
-                Accessible.name: S.controlBack
-                contentItem: AppIcon { name: "arrow_back" }
-                onClicked: page.closeRequested()
+    header: AppBar {
+        endMargin: 4
+        backObjectName: "searchBack"
+        onBackClicked: page.closeRequested()
+        titleContent: TextField {
+            id: field
+            objectName: "searchField"
+            Layout.fillWidth: true
+            placeholderText: page.hintText
+            font.pixelSize: page.fieldFontSize
+            color: AppTheme.onSurface
+            placeholderTextColor: AppTheme.onSurfaceVariant
+            background: Item {}
+            focus: true
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText
+            onTextEdited: page.showingResults = false
+            onAccepted: {
+                page.showingResults = true
+                page.submitted(text)
             }
-            TextField {
-                id: field
-                objectName: "searchField"
-                Layout.fillWidth: true
-                placeholderText: page.hintText
-                font.pixelSize: page.fieldFontSize
-                color: AppTheme.onSurface
-                placeholderTextColor: AppTheme.onSurfaceVariant
-                background: Item {}
-                focus: true
-                selectByMouse: true
-                inputMethodHints: Qt.ImhNoPredictiveText
-                onTextEdited: page.showingResults = false
-                onAccepted: {
-                    page.showingResults = true
-                    page.submitted(text)
-                }
-            }
-            ToolButton {
-                objectName: "searchClear"
-                Accessible.name: S.controlClear
-                contentItem: AppIcon { name: "close" }
-                onClicked: page.clear()
-            }
+        }
+        ToolButton {
+            objectName: "searchClear"
+            Accessible.name: S.controlClear
+            contentItem: AppIcon { name: "close" }
+            onClicked: page.clear()
         }
     }
 

@@ -141,8 +141,13 @@ Page {
         onConfirmed: syncState.download(codeField.text)
     }
 
-    SettingsSnack {
+    SnackBar {
         id: snack
         objectName: "syncSnack"
+        duration: 2000
+        bottomMargin: 24
+        radius: 4
+        plainColor: AppTheme.inverseSurface
+        textColor: AppTheme.onInverseSurface
     }
 }

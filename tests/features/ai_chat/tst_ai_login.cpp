@@ -51,7 +51,7 @@ class TestAiLogin : public QObject
     QString snack() const
     {
         QQuickItem *s = m_ui->item("aiSnack");
-        return s && s->isVisible() ? m_ui->item("aiSnackText")->property("text").toString() : QString();
+        return s && s->isVisible() ? s->property("text").toString() : QString();
     }
     void hideSnack()
     {

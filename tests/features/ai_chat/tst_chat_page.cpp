@@ -262,7 +262,7 @@ private slots:
         QVERIFY(copy);
         m_ui->click(copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("答案【id：3】[ID:03]"));
-        QTRY_COMPARE(m_ui->item("aiSnackText")->property("text").toString(), "✅ " + S::of().CopyClipboard());
+        QTRY_COMPARE(m_ui->item("aiSnack")->property("text").toString(), "✅ " + S::of().CopyClipboard());
     }
 
     // A first click on the question box, wherever it lands (the hint's lower half, the box's

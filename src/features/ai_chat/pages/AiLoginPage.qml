@@ -13,12 +13,11 @@ Page {
     readonly property alias loginState: loginState
     readonly property color blue: "#1e88e5"
     readonly property color orange: "#fb8c00"
-    readonly property color green: "#43a047"
 
     AiLoginState {
         id: loginState
         onNotice: text => snack.show(text)
-        onCopied: text => snack.show(text, page.green, "check_circle")
+        onCopied: text => snack.showSuccess(text)
     }
     Component.onCompleted: loginState.start()
     // A sheet left open goes with the page.
@@ -241,11 +240,16 @@ Page {
         id: editSheet
         onSaved: (userId, useUuid, notice) => {
             loginState.applySaved(userId, useUuid)
-            snack.show(notice, page.green, "check_circle")
+            snack.showSuccess(notice)
         }
-        onRefused: text => snack.show(text, "#d32f2f", "error_outline")
+        onRefused: text => snack.showFailure(text)
     }
-    AiSnackBar {
+    SnackBar {
         id: snack
+        objectName: "aiSnack"
+        // Drawn in the window's overlay, above any sheet or dialog open over the page: a notice
+        // raised by a sheet (a refused save) would otherwise sit behind the sheet that raised it.
+        parent: Overlay.overlay
+        bottomMargin: 88
     }
 }

@@ -19,7 +19,7 @@ Page {
         id: pageState
         onReferenceOpened: (name, hasName, content) => referenceSheet.openWith(name, hasName, content)
         // The copy notice stays 2 s, as the coloured notices do.
-        onCopied: notice => snack.show(notice, "#323232")
+        onCopied: notice => snack.show(notice, 2000)
     }
 
     Component.onCompleted: chatBloc.loadSessions()
@@ -83,7 +83,11 @@ Page {
         id: sessionsSheet
         bloc: chatBloc
     }
-    AiSnackBar {
+    SnackBar {
         id: snack
+        objectName: "aiSnack"
+        // Above the reference and history sheets, as on the sign-in page.
+        parent: Overlay.overlay
+        bottomMargin: 88
     }
 }

@@ -158,10 +158,23 @@ Page {
             anchors.fill: parent
             spacing: 0
 
-            BibleSelectionBar {
+            ReadSelectionBar {
+                objectName: "bibleSelectionBar"
                 Layout.fillWidth: true
                 visible: readerState.hasSelection
-                reader: readerState
+                marked: readerState.startBookmarked
+                swatches: readerState.swatches()
+                bookmarkText: page.tx.bookmark
+                cancelBookmarkText: page.tx.cancelBookmark
+                copyText: page.tx.copy
+                cancelText: page.tx.cancel
+                highlightTip: page.tx.highlight
+                colorlessTip: page.tx.colorless
+                markedColor: "#E53935"
+                onBookmarkClicked: readerState.toggleSelectedBookmark()
+                onCopyClicked: readerState.copySelectedText()
+                onCancelClicked: readerState.cancelSelection()
+                onColorChosen: colorId => readerState.applyHighlightColor(colorId)
             }
 
             ListView {
@@ -335,30 +348,9 @@ Page {
         onPicked: (book, chapterNumber) => readerState.gotoChapter(book, chapterNumber, 0)
     }
 
-    Rectangle {
+    SnackBar {
         id: snack
         objectName: "bibleReaderSnack"
-        function show(text, durationMs) {
-            snackText.text = text
-            visible = true
-            snackTimer.interval = durationMs
-            snackTimer.restart()
-        }
-        visible: false
-        z: 10
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 72 }
-        width: Math.min(parent.width - 32, snackText.implicitWidth + 32)
-        height: snackText.implicitHeight + 24
-        radius: 8
-        color: "#323232"
-        Label {
-            id: snackText
-            objectName: "bibleReaderSnackText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, snack.parent.width - 64)
-            wrapMode: Text.Wrap
-            color: "white"
-        }
-        Timer { id: snackTimer; interval: 1000; onTriggered: snack.visible = false }
+        bottomMargin: 72
     }
 }

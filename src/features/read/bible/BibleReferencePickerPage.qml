@@ -42,51 +42,47 @@ Page {
 
     background: Rectangle { color: bp.pageBackground }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.background: bp.pageBackground
-        implicitHeight: headerColumn.implicitHeight
-        ColumnLayout {
-            id: headerColumn
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 0
-            RowLayout {
+    header: ColumnLayout {
+        spacing: 0
+        AppBar {
+            Layout.fillWidth: true
+            startMargin: 0
+            endMargin: 0
+            spacing: 5
+            backIcon: "close"
+            backName: S.controlClose
+            backObjectName: "pickerClose"
+            backgroundColor: bp.pageBackground
+            foregroundColor: bp.ink
+            onBackClicked: Router.pop()
+            titleContent: Label {
+                objectName: "pickerTitle"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 56
-                ToolButton {
-                    objectName: "pickerClose"
-                    Accessible.name: S.controlClose
-                    contentItem: AppIcon { name: "close"; color: bp.ink }
-                    onClicked: Router.pop()
-                }
-                Label {
-                    objectName: "pickerTitle"
-                    Layout.fillWidth: true
-                    text: picker.title
-                    textFormat: Text.PlainText
-                    font.pixelSize: 18
-                    elide: Text.ElideRight
-                    color: bp.ink
-                }
+                text: picker.title
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                elide: Text.ElideRight
+                color: bp.ink
             }
-            TabBar {
-                id: tabs
-                Layout.fillWidth: true
-                Material.background: bp.pageBackground
-                Material.accent: bp.gold
-                onCurrentIndexChanged: picker.currentTab = currentIndex
-                Repeater {
-                    model: [page.tx.tabBooks, page.tx.tabChapters, page.tx.tabVerses]
-                    TabButton {
-                        required property int index
-                        required property string modelData
-                        objectName: "pickerTab" + index
-                        // own text: the page's tab names
-                        text: modelData
-                        font.pixelSize: 15
-                        font.weight: 600
-                    }
+        }
+        TabBar {
+            id: tabs
+            Layout.fillWidth: true
+            Material.background: bp.pageBackground
+            Material.accent: bp.gold
+            // The style's own text colour for the tabs not chosen, as they had under the bar.
+            Material.foreground: Material.primaryTextColor
+            onCurrentIndexChanged: picker.currentTab = currentIndex
+            Repeater {
+                model: [page.tx.tabBooks, page.tx.tabChapters, page.tx.tabVerses]
+                TabButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "pickerTab" + index
+                    // own text: the page's tab names
+                    text: modelData
+                    font.pixelSize: 15
+                    font.weight: 600
                 }
             }
         }

@@ -356,14 +356,6 @@ bool BibleReaderState::isInSelection(int verse) const
     return lo <= verse && verse <= hi;
 }
 
-QVariantList BibleReaderState::swatches() const
-{
-    QVariantList out;
-    for (int id : HighlightColors::kSwatchOrder)
-        out << QVariantMap{{"colorId", id}, {"color", HighlightColors::swatch(id)}};
-    return out;
-}
-
 void BibleReaderState::applyHighlightColor(int colorId)
 {
     runDetachedTask("bible highlight",

@@ -118,7 +118,7 @@ public:
     QString selectedText() const;
     Q_INVOKABLE void copySelectedText();
     QCoro::Task<> reloadAnnotations();
-    Q_INVOKABLE QVariantList swatches() const;
+    Q_INVOKABLE QVariantList swatches() const { return HighlightColors::swatches(); }
 
     // The link mark of a verse: finds its row id and asks for the related sermons.
     Q_INVOKABLE void openRelatedSermonsFor(int verse);

@@ -287,4 +287,12 @@ QColor HighlightColors::swatch(int colorId)
     return QColor::fromRgba(kShades[known(colorId) ? colorId - 1 : 0].swatch);
 }
 
+QVariantList HighlightColors::swatches()
+{
+    QVariantList out;
+    for (int id : kSwatchOrder)
+        out << QVariantMap{{"colorId", id}, {"color", swatch(id)}};
+    return out;
+}
+
 } // namespace orv

@@ -188,6 +188,8 @@ public:
     static QColor swatch(int colorId);
     // The order in which the selection bars offer the swatches (then "no colour").
     static constexpr std::array<int, 5> kSwatchOrder = {4, 3, 1, 2, 5};
+    // The bars' swatches in that order, for QML: {colorId, color} each.
+    static QVariantList swatches();
 };
 
 } // namespace orv

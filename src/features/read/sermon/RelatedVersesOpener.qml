@@ -105,7 +105,7 @@ Item {
             Router.pushPage("src/route/PlaceholderPage.qml", { title: verse.reference })
     }
 
-    ReadSnackBar {
+    SnackBar {
         id: notice
         parent: opener.host
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
@@ -31,27 +30,19 @@ Page {
     }
 
     background: Rectangle { color: AppTheme.surface }
-    header: ToolBar {
-        Material.background: AppTheme.surface
-        Material.foreground: AppTheme.onSurface
-        Material.elevation: 0
-        implicitHeight: 56
-        RowLayout {
-            anchors.fill: parent
-            anchors.rightMargin: 4
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: S.controlBack
-                contentItem: AppIcon { name: "arrow_back" }
-                onClicked: Router.pop()
-            }
+    header: AppBar {
+        startMargin: 0
+        endMargin: 4
+        spacing: 5
+        onBackClicked: Router.pop()
+        titleContent: [
             Label {
                 visible: !ls.searching
                 Layout.fillWidth: true
                 text: page.tx.libraryTitle
                 font.pixelSize: 20
                 color: AppTheme.onSurface
-            }
+            },
             TextField {
                 id: field
                 objectName: "libraryQuery"
@@ -63,15 +54,15 @@ Page {
                 onTextChanged: ls.query = text
                 onVisibleChanged: if (visible) forceActiveFocus()
             }
-            TipButton {
-                objectName: "librarySearchToggle"
-                contentItem: AppIcon { name: ls.searching ? "close" : "search" }
-                tip: page.tx.listSearch
-                onClicked: {
-                    if (ls.searching)
-                        field.clear()
-                    ls.searching = !ls.searching
-                }
+        ]
+        TipButton {
+            objectName: "librarySearchToggle"
+            contentItem: AppIcon { name: ls.searching ? "close" : "search" }
+            tip: page.tx.listSearch
+            onClicked: {
+                if (ls.searching)
+                    field.clear()
+                ls.searching = !ls.searching
             }
         }
     }
@@ -143,7 +134,6 @@ Page {
                 id: tileRow
                 ItemDelegate {
                     objectName: "librarySermon:" + entry.modelData.dateCode + (entry.modelData.recent ? ":recent" : "") // qmllint disable unqualified
-                    Accessible.name: entry.modelData.title // qmllint disable unqualified
                     onClicked: page.choose(entry.modelData.dateCode) // qmllint disable unqualified
                     contentItem: RowLayout {
                         spacing: 16

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
@@ -38,70 +37,59 @@ Page {
     }
 
     background: Rectangle { color: AppTheme.surface }
-    header: ToolBar {
-        Material.background: AppTheme.surface
-        Material.foreground: AppTheme.onSurface
-        Material.elevation: 0
-        implicitHeight: 56
-        RowLayout {
-            anchors.fill: parent
-            anchors.rightMargin: 4
-            spacing: 0
-            ToolButton {
-                objectName: "backButton"
-                Accessible.name: S.controlBack
-                contentItem: AppIcon { name: "arrow_back" }
-                onClicked: Router.pop()
-            }
-            Label {
-                objectName: "sermonPageTitle"
-                Layout.fillWidth: true
-                text: ps.barTitle
-                textFormat: Text.PlainText
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                maximumLineCount: 2
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-                color: AppTheme.onSurface
-            }
-            TipButton {
-                objectName: "sermonSearchButton"
-                contentItem: AppIcon { name: "search" }
-                tip: page.tx.readerSearch
-                onClicked: page.openSearch()
-            }
-            TipButton {
-                objectName: "sermonListButton"
-                contentItem: AppIcon { name: "list" }
-                tip: page.tx.sermonList
-                onClicked: page.openLibrary()
-            }
-            TipButton {
-                objectName: "sermonMenuButton"
-                contentItem: AppIcon { name: "more_vert" }
-                tip: page.tx.functions
-                onClicked: menu.open()
-                Menu {
-                    id: menu
-                    objectName: "sermonMenu"
-                    y: parent.height
-                    MenuItem {
-                        objectName: "menuBookmarks"
-                        text: page.tx.bookmarks
-                        onTriggered: bookmarks.openFor(ps.lang)
-                    }
-                    MenuSeparator {}
-                    MenuItem {
-                        objectName: "menuFontSmaller"
-                        text: page.tx.fontMinus
-                        onTriggered: ps.adjustFontSize(-1)
-                    }
-                    MenuItem {
-                        objectName: "menuFontLarger"
-                        text: page.tx.fontPlus
-                        onTriggered: ps.adjustFontSize(1)
-                    }
+    header: AppBar {
+        startMargin: 0
+        endMargin: 4
+        spacing: 0
+        onBackClicked: Router.pop()
+        titleContent: Label {
+            objectName: "sermonPageTitle"
+            Layout.fillWidth: true
+            text: ps.barTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            color: AppTheme.onSurface
+        }
+        TipButton {
+            objectName: "sermonSearchButton"
+            contentItem: AppIcon { name: "search" }
+            tip: page.tx.readerSearch
+            onClicked: page.openSearch()
+        }
+        TipButton {
+            objectName: "sermonListButton"
+            contentItem: AppIcon { name: "list" }
+            tip: page.tx.sermonList
+            onClicked: page.openLibrary()
+        }
+        TipButton {
+            objectName: "sermonMenuButton"
+            contentItem: AppIcon { name: "more_vert" }
+            tip: page.tx.functions
+            onClicked: menu.open()
+            Menu {
+                id: menu
+                objectName: "sermonMenu"
+                y: parent.height
+                MenuItem {
+                    objectName: "menuBookmarks"
+                    text: page.tx.bookmarks
+                    onTriggered: bookmarks.openFor(ps.lang)
+                }
+                MenuSeparator {}
+                MenuItem {
+                    objectName: "menuFontSmaller"
+                    text: page.tx.fontMinus
+                    onTriggered: ps.adjustFontSize(-1)
+                }
+                MenuItem {
+                    objectName: "menuFontLarger"
+                    text: page.tx.fontPlus
+                    onTriggered: ps.adjustFontSize(1)
                 }
             }
         }

@@ -249,10 +249,24 @@ Item {
         spacing: 0
         visible: st.phase === SermonReaderState.Shown
 
-        SermonSelectionBar {
+        ReadSelectionBar {
+            objectName: "sermonSelectionBar"
             Layout.fillWidth: true
             visible: st.hasSelection
-            readerState: st
+            marked: st.startBookmarked
+            swatches: st.swatches()
+            swatchesEnabled: !st.applyingHighlight
+            bookmarkText: view.tx.bookmark
+            cancelBookmarkText: view.tx.cancelBookmark
+            copyText: view.tx.copy
+            cancelText: view.tx.cancel
+            highlightTip: "Highlight"
+            colorlessTip: "Colorless"
+            cancelColor: "grey"
+            onBookmarkClicked: st.toggleSelectedBookmark()
+            onCopyClicked: st.copySelectedText()
+            onCancelClicked: st.cancelSelection()
+            onColorChosen: colorId => st.applyHighlightColor(colorId)
         }
 
         ListView {
@@ -306,5 +320,5 @@ Item {
         host: view
     }
 
-    ReadSnackBar { id: snack }
+    SnackBar { id: snack }
 }

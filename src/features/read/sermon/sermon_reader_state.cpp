@@ -248,16 +248,6 @@ void SermonReaderState::cancelSelection()
         setSelection(-1, -1);
 }
 
-QString SermonReaderState::swatchColor(int colorId) const { return HighlightColors::swatch(colorId).name(QColor::HexArgb); }
-
-QVariantList SermonReaderState::swatchOrder() const
-{
-    QVariantList out;
-    for (int id : HighlightColors::kSwatchOrder)
-        out.append(id);
-    return out;
-}
-
 void SermonReaderState::applyHighlightColor(int colorId)
 {
     if (m_applyingHighlight || m_selStart < 0 || m_phase != Phase::Shown)

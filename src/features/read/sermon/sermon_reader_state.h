@@ -50,8 +50,6 @@ class SermonReaderState : public QObject
     Q_PROPERTY(bool applyingHighlight READ applyingHighlight NOTIFY applyingHighlightChanged)
 
     Q_PROPERTY(bool restoreDone READ restoreDone NOTIFY restoreDoneChanged)
-    // The swatches in the order the bar offers them.
-    Q_PROPERTY(QVariantList swatchOrder READ swatchOrder CONSTANT)
 
 public:
     enum class Phase { Loading, NeedsDownload, Unavailable, Failed, Empty, Shown };
@@ -108,8 +106,7 @@ public:
     Q_INVOKABLE void applyHighlightColor(int colorId);
     Q_INVOKABLE void copySelectedText();
     Q_INVOKABLE void toggleSelectedBookmark();
-    Q_INVOKABLE QString swatchColor(int colorId) const;
-    QVariantList swatchOrder() const;
+    Q_INVOKABLE QVariantList swatches() const { return HighlightColors::swatches(); }
 
     // Position. The list asks, after the frame that showed the loaded text, where to jump:
     // a row index, -1 for nothing (the restore is over), -2 to ask again after the next frame.

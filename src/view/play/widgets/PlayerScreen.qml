@@ -31,63 +31,55 @@ Page {
         fontFamily: AppTheme.fontFamily
     }
 
-    header: ToolBar {
-        Material.background: AppTheme.surface
-        Material.foreground: AppTheme.onSurface
-        Material.elevation: 0
-        implicitHeight: 56
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-            ToolButton {
-                objectName: "collapseButton"
-                Accessible.name: S.controlCollapse
-                contentItem: AppIcon { name: "expand_more"; outlined: true }
-                onClicked: Router.pop()
-            }
-            // The strip scrolls sideways when its tabs do not fit (long labels, a narrow window);
-            // while they fit they sit in the middle.
-            Flickable {
-                id: tabScroller
-                objectName: "tabScroller"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: Math.max(width, tabs.width)
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: tabs.width > width
-                Row {
-                    id: tabs
-                    objectName: "tabStrip"
-                    property int currentIndex: 0
-                    x: Math.max(0, (tabScroller.width - width) / 2)
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
-                    Repeater {
-                        model: playerState.tabLabels
-                        delegate: ToolButton {
-                            required property int index
-                            required property string modelData
-                            objectName: "tab" + index
-                            // own text: the message table's tab names
-                            text: modelData
-                            font.pixelSize: 16
-                            Material.foreground: tabs.currentIndex === index ? AppTheme.primary // qmllint disable unqualified
-                                                                             : AppTheme.onSurfaceVariant
-                            onClicked: tabs.currentIndex = index // qmllint disable unqualified
-                        }
+    header: AppBar {
+        endMargin: 4
+        spacing: 5
+        backIcon: "expand_more"
+        backIconOutlined: true
+        backName: S.controlCollapse
+        backObjectName: "collapseButton"
+        onBackClicked: Router.pop()
+        // The strip scrolls sideways when its tabs do not fit (long labels, a narrow window);
+        // while they fit they sit in the middle.
+        titleContent: Flickable {
+            id: tabScroller
+            objectName: "tabScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: Math.max(width, tabs.width)
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: tabs.width > width
+            Row {
+                id: tabs
+                objectName: "tabStrip"
+                property int currentIndex: 0
+                x: Math.max(0, (tabScroller.width - width) / 2)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Repeater {
+                    model: playerState.tabLabels
+                    delegate: ToolButton {
+                        required property int index
+                        required property string modelData
+                        objectName: "tab" + index
+                        // own text: the message table's tab names
+                        text: modelData
+                        font.pixelSize: 16
+                        Material.foreground: tabs.currentIndex === index ? AppTheme.primary // qmllint disable unqualified
+                                                                         : AppTheme.onSurfaceVariant
+                        onClicked: tabs.currentIndex = index // qmllint disable unqualified
                     }
                 }
             }
-            ToolButton {
-                objectName: "settingsButton"
-                Accessible.name: S.controlSettings
-                contentItem: AppIcon { name: "settings" }
-                onClicked: editDialog.open()
-            }
+        }
+        ToolButton {
+            objectName: "settingsButton"
+            Accessible.name: S.controlSettings
+            contentItem: AppIcon { name: "settings" }
+            onClicked: editDialog.open()
         }
     }
 

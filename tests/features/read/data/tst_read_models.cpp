@@ -154,6 +154,20 @@ private slots:
         QCOMPARE((std::vector<int>(HighlightColors::kSwatchOrder.begin(), HighlightColors::kSwatchOrder.end())),
                  (std::vector<int>{4, 3, 1, 2, 5}));
     }
+
+    // What both readers' selection bars draw: the swatches in the bar's order, each in its colour.
+    void swatchesForTheBars()
+    {
+        const QVariantList list = HighlightColors::swatches();
+        QCOMPARE(list.size(), 5);
+        const std::vector<std::pair<int, uint>> expected = {
+            {4, 0xFFEF9A9Au}, {3, 0xFF81D4FAu}, {1, 0xFFFFF176u}, {2, 0xFFA5D6A7u}, {5, 0xFFCE93D8u}};
+        for (int i = 0; i < 5; ++i) {
+            const QVariantMap entry = list.at(i).toMap();
+            QCOMPARE(entry.value("colorId").toInt(), expected[size_t(i)].first);
+            QCOMPARE(entry.value("color").value<QColor>().rgba(), expected[size_t(i)].second);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReadModels)

@@ -242,9 +242,9 @@ private slots:
         const QVariantMap stroke = line->property("strokes").toList().first().toMap();
         QCOMPARE(stroke.value("x").toDouble(), first.x());
         QVERIFY(qAbs(stroke.value("x").toDouble() + stroke.value("width").toDouble() - last.x()) < 1);
-        QVERIFY(find("sermonSwatch:4"));
-        QVERIFY(find("sermonSwatch:0"));
-        click(find("sermonCancelSelection"));
+        QVERIFY(find("swatch4"));
+        QVERIFY(find("swatchNone"));
+        click(find("selectionCancel"));
         QTRY_VERIFY(!st->hasSelection());
         QTRY_VERIFY(line->property("strokes").toList().isEmpty());
     }

@@ -1,19 +1,35 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvella
 
 // Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate.
 
-// Above the verse list while verses are selected: bookmark, copy, cancel, and the five
-// highlight swatches (4, 3, 1, 2, 5) then the colourless one.
+// Above a reader's text while a selection stands, the same in both readers: bookmark, copy,
+// cancel, then the highlight swatches in the bar's order and the colourless one. The reader
+// gives the labels in its reading language and does what the buttons ask.
 Rectangle {
     id: bar
-    objectName: "bibleSelectionBar"
-    required property BibleReaderState reader
-    readonly property var tx: reader.texts
-    readonly property color red: "#E53935"
+
+    // Whether the selection's first place has a bookmark: the button then offers to remove it.
+    property bool marked: false
+    // {colorId, color} each, in the order offered.
+    property var swatches: []
+    property bool swatchesEnabled: true
+    property string bookmarkText
+    property string cancelBookmarkText
+    property string copyText
+    property string cancelText
+    property string highlightTip
+    property string colorlessTip
+    property color markedColor: "#ff5252"
+    property color cancelColor: "#616161"
+
+    signal bookmarkClicked()
+    signal copyClicked()
+    signal cancelClicked()
+    // 0: no colour (the colourless swatch).
+    signal colorChosen(int colorId)
 
     color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.08)
     implicitHeight: column.implicitHeight + 12
@@ -38,8 +54,9 @@ Rectangle {
         property bool colorless: false
         width: 32
         height: 32
-        ToolTip.text: colorless ? bar.tx.colorless : bar.tx.highlight // qmllint disable unqualified
-        Accessible.name: colorless ? bar.tx.colorless : bar.tx.highlight // qmllint disable unqualified
+        enabled: bar.swatchesEnabled // qmllint disable unqualified
+        ToolTip.text: colorless ? bar.colorlessTip : bar.highlightTip // qmllint disable unqualified
+        Accessible.name: colorless ? bar.colorlessTip : bar.highlightTip // qmllint disable unqualified
         ToolTip.visible: hovered
         background: Rectangle {
             radius: 16
@@ -62,25 +79,25 @@ Rectangle {
             Layout.fillWidth: true
             BarButton {
                 objectName: "selectionBookmark"
-                text: bar.reader.startBookmarked ? bar.tx.cancelBookmark : bar.tx.bookmark
-                iconName: bar.reader.startBookmarked ? "bookmark" : "bookmark_border"
-                tint: bar.reader.startBookmarked ? bar.red : AppTheme.primary
-                onClicked: bar.reader.toggleSelectedBookmark()
+                text: bar.marked ? bar.cancelBookmarkText : bar.bookmarkText
+                iconName: bar.marked ? "bookmark" : "bookmark_border"
+                tint: bar.marked ? bar.markedColor : AppTheme.primary
+                onClicked: bar.bookmarkClicked()
             }
             BarButton {
                 objectName: "selectionCopy"
-                text: bar.tx.copy
+                text: bar.copyText
                 iconName: "content_copy"
                 tint: AppTheme.primary
-                onClicked: bar.reader.copySelectedText()
+                onClicked: bar.copyClicked()
             }
             Item { Layout.fillWidth: true }
             BarButton {
                 objectName: "selectionCancel"
-                text: bar.tx.cancel
+                text: bar.cancelText
                 iconName: "close"
-                tint: "#616161"
-                onClicked: bar.reader.cancelSelection()
+                tint: bar.cancelColor
+                onClicked: bar.cancelClicked()
             }
         }
         Row {
@@ -88,18 +105,18 @@ Rectangle {
             Layout.bottomMargin: 4
             spacing: 10
             Repeater {
-                model: bar.reader.swatches()
+                model: bar.swatches
                 delegate: Swatch {
                     required property var modelData
                     objectName: "swatch" + modelData.colorId
                     fill: modelData.color
-                    onClicked: bar.reader.applyHighlightColor(modelData.colorId) // qmllint disable unqualified
+                    onClicked: bar.colorChosen(modelData.colorId) // qmllint disable unqualified
                 }
             }
             Swatch {
                 objectName: "swatchNone"
                 colorless: true
-                onClicked: bar.reader.applyHighlightColor(0)
+                onClicked: bar.colorChosen(0)
             }
         }
     }
