@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/pref_keys.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "platform/preferences.h"
@@ -147,9 +148,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     g_service = new Service;
     orv::Preferences &p = orv::Preferences::instance();
-    p.setString(orv::AiApiService::baseUrlKey, QStringLiteral("http://127.0.0.1:%1").arg(g_service->port()));
-    p.setString(orv::AiApiService::agentIdKey, QStringLiteral("A1"));
-    p.setString(orv::AiApiService::userIdKey, QStringLiteral("fuzz-user"));
+    p.setString(orv::PrefKey::aiBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(g_service->port()));
+    p.setString(orv::PrefKey::agentId, QStringLiteral("A1"));
+    p.setString(orv::PrefKey::aiChatUserId, QStringLiteral("fuzz-user"));
     orv::AiApiService::init();
     orv::AiApiService::setStreamIdleTimeoutMs(3000);
     return 0;

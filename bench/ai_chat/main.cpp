@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -212,9 +213,9 @@ int main(int argc, char **argv)
 
     const QByteArray user = "bench-user";
     Preferences &prefs = Preferences::instance();
-    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
-    prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-    prefs.setString(AiApiService::userIdKey, QString::fromLatin1(user));
+    prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
+    prefs.setString(PrefKey::agentId, QStringLiteral("A1"));
+    prefs.setString(PrefKey::aiChatUserId, QString::fromLatin1(user));
     AiApiService::init();
     const QUrl chatUrl(agent->baseUrl().toString() + QStringLiteral("/api/agents/A1/chat"));
 

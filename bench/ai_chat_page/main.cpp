@@ -33,6 +33,7 @@
 #include <ctime>
 #include <sys/resource.h>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "playback_fixture.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
@@ -454,9 +455,9 @@ int main(int argc, char **argv)
     }, Qt::BlockingQueuedConnection);
 
     Preferences &prefs = Preferences::instance();
-    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
-    prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-    prefs.setString(AiApiService::userIdKey, QStringLiteral("bench-user"));
+    prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
+    prefs.setString(PrefKey::agentId, QStringLiteral("A1"));
+    prefs.setString(PrefKey::aiChatUserId, QStringLiteral("bench-user"));
     AiApiService::init();
 
     test::QmlWindow ui;

@@ -6,8 +6,8 @@
 
 #include "common/app_options.h"
 #include "common/item_keys.h"
+#include "db_helpers/app_preferences.h"
 #include "platform/audio_cache.h"
-#include "platform/preferences.h"
 #include "platform/run_detached.h"
 
 namespace orv {
@@ -268,15 +268,13 @@ QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qin
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int index)
 {
-    const bool caching = Preferences::instance().stringOr(QStringLiteral("cache")) == QLatin1String("open");
-    auto set = caching ? setQueueItemsWithCache(std::move(items), index) : setQueueItems(std::move(items), index);
+    auto set = cachingOn() ? setQueueItemsWithCache(std::move(items), index) : setQueueItems(std::move(items), index);
     co_await set;
 }
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist2(QList<MediaItem> items, int index, QString time)
 {
-    const bool caching = Preferences::instance().stringOr(QStringLiteral("cache")) == QLatin1String("open");
-    auto set = caching ? setQueueItemsWithCache2(std::move(items), index, std::move(time))
+    auto set = cachingOn() ? setQueueItemsWithCache2(std::move(items), index, std::move(time))
                        : setQueueItems2(std::move(items), index, std::move(time));
     co_await set;
 }

@@ -11,6 +11,8 @@
 
 #include "common/app_options.h"
 #include "common/item_keys.h"
+#include "common/pref_keys.h"
+#include "db_helpers/app_preferences.h"
 #include "db_helpers/catalog_events.h"
 #include "db_helpers/catalog_reply.h"
 #include "db_helpers/content_files.h"
@@ -135,13 +137,13 @@ QCoro::Task<QJsonValue> BootLoad::fetchData(QString operation)
 
 QCoro::Task<bool> BootLoad::load()
 {
-    const QString source = Preferences::instance().getString(QStringLiteral("source")).value_or(QStringLiteral("32k"));
+    const QString source = messageSource();
     QString op = QStringLiteral("Message.Message.List");
-    if (source == QLatin1String("128k"))
+    if (source == PrefValue::source128k)
         op = QStringLiteral("Message.Message128.List");
-    else if (source == QLatin1String("32ke"))
+    else if (source == PrefValue::source32ke)
         op = QStringLiteral("Message.Messageen.List");
-    const QString category = source == QLatin1String("32ke") ? QStringLiteral("message-en")
+    const QString category = source == PrefValue::source32ke ? QStringLiteral("message-en")
                                                              : QStringLiteral("message-zh");
     auto t = reloadCatalog(op, QStringLiteral("message"), category);
     co_return co_await t;
@@ -172,10 +174,10 @@ QCoro::Task<> BootLoad::checkMessage()
     Preferences &prefs = Preferences::instance();
     try {
         // 1. What was stored before.
-        const QString storedMessage = prefs.stringOr(QStringLiteral("messageVersion"));
-        const QString storedCkjv = prefs.stringOr(QStringLiteral("ckjvBibleVer"));
-        const QString storedKjv = prefs.stringOr(QStringLiteral("kjvBibleVer"));
-        const QString storedCro = prefs.stringOr(QStringLiteral("message_cro_ver"));
+        const QString storedMessage = prefs.stringOr(PrefKey::messageVersion);
+        const QString storedCkjv = prefs.stringOr(PrefKey::ckjvBibleVer);
+        const QString storedKjv = prefs.stringOr(PrefKey::kjvBibleVer);
+        const QString storedCro = prefs.stringOr(PrefKey::messageCroVer);
 
         // 2. The settings.
         auto fetched = fetchData(QStringLiteral("Message.Setting.Wechat"));
@@ -185,8 +187,8 @@ QCoro::Task<> BootLoad::checkMessage()
         const QJsonObject s = data.toObject();
 
         // 3. The agent service; each value is stored as soon as it is known good.
-        prefs.setString(QStringLiteral("ai_base_url"), CatalogReply::requiredText(s, "aiBaseUrl"));
-        prefs.setString(QStringLiteral("agent_id"), CatalogReply::requiredText(s, "agentId"));
+        prefs.setString(PrefKey::aiBaseUrl, CatalogReply::requiredText(s, "aiBaseUrl"));
+        prefs.setString(PrefKey::agentId, CatalogReply::requiredText(s, "agentId"));
 
         // 4. The message text databases (English falls back to Chinese) and the crossrefs.
         const std::optional<QString> zhVer = CatalogReply::optionalText(s, "messageZhVer", true);
@@ -194,15 +196,15 @@ QCoro::Task<> BootLoad::checkMessage()
         const std::optional<QString> enVer = CatalogReply::optionalText(s, "messageEnVer", true);
         const std::optional<QString> enUrl = CatalogReply::optionalText(s, "messageEnUrl", true);
         const QString croUrl = CatalogReply::optionalText(s, "messageCrossrefsUrl", false).value_or(QString());
-        prefs.setString(QStringLiteral("message_cro_url"), croUrl);
-        prefs.setString(QStringLiteral("message_zh_ver"), zhVer.value_or(QString()));
-        prefs.setString(QStringLiteral("message_zh_url"), zhUrl.value_or(QString()));
-        prefs.setString(QStringLiteral("message_en_ver"), enVer ? *enVer : zhVer.value_or(QString()));
-        prefs.setString(QStringLiteral("message_en_url"), enUrl ? *enUrl : zhUrl.value_or(QString()));
+        prefs.setString(PrefKey::messageCroUrl, croUrl);
+        prefs.setString(PrefKey::messageZhVer, zhVer.value_or(QString()));
+        prefs.setString(PrefKey::messageZhUrl, zhUrl.value_or(QString()));
+        prefs.setString(PrefKey::messageEnVer, enVer ? *enVer : zhVer.value_or(QString()));
+        prefs.setString(PrefKey::messageEnUrl, enUrl ? *enUrl : zhUrl.value_or(QString()));
 
         // 5. Audio Bible items.
-        prefs.setString(QStringLiteral("bibleImg"), CatalogReply::requiredText(s, "bibleImg"));
-        prefs.setString(QStringLiteral("bibleArtist"), CatalogReply::requiredText(s, "bibleArtist"));
+        prefs.setString(PrefKey::bibleImg, CatalogReply::requiredText(s, "bibleImg"));
+        prefs.setString(PrefKey::bibleArtist, CatalogReply::requiredText(s, "bibleArtist"));
 
         // 6. The message catalog; its version is kept only once the catalog is stored, so a
         //    failed reload is tried again at the next check. A catalog table without rows is
@@ -220,7 +222,7 @@ QCoro::Task<> BootLoad::checkMessage()
             auto loaded = self.load();
             const bool ok = co_await loaded;
             if (ok)
-                prefs.setString(QStringLiteral("messageVersion"), message);
+                prefs.setString(PrefKey::messageVersion, message);
         }
 
         // 7. The download addresses.
@@ -231,27 +233,28 @@ QCoro::Task<> BootLoad::checkMessage()
         struct Kind
         {
             const char *versionField;
-            const char *versionKey;
-            const char *urlKey;
+            const QString &versionKey;
+            const QString &urlKey;
             QString url;
             QString stored;
             QString defaultName;
         };
         const Kind kinds[] = {
-            {"ckjvBibleVer", "ckjvBibleVer", "ckjvBibleUrl", ckjvUrl, storedCkjv, QStringLiteral("bible-ckjv.db")},
-            {"kjvBibleVer", "kjvBibleVer", "kjvBibleUrl", kjvUrl, storedKjv, QStringLiteral("bible-kjv.db")},
-            {"messageCrossrefsVer", "message_cro_ver", "message_cro_url", croUrl, storedCro,
+            {"ckjvBibleVer", PrefKey::ckjvBibleVer, PrefKey::ckjvBibleUrl, ckjvUrl, storedCkjv,
+             QStringLiteral("bible-ckjv.db")},
+            {"kjvBibleVer", PrefKey::kjvBibleVer, PrefKey::kjvBibleUrl, kjvUrl, storedKjv, QStringLiteral("bible-kjv.db")},
+            {"messageCrossrefsVer", PrefKey::messageCroVer, PrefKey::messageCroUrl, croUrl, storedCro,
              QStringLiteral("message-crossrefs.db")},
         };
         for (const Kind &k : kinds) {
             const QString version = CatalogReply::optionalText(s, k.versionField, false).value_or(QString());
             if (version == k.stored && _bibleDbExists(k.url, k.defaultName))
                 continue;
-            prefs.setString(QString::fromLatin1(k.urlKey), k.url);
+            prefs.setString(k.urlKey, k.url);
             auto downloaded = self.downBible(k.url, k.defaultName);
             const bool ok = co_await downloaded;
             if (ok)
-                prefs.setString(QString::fromLatin1(k.versionKey), version);
+                prefs.setString(k.versionKey, version);
         }
     } catch (const std::exception &e) {
         qCDebug(lcBootLoad) << "catalog check ended:" << e.what();

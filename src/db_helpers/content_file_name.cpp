@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "common/pref_keys.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/preferences.h"
 
@@ -73,15 +74,15 @@ namespace {
 struct ContentKind
 {
     const char *defaultName;
-    const char *addressKey;
+    const QString *addressKey;
     bool needsDbEnding;
 };
 constexpr ContentKind kKinds[] = {
-    {"message-zh.db", "message_zh_url", true},
-    {"message-en.db", "message_en_url", true},
-    {"message-crossrefs.db", "message_cro_url", false},
-    {"bible-ckjv.db", "ckjvBibleUrl", false},
-    {"bible-kjv.db", "kjvBibleUrl", false},
+    {"message-zh.db", &PrefKey::messageZhUrl, true},
+    {"message-en.db", &PrefKey::messageEnUrl, true},
+    {"message-crossrefs.db", &PrefKey::messageCroUrl, false},
+    {"bible-ckjv.db", &PrefKey::ckjvBibleUrl, false},
+    {"bible-kjv.db", &PrefKey::kjvBibleUrl, false},
 };
 
 const ContentKind *kindOf(const QString &defaultName)
@@ -121,7 +122,7 @@ QString contentFileName(const QString &url, const QString &defaultName)
         if (&other == kind)
             continue;
         const QString otherName = addressName(
-            Preferences::instance().stringOr(QString::fromLatin1(other.addressKey)), other.needsDbEnding);
+            Preferences::instance().stringOr(*other.addressKey), other.needsDbEnding);
         if (seg.compare(QLatin1String(other.defaultName), Qt::CaseInsensitive) == 0
             || seg.compare(otherName, Qt::CaseInsensitive) == 0)
             return defaultName;

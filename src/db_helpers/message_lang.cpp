@@ -1,6 +1,7 @@
 #include "db_helpers/message_lang.h"
 
-#include "platform/preferences.h"
+#include "common/pref_keys.h"
+#include "db_helpers/app_preferences.h"
 
 namespace orv {
 
@@ -17,7 +18,7 @@ QString langFromCategory(const QString &category)
 
 QString currentMessageLangNow()
 {
-    return Preferences::instance().stringOr(QStringLiteral("source")) == QLatin1String("32ke")
+    return messageSource() == PrefValue::source32ke
         ? QStringLiteral("en")
         : QStringLiteral("zh");
 }

@@ -1,11 +1,12 @@
 #include "db_helpers/some_operate_sql.h"
 
 #include "common/item_keys.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/app_preferences.h"
 #include "db_helpers/catalog_events.h"
 #include "db_helpers/message_lang.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/preferences.h"
 
 namespace orv {
 
@@ -109,7 +110,7 @@ QCoro::Task<> noteListen(std::optional<RecordItem> current)
 {
     if (!current)
         co_return;
-    if (Preferences::instance().stringOr(QStringLiteral("noteListen")) != QLatin1String("open"))
+    if (!noteListenOn())
         co_return;
     if (!isMessageCategory(current->category))
         co_return;
@@ -152,9 +153,7 @@ QCoro::Task<> delPlayingTime()
 
 QString isCacheNow()
 {
-    return Preferences::instance().stringOr(QStringLiteral("cache")) == QLatin1String("open")
-        ? QStringLiteral("open")
-        : QStringLiteral("close");
+    return cachingOn() ? PrefValue::open : PrefValue::close;
 }
 
 QCoro::Task<QString> isCache()

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
@@ -14,25 +15,9 @@ namespace orv {
 const QList<QPair<QString, QString>> &startupDefaults()
 {
     static const QList<QPair<QString, QString>> d = {
-        {QStringLiteral("messageVersion"), QStringLiteral("0.0.0")},
-        {QStringLiteral("source"), QStringLiteral("32k")},
-        {QStringLiteral("themeMode"), QStringLiteral("system")},
-        {QStringLiteral("language"), QStringLiteral("zh")},
-        {QStringLiteral("cache"), QStringLiteral("close")},
-        {QStringLiteral("noteListen"), QStringLiteral("open")},
-        {QStringLiteral("listenTransfer"), QStringLiteral("nothing")},
-        {QStringLiteral("listenTransferDate"), QStringLiteral("000")},
-        {QStringLiteral("sysFontFamily"), QStringLiteral("system")},
-        {QStringLiteral("activeStyleFontSize"), QStringLiteral("18")},
-        {QStringLiteral("activeStyleHeight"), QStringLiteral("1.5")},
-        {QStringLiteral("textStyleFontSize"), QStringLiteral("18")},
-        {QStringLiteral("translationStyleFontSize"), QStringLiteral("18")},
-        {QStringLiteral("contentAlignment"), QStringLiteral("CrossAxisAlignment.start")},
-        {QStringLiteral("lineTextAlign"), QStringLiteral("TextAlign.left")},
-        {QStringLiteral("ckjvBibleVer"), QString(QLatin1String(""))},
-        {QStringLiteral("ckjvBibleUrl"), QString(QLatin1String(""))},
-        {QStringLiteral("kjvBibleVer"), QString(QLatin1String(""))},
-        {QStringLiteral("kjvBibleUrl"), QString(QLatin1String(""))},
+#define ORV_PREF_DEFAULT(name, value) {PrefKey::name, QStringLiteral(value)},
+        ORV_STARTUP_PREFERENCES(ORV_PREF_DEFAULT)
+#undef ORV_PREF_DEFAULT
     };
     return d;
 }
@@ -52,11 +37,11 @@ RestoreHook &sysInitRestoreHook()
 QCoro::Task<> initSettings()
 {
     Preferences &prefs = Preferences::instance();
-    if (prefs.getBool(QStringLiteral("hasSettings")).value_or(false))
+    if (prefs.getBool(PrefKey::hasSettings).value_or(false))
         co_return;
     for (const auto &kv : startupDefaults())
         prefs.setString(kv.first, kv.second);
-    prefs.setBool(QStringLiteral("hasSettings"), true);
+    prefs.setBool(PrefKey::hasSettings, true);
     if (!prefs.flush())
         throw std::runtime_error("the preferences store cannot be written");
 }

@@ -19,7 +19,7 @@ QCoro::Task<> sysInit();
 // Writes the 19 start-up defaults once per installation, guarded by "hasSettings".
 QCoro::Task<> initSettings();
 
-// The start-up defaults in their order (key, value).
+// The start-up defaults in their order (key, value): ORV_STARTUP_PREFERENCES of common/pref_keys.h.
 const QList<QPair<QString, QString>> &startupDefaults();
 
 // Step 1: configures the audio back end before any source is loaded. Set by the playback

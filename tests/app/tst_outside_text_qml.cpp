@@ -11,6 +11,7 @@
 #include "audio_helpers/page_manager.h"
 #include "bible_reader_fixture.h"
 #include "common/item_keys.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
@@ -235,10 +236,10 @@ private slots:
         storeReading();
         m_agent = std::make_unique<test::FakeAgentService>();
         Preferences &prefs = Preferences::instance();
-        prefs.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        prefs.setString(AiApiService::agentIdKey, "agent");
-        prefs.setString(AiApiService::userIdKey, "user-1");
-        prefs.setBool(AiApiService::userIdModeKey, false);
+        prefs.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        prefs.setString(PrefKey::agentId, "agent");
+        prefs.setString(PrefKey::aiChatUserId, "user-1");
+        prefs.setBool(PrefKey::aiChatUserIdMode, false);
         AiApiService::init();
         m_ui = std::make_unique<test::QmlWindow>();
         QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));

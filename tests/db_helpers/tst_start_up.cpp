@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "app/service_setup.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
@@ -59,6 +62,46 @@ private slots:
         QCOMPARE(spy.count(), 0); // a second start writes nothing
         QCOMPARE(Preferences::instance().getString("themeMode"), std::optional<QString>("dark"));
         QVERIFY(!Preferences::instance().contains("cache"));
+    }
+
+    // The file a first start leaves, member by member: the keys and texts users' files hold.
+    void defaultsAsStored()
+    {
+        runSync(initSettings());
+        QFile f(m_home->preferencesFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject stored = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject expected{
+            {"messageVersion", "0.0.0"},
+            {"source", "32k"},
+            {"themeMode", "system"},
+            {"language", "zh"},
+            {"cache", "close"},
+            {"noteListen", "open"},
+            {"listenTransfer", "nothing"},
+            {"listenTransferDate", "000"},
+            {"sysFontFamily", "system"},
+            {"activeStyleFontSize", "18"},
+            {"activeStyleHeight", "1.5"},
+            {"textStyleFontSize", "18"},
+            {"translationStyleFontSize", "18"},
+            {"contentAlignment", "CrossAxisAlignment.start"},
+            {"lineTextAlign", "TextAlign.left"},
+            {"ckjvBibleVer", ""},
+            {"ckjvBibleUrl", ""},
+            {"kjvBibleVer", ""},
+            {"kjvBibleUrl", ""},
+            {"hasSettings", true},
+        };
+        QCOMPARE(stored, expected);
+        QStringList order;
+        for (const auto &kv : startupDefaults())
+            order << kv.first;
+        QCOMPARE(order, QStringList({"messageVersion", "source", "themeMode", "language", "cache", "noteListen",
+                                     "listenTransfer", "listenTransferDate", "sysFontFamily",
+                                     "activeStyleFontSize", "activeStyleHeight", "textStyleFontSize",
+                                     "translationStyleFontSize", "contentAlignment", "lineTextAlign",
+                                     "ckjvBibleVer", "ckjvBibleUrl", "kjvBibleVer", "kjvBibleUrl"}));
     }
 
     void hasSettingsOfAnotherTypeCountsAsAbsent()

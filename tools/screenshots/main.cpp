@@ -34,6 +34,7 @@
 #include "common/app_options.h"
 #include "app/service_setup.h"
 #include "common/item_keys.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
@@ -741,10 +742,10 @@ std::unique_ptr<test::FakeAgentService> startAiAgent()
                                                         QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
         QJsonObject{{"id", "shot-2"}, {"name", "A sample conversation"}}}}}).toJson(QJsonDocument::Compact));
     Preferences &prefs = Preferences::instance();
-    prefs.setString(AiApiService::baseUrlKey, agent->baseUrl().toString());
-    prefs.setString(AiApiService::agentIdKey, QStringLiteral("shot-agent"));
-    prefs.setString(AiApiService::userIdKey, QStringLiteral("shot-user"));
-    prefs.setBool(AiApiService::userIdModeKey, false);
+    prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
+    prefs.setString(PrefKey::agentId, QStringLiteral("shot-agent"));
+    prefs.setString(PrefKey::aiChatUserId, QStringLiteral("shot-user"));
+    prefs.setBool(PrefKey::aiChatUserIdMode, false);
     AiApiService::init();
     return agent;
 }

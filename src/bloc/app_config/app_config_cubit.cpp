@@ -2,16 +2,11 @@
 
 #include <QQmlEngine>
 
+#include "common/pref_keys.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
 
 namespace orv {
-
-namespace {
-const QString kThemeMode = QStringLiteral("themeMode");
-const QString kLanguage = QStringLiteral("language");
-const QString kFontFamily = QStringLiteral("sysFontFamily");
-} // namespace
 
 AppConfigCubit::AppConfigCubit()
 {
@@ -50,7 +45,7 @@ void AppConfigCubit::emitState(const AppConfig &next)
 // other's field whatever order they finish in.
 QCoro::Task<> AppConfigCubit::_getThemeMode()
 {
-    const QString v = Preferences::instance().stringOr(kThemeMode);
+    const QString v = Preferences::instance().stringOr(PrefKey::themeMode);
     if (!v.isEmpty())
         emitState(m_state.copyWith(std::nullopt, themeModeFromStored(v)));
     co_return;
@@ -58,7 +53,7 @@ QCoro::Task<> AppConfigCubit::_getThemeMode()
 
 QCoro::Task<> AppConfigCubit::_getLanguage()
 {
-    const QString v = Preferences::instance().stringOr(kLanguage);
+    const QString v = Preferences::instance().stringOr(PrefKey::language);
     if (!v.isEmpty())
         emitState(m_state.copyWith(std::nullopt, std::nullopt, languageFromStored(v)));
     co_return;
@@ -66,7 +61,7 @@ QCoro::Task<> AppConfigCubit::_getLanguage()
 
 QCoro::Task<> AppConfigCubit::_getFontFamily()
 {
-    const QString v = Preferences::instance().stringOr(kFontFamily);
+    const QString v = Preferences::instance().stringOr(PrefKey::sysFontFamily);
     if (!v.isEmpty())
         emitState(m_state.copyWith(fontFamilyFromStored(v)));
     co_return;
@@ -85,20 +80,20 @@ void AppConfigCubit::store(const QString &key, const QString &value)
 
 void AppConfigCubit::changeLanguage(const QString &code)
 {
-    store(kLanguage, code);
+    store(PrefKey::language, code);
     emitState(m_state.copyWith(std::nullopt, std::nullopt,
                                code == QLatin1String("zh") ? Language::zh : Language::en));
 }
 
 void AppConfigCubit::toggleThemeMode(const QString &mode)
 {
-    store(kThemeMode, mode);
+    store(PrefKey::themeMode, mode);
     emitState(m_state.copyWith(std::nullopt, themeModeFromStored(mode)));
 }
 
 void AppConfigCubit::changeFontFamily(const QString &name)
 {
-    store(kFontFamily, name);
+    store(PrefKey::sysFontFamily, name);
     // Unchecked here: only the read-back at the next start limits the name.
     emitState(m_state.copyWith(name));
 }

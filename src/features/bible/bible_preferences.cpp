@@ -1,62 +1,48 @@
 #include "features/bible/bible_preferences.h"
 
+#include "common/pref_keys.h"
 #include "platform/preferences.h"
 
 namespace orv {
 
-const QString BiblePreferences::kVersion = QStringLiteral("bibleVersion");
-const QString BiblePreferences::kFontSize = QStringLiteral("bibleFontSize");
-const QString BiblePreferences::kAudioEnabled = QStringLiteral("bibleAudioEnabled");
-const QString BiblePreferences::kCover = QStringLiteral("bibleImg");
-const QString BiblePreferences::kArtist = QStringLiteral("bibleArtist");
 const QString BiblePreferences::kDefaultVersion = QStringLiteral("ckjv");
-
-QString BiblePreferences::lastBookKey(const QString &version)
-{
-    return QStringLiteral("bible_last_book_") + version;
-}
-
-QString BiblePreferences::lastChapterKey(const QString &version)
-{
-    return QStringLiteral("bible_last_chapter_") + version;
-}
 
 QString BiblePreferences::version()
 {
-    const QString v = Preferences::instance().stringOr(kVersion);
+    const QString v = Preferences::instance().stringOr(PrefKey::bibleVersion);
     return v.isEmpty() ? kDefaultVersion : v;
 }
 
 std::optional<double> BiblePreferences::fontSize()
 {
     const Preferences &prefs = Preferences::instance();
-    if (const auto number = prefs.getDouble(kFontSize))
+    if (const auto number = prefs.getDouble(PrefKey::bibleFontSize))
         return number;
     bool ok = false;
-    const double fromText = prefs.stringOr(kFontSize).toDouble(&ok);
+    const double fromText = prefs.stringOr(PrefKey::bibleFontSize).toDouble(&ok);
     return ok ? std::optional<double>(fromText) : std::nullopt;
 }
 
 bool BiblePreferences::audioEnabled()
 {
-    return Preferences::instance().getBool(kAudioEnabled).value_or(true);
+    return Preferences::instance().getBool(PrefKey::bibleAudioEnabled).value_or(true);
 }
 
 QString BiblePreferences::cover()
 {
-    return Preferences::instance().stringOr(kCover);
+    return Preferences::instance().stringOr(PrefKey::bibleImg);
 }
 
 QString BiblePreferences::artist()
 {
-    return Preferences::instance().stringOr(kArtist);
+    return Preferences::instance().stringOr(PrefKey::bibleArtist);
 }
 
 std::optional<QPair<QString, int>> BiblePreferences::lastRead(const QString &version)
 {
     const Preferences &prefs = Preferences::instance();
-    const auto book = prefs.getString(lastBookKey(version));
-    const auto chapter = prefs.getInt(lastChapterKey(version));
+    const auto book = prefs.getString(PrefKey::bibleLastBook(version));
+    const auto chapter = prefs.getInt(PrefKey::bibleLastChapter(version));
     if (!book || !chapter || book->isEmpty())
         return std::nullopt;
     return QPair<QString, int>(*book, int(*chapter));
@@ -65,16 +51,16 @@ std::optional<QPair<QString, int>> BiblePreferences::lastRead(const QString &ver
 void BiblePreferences::saveOptions(const QString &version, double fontSize, bool audioEnabled)
 {
     Preferences &prefs = Preferences::instance();
-    prefs.setString(kVersion, version);
-    prefs.setDouble(kFontSize, fontSize);
-    prefs.setBool(kAudioEnabled, audioEnabled);
+    prefs.setString(PrefKey::bibleVersion, version);
+    prefs.setDouble(PrefKey::bibleFontSize, fontSize);
+    prefs.setBool(PrefKey::bibleAudioEnabled, audioEnabled);
 }
 
 void BiblePreferences::saveLastRead(const QString &version, const QString &book, int chapter)
 {
     Preferences &prefs = Preferences::instance();
-    prefs.setString(lastBookKey(version), book);
-    prefs.setInt(lastChapterKey(version), chapter);
+    prefs.setString(PrefKey::bibleLastBook(version), book);
+    prefs.setInt(PrefKey::bibleLastChapter(version), chapter);
 }
 
 } // namespace orv

@@ -7,22 +7,14 @@
 
 namespace orv {
 
-// The Bible's stored preferences by name, each read one way wherever it is read. The catalog's
+// The Bible's stored preferences (keys in common/pref_keys.h), each read one way wherever it is read. The catalog's
 // start-up data writes the cover and the reader; the options sheet writes the other three; the
 // page remembers the last chapter read per version.
 class BiblePreferences
 {
 public:
-    static const QString kVersion;
-    static const QString kFontSize;
-    static const QString kAudioEnabled;
-    static const QString kCover;
-    static const QString kArtist;
     static const QString kDefaultVersion;
     static constexpr double kDefaultFontSize = 18;
-
-    static QString lastBookKey(const QString &version);
-    static QString lastChapterKey(const QString &version);
 
     // The chosen version; the default one while none is stored.
     static QString version();

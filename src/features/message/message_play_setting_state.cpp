@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "audio_helpers/player_invoke.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/catalog_events.h"
 #include "db_helpers/message_lang.h"
@@ -28,7 +29,7 @@ MessagePlaySettingState::MessagePlaySettingState(QObject *parent)
     connect(&S::of(), &S::languageChanged, this, &MessagePlaySettingState::progressTextChanged);
     // The page lives as long as the home shell: what it counts can change under it.
     connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("source"))
+        if (key == PrefKey::source)
             countMessages();
     });
     connect(&CatalogEvents::instance(), &CatalogEvents::tableChanged, this, [this](const QString &table) {

@@ -1,5 +1,6 @@
 #include "features/read/bible_entry_card_state.h"
 
+#include "common/pref_keys.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "widget/failure_text.h"
@@ -35,16 +36,6 @@ void BibleEntryCardState::setVersion(const QString &v)
 }
 
 void BibleEntryCardState::setTitle(const QString &v) { assignNotify(this, m_title, v, &BibleEntryCardState::titleChanged); }
-
-QString BibleEntryCardState::_verKey() const
-{
-    return m_version == QLatin1String("kjv") ? QStringLiteral("kjvBibleVer") : QStringLiteral("ckjvBibleVer");
-}
-
-QString BibleEntryCardState::_urlKey() const
-{
-    return m_version == QLatin1String("kjv") ? QStringLiteral("kjvBibleUrl") : QStringLiteral("ckjvBibleUrl");
-}
 
 QString BibleEntryCardState::badge() const
 {
@@ -88,7 +79,7 @@ void BibleEntryCardState::refresh()
     emit changed();
     try {
         m_exists = BibleDbService::instance().dbExists(m_version);
-        m_installed = Preferences::instance().getString(_verKey()).value_or(QString());
+        m_installed = Preferences::instance().getString(PrefKey::bibleVer(m_version)).value_or(QString());
         m_loading = false;
         if (!m_exists)
             _startPolling();
@@ -119,7 +110,7 @@ void BibleEntryCardState::_pollTick()
     }
     if (there) {
         m_poll.stop();
-        m_installed = Preferences::instance().getString(_verKey()).value_or(QString());
+        m_installed = Preferences::instance().getString(PrefKey::bibleVer(m_version)).value_or(QString());
         m_exists = true;
         emit changed();
         return;

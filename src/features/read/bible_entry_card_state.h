@@ -69,8 +69,6 @@ public:
     // Whether another download writes the file now. A ".downloading" file left by a crash is
     // not one.
     bool _isBootDownloading() const;
-    QString _verKey() const;
-    QString _urlKey() const;
 
 signals:
     void versionChanged();

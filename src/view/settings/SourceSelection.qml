@@ -28,12 +28,12 @@ Page {
             subtitle: S.SKbps
             divider: true
             dividerIndent: 0
-            onClicked: sourceState.choose("32k")
+            onClicked: sourceState.choose(sourceState.zhSource)
             RadioButton {
                 objectName: "source32kMark"
                 Accessible.name: S.CStandard
-                checked: sourceState.source === "32k"
-                onClicked: sourceState.choose("32k")
+                checked: sourceState.source === sourceState.zhSource
+                onClicked: sourceState.choose(sourceState.zhSource)
             }
         }
         SettingsTile {
@@ -41,12 +41,12 @@ Page {
             Layout.fillWidth: true
             title: S.EOriginal
             subtitle: S.SKbpsE
-            onClicked: sourceState.choose("32ke")
+            onClicked: sourceState.choose(sourceState.enSource)
             RadioButton {
                 objectName: "source32keMark"
                 Accessible.name: S.EOriginal
-                checked: sourceState.source === "32ke"
-                onClicked: sourceState.choose("32ke")
+                checked: sourceState.source === sourceState.enSource
+                onClicked: sourceState.choose(sourceState.enSource)
             }
         }
     }

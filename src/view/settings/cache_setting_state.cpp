@@ -4,29 +4,25 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
+#include "db_helpers/app_preferences.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
 
 namespace orv {
 
-namespace {
-const QString kCache = QStringLiteral("cache");
-}
-
 CacheSettingState::CacheSettingState(QObject *parent)
     : QObject(parent), m_pages(&getIt().get<PageManager>())
 {
     // _fetchCache
-    m_cacheOpen = Preferences::instance().stringOr(kCache) == QLatin1String("open");
+    m_cacheOpen = cachingOn();
 }
 
 void CacheSettingState::switchCache()
 {
     const bool next = !m_cacheOpen;
-    Preferences &prefs = Preferences::instance();
-    prefs.setString(kCache, next ? QStringLiteral("open") : QStringLiteral("close"));
-    prefs.flush();
+    setCachingOn(next);
+    Preferences::instance().flush();
     assignNotify(this, m_cacheOpen, next, &CacheSettingState::cacheOpenChanged);
 }
 

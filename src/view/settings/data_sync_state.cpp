@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/catalog_events.h"
@@ -30,9 +31,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcDataSync)
 namespace orv {
 
 namespace {
-
-const QString kCodeKey = QStringLiteral("listenTransfer");
-const QString kDateKey = QStringLiteral("listenTransferDate");
 
 class SyncReplyError : public std::runtime_error
 {
@@ -57,7 +55,7 @@ DataSyncState::DataSyncState(QObject *parent)
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     // _fetchListened
-    m_codeText = Preferences::instance().stringOr(kCodeKey);
+    m_codeText = Preferences::instance().stringOr(PrefKey::listenTransfer);
 }
 
 void DataSyncState::setUploading(bool on)
@@ -87,7 +85,7 @@ void DataSyncState::upload()
     if (m_uploading)
         return;
     bool ok = false;
-    qint64 last = Preferences::instance().stringOr(kDateKey).toLongLong(&ok);
+    qint64 last = Preferences::instance().stringOr(PrefKey::listenTransferDate).toLongLong(&ok);
     if (!ok)
         last = 0;
     const qint64 now = m_clock();
@@ -144,8 +142,8 @@ QCoro::Task<> DataSyncState::_sendData(qint64 now)
         } else {
             if (!id.isString())
                 throw SyncReplyError("the verification code is not a text");
-            Preferences::instance().setString(kCodeKey, id.toString());
-            Preferences::instance().setString(kDateKey, QString::number(now));
+            Preferences::instance().setString(PrefKey::listenTransfer, id.toString());
+            Preferences::instance().setString(PrefKey::listenTransferDate, QString::number(now));
             shown = id.toString();
         }
     } catch (const std::exception &e) {

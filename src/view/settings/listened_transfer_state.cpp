@@ -3,28 +3,24 @@
 #include <QPointer>
 
 #include "common/service_locator.h"
+#include "db_helpers/app_preferences.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/notify.h"
-#include "platform/preferences.h"
 #include "platform/run_detached.h"
 
 namespace orv {
-
-namespace {
-const QString kNoteListen = QStringLiteral("noteListen");
-}
 
 ListenedTransferState::ListenedTransferState(QObject *parent)
     : QObject(parent), m_sql(&getIt().get<SqlManager>())
 {
     // _fetchListened
-    m_autoMark = Preferences::instance().stringOr(kNoteListen) == QLatin1String("open");
+    m_autoMark = noteListenOn();
 }
 
 void ListenedTransferState::switchListenedSetting()
 {
     const bool next = !m_autoMark;
-    Preferences::instance().setString(kNoteListen, next ? QStringLiteral("open") : QStringLiteral("close"));
+    setNoteListenOn(next);
     assignNotify(this, m_autoMark, next, &ListenedTransferState::autoMarkChanged);
 }
 

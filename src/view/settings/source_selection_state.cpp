@@ -3,7 +3,9 @@
 #include <QPointer>
 
 #include "audio_helpers/page_manager.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
+#include "db_helpers/app_preferences.h"
 #include "db_helpers/boot_load.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
@@ -11,24 +13,22 @@
 
 namespace orv {
 
-namespace {
-const QString kSource = QStringLiteral("source");
-}
-
 SourceSelectionState::SourceSelectionState(QObject *parent)
     : QObject(parent), m_pages(&getIt().get<PageManager>())
 {
     // _fetchAudio
-    m_source = Preferences::instance().stringOr(kSource);
+    m_source = messageSource();
 }
+
+QString SourceSelectionState::zhSource() { return PrefValue::source32k; }
+QString SourceSelectionState::enSource() { return PrefValue::source32ke; }
 
 void SourceSelectionState::choose(const QString &value)
 {
-    if (value != QLatin1String("32k") && value != QLatin1String("32ke"))
+    if (value != PrefValue::source32k && value != PrefValue::source32ke)
         return;
-    Preferences &prefs = Preferences::instance();
-    prefs.setString(kSource, value);
-    prefs.flush();
+    setMessageSource(value);
+    Preferences::instance().flush();
     QPointer<SourceSelectionState> self(this);
     PageManager *pages = m_pages;
     runDetached("stop for a new source", [self, pages]() -> QCoro::Task<> {

@@ -15,11 +15,16 @@ class SourceSelectionState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString source READ source NOTIFY sourceChanged)
+    // The two sources a user chooses between, as stored.
+    Q_PROPERTY(QString zhSource READ zhSource CONSTANT)
+    Q_PROPERTY(QString enSource READ enSource CONSTANT)
 public:
     explicit SourceSelectionState(QObject *parent = nullptr);
 
     // The stored value; empty when none is stored.
     QString source() const { return m_source; }
+    static QString zhSource();
+    static QString enSource();
 
     // _changAudio: store, stop playback, reload the catalog (neither waited for).
     Q_INVOKABLE void choose(const QString &value);

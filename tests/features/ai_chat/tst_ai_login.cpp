@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "common/app_options.h"
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "fake_service.h"
 #include "features/ai_chat/data/api_service.h"
@@ -91,8 +92,8 @@ private slots:
     void init()
     {
         Preferences &p = Preferences::instance();
-        for (const QString &k : {AiApiService::userIdKey, AiApiService::userIdModeKey, AiApiService::baseUrlKey,
-                                 AiApiService::agentIdKey})
+        for (const QString &k : {PrefKey::aiChatUserId, PrefKey::aiChatUserIdMode, PrefKey::aiBaseUrl,
+                                 PrefKey::agentId})
             p.remove(k);
         m_catalog->clearRequests();
         m_agent->clearRequests();
@@ -114,8 +115,8 @@ private slots:
         static const QRegularExpression v4(
             QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
         QVERIFY2(v4.match(id).hasMatch(), qPrintable(id));
-        QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), id);
-        QCOMPARE(Preferences::instance().getBool(AiApiService::userIdModeKey), true);
+        QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), id);
+        QCOMPARE(Preferences::instance().getBool(PrefKey::aiChatUserIdMode), true);
         QCOMPARE(m_ui->item("userIdText")->property("text").toString(), id);
         QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().UUIDGeneration());
     }
@@ -137,9 +138,9 @@ private slots:
         QFETCH(bool, kept);
         QFETCH(bool, mode);
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::userIdKey, storedId.toString());
+        p.setString(PrefKey::aiChatUserId, storedId.toString());
         if (storedMode.isValid())
-            p.setBool(AiApiService::userIdModeKey, storedMode.toBool());
+            p.setBool(PrefKey::aiChatUserIdMode, storedMode.toBool());
         openLogin();
         if (kept)
             QCOMPARE(state()->userId(), storedId.toString());
@@ -152,8 +153,8 @@ private slots:
 
     void aTapAfterAHealthyCheckOpensTheChat()
     {
-        Preferences::instance().setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        Preferences::instance().setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        Preferences::instance().setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        Preferences::instance().setString(PrefKey::agentId, QStringLiteral("A1"));
         openLogin();
         QTRY_VERIFY(state()->agentAvailable());
         AiLoginState *login = state();
@@ -169,8 +170,8 @@ private slots:
 
     void aTapDuringTheCheckTakesTheFailurePath()
     {
-        Preferences::instance().setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        Preferences::instance().setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        Preferences::instance().setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        Preferences::instance().setString(PrefKey::agentId, QStringLiteral("A1"));
         AppRouter::instance().push(QStringLiteral("/ai-login"));
         QTRY_VERIFY(state());
         QTRY_VERIFY(!state()->isLoading());
@@ -250,8 +251,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_ui->item("editSave"), "clicked"));
         QTRY_COMPARE(state()->userId(), QStringLiteral("Xq7!Rt2@Lm9"));
         QVERIFY(!state()->useUuid());
-        QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), QStringLiteral("Xq7!Rt2@Lm9"));
-        QCOMPARE(Preferences::instance().getBool(AiApiService::userIdModeKey), false);
+        QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), QStringLiteral("Xq7!Rt2@Lm9"));
+        QCOMPARE(Preferences::instance().getBool(PrefKey::aiChatUserIdMode), false);
         QTRY_COMPARE(m_ui->item("userIdText")->property("text").toString(), QStringLiteral("Xq7!Rt2@Lm9"));
         QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().CustomID());
         QCOMPARE(snack(), S::of().CustomIDUpdated());

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -102,10 +103,10 @@ private slots:
             return s;
         });
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        p.setString(PrefKey::agentId, QStringLiteral("A1"));
         m_user = QStringLiteral("bounds-user-%1").arg(++m_run).toUtf8();
-        p.setString(AiApiService::userIdKey, QString::fromUtf8(m_user));
+        p.setString(PrefKey::aiChatUserId, QString::fromUtf8(m_user));
         AiApiService::init();
         AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
     }

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/data/api_service.h"
 #include "platform/http_client.h"
@@ -47,9 +48,9 @@ private:
     void configure(const QString &base, const QString &agent, const QString &user)
     {
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, base);
-        p.setString(AiApiService::agentIdKey, agent);
-        p.setString(AiApiService::userIdKey, user);
+        p.setString(PrefKey::aiBaseUrl, base);
+        p.setString(PrefKey::agentId, agent);
+        p.setString(PrefKey::aiChatUserId, user);
         AiApiService::init();
     }
 
@@ -68,7 +69,7 @@ private slots:
     void initReadsThePreferences()
     {
         QCOMPARE(AiApiService::agentId(), std::optional<QString>(QStringLiteral("A1")));
-        Preferences::instance().remove(AiApiService::agentIdKey);
+        Preferences::instance().remove(PrefKey::agentId);
         AiApiService::init();
         QCOMPARE(AiApiService::agentId(), std::nullopt);
         QCOMPARE(AiApiService::userId(), std::optional<QString>(QStringLiteral("u1")));
@@ -191,7 +192,7 @@ private slots:
         QFETCH(QString, user);
         configure(base.isEmpty() ? m_agent->baseUrl().toString() : base, QStringLiteral("A1"), user);
         if (user.isEmpty()) {
-            Preferences::instance().remove(AiApiService::userIdKey);
+            Preferences::instance().remove(PrefKey::aiChatUserId);
             AiApiService::init();
         }
         QVERIFY_THROWS_EXCEPTION(HttpError, AiApiService::sendMessage(QStringLiteral("hi"), std::nullopt));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -69,9 +70,9 @@ private slots:
         m_agent = std::make_unique<FakeAgentService>();
         m_user = "user-" + QByteArray::number(++m_run);
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-        p.setString(AiApiService::userIdKey, QString::fromLatin1(m_user));
+        p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        p.setString(PrefKey::agentId, QStringLiteral("A1"));
+        p.setString(PrefKey::aiChatUserId, QString::fromLatin1(m_user));
         AiApiService::init();
         AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
     }
@@ -390,7 +391,7 @@ private slots:
 
     void aFailureAtSendTime()
     {
-        Preferences::instance().setString(AiApiService::baseUrlKey, QStringLiteral("file:///etc"));
+        Preferences::instance().setString(PrefKey::aiBaseUrl, QStringLiteral("file:///etc"));
         AiApiService::init();
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("  hi \n"));

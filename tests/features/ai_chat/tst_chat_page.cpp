@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -216,9 +217,9 @@ private slots:
             return s;
         });
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-        p.setString(AiApiService::userIdKey, QStringLiteral("page-user"));
+        p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        p.setString(PrefKey::agentId, QStringLiteral("A1"));
+        p.setString(PrefKey::aiChatUserId, QStringLiteral("page-user"));
         AiApiService::init();
         m_ui = std::make_unique<test::QmlWindow>();
         QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -24,9 +25,9 @@ private slots:
         Preferences::resetInstance();
         m_agent = std::make_unique<FakeAgentService>();
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-        p.setString(AiApiService::userIdKey, QStringLiteral("u1"));
+        p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        p.setString(PrefKey::agentId, QStringLiteral("A1"));
+        p.setString(PrefKey::aiChatUserId, QStringLiteral("u1"));
         AiApiService::init();
     }
     void cleanup() { m_agent.reset(); }

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -104,8 +105,8 @@ private slots:
         test::setUpAppServices();
         m_agent = std::make_unique<FakeAgentService>();
         Preferences &p = Preferences::instance();
-        p.setString(AiApiService::baseUrlKey, m_agent->baseUrl().toString());
-        p.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
+        p.setString(PrefKey::agentId, QStringLiteral("A1"));
         m_ui = std::make_unique<test::QmlWindow>();
         QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
         QVERIFY(m_ui->settle());
@@ -115,7 +116,7 @@ private slots:
     {
         // A user of its own per test: no cached session of another test is in the way.
         m_user = "sheet-user-" + QByteArray::number(++m_run);
-        Preferences::instance().setString(AiApiService::userIdKey, QString::fromLatin1(m_user));
+        Preferences::instance().setString(PrefKey::aiChatUserId, QString::fromLatin1(m_user));
         AiApiService::init();
         m_agent->clearRequests();
         m_agent->setDeleteStatus(200);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
@@ -113,8 +114,8 @@ private slots:
         QFETCH(int, expectedSize);
         test::FakeAgentService agent;
         Preferences &prefs = Preferences::instance();
-        prefs.setString(AiApiService::baseUrlKey, agent.baseUrl().toString());
-        prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
+        prefs.setString(PrefKey::aiBaseUrl, agent.baseUrl().toString());
+        prefs.setString(PrefKey::agentId, QStringLiteral("A1"));
 
         const QString base = QStringLiteral("Xq7!Rt2@Lm9");
         const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -132,7 +133,7 @@ private slots:
 
         QVERIFY(state.isValid());
         state.save();
-        QTRY_COMPARE(prefs.getString(AiApiService::userIdKey), shown);
+        QTRY_COMPARE(prefs.getString(PrefKey::aiChatUserId), shown);
         AiApiService::init();
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("hi"));
@@ -159,8 +160,8 @@ private slots:
         QCOMPARE(saved.at(0).at(0).toString(), state.generatedUuid());
         QCOMPARE(saved.at(0).at(1).toBool(), true);
         QCOMPARE(saved.at(0).at(2).toString(), QStringLiteral("A new UUID user ID has been generated"));
-        QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), state.generatedUuid());
-        QCOMPARE(Preferences::instance().getBool(AiApiService::userIdModeKey), true);
+        QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), state.generatedUuid());
+        QCOMPARE(Preferences::instance().getBool(PrefKey::aiChatUserIdMode), true);
     }
 
     void refusedSaves_data()
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), error);
         QCOMPARE(saved.count(), 0);
-        QVERIFY(!Preferences::instance().contains(AiApiService::userIdKey));
+        QVERIFY(!Preferences::instance().contains(PrefKey::aiChatUserId));
     }
 
     void confirmationsBeforeAWeakOrThreeClassId_data()
@@ -229,13 +230,13 @@ private slots:
                 state.answerComplexityWarning(!decline);
                 if (decline) {
                     QCOMPARE(saved.count(), 0);
-                    QVERIFY(!Preferences::instance().contains(AiApiService::userIdKey));
+                    QVERIFY(!Preferences::instance().contains(PrefKey::aiChatUserId));
                     continue;
                 }
             }
             QCOMPARE(saved.count(), 1);
             QCOMPARE(saved.at(0).at(2).toString(), QStringLiteral("Custom user ID has been updated"));
-            QCOMPARE(Preferences::instance().getString(AiApiService::userIdKey), input);
+            QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), input);
         }
     }
 
@@ -243,9 +244,9 @@ private slots:
     {
         test::FakeAgentService agent;
         Preferences &prefs = Preferences::instance();
-        prefs.setString(AiApiService::baseUrlKey, agent.baseUrl().toString());
-        prefs.setString(AiApiService::agentIdKey, QStringLiteral("A1"));
-        prefs.setString(AiApiService::userIdKey, QStringLiteral("first-user"));
+        prefs.setString(PrefKey::aiBaseUrl, agent.baseUrl().toString());
+        prefs.setString(PrefKey::agentId, QStringLiteral("A1"));
+        prefs.setString(PrefKey::aiChatUserId, QStringLiteral("first-user"));
 
         EditUserIdSheetState state;
         state.open(QStringLiteral("first-user"), true);
@@ -253,8 +254,8 @@ private slots:
         state.setInputText(QStringLiteral("  Xq7!Rt2@Lm9  "));
         QVERIFY(state.isValid());
         state.save();
-        QCOMPARE(prefs.getString(AiApiService::userIdKey), QStringLiteral("Xq7!Rt2@Lm9"));
-        QCOMPARE(prefs.getBool(AiApiService::userIdModeKey), false);
+        QCOMPARE(prefs.getString(PrefKey::aiChatUserId), QStringLiteral("Xq7!Rt2@Lm9"));
+        QCOMPARE(prefs.getBool(PrefKey::aiChatUserIdMode), false);
 
         AiApiService::init();
         ChatBloc bloc;

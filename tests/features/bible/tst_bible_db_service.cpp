@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "bible_fixture.h"
+#include "common/pref_keys.h"
 #include "db_helpers/content_files.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
@@ -62,7 +63,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, address);
         QFETCH(QString, expected);
-        Preferences::instance().setString(BibleDbService::addressKey(version), address);
+        Preferences::instance().setString(PrefKey::bibleUrl(version), address);
         QCOMPARE(BibleDbService::fileName(version), expected);
         QCOMPARE(QFileInfo(BibleDbService::filePath(version)).fileName(), expected);
     }

@@ -5,6 +5,7 @@
 
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "playback_fixture.h"
@@ -94,9 +95,9 @@ private slots:
             prefs.setString("bibleFontSize", font.toString());
         else
             prefs.setDouble("bibleFontSize", font.toDouble());
-        prefs.setString(BiblePreferences::lastBookKey("kjv"), "John");
+        prefs.setString(PrefKey::bibleLastBook("kjv"), "John");
         if (bothKeys)
-            prefs.setInt(BiblePreferences::lastChapterKey("kjv"), 3);
+            prefs.setInt(PrefKey::bibleLastChapter("kjv"), 3);
         BiblePageState page;
         runSync(page.openAsync());
         QCOMPARE(page.currentBook(), book);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "platform/preferences.h"
 #include "test_home.h"
 #include "view/play/widgets/lyric_style_editor.h"
@@ -37,8 +38,8 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(double, expected);
         Preferences &p = Preferences::instance();
-        for (const char *key : {lyricStyleKeys::activeStyleFontSize, lyricStyleKeys::textStyleFontSize,
-                                lyricStyleKeys::translationStyleFontSize}) {
+        for (const QString &key : {PrefKey::activeStyleFontSize, PrefKey::textStyleFontSize,
+                                   PrefKey::translationStyleFontSize}) {
             if (stored.isValid())
                 p.setString(key, stored.toString());
         }
@@ -72,9 +73,9 @@ private slots:
         QFETCH(int, contentAlign);
         Preferences &p = Preferences::instance();
         if (line.isValid())
-            p.setString(lyricStyleKeys::lineTextAlign, line.toString());
+            p.setString(PrefKey::lineTextAlign, line.toString());
         if (content.isValid())
-            p.setString(lyricStyleKeys::contentAlignment, content.toString());
+            p.setString(PrefKey::contentAlignment, content.toString());
         const LyricStyle s = readLyricStyleSettings(p);
         QCOMPARE(int(s.lineTextAlign), lineAlign);
         QCOMPARE(int(s.contentAlignment), contentAlign);
@@ -109,7 +110,7 @@ private slots:
     void colouringKeepsTheStoredValues()
     {
         Preferences &p = Preferences::instance();
-        p.setString(lyricStyleKeys::activeStyleFontSize, "22.0");
+        p.setString(PrefKey::activeStyleFontSize, "22.0");
         const LyricStyle light = loadLyricStyle(p, false);
         const LyricStyle dark = loadLyricStyle(p, true);
         QCOMPARE(light.activeFontSize, 22.0);

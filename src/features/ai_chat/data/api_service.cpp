@@ -1,5 +1,6 @@
 #include "features/ai_chat/data/api_service.h"
 
+#include "common/pref_keys.h"
 #include "platform/http_client.h"
 #include "platform/memory_release.h"
 #include "platform/off_thread.h"
@@ -79,9 +80,9 @@ QHash<QString, QList<QCborMap>> &AiApiService::messagesCache()
 void AiApiService::init()
 {
     const Preferences &prefs = Preferences::instance();
-    s_baseUrl = prefs.getString(baseUrlKey);
-    s_agentId = prefs.getString(agentIdKey);
-    s_userId = prefs.getString(userIdKey);
+    s_baseUrl = prefs.getString(PrefKey::aiBaseUrl);
+    s_agentId = prefs.getString(PrefKey::agentId);
+    s_userId = prefs.getString(PrefKey::aiChatUserId);
 }
 
 AiApiService::Target AiApiService::target()

@@ -29,12 +29,6 @@ public:
     static constexpr int kListTimeoutMs = 20000;
     static constexpr int kStreamIdleTimeoutMs = 120000;
 
-    static inline const QString baseUrlKey = QStringLiteral("ai_base_url");
-    static inline const QString agentIdKey = QStringLiteral("agent_id");
-    static inline const QString userIdKey = QStringLiteral("ai_chat_user_id");
-    // True: the user id is a generated UUID; false: one the user typed.
-    static inline const QString userIdModeKey = QStringLiteral("ai_chat_user_id_mode");
-
     // Reads the base address, the agent id and the user id from the preferences store.
     static void init();
     static std::optional<QString> baseUrl() { return s_baseUrl; }

@@ -1,5 +1,6 @@
 #include "features/ai_chat/pages/ai_login_state.h"
 
+#include "common/pref_keys.h"
 #include "db_helpers/boot_load.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
@@ -32,12 +33,12 @@ void AiLoginState::start()
 QCoro::Task<> AiLoginState::loadUserId()
 {
     Preferences &prefs = Preferences::instance();
-    QString id = prefs.getString(AiApiService::userIdKey).value_or(QString());
-    bool mode = prefs.getBool(AiApiService::userIdModeKey).value_or(true);
+    QString id = prefs.getString(PrefKey::aiChatUserId).value_or(QString());
+    bool mode = prefs.getBool(PrefKey::aiChatUserIdMode).value_or(true);
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        prefs.setString(AiApiService::userIdKey, id);
-        prefs.setBool(AiApiService::userIdModeKey, true);
+        prefs.setString(PrefKey::aiChatUserId, id);
+        prefs.setBool(PrefKey::aiChatUserIdMode, true);
         prefs.flush();
         mode = true;
     }
@@ -70,8 +71,8 @@ QCoro::Task<> AiLoginState::checkAgent()
     QPointer<AiLoginState> self(this);
     const quint64 check = ++m_check;
     Preferences &prefs = Preferences::instance();
-    const QString agent = prefs.getString(AiApiService::agentIdKey).value_or(QString());
-    const QString base = prefs.getString(AiApiService::baseUrlKey).value_or(QString());
+    const QString agent = prefs.getString(PrefKey::agentId).value_or(QString());
+    const QString base = prefs.getString(PrefKey::aiBaseUrl).value_or(QString());
     bool available = false;
     if (!agent.isEmpty() && !base.isEmpty()) {
         auto checking = checkHealth(QUrl(base));

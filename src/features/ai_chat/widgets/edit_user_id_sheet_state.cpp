@@ -1,5 +1,6 @@
 #include "features/ai_chat/widgets/edit_user_id_sheet_state.h"
 
+#include "common/pref_keys.h"
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/widgets/user_id_validator.h"
 #include "generated/l10n.h"
@@ -191,8 +192,8 @@ void EditUserIdSheetState::store()
     const QString id = m_pendingId;
     const bool mode = m_useUuid;
     Preferences &prefs = Preferences::instance();
-    prefs.setString(AiApiService::userIdKey, id);
-    prefs.setBool(AiApiService::userIdModeKey, mode);
+    prefs.setString(PrefKey::aiChatUserId, id);
+    prefs.setBool(PrefKey::aiChatUserIdMode, mode);
     prefs.flush();
     setSaving(false);
     assignNotify(this, m_currentUserId, id, &EditUserIdSheetState::currentUserIdChanged);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include "common/pref_keys.h"
 #include "features/bible/utils/bible_timestamp_parser.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
@@ -157,12 +158,6 @@ void BibleDbService::registerContentChecks()
         setContentCheck(defaultFileName(QLatin1String(version)), verifyBibleFile);
 }
 
-QString BibleDbService::addressKey(const QString &version)
-{
-    return version == QStringLiteral("kjv") ? QStringLiteral("kjvBibleUrl")
-                                            : QStringLiteral("ckjvBibleUrl");
-}
-
 QString BibleDbService::defaultFileName(const QString &version)
 {
     return version == QStringLiteral("kjv") ? QStringLiteral("bible-kjv.db")
@@ -171,13 +166,13 @@ QString BibleDbService::defaultFileName(const QString &version)
 
 QString BibleDbService::fileName(const QString &version)
 {
-    return contentFileName(Preferences::instance().stringOr(addressKey(version)),
+    return contentFileName(Preferences::instance().stringOr(PrefKey::bibleUrl(version)),
                            defaultFileName(version));
 }
 
 QString BibleDbService::filePath(const QString &version)
 {
-    return contentFilePath(Preferences::instance().stringOr(addressKey(version)),
+    return contentFilePath(Preferences::instance().stringOr(PrefKey::bibleUrl(version)),
                            defaultFileName(version));
 }
 
@@ -376,7 +371,7 @@ QCoro::Task<bool> BibleDbService::joinDownload(QString version, Progress progres
     if (target.isEmpty() || !contentDownloadRunning(target))
         co_return false;
     // The start-up check's download: joined (a joiner sees no steps), never fetched twice.
-    auto joined = fetchContentDatabase(Preferences::instance().stringOr(addressKey(v)), target,
+    auto joined = fetchContentDatabase(Preferences::instance().stringOr(PrefKey::bibleUrl(v)), target,
                                        defaultFileName(v));
     co_await joined;
     co_return true;
@@ -389,7 +384,7 @@ double BibleDbService::downloadProgress(const QString &version) const
 
 QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
 {
-    const QString address = Preferences::instance().stringOr(addressKey(version));
+    const QString address = Preferences::instance().stringOr(PrefKey::bibleUrl(version));
     checkedAddress(address);
     m_version = version;
 

@@ -46,8 +46,7 @@ public:
 
     QString version() const { return m_version; }
 
-    // The preferences key holding a version's download address, and the file it names.
-    static QString addressKey(const QString &version);
+    // The file of a version when its download address (PrefKey::bibleUrl) names none.
     static QString defaultFileName(const QString &version);
     static QString fileName(const QString &version);
     static QString filePath(const QString &version);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/annotation_dao.h"
@@ -137,7 +138,7 @@ QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int
 
     // A stored size outside the range (an older build, an edited file) is clamped here, so the
     // page never draws with it.
-    const double stored = Preferences::instance().getDouble(kFontSizeKey).value_or(kDefaultFontSize);
+    const double stored = Preferences::instance().getDouble(PrefKey::readBibleFontSize).value_or(kDefaultFontSize);
     assignNotify(this, m_fontSize, clampFont(stored), &BibleReaderState::fontSizeChanged);
     m_model.setFontSize(m_fontSize);
 
@@ -315,7 +316,7 @@ void BibleReaderState::adjustFontSize(int step)
 
 void BibleReaderState::storeFontSize()
 {
-    Preferences::instance().setDouble(kFontSizeKey, m_fontSize);
+    Preferences::instance().setDouble(PrefKey::readBibleFontSize, m_fontSize);
 }
 
 QVariantMap BibleReaderState::pickerArguments() const

@@ -49,7 +49,6 @@ public:
     enum class Status { Loading, Failed, Ready };
     Q_ENUM(Status)
 
-    static inline const QString kFontSizeKey = QStringLiteral("read_bible_font_size");
     static constexpr double kMinFontSize = 14;
     static constexpr double kMaxFontSize = 30;
     static constexpr double kDefaultFontSize = 18;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/pref_keys.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/folders.h"
@@ -23,29 +24,14 @@ std::optional<QString> ifPresent(const QString &path)
 }
 } // namespace
 
-QString ReadDbPaths::sermonUrlKey(const QString &lang)
-{
-    return english(lang) ? QStringLiteral("message_en_url") : QStringLiteral("message_zh_url");
-}
-
 QString ReadDbPaths::sermonDefaultName(const QString &lang)
 {
     return english(lang) ? QStringLiteral("message-en.db") : QStringLiteral("message-zh.db");
 }
 
-QString ReadDbPaths::crossrefsUrlKey()
-{
-    return QStringLiteral("message_cro_url");
-}
-
 QString ReadDbPaths::crossrefsDefaultName()
 {
     return QStringLiteral("message-crossrefs.db");
-}
-
-QString ReadDbPaths::bibleUrlKey(const QString &version)
-{
-    return kjv(version) ? QStringLiteral("kjvBibleUrl") : QStringLiteral("ckjvBibleUrl");
 }
 
 QString ReadDbPaths::bibleDefaultName(const QString &version)
@@ -78,7 +64,7 @@ bool ReadDbPaths::isDatabaseFile(const QString &path)
 
 QString ReadDbPaths::sermonFile(const QString &lang)
 {
-    return _docFile(_fileNameFromPref(sermonUrlKey(lang), sermonDefaultName(lang)));
+    return _docFile(_fileNameFromPref(PrefKey::messageUrl(lang), sermonDefaultName(lang)));
 }
 
 // The cross-reference and Bible files are downloaded (at start-up, by the Bible page) under
@@ -86,7 +72,7 @@ QString ReadDbPaths::sermonFile(const QString &lang)
 // address with a query after ".db" would download one file and look for another.
 QString ReadDbPaths::crossrefsFile()
 {
-    const QString path = contentFilePath(Preferences::instance().stringOr(crossrefsUrlKey()),
+    const QString path = contentFilePath(Preferences::instance().stringOr(PrefKey::messageCroUrl),
                                          crossrefsDefaultName());
     return path.isEmpty() ? _docFile(crossrefsDefaultName()) : path;
 }

@@ -12,11 +12,8 @@ namespace orv {
 class ReadDbPaths
 {
 public:
-    static QString sermonUrlKey(const QString &lang);
     static QString sermonDefaultName(const QString &lang);
-    static QString crossrefsUrlKey();
     static QString crossrefsDefaultName();
-    static QString bibleUrlKey(const QString &version);
     static QString bibleDefaultName(const QString &version);
 
     // The full path when the file is there and is an SQLite database (a 0-byte file or a saved

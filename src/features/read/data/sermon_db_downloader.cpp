@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/pref_keys.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
@@ -107,26 +108,10 @@ void SermonDbDownloader::registerContentChecks()
     setContentCheck(ReadDbPaths::crossrefsDefaultName(), verifyCrossrefFile);
 }
 
-QString SermonDbDownloader::_urlKey(const QString &lang)
-{
-    return english(lang) ? QStringLiteral("message_en_url") : QStringLiteral("message_zh_url");
-}
-
-QString SermonDbDownloader::_verKey(const QString &lang)
-{
-    return english(lang) ? QStringLiteral("message_en_ver") : QStringLiteral("message_zh_ver");
-}
-
-QString SermonDbDownloader::_installedKey(const QString &lang)
-{
-    return english(lang) ? QStringLiteral("message_en_installed_ver")
-                         : QStringLiteral("message_zh_installed_ver");
-}
-
 QCoro::Task<> SermonDbDownloader::ensureConfig()
 {
     Preferences &prefs = Preferences::instance();
-    if (!prefs.stringOr(_urlKey(QStringLiteral("zh"))).isEmpty())
+    if (!prefs.stringOr(PrefKey::messageZhUrl).isEmpty())
         co_return;
     try {
         auto fetched = BootLoad::fetchData(QStringLiteral("Message.Setting.Wechat"));
@@ -138,13 +123,13 @@ QCoro::Task<> SermonDbDownloader::ensureConfig()
         const QString zhUrl = settingText(s, "messageZhUrl");
         const QString enVer = present(s, "messageEnVer") ? settingText(s, "messageEnVer") : zhVer;
         const QString enUrl = present(s, "messageEnUrl") ? settingText(s, "messageEnUrl") : zhUrl;
-        prefs.setString(QStringLiteral("message_zh_ver"), zhVer);
-        prefs.setString(QStringLiteral("message_zh_url"), zhUrl);
-        prefs.setString(QStringLiteral("message_en_ver"), enVer);
-        prefs.setString(QStringLiteral("message_en_url"), enUrl);
-        if (prefs.stringOr(QStringLiteral("message_cro_url")).isEmpty()) {
-            prefs.setString(QStringLiteral("message_cro_ver"), settingText(s, "messageCrossrefsVer"));
-            prefs.setString(QStringLiteral("message_cro_url"), settingText(s, "messageCrossrefsUrl"));
+        prefs.setString(PrefKey::messageZhVer, zhVer);
+        prefs.setString(PrefKey::messageZhUrl, zhUrl);
+        prefs.setString(PrefKey::messageEnVer, enVer);
+        prefs.setString(PrefKey::messageEnUrl, enUrl);
+        if (prefs.stringOr(PrefKey::messageCroUrl).isEmpty()) {
+            prefs.setString(PrefKey::messageCroVer, settingText(s, "messageCrossrefsVer"));
+            prefs.setString(PrefKey::messageCroUrl, settingText(s, "messageCrossrefsUrl"));
         }
     } catch (const std::exception &) {
         // no network, an error status, another shape: what was stored stays
@@ -157,10 +142,10 @@ QCoro::Task<SermonDbStatus> SermonDbDownloader::status(QString lang)
     co_await configured;
     const Preferences &prefs = Preferences::instance();
     SermonDbStatus st;
-    const QString url = prefs.stringOr(_urlKey(lang));
-    st.version = prefs.stringOr(_verKey(lang));
-    st.installedVersion = prefs.stringOr(_installedKey(lang));
-    const QString zhUrl = prefs.stringOr(_urlKey(QStringLiteral("zh")));
+    const QString url = prefs.stringOr(PrefKey::messageUrl(lang));
+    st.version = prefs.stringOr(PrefKey::messageVer(lang));
+    st.installedVersion = prefs.stringOr(PrefKey::messageInstalledVer(lang));
+    const QString zhUrl = prefs.stringOr(PrefKey::messageZhUrl);
     if (url.isEmpty() || (english(lang) && url == zhUrl))
         st.state = SermonDbState::unavailable;
     else if (!ReadDbPaths::sermonPath(lang))
@@ -188,10 +173,10 @@ QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
     auto configured = ensureConfig();
     co_await configured;
     const Preferences &prefs = Preferences::instance();
-    const QString url = prefs.stringOr(_urlKey(l));
+    const QString url = prefs.stringOr(PrefKey::messageUrl(l));
     if (url.isEmpty())
         throw ReadDataError(kNoAddress);
-    if (english(l) && url == prefs.stringOr(_urlKey(QStringLiteral("zh"))))
+    if (english(l) && url == prefs.stringOr(PrefKey::messageZhUrl))
         throw ReadDataError(kNoEnglish);
 
     auto done = m_downloads.run(
@@ -218,7 +203,7 @@ QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progres
         throw ReadDataError(QString::fromUtf8(e.what()));
     }
     Preferences &prefs = Preferences::instance();
-    prefs.setString(_installedKey(lang), prefs.stringOr(_verKey(lang)));
+    prefs.setString(PrefKey::messageInstalledVer(lang), prefs.stringOr(PrefKey::messageVer(lang)));
     try {
         auto switched = SermonDbService::instance().switchLanguage(lang);
         co_await switched;

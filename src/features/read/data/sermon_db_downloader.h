@@ -50,9 +50,6 @@ public:
     // 0..1 of the running download of the language, or a negative value.
     double downloadProgress(const QString &lang) const;
 
-    static QString _urlKey(const QString &lang);
-    static QString _verKey(const QString &lang);
-    static QString _installedKey(const QString &lang);
     // Makes a download refuse a file that is not a message text database.
     static void registerContentChecks();
 

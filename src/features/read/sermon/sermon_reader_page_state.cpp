@@ -1,5 +1,6 @@
 #include "features/read/sermon/sermon_reader_page_state.h"
 
+#include "common/pref_keys.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
@@ -74,7 +75,7 @@ void SermonReaderPageState::openTarget(const QString &dateCode, int block)
 
 void SermonReaderPageState::_loadFontSize()
 {
-    const auto stored = Preferences::instance().getDouble(fontSizeKey());
+    const auto stored = Preferences::instance().getDouble(PrefKey::readSermonFontSize);
     if (stored)
         assignNotify(this, m_fontSize, std::clamp(*stored, 14.0, 30.0), &SermonReaderPageState::fontSizeChanged);
 }
@@ -83,7 +84,7 @@ void SermonReaderPageState::adjustFontSize(int step)
 {
     assignNotify(this, m_fontSize, std::clamp(m_fontSize + step, 14.0, 30.0),
                  &SermonReaderPageState::fontSizeChanged);
-    Preferences::instance().setDouble(fontSizeKey(), m_fontSize);
+    Preferences::instance().setDouble(PrefKey::readSermonFontSize, m_fontSize);
 }
 
 QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std::optional<qint64> block,

@@ -64,8 +64,6 @@ public:
     // A target from the list, the search or a bookmark (block -1: none).
     Q_INVOKABLE void openTarget(const QString &dateCode, int block);
 
-    static QString fontSizeKey() { return QStringLiteral("read_sermon_font_size"); }
-
 signals:
     void langChanged();
     void argsChanged();

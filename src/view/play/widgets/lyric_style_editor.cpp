@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/pref_keys.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
@@ -76,15 +77,15 @@ void LyricStyleEditor::setStyle(const LyricStyle &next)
         emit contentAlignIndexChanged();
 }
 
-void LyricStyleEditor::update(const LyricStyle &next, const char *key, const QString &text)
+void LyricStyleEditor::update(const LyricStyle &next, const QString &key, const QString &text)
 {
     setStyle(next);
     emit styleEdited(m_style);
     // Shown first, stored after: the open screen does not wait for the write.
-    Preferences::instance().setString(QString::fromLatin1(key), text);
+    Preferences::instance().setString(key, text);
 }
 
-void LyricStyleEditor::setSize(double LyricStyle::*field, const char *key, double size)
+void LyricStyleEditor::setSize(double LyricStyle::*field, const QString &key, double size)
 {
     if (!validSize(size))
         return;
@@ -95,17 +96,17 @@ void LyricStyleEditor::setSize(double LyricStyle::*field, const char *key, doubl
 
 void LyricStyleEditor::setActiveFontSize(double size)
 {
-    setSize(&LyricStyle::activeFontSize, lyricStyleKeys::activeStyleFontSize, size);
+    setSize(&LyricStyle::activeFontSize, PrefKey::activeStyleFontSize, size);
 }
 
 void LyricStyleEditor::setTextFontSize(double size)
 {
-    setSize(&LyricStyle::textFontSize, lyricStyleKeys::textStyleFontSize, size);
+    setSize(&LyricStyle::textFontSize, PrefKey::textStyleFontSize, size);
 }
 
 void LyricStyleEditor::setTranslationFontSize(double size)
 {
-    setSize(&LyricStyle::translationFontSize, lyricStyleKeys::translationStyleFontSize, size);
+    setSize(&LyricStyle::translationFontSize, PrefKey::translationStyleFontSize, size);
 }
 
 void LyricStyleEditor::chooseHeight(int index)
@@ -114,7 +115,7 @@ void LyricStyleEditor::chooseHeight(int index)
         return;
     LyricStyle next = m_style;
     next.activeLineHeight = kHeights[size_t(index)];
-    update(next, lyricStyleKeys::activeStyleHeight, formatStyleNumber(next.activeLineHeight));
+    update(next, PrefKey::activeStyleHeight, formatStyleNumber(next.activeLineHeight));
 }
 
 void LyricStyleEditor::chooseLineAlign(int index)
@@ -123,7 +124,7 @@ void LyricStyleEditor::chooseLineAlign(int index)
         return;
     LyricStyle next = m_style;
     next.lineTextAlign = LyricStyle::LineTextAlign(index);
-    update(next, lyricStyleKeys::lineTextAlign, lineTextAlignText(next.lineTextAlign));
+    update(next, PrefKey::lineTextAlign, lineTextAlignText(next.lineTextAlign));
 }
 
 void LyricStyleEditor::chooseContentAlign(int index)
@@ -132,7 +133,7 @@ void LyricStyleEditor::chooseContentAlign(int index)
         return;
     LyricStyle next = m_style;
     next.contentAlignment = LyricStyle::ContentAlignment(index);
-    update(next, lyricStyleKeys::contentAlignment, contentAlignmentText(next.contentAlignment));
+    update(next, PrefKey::contentAlignment, contentAlignmentText(next.contentAlignment));
 }
 
 } // namespace orv

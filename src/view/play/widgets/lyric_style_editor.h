@@ -73,8 +73,8 @@ signals:
 
 private:
     // Shows the new style and stores the changed key's text.
-    void update(const LyricStyle &next, const char *key, const QString &text);
-    void setSize(double LyricStyle::*field, const char *key, double size);
+    void update(const LyricStyle &next, const QString &key, const QString &text);
+    void setSize(double LyricStyle::*field, const QString &key, double size);
     // Takes the style and fires the signal of each value that moved.
     void setStyle(const LyricStyle &next);
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "common/pref_keys.h"
 #include "platform/preferences.h"
 
 namespace orv {
@@ -10,12 +11,11 @@ namespace orv {
 namespace {
 
 // A stored number is text; a JSON number left there by hand is read too.
-std::optional<QString> readText(const Preferences &prefs, const char *key)
+std::optional<QString> readText(const Preferences &prefs, const QString &key)
 {
-    const QString k = QString::fromLatin1(key);
-    if (auto s = prefs.getString(k))
+    if (auto s = prefs.getString(key))
         return s;
-    if (auto d = prefs.getDouble(k))
+    if (auto d = prefs.getDouble(key))
         return QString::number(*d, 'g', 17);
     return std::nullopt;
 }
@@ -89,14 +89,14 @@ QString contentAlignmentText(LyricStyle::ContentAlignment align)
 
 LyricStyle readLyricStyleSettings(const Preferences &prefs, LyricStyle base)
 {
-    using namespace lyricStyleKeys;
+    using namespace PrefKey;
     base.activeFontSize = parseStyleNumber(readText(prefs, activeStyleFontSize), 18);
     base.activeLineHeight = parseStyleNumber(readText(prefs, activeStyleHeight), 1.5);
     base.textFontSize = parseStyleNumber(readText(prefs, textStyleFontSize), 18);
     base.translationFontSize = parseStyleNumber(readText(prefs, translationStyleFontSize), 18);
-    base.lineTextAlign = parseLineTextAlign(prefs.getString(QString::fromLatin1(lineTextAlign)));
+    base.lineTextAlign = parseLineTextAlign(prefs.getString(lineTextAlign));
     base.contentAlignment =
-        parseContentAlignment(prefs.getString(QString::fromLatin1(contentAlignment)));
+        parseContentAlignment(prefs.getString(contentAlignment));
     return base;
 }
 

@@ -10,16 +10,10 @@ namespace orv {
 
 class Preferences;
 
-// The six preference keys that say how the lyric views of both players look. One set of values
-// serves messages and hymns, the player screens and the fullscreen lyric pages alike.
-namespace lyricStyleKeys {
-inline constexpr auto activeStyleFontSize = "activeStyleFontSize";
-inline constexpr auto activeStyleHeight = "activeStyleHeight";
-inline constexpr auto textStyleFontSize = "textStyleFontSize";
-inline constexpr auto translationStyleFontSize = "translationStyleFontSize";
-inline constexpr auto contentAlignment = "contentAlignment";
-inline constexpr auto lineTextAlign = "lineTextAlign";
-} // namespace lyricStyleKeys
+// Six preferences say how the lyric views of both players look (PrefKey::activeStyleFontSize,
+// activeStyleHeight, textStyleFontSize, translationStyleFontSize, contentAlignment and
+// lineTextAlign). One set of values serves messages and hymns, the player screens and the
+// fullscreen lyric pages alike.
 
 // Reading rules. A number that is absent, not a number or not finite ("nan", "inf") takes the
 // fallback; any finite number is used as it stands, without a range check.

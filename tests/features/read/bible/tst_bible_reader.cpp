@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "bible_reader_fixture.h"
+#include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/bible/bible_reader_state.h"
@@ -295,13 +296,13 @@ private slots:
         QFETCH(double, shown);
         QFETCH(double, after);
         if (stored.isValid())
-            Preferences::instance().setDouble(BibleReaderState::kFontSizeKey, stored.toDouble());
+            Preferences::instance().setDouble(PrefKey::readBibleFontSize, stored.toDouble());
         BibleReaderState &s = open(kJohn, 3);
         QCOMPARE(s.fontSize(), shown);
         QCOMPARE(s.verses()->fontSize(), shown);
         s.adjustFontSize(step);
         QCOMPARE(s.fontSize(), after);
-        QCOMPARE(Preferences::instance().getDouble(BibleReaderState::kFontSizeKey), std::optional<double>(after));
+        QCOMPARE(Preferences::instance().getDouble(PrefKey::readBibleFontSize), std::optional<double>(after));
     }
 
     // ---- selection and annotations

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "common/pref_keys.h"
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -88,7 +89,7 @@ private slots:
         QFETCH(QVariant, address);
         QFETCH(QString, expected);
         if (address.isValid())
-            Preferences::instance().setString(ReadDbPaths::sermonUrlKey(lang), address.toString());
+            Preferences::instance().setString(PrefKey::messageUrl(lang), address.toString());
         QCOMPARE(QFileInfo(ReadDbPaths::sermonFile(lang)).fileName(), expected);
         QCOMPARE(QFileInfo(ReadDbPaths::sermonFile(lang)).absolutePath(), QFileInfo(docFile("x")).absolutePath());
         QCOMPARE(ReadDbPaths::sermonPath(lang), std::nullopt);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/pref_keys.h"
 #include "features/read/bible_entry_card_state.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
@@ -106,7 +107,7 @@ private slots:
 
     void fontSizeStaysWithinBounds()
     {
-        Preferences::instance().setDouble(SermonReaderPageState::fontSizeKey(), 29);
+        Preferences::instance().setDouble(PrefKey::readSermonFontSize, 29);
         install({sermon(1, "630318", "630318")});
         SermonReaderPageState ps;
         QSignalSpy loaded(&ps, &SermonReaderPageState::loaded);
@@ -116,7 +117,7 @@ private slots:
         ps.adjustFontSize(1);
         ps.adjustFontSize(1);
         QCOMPARE(ps.fontSize(), 30.0);
-        QCOMPARE(Preferences::instance().getDouble(SermonReaderPageState::fontSizeKey()), std::optional<double>(30));
+        QCOMPARE(Preferences::instance().getDouble(PrefKey::readSermonFontSize), std::optional<double>(30));
     }
 
     void libraryGroupsByYearAndRecent()
