@@ -3,6 +3,7 @@
 #include "generated/l10n.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -28,7 +29,7 @@ QString failureText(std::exception_ptr error)
         return failureText(e);
     } catch (...) {
     }
-    return QStringLiteral("unknown failure");
+    return errorWords(error);
 }
 
 } // namespace orv
