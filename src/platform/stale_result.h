@@ -144,6 +144,17 @@ public:
         return runFresh(*this, std::move(task));
     }
 
+    // `fn` as a callback that does nothing once this ticket is stale (a progress report that
+    // outlives the page).
+    template <typename Fn>
+    auto whileFresh(Fn fn) const
+    {
+        return [ticket = *this, fn = std::move(fn)](auto &&...args) {
+            if (ticket.fresh())
+                fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
 private:
     friend class StaleGuard;
     Ticket(const QObject *owner, std::weak_ptr<const quint64> newest, quint64 number, bool counted)
