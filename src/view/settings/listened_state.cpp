@@ -1,6 +1,5 @@
 #include "view/settings/listened_state.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -39,37 +38,27 @@ QString ListenedState::heading() const
 
 void ListenedState::openSettings()
 {
-    QPointer<ListenedState> self(this);
-    AppRouter::instance().pushLocation(QStringLiteral("/listenedTransfer"), [self] {
-        if (self)
-            self->onGoBack();
-    });
+    AppRouter::instance().pushLocation(QStringLiteral("/listenedTransfer"),
+                                       Ticket::whileAlive(this).whileFresh([this] { onGoBack(); }));
 }
 
 void ListenedState::reload()
 {
-    const quint64 messages = ++m_messagesTicket;
-    const quint64 years = ++m_yearsTicket;
+    const Ticket messages = m_messageCounts.next();
+    const Ticket years = m_yearCounts.next();
     // The year cards hide while the years are counted again.
     if (!m_listenedPerYear.isEmpty() || !m_messagesPerYear.isEmpty()) {
         m_listenedPerYear.clear();
         m_messagesPerYear.clear();
         emit perYearChanged();
     }
-    QPointer<ListenedState> self(this);
-    runDetached("count the listened messages", [self, messages]() -> QCoro::Task<> {
-        auto t = self->_fetchMessages(messages);
-        co_await t;
-    });
-    runDetached("count the listened messages per year", [self, years]() -> QCoro::Task<> {
-        auto t = self->_fetchYear(years);
-        co_await t;
-    });
+    runDetachedTask("count the listened messages", _fetchMessages(messages));
+    runDetachedTask("count the listened messages per year", _fetchYear(years));
 }
 
-QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
+QCoro::Task<> ListenedState::_fetchMessages(Ticket ticket)
 {
-    QPointer<ListenedState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
     try {
         auto langTask = currentMessageLang();
@@ -81,7 +70,7 @@ QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
         const qint64 listened = co_await listenedTask;
         if (!self)
             co_return;
-        if (ticket != m_messagesTicket) {
+        if (!ticket) {
             emit messagesLoaded(); // a later reload publishes instead
             co_return;
         }
@@ -93,15 +82,15 @@ QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
             assignNotify(this, m_ratio, double(listened) / double(count), &ListenedState::listenedRatioChanged);
     } catch (...) {
         if (self)
-            emit self->messagesLoaded();
+            emit messagesLoaded();
         throw;
     }
     emit messagesLoaded();
 }
 
-QCoro::Task<> ListenedState::_fetchYear(quint64 ticket)
+QCoro::Task<> ListenedState::_fetchYear(Ticket ticket)
 {
-    QPointer<ListenedState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     try {
         auto langTask = currentMessageLang();
         const QString lang = co_await langTask;
@@ -133,7 +122,7 @@ QCoro::Task<> ListenedState::_fetchYear(quint64 ticket)
         YearCounts counts = co_await counted;
         if (!self)
             co_return;
-        if (ticket != m_yearsTicket) {
+        if (!ticket) {
             emit yearsLoaded(); // a later reload publishes instead
             co_return;
         }
@@ -143,7 +132,7 @@ QCoro::Task<> ListenedState::_fetchYear(quint64 ticket)
         emit perYearChanged();
     } catch (...) {
         if (self)
-            emit self->yearsLoaded();
+            emit yearsLoaded();
         throw;
     }
     emit yearsLoaded();
