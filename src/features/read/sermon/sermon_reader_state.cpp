@@ -21,12 +21,12 @@ namespace {
 template <typename T>
 QCoro::Task<T> take(QCoro::Task<T> &task, std::exception_ptr &failure)
 {
-    try {
-        co_return co_await task;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    auto settling = settle(std::move(task));
+    Settled<T> settled = co_await settling;
+    if (settled.ok())
+        co_return std::move(settled.value());
+    if (!failure)
+        failure = settled.error();
     co_return T{};
 }
 
@@ -268,13 +268,13 @@ QCoro::Task<> SermonReaderState::_applyHighlightColor(std::optional<int> colorId
     assignNotify(this, m_applyingHighlight, true, &SermonReaderState::applyingHighlightChanged);
     const auto [a, b] = normalizedSelection();
     const auto steps = m_text.planHighlightChange(a, b, colorId);
-    try {
-        if (!steps.isEmpty()) {
-            auto changed = AnnotationDao::changeHighlights(m_lang, m_dateCode, steps);
-            co_await changed;
-        }
-    } catch (...) {
-        // The change ran in one transaction: the store holds what it held before.
+    if (!steps.isEmpty()) {
+        // A failed change needs nothing of its own: it ran in one transaction, so the store
+        // holds what it held before.
+        auto changing = self.run(AnnotationDao::changeHighlights(m_lang, m_dateCode, steps));
+        const StaleResult<void> changed = co_await changing;
+        if (!changed)
+            co_return;
     }
     if (!self)
         co_return;
@@ -490,14 +490,11 @@ QCoro::Task<> SermonReaderState::_saveProgress()
     if (block < 0)
         co_return;
     m_lastSavedBlock = block;
-    try {
-        auto saved = AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block));
-        co_await saved;
-        if (self)
-            emit historySaved(block);
-    } catch (...) {
-        // The next pause in scrolling tries again.
-    }
+    // After a failure the next pause in scrolling tries again.
+    auto saving = self.run(AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block)));
+    const StaleResult<void> saved = co_await saving;
+    if (saved && saved->ok())
+        emit historySaved(block);
 }
 
 } // namespace orv
