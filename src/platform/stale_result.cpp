@@ -4,15 +4,7 @@ namespace orv {
 
 QString errorWords(std::exception_ptr error)
 {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown failure");
+    return describeError(error, [](const std::exception &e) { return QString::fromUtf8(e.what()); });
 }
 
 } // namespace orv

@@ -108,8 +108,24 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 template <typename T>
 using StaleResult = std::optional<Settled<T>>;
 
-// The error's own words: what() of a std::exception, "unknown failure" for anything else, ""
-// for no error. The words screens show are failureText's, which builds on these.
+// The words for `error`: `ofStd` of the std::exception it holds, "unknown failure" for anything
+// else, "" for no error.
+template <typename OfStd>
+QString describeError(const std::exception_ptr &error, OfStd ofStd)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return ofStd(e);
+    } catch (...) {
+    }
+    return QStringLiteral("unknown failure");
+}
+
+// The error's own words (what() of a std::exception). The words screens show are
+// failureText's, which builds on describeError too.
 QString errorWords(std::exception_ptr error);
 
 class Ticket;

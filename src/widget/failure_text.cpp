@@ -21,15 +21,7 @@ QString failureText(const std::exception &error)
 
 QString failureText(std::exception_ptr error)
 {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return failureText(e);
-    } catch (...) {
-    }
-    return errorWords(error);
+    return describeError(error, [](const std::exception &e) { return failureText(e); });
 }
 
 } // namespace orv
