@@ -175,23 +175,17 @@ QCoro::Task<> SermonReaderState::_startDownload()
     assignNotify(this, m_downloading, true, &SermonReaderState::downloadingChanged);
     assignNotify(this, m_downloadProgress, 0.0, &SermonReaderState::downloadProgressChanged);
     assignNotify(this, m_downloadError, QString(), &SermonReaderState::downloadErrorChanged);
-    try {
-        auto done = SermonDbDownloader::instance().download(m_lang, [this, self](double f) {
-            if (self)
-                assignNotify(this, m_downloadProgress, f, &SermonReaderState::downloadProgressChanged);
-        });
-        co_await done;
-        if (!self)
-            co_return;
-        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
+    auto downloading = self.run(SermonDbDownloader::instance().download(m_lang, self.whileFresh([this](double f) {
+        assignNotify(this, m_downloadProgress, f, &SermonReaderState::downloadProgressChanged);
+    })));
+    const StaleResult<void> done = co_await downloading;
+    if (!done)
+        co_return;
+    assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
+    if (done->ok())
         _load(m_loads.next());
-    } catch (...) {
-        if (!self)
-            co_return;
-        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
-        assignNotify(this, m_downloadError, failureText(std::current_exception()),
-                     &SermonReaderState::downloadErrorChanged);
-    }
+    else
+        assignNotify(this, m_downloadError, failureText(done->error()), &SermonReaderState::downloadErrorChanged);
 }
 
 QString SermonReaderState::buildRow(int row) const
