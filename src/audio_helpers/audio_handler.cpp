@@ -216,7 +216,7 @@ QCoro::Task<bool> MyAudioHandler::loadCounted(QList<AudioSource> sources, int in
 
 QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64 positionMs, bool caching)
 {
-    const quint64 generation = ++m_loadGeneration;
+    const Ticket load = m_loads.next();
     // A new list ends any shuffle of the old one: its saved order must never come back.
     m_savedQueue.clear();
     m_audioSources.clear();
@@ -224,21 +224,15 @@ QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64
     for (const MediaItem &item : items)
         m_audioSources.append(sourceFor(item, caching));
     m_playerItems = items;
-    std::exception_ptr failure;
-    bool loaded = false;
-    try {
-        auto t = loadCounted(m_audioSources, index, positionMs);
-        loaded = co_await t;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const bool newest = generation == m_loadGeneration;
-    if (failure) {
+    auto t = settle(loadCounted(m_audioSources, index, positionMs));
+    const Settled<bool> loaded = co_await t;
+    const bool newest = load.fresh();
+    if (!loaded.ok()) {
         if (newest && !items.isEmpty())
             queue.add(items); // the list is the player's even though its item failed to open
-        std::rethrow_exception(failure);
+        std::rethrow_exception(loaded.error());
     }
-    if (!loaded || !newest)
+    if (!loaded.value() || !newest)
         co_return;
     if (!items.isEmpty())
         queue.add(items);
@@ -248,7 +242,7 @@ QCoro::Task<> MyAudioHandler::loadList(QList<MediaItem> items, int index, qint64
 QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qint64 positionMs,
                                           AudioServiceShuffleMode mode)
 {
-    const quint64 generation = ++m_loadGeneration;
+    const Ticket load = m_loads.next();
     // Reordered lists always play through plain sources, whatever the cache setting.
     QList<AudioSource> sources;
     for (const MediaItem &item : order)
@@ -256,7 +250,7 @@ QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qin
     m_playerItems = order;
     auto t = loadCounted(std::move(sources), index, positionMs);
     const bool loaded = co_await t;
-    if (!loaded || generation != m_loadGeneration)
+    if (!loaded || !load)
         co_return false;
     queue.add(order);
     PlaybackState s = playbackState.value();

@@ -7,6 +7,7 @@
 
 #include "platform/audio_player.h"
 #include "platform/media_session.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -76,8 +77,8 @@ private:
     // The items behind the player's current sources, in the player's order.
     QList<MediaItem> m_playerItems;
     int m_loadsInFlight = 0;
-    // The generation of the newest list load; a load or shuffle that finds a newer one ends.
-    quint64 m_loadGeneration = 0;
+    // List loads and shuffles: one that finds a newer one begun ends.
+    StaleGuard m_loads{this};
     std::optional<int> m_currentIndex;
 };
 

@@ -8,6 +8,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 
 #include <cmath>
 
@@ -205,12 +206,11 @@ void PageManager::onPosition(qint64 positionUs)
     const int t = int(m_progress.total / 1000000);
     if (t > 15 && s == t - 15) {
         auto current = recordItemOf(m_current);
-        QPointer<PageManager> self(this);
-        runDetached("noteListen", [current, self]() -> QCoro::Task<> {
+        runDetached("noteListen", [current, this, alive = Ticket::whileAlive(this)]() -> QCoro::Task<> {
             auto t = noteListen(current);
             co_await t;
-            if (self)
-                emit self->recordsChanged(); // the toggles on screen read the mark anew
+            if (alive)
+                emit recordsChanged(); // the toggles on screen read the mark anew
         });
     }
     if (s % 2 == 0)

@@ -18,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/sql_checks.h"
 #include "platform/sqlite_db.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -148,17 +149,6 @@ QCoro::Task<> fetchShared(QString url, QString target, QString defaultName,
         std::rethrow_exception(failed);
 }
 
-QString errorText(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 } // namespace
 
 SqlOpenOptions contentFileOpenOptions()
@@ -270,7 +260,7 @@ QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http
         failed = std::current_exception();
     }
     if (failed && !joined)
-        printFailure(url, errorText(failed));
+        printFailure(url, errorWords(failed));
     co_return !failed;
 }
 

@@ -7,7 +7,6 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "platform/off_thread.h"
+#include "platform/stale_result.h"
 
 Q_LOGGING_CATEGORY(lcAudioCache, "orvella.audio.cache", QtWarningMsg)
 
@@ -171,7 +171,7 @@ QCoro::Task<> AudioCache::clear()
     dropClients();
     dropTransfers();
     ++m_clearing;
-    QPointer<AudioCache> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     // Only the folder's name goes to the worker, so it may outlive us.
     auto removed = offThread([dir = m_dir] {
         const QFileInfoList entries =
@@ -184,8 +184,8 @@ QCoro::Task<> AudioCache::clear()
         }
     });
     co_await removed;
-    if (self)
-        --self->m_clearing;
+    if (alive)
+        --m_clearing;
 }
 
 void AudioCache::onConnection()

@@ -3,6 +3,7 @@
 #include "generated/l10n.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -20,15 +21,7 @@ QString failureText(const std::exception &error)
 
 QString failureText(std::exception_ptr error)
 {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return failureText(e);
-    } catch (...) {
-    }
-    return QStringLiteral("unknown failure");
+    return describeError(error, [](const std::exception &e) { return failureText(e); });
 }
 
 } // namespace orv

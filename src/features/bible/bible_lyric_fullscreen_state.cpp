@@ -101,26 +101,22 @@ QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
     }
     const QString version = BibleChapterQueue::versionOfList(item.value(ItemKey::playlist).toString())
                                 .value_or(BiblePreferences::version());
-    QPointer<BibleLyricFullscreenState> self(this);
-    const quint64 generation = ++m_generation;
-    QString failure;
-    try {
-        auto t = getIt().get<BibleDbService>().loadChapter(target->first, target->second, version);
-        const BibleChapter chapter = co_await t;
-        if (!self || generation != m_generation)
+    const Ticket ticket = m_loads.next();
+    auto loading = settle(getIt().get<BibleDbService>().loadChapter(target->first, target->second, version));
+    const Settled<BibleChapter> chapter = co_await loading;
+    if (chapter.ok()) {
+        if (!ticket)
             co_return;
-        assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(chapter.verses),
+        assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(chapter.value().verses),
                      &BibleLyricFullscreenState::lrcTextChanged);
         assignNotify(this, m_errorText, QString(), &BibleLyricFullscreenState::errorTextChanged);
         co_return;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown error");
     }
+    // The line is printed even when the page is gone or moved on.
+    const QString failure = failureText(chapter.error());
     qInfo().noquote() << QStringLiteral("BibleLyricFullscreen: 加载经文失败 %1 %2 - %3")
                              .arg(target->first, QString::number(target->second), failure);
-    if (!self || generation != m_generation)
+    if (!ticket)
         co_return;
     assignNotify(this, m_errorText, QStringLiteral("Failed to load：") + failure,
                  &BibleLyricFullscreenState::errorTextChanged);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/fullscreen.h"
+#include "platform/stale_result.h"
 #include "platform/wake_lock_holder.h"
 
 namespace orv {
@@ -63,7 +64,7 @@ private:
     double m_fontSize = 18;
     QString m_lrcText;
     QString m_errorText;
-    quint64 m_generation = 0;
+    StaleGuard m_loads{this};
 };
 
 } // namespace orv

@@ -1,6 +1,5 @@
 #include "features/bible/bible_options_sheet_state.h"
 
-#include <QPointer>
 
 #include <cmath>
 
@@ -75,7 +74,7 @@ void BibleOptionsSheetState::open(const QString &version, double fontSize, bool 
     setVersion(version.isEmpty() ? BiblePreferences::kDefaultVersion : version);
     setFontSize(BiblePageState::clampFontSize(fontSize));
     setAudioEnabled(audioEnabled);
-    ++m_shownCount;
+    m_showings.drop();
     setDownloading(false);
     setStatus({});
     // A download of this version already runs (started earlier or by the start-up check):
@@ -86,7 +85,7 @@ void BibleOptionsSheetState::open(const QString &version, double fontSize, bool 
 
 void BibleOptionsSheetState::closed()
 {
-    ++m_shownCount;
+    m_showings.drop();
     setDownloading(false);
     setStatus({});
 }
@@ -99,8 +98,7 @@ void BibleOptionsSheetState::showEnd(const QString &failure, bool failed)
 
 QCoro::Task<> BibleOptionsSheetState::followRunningDownload()
 {
-    QPointer<BibleOptionsSheetState> self(this);
-    const quint64 shown = m_shownCount;
+    const Ticket shown = m_showings.newest();
     const QString version = m_version;
     auto &service = getIt().get<BibleDbService>();
     setDownloading(true);
@@ -109,20 +107,11 @@ QCoro::Task<> BibleOptionsSheetState::followRunningDownload()
         showProgress(running);
     else
         setStatus(S::of().preparingDownload());
-    QString why;
-    bool failed = false;
-    try {
-        auto t = service.joinDownload(version);
-        co_await t;
-    } catch (const std::exception &e) {
-        failed = true;
-        why = failureText(e);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self || self->m_shownCount != shown)
+    auto joining = shown.run(service.joinDownload(version));
+    const StaleResult<bool> joined = co_await joining;
+    if (!joined)
         co_return;
-    showEnd(why, failed);
+    showEnd(failureText(joined->error()), !joined->ok());
 }
 
 void BibleOptionsSheetState::saveAndNotify()
@@ -172,8 +161,8 @@ void BibleOptionsSheetState::redownload()
 
 QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
 {
-    QPointer<BibleOptionsSheetState> self(this);
-    const quint64 shown = m_shownCount;
+    const Ticket shown = m_showings.newest();
+    const Ticket alive = Ticket::whileAlive(this);
     setDownloading(true);
     setStatus(S::of().preparingDownload());
     const QString version = m_version;
@@ -186,7 +175,7 @@ QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
             co_await stop;
         }
         const double running = service.downloadProgress(version);
-        if (self && running >= 0)
+        if (alive && running >= 0)
             showProgress(running);
         auto t = service.redownload(version);
         co_await t;
@@ -194,17 +183,10 @@ QCoro::Task<> BibleOptionsSheetState::redownloadAsync()
         failed = std::current_exception();
     }
     // A sheet closed meanwhile (or opened anew) shows and reports nothing of this run.
-    if (!self || self->m_shownCount != shown)
+    if (!shown)
         co_return;
     if (failed) {
-        QString why;
-        try {
-            std::rethrow_exception(failed);
-        } catch (const std::exception &e) {
-            why = failureText(e);
-        } catch (...) {
-        }
-        showEnd(why, true);
+        showEnd(failureText(failed), true);
         co_return;
     }
     showEnd({}, false);

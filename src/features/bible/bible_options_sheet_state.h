@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/stale_result.h"
+
 namespace orv {
 
 // The options sheet: version, font size, audio switch and the re-download of the version's
@@ -77,7 +79,7 @@ private:
     bool m_downloading = false;
     QString m_status;
     // Counts the openings and closings: a run started under another count reports nothing.
-    quint64 m_shownCount = 0;
+    StaleGuard m_showings{this};
 };
 
 } // namespace orv

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 
 #include <cmath>
 
@@ -38,19 +37,10 @@ std::optional<int> parseChapter(const QString &text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// Reads one chapter into out; a failure is kept in error instead of escaping, so the caller can
-// try another chapter before it shows anything.
-QCoro::Task<bool> readChapter(BibleDbService *service, QString book, int chapter, QString version,
-                              BibleChapter *out, std::exception_ptr *error)
+// A reload nobody waits for: whether it showed the chapter is of no interest.
+QCoro::Task<> withoutResult(QCoro::Task<bool> task)
 {
-    try {
-        auto load = service->loadChapter(book, chapter, version);
-        *out = co_await load;
-    } catch (...) {
-        *error = std::current_exception();
-        co_return false;
-    }
-    co_return true;
+    co_await task;
 }
 
 QDateTime fileStamp(const QString &path)
@@ -76,12 +66,7 @@ BiblePageState::BiblePageState(QObject *parent) : QObject(parent)
     connect(m_dbService, &BibleDbService::databaseReplaced, this, [this](const QString &v) {
         // A new file of the shown version: read the chapter from it when it could not be read.
         if (v == m_version && m_errorKind != ErrorKind::None)
-            runDetachedTask("bible page reload", [](QPointer<BiblePageState> self) -> QCoro::Task<> {
-                if (self) {
-                    auto t = self->loadChapterData(false, true);
-                    co_await t;
-                }
-            }(this));
+            runDetachedTask("bible page reload", withoutResult(loadChapterData(false, true)));
     });
 }
 
@@ -196,7 +181,6 @@ QCoro::Task<> BiblePageState::openAsync()
     if (m_opened)
         co_return;
     m_opened = true;
-    QPointer<BiblePageState> self(this);
     connect(m_pageManager, &PageManager::currentSongChanged, this,
             &BiblePageState::onCurrentSongChanged);
     connect(m_pageManager, &PageManager::progressChanged, this, &BiblePageState::onProgressChanged);
@@ -220,7 +204,6 @@ QCoro::Task<> BiblePageState::openAsync()
     }
     auto load = loadChapterData(false, true);
     co_await load;
-    Q_UNUSED(self);
 }
 
 void BiblePageState::restoreLastReadForVersion(const QString &version)
@@ -239,72 +222,55 @@ void BiblePageState::saveLastRead()
 
 QCoro::Task<bool> BiblePageState::loadChapterData(bool autoPlay, bool showLoading)
 {
-    QPointer<BiblePageState> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const Ticket alive = Ticket::whileAlive(this);
+    const Ticket ticket = m_loads.next();
     if (showLoading) {
         setIsLoading(true);
         setError(ErrorKind::None, QString());
     }
     const QString version = m_version;
-    BibleChapter loaded;
-    std::exception_ptr failed;
-    auto first = readChapter(m_dbService, m_currentBook, m_currentChapter, version, &loaded, &failed);
-    co_await first;
-    if (!self || generation != m_loadGeneration)
+    auto first = settle(m_dbService->loadChapter(m_currentBook, m_currentChapter, version));
+    Settled<BibleChapter> loaded = co_await first;
+    if (!ticket)
         co_return false;
 
-    if (failed) {
+    if (!loaded.ok()) {
         // The shown book may belong to the other language: try the version's first chapter.
         auto jump = jumpToFirstChapter();
         const bool moved = co_await jump;
-        if (!self || generation != m_loadGeneration)
+        if (!ticket)
             co_return false;
         if (moved) {
             // When the first chapter does not load either, the first error is the one shown.
-            std::exception_ptr secondFailure;
-            auto again = readChapter(m_dbService, m_currentBook, m_currentChapter, version, &loaded,
-                                     &secondFailure);
-            const bool read = co_await again;
-            if (!self || generation != m_loadGeneration)
+            auto again = settle(m_dbService->loadChapter(m_currentBook, m_currentChapter, version));
+            Settled<BibleChapter> second = co_await again;
+            if (!ticket)
                 co_return false;
-            if (read)
-                failed = nullptr;
+            if (second.ok())
+                loaded = std::move(second);
         }
     }
-    if (failed) {
-        showError(failed);
+    if (!loaded.ok()) {
+        showError(loaded.error());
         setIsLoading(false);
         co_return false;
     }
 
     m_poll.stop();
-    m_verses.setVerses(loaded.verses);
-    setChapter(std::move(loaded));
+    m_verses.setVerses(loaded.value().verses);
+    setChapter(std::move(loaded.value()));
     setHighlight(0);
     setIsLoading(false);
     setError(ErrorKind::None, QString());
 
     if (autoPlay && m_audioEnabled && m_chapter.hasAudio) {
-        std::exception_ptr playFailed;
-        try {
-            auto play = playBookFromChapter(m_currentBook, m_currentChapter);
-            co_await play;
-        } catch (...) {
-            playFailed = std::current_exception();
-        }
-        if (playFailed && self) {
-            // The chapter stays shown and remembered; only the recording did not start.
-            QString why;
-            try {
-                std::rethrow_exception(playFailed);
-            } catch (const std::exception &e) {
-                why = failureText(e);
-            } catch (...) {
-            }
-            emit notice(QStringLiteral("Failed to load：") + why);
-        }
+        auto play = settle(playBookFromChapter(m_currentBook, m_currentChapter));
+        const Settled<void> played = co_await play;
+        // The chapter stays shown and remembered; only the recording did not start.
+        if (!played.ok() && alive)
+            emit notice(QStringLiteral("Failed to load：") + failureText(played.error()));
     }
-    co_return bool(self);
+    co_return bool(alive);
 }
 
 void BiblePageState::showError(std::exception_ptr error)
@@ -364,27 +330,16 @@ void BiblePageState::pollForDatabase()
 
 void BiblePageState::retry()
 {
-    runDetachedTask("bible page reload", [](QPointer<BiblePageState> self) -> QCoro::Task<> {
-        if (self) {
-            auto t = self->loadChapterData(false, true);
-            co_await t;
-        }
-    }(this));
+    runDetachedTask("bible page reload", withoutResult(loadChapterData(false, true)));
 }
 
 QCoro::Task<bool> BiblePageState::jumpToFirstChapter()
 {
-    QPointer<BiblePageState> self(this);
-    SqlRows books;
-    try {
-        auto t = m_dbService->getBooks(m_version);
-        books = co_await t;
-    } catch (...) {
+    auto reading = Ticket::whileAlive(this).run(m_dbService->getBooks(m_version));
+    const StaleResult<SqlRows> books = co_await reading;
+    if (!books || !books->ok() || books->value().isEmpty())
         co_return false;
-    }
-    if (!self || books.isEmpty())
-        co_return false;
-    const QString first = books.first().value(QStringLiteral("book_name")).toString();
+    const QString first = books->value().first().value(QStringLiteral("book_name")).toString();
     if (first.isEmpty())
         co_return false;
     setCurrentBook(first);
@@ -395,21 +350,21 @@ QCoro::Task<bool> BiblePageState::jumpToFirstChapter()
 
 QCoro::Task<> BiblePageState::playBookFromChapter(QString book, int chapter)
 {
-    QPointer<BiblePageState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     const QString version = m_version;
     auto numberTask = m_dbService->getBookNumber(book, version);
     const auto bookNumber = co_await numberTask;
-    if (!self || !bookNumber)
+    if (!alive || !bookNumber)
         co_return;
     auto queueTask = BibleChapterQueue::forBook(version, book, *bookNumber, chapter);
     const auto queue = co_await queueTask;
-    if (!self || !queue)
+    if (!alive || !queue)
         co_return;
     m_pageManager->noRepeat();
     m_pageManager->noShuffle();
     auto load = m_pageManager->loadPlaylistAndSet(queue->items, queue->index);
     co_await load;
-    if (!self)
+    if (!alive)
         co_return;
     m_pageManager->play();
     setIsPlayingBible(true);
@@ -438,12 +393,7 @@ void BiblePageState::onCurrentSongChanged()
         setCurrentChapter(*chapter);
     setHighlight(0);
     saveLastRead();
-    runDetachedTask("bible page follow", [](QPointer<BiblePageState> self) -> QCoro::Task<> {
-        if (self) {
-            auto t = self->loadChapterData(false, false);
-            co_await t;
-        }
-    }(this));
+    runDetachedTask("bible page follow", withoutResult(loadChapterData(false, false)));
 }
 
 void BiblePageState::onProgressChanged()
@@ -518,22 +468,18 @@ QCoro::Task<> BiblePageState::switchChapter(int direction)
 {
     if (m_isLoading || m_errorKind != ErrorKind::None)
         co_return;
-    QPointer<BiblePageState> self(this);
-    std::optional<QPair<QString, int>> target;
-    try {
-        auto t = resolveAdjacentChapter(direction);
-        target = co_await t;
-    } catch (...) {
+    const Ticket alive = Ticket::whileAlive(this);
+    auto resolving = alive.run(resolveAdjacentChapter(direction));
+    const StaleResult<std::optional<QPair<QString, int>>> resolved = co_await resolving;
+    if (!resolved || !resolved->ok() || !resolved->value())
         co_return;
-    }
-    if (!self || !target)
-        co_return;
-    setCurrentBook(target->first);
-    setCurrentChapter(target->second);
+    const QPair<QString, int> target = *resolved->value();
+    setCurrentBook(target.first);
+    setCurrentChapter(target.second);
     setHighlight(0);
     auto load = loadChapterData(m_isPlayingBible ? m_audioEnabled : false, true);
     const bool loaded = co_await load;
-    if (self && loaded)
+    if (alive && loaded)
         saveLastRead();
 }
 
@@ -580,13 +526,13 @@ void BiblePageState::selectChapter(const QString &book, int chapter)
 
 QCoro::Task<> BiblePageState::selectChapterAsync(QString book, int chapter)
 {
-    QPointer<BiblePageState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     setCurrentBook(book);
     setCurrentChapter(chapter);
     setHighlight(0);
     auto load = loadChapterData(m_audioEnabled, true);
     const bool loaded = co_await load;
-    if (self && loaded)
+    if (alive && loaded)
         saveLastRead();
 }
 
@@ -600,7 +546,7 @@ void BiblePageState::applyOptions(const QString &version, double fontSize, bool 
 QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize,
                                                 bool audioEnabled, bool redownloaded)
 {
-    QPointer<BiblePageState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     const bool versionChanged = version != m_version;
     setVersion(version);
     setFontSize(clampFontSize(fontSize));
@@ -610,24 +556,24 @@ QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize
         if (currentIsBible()) {
             auto stop = m_pageManager->stop();
             co_await stop;
-            if (!self)
+            if (!alive)
                 co_return;
             setIsPlayingBible(false);
         }
         // Another version, or a fresh file, opens at chapter 1 of its first book.
         auto jump = jumpToFirstChapter();
         co_await jump;
-        if (!self)
+        if (!alive)
             co_return;
         auto load = loadChapterData(false, false);
         co_await load;
-        if (!self)
+        if (!alive)
             co_return;
     }
     if (!m_audioEnabled && currentIsBible()) {
         auto stop = m_pageManager->stop();
         co_await stop;
-        if (!self)
+        if (!alive)
             co_return;
         setIsPlayingBible(false);
     }

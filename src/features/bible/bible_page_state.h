@@ -12,6 +12,7 @@
 
 #include "features/bible/bible_verse_list_model.h"
 #include "features/bible/services/bible_records.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -165,7 +166,7 @@ private:
     BibleVerseListModel m_verses;
     bool m_opened = false;
     // Each load takes a number; a load that finishes after a newer one started is dropped.
-    quint64 m_loadGeneration = 0;
+    StaleGuard m_loads{this};
     // While the database is missing: looks for its arrival.
     QTimer m_poll;
     QDateTime m_failedFileStamp;

@@ -1,10 +1,10 @@
 #include "features/bible/bible_picker_sheet_state.h"
 
-#include <QPointer>
 
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/notify.h"
+#include "platform/stale_result.h"
 #include "platform/run_detached.h"
 
 namespace orv {
@@ -56,18 +56,14 @@ void BiblePickerSheetState::open(const QString &version, const QString &currentB
 QCoro::Task<> BiblePickerSheetState::openAsync(QString version, QString currentBook,
                                                int currentChapter)
 {
-    QPointer<BiblePickerSheetState> self(this);
     setSelection(currentBook, currentChapter);
     assignNotify(this, m_loading, true, &BiblePickerSheetState::loadingChanged);
-    SqlRows books;
-    try {
-        auto t = getIt().get<BibleDbService>().getBooks(version);
-        books = co_await t;
-    } catch (...) {
-        // No database: the sheet says there is no data.
-    }
-    if (!self)
+    auto reading = Ticket::whileAlive(this).run(getIt().get<BibleDbService>().getBooks(version));
+    StaleResult<SqlRows> read = co_await reading;
+    if (!read)
         co_return;
+    // No database: the sheet says there is no data.
+    SqlRows books = read->ok() ? std::move(read->value()) : SqlRows();
     const SqlRow *row = nullptr;
     for (const SqlRow &b : books) {
         if (b.value(QStringLiteral("book_name")).toString() == m_selectedBook) {

@@ -1,6 +1,5 @@
 #include "features/message/message_play_setting_state.h"
 
-#include <QPointer>
 #include <QRandomGenerator>
 
 #include "audio_helpers/player_invoke.h"
@@ -19,7 +18,16 @@ namespace orv {
 
 namespace {
 const QString kAllKey = QStringLiteral("message-All");
+
+// The messages a random play draws from.
+QCoro::Task<CatalogRowList> readPlayable(SqlManager *sql)
+{
+    auto read = sql->queryListState(QStringLiteral("message"));
+    SqlRows rows = co_await read;
+    auto converted = CatalogRowList::fromSqlOffThread(std::move(rows));
+    co_return co_await converted;
 }
+} // namespace
 
 MessagePlaySettingState::MessagePlaySettingState(QObject *parent)
     : QObject(parent), m_sql(&getIt().get<SqlManager>())
@@ -74,26 +82,20 @@ void MessagePlaySettingState::setPolling(bool on)
 
 void MessagePlaySettingState::countMessages()
 {
-    QPointer<MessagePlaySettingState> self(this);
-    runDetached("count the messages", [self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        auto counted = self->_countMessages();
-        co_await counted;
-    });
+    runDetachedTask("count the messages", _countMessages());
 }
 
 QCoro::Task<> MessagePlaySettingState::_countMessages()
 {
-    QPointer<MessagePlaySettingState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
-    const quint64 ticket = ++m_countTicket;
+    const Ticket ticket = m_counts.next();
     try {
         auto langTask = currentMessageLang();
         const QString lang = co_await langTask;
         if (!self)
             co_return;
-        if (ticket != m_countTicket) {
+        if (!ticket) {
             emit countFinished(); // a later count publishes instead
             co_return;
         }
@@ -106,7 +108,7 @@ QCoro::Task<> MessagePlaySettingState::_countMessages()
         const qint64 listened = co_await listenedTask;
         if (!self)
             co_return;
-        if (ticket != m_countTicket) {
+        if (!ticket) {
             emit countFinished();
             co_return;
         }
@@ -129,7 +131,7 @@ QCoro::Task<> MessagePlaySettingState::_countMessages()
     } catch (...) {
         // A failed count leaves the page as it was.
         if (self)
-            emit self->countFinished();
+            emit countFinished();
         throw;
     }
     emit countFinished();
@@ -137,32 +139,22 @@ QCoro::Task<> MessagePlaySettingState::_countMessages()
 
 void MessagePlaySettingState::playMessages()
 {
-    QPointer<MessagePlaySettingState> self(this);
-    runDetached("random play", [self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        auto played = self->_playMessages();
-        co_await played;
-    });
+    runDetachedTask("random play", _playMessages());
 }
 
 QCoro::Task<> MessagePlaySettingState::_playMessages()
 {
-    QPointer<MessagePlaySettingState> self(this);
-    SqlManager *sql = m_sql;
-    CatalogRowList rows;
-    try {
-        auto read = sql->queryListState(QStringLiteral("message"));
-        SqlRows read_rows = co_await read;
-        auto converted = CatalogRowList::fromSqlOffThread(std::move(read_rows));
-        rows = co_await converted;
-    } catch (...) {
-        if (self)
-            emit self->playFinished();
-        throw;
+    const Ticket alive = Ticket::whileAlive(this);
+    auto reading = settle(readPlayable(m_sql));
+    Settled<CatalogRowList> read = co_await reading;
+    if (!read.ok()) {
+        if (alive)
+            emit playFinished();
+        std::rethrow_exception(read.error());
     }
-    if (!self)
+    if (!alive)
         co_return;
+    const CatalogRowList rows = std::move(read.value());
     m_messages = rows;
     if (rows.isEmpty()) {
         // Nothing to draw from: no number is drawn and nothing starts.

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "platform/stale_result.h"
 #include "widget/catalog/catalog_row_list.h"
 
 namespace orv {
@@ -84,7 +85,7 @@ private:
     QTimer m_poll;
     std::optional<quint32> m_seed;
     // The newest count; an older one that ends after it publishes nothing.
-    quint64 m_countTicket = 0;
+    StaleGuard m_counts{this};
     int m_lastDrawn = -1;
 };
 

@@ -130,12 +130,9 @@ void MessagePlaylistModel::open(int index)
 {
     if (index < 0 || index >= m_entries.size())
         return;
-    QPointer<MessagePlaylistModel> self(this);
     // onGoBack1: counts changed on the detail page show on return.
-    AppRouter::instance().pushLocation(detailLocation(m_entries.at(index).listName), [self] {
-        if (self)
-            self->reload();
-    });
+    AppRouter::instance().pushLocation(detailLocation(m_entries.at(index).listName),
+                                       Ticket::whileAlive(this).whileFresh([this] { reload(); }));
 }
 
 } // namespace orv

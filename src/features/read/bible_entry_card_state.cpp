@@ -7,8 +7,8 @@
 #include "generated/l10n.h"
 #include "platform/notify.h"
 #include "platform/preferences.h"
+#include "platform/stale_result.h"
 
-#include <QPointer>
 
 namespace orv {
 
@@ -164,7 +164,7 @@ void BibleEntryCardState::startDownload()
 
 QCoro::Task<> BibleEntryCardState::_download()
 {
-    QPointer<BibleEntryCardState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     m_poll.stop();
     m_downloading = true;
     m_progress = 0;
@@ -172,23 +172,20 @@ QCoro::Task<> BibleEntryCardState::_download()
     m_timedOut = false;
     emit changed();
     emit progressChanged();
-    try {
-        auto done = BibleDbService::instance().redownload(m_version, [self](double f) {
-            if (self)
-                assignNotify(self.data(), self->m_progress, f, &BibleEntryCardState::progressChanged);
-        });
-        co_await done;
-        if (!self)
-            co_return;
+    auto downloading = alive.run(BibleDbService::instance().redownload(m_version, alive.whileFresh([this](double f) {
+        assignNotify(this, m_progress, f, &BibleEntryCardState::progressChanged);
+    })));
+    const StaleResult<void> done = co_await downloading;
+    if (!done)
+        co_return;
+    if (done->ok()) {
         m_downloading = false;
         m_exists = true;
         emit notice(S::of().downloadComplete());
         refresh();
-    } catch (...) {
-        if (!self)
-            co_return;
+    } else {
         m_downloading = false;
-        m_error = failureText(std::current_exception());
+        m_error = failureText(done->error());
         // What is on disk now, not what was there before the transfer.
         m_exists = BibleDbService::instance().dbExists(m_version);
         emit changed();

@@ -4,7 +4,6 @@
 #include "generated/l10n.h"
 #include "platform/notify.h"
 
-#include <QPointer>
 
 namespace orv {
 
@@ -105,25 +104,21 @@ QString SermonEntryCardState::tapAction() const
 
 QString SermonEntryCardState::noticeText() const { return m_title + QLatin1Char(' ') + S::of().notYetForDownload(); }
 
-void SermonEntryCardState::refresh() { _refresh(++m_ticket); }
+void SermonEntryCardState::refresh() { _refresh(m_refreshes.next()); }
 
-QCoro::Task<> SermonEntryCardState::_refresh(quint64 ticket)
+QCoro::Task<> SermonEntryCardState::_refresh(Ticket ticket)
 {
-    QPointer<SermonEntryCardState> self(this);
     m_loading = true;
     m_error.clear();
     emit changed();
-    try {
-        auto asked = SermonDbDownloader::instance().status(m_lang);
-        const SermonDbStatus st = co_await asked;
-        if (!self || ticket != m_ticket)
-            co_return;
-        m_status = st;
-    } catch (...) {
-        if (!self || ticket != m_ticket)
-            co_return;
-        m_error = failureText(std::current_exception());
-    }
+    auto asking = ticket.run(SermonDbDownloader::instance().status(m_lang));
+    const StaleResult<SermonDbStatus> status = co_await asking;
+    if (!status)
+        co_return;
+    if (status->ok())
+        m_status = status->value();
+    else
+        m_error = failureText(status->error());
     m_loading = false;
     emit changed();
     emit refreshed();
@@ -138,26 +133,21 @@ void SermonEntryCardState::startDownload()
 
 QCoro::Task<> SermonEntryCardState::_download()
 {
-    QPointer<SermonEntryCardState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     m_downloading = true;
     m_progress = 0;
     m_error.clear();
     emit changed();
     emit progressChanged();
-    bool ok = false;
-    try {
-        auto done = SermonDbDownloader::instance().download(m_lang, [self](double f) {
-            if (self)
-                assignNotify(self.data(), self->m_progress, f, &SermonEntryCardState::progressChanged);
-        });
-        co_await done;
-        ok = true;
-    } catch (...) {
-        if (self)
-            m_error = failureText(std::current_exception());
-    }
-    if (!self)
+    auto downloading = alive.run(SermonDbDownloader::instance().download(m_lang, alive.whileFresh([this](double f) {
+        assignNotify(this, m_progress, f, &SermonEntryCardState::progressChanged);
+    })));
+    const StaleResult<void> done = co_await downloading;
+    if (!done)
         co_return;
+    const bool ok = done->ok();
+    if (!ok)
+        m_error = failureText(done->error());
     m_downloading = false;
     emit changed();
     if (ok)
@@ -165,9 +155,9 @@ QCoro::Task<> SermonEntryCardState::_download()
     emit downloadFinished(ok);
     // Also after a failure: the card then shows what is on disk, not what was there before.
     const QString keep = m_error;
-    auto refreshed = _refresh(++m_ticket);
+    auto refreshed = _refresh(m_refreshes.next());
     co_await refreshed;
-    if (self && !keep.isEmpty() && m_error.isEmpty()) {
+    if (alive && !keep.isEmpty() && m_error.isEmpty()) {
         m_error = keep;
         emit changed();
     }

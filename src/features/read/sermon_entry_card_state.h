@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "features/read/data/sermon_db_downloader.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -70,12 +71,12 @@ signals:
     void notice(const QString &text);
 
 private:
-    QCoro::Task<> _refresh(quint64 ticket);
+    QCoro::Task<> _refresh(Ticket ticket);
     QCoro::Task<> _download();
 
     QString m_lang = QStringLiteral("zh");
     QString m_title;
-    quint64 m_ticket = 0;
+    StaleGuard m_refreshes{this};
     bool m_loading = true;
     bool m_downloading = false;
     double m_progress = 0;

@@ -3,11 +3,11 @@
 #include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 
 #include "about_app_config.h"
 #include "platform/image_cache.h"
 #include "platform/notify.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -33,16 +33,16 @@ AboutAppState::AboutAppState(QObject *parent) : QObject(parent)
     // image error.
     m_loading = true;
     QNetworkReply *reply = nam.get(QNetworkRequest(url));
-    QPointer<AboutAppState> self(this);
-    connect(reply, &QNetworkReply::finished, reply, [self, reply, url] {
+    // The reply is its own context: it is let go even when the page is gone first.
+    connect(reply, &QNetworkReply::finished, reply, [alive = Ticket::whileAlive(this), this, reply, url] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
-        if (!self)
+        if (!alive)
             return;
         if (ok)
-            assignNotify(self.data(), self->m_image, url, &AboutAppState::contactImageChanged);
-        assignNotify(self.data(), self->m_loading, false, &AboutAppState::contactLoadingChanged);
+            assignNotify(this, m_image, url, &AboutAppState::contactImageChanged);
+        assignNotify(this, m_loading, false, &AboutAppState::contactLoadingChanged);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "view/settings/cache_setting_state.h"
 
-#include <QPointer>
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
@@ -8,6 +7,7 @@
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -28,20 +28,16 @@ void CacheSettingState::switchCache()
 
 void CacheSettingState::clearCache()
 {
-    QPointer<CacheSettingState> self(this);
     PageManager *pages = m_pages;
-    // The clearing may complete later than the dialog closes; its end is only announced.
-    runDetached("clear the audio cache", [self, pages]() -> QCoro::Task<> {
-        try {
-            auto cleared = pages->clearAssetCache();
-            co_await cleared;
-        } catch (...) {
-            if (self)
-                emit self->clearFinished();
-            throw;
-        }
-        if (self)
-            emit self->clearFinished();
+    // The clearing may complete later than the dialog closes; its end is only announced, and a
+    // failure goes on to the log.
+    runDetached("clear the audio cache", [alive = Ticket::whileAlive(this), this, pages]() -> QCoro::Task<> {
+        auto clearing = settle(pages->clearAssetCache());
+        const Settled<void> cleared = co_await clearing;
+        if (alive)
+            emit clearFinished();
+        if (!cleared.ok())
+            std::rethrow_exception(cleared.error());
     });
 }
 

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRandomGenerator>
 
 #include "common/pref_keys.h"
@@ -22,6 +21,7 @@
 #include "platform/memory_release.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 #include "view/settings/sync_payload.h"
 #include "view/settings/sync_tables.h"
 #include "view/settings/sync_writer.h"
@@ -96,16 +96,12 @@ void DataSyncState::upload()
         return;
     }
     setUploading(true);
-    QPointer<DataSyncState> self(this);
-    runDetached("upload the records", [self, now]() -> QCoro::Task<> {
-        auto sent = self->_sendData(now);
-        co_await sent;
-    });
+    runDetachedTask("upload the records", _sendData(now));
 }
 
 QCoro::Task<> DataSyncState::_sendData(qint64 now)
 {
-    QPointer<DataSyncState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
     QString shown;
     try {
@@ -179,16 +175,12 @@ void DataSyncState::download(const QString &code)
         return;
     }
     setDownloading(true);
-    QPointer<DataSyncState> self(this);
-    runDetached("download the records", [self, trimmed]() -> QCoro::Task<> {
-        auto done = self->_downloadListened(trimmed);
-        co_await done;
-    });
+    runDetachedTask("download the records", _downloadListened(trimmed));
 }
 
 QCoro::Task<> DataSyncState::_downloadListened(QString code)
 {
-    QPointer<DataSyncState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     bool completed = false;
     std::shared_ptr<const SyncPayload> payload;
     try {

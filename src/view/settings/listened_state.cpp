@@ -1,6 +1,5 @@
 #include "view/settings/listened_state.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -23,6 +22,60 @@ struct YearCounts
     QVariantList messages;
 };
 
+struct MessageCounts
+{
+    QString lang;
+    qint64 count = 0;
+    qint64 listened = 0;
+};
+
+// The catalog's messages and those listened to in the shown language.
+QCoro::Task<MessageCounts> countMessages(SqlManager *sql)
+{
+    auto langTask = currentMessageLang();
+    const QString lang = co_await langTask;
+    MessageCounts counts;
+    counts.lang = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+    auto countTask = sql->queryCount();
+    counts.count = co_await countTask;
+    auto listenedTask = sql->queryListenedCount(counts.lang);
+    counts.listened = co_await listenedTask;
+    co_return counts;
+}
+
+// The messages and those listened to per year, newest year first.
+QCoro::Task<YearCounts> countYears()
+{
+    auto langTask = currentMessageLang();
+    const QString lang = co_await langTask;
+    const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+    // All years counted in one read on the database worker, so no other write can fall
+    // between two years; the lists are built here and published whole.
+    auto counted = SqlManager::transaction([shown](CatalogTx &tx) {
+        SqlConnection &c = tx.connection();
+        const SqlRows all = c.query(QStringLiteral("SELECT album, COUNT(*) AS n FROM message GROUP BY album"));
+        const SqlRows heard = c.query(
+            QStringLiteral("SELECT album, COUNT(*) AS n FROM message WHERE number IN "
+                           "(SELECT number FROM listened WHERE lang = ?) GROUP BY album"),
+            {shown});
+        QHash<QString, qint64> total;
+        QHash<QString, qint64> listened;
+        for (const SqlRow &r : all)
+            total[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
+        for (const SqlRow &r : heard)
+            listened[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
+        YearCounts y;
+        y.years = total.keys();
+        std::sort(y.years.begin(), y.years.end(), std::greater<QString>());
+        for (const QString &year : y.years) {
+            y.listened.append(listened.value(year));
+            y.messages.append(total.value(year));
+        }
+        return y;
+    });
+    co_return co_await counted;
+}
+
 } // namespace
 
 ListenedState::ListenedState(QObject *parent) : QObject(parent), m_sql(&getIt().get<SqlManager>())
@@ -39,113 +92,71 @@ QString ListenedState::heading() const
 
 void ListenedState::openSettings()
 {
-    QPointer<ListenedState> self(this);
-    AppRouter::instance().pushLocation(QStringLiteral("/listenedTransfer"), [self] {
-        if (self)
-            self->onGoBack();
-    });
+    AppRouter::instance().pushLocation(QStringLiteral("/listenedTransfer"),
+                                       Ticket::whileAlive(this).whileFresh([this] { onGoBack(); }));
 }
 
 void ListenedState::reload()
 {
-    const quint64 messages = ++m_messagesTicket;
-    const quint64 years = ++m_yearsTicket;
+    const Ticket messages = m_messageCounts.next();
+    const Ticket years = m_yearCounts.next();
     // The year cards hide while the years are counted again.
     if (!m_listenedPerYear.isEmpty() || !m_messagesPerYear.isEmpty()) {
         m_listenedPerYear.clear();
         m_messagesPerYear.clear();
         emit perYearChanged();
     }
-    QPointer<ListenedState> self(this);
-    runDetached("count the listened messages", [self, messages]() -> QCoro::Task<> {
-        auto t = self->_fetchMessages(messages);
-        co_await t;
-    });
-    runDetached("count the listened messages per year", [self, years]() -> QCoro::Task<> {
-        auto t = self->_fetchYear(years);
-        co_await t;
-    });
+    runDetachedTask("count the listened messages", _fetchMessages(messages));
+    runDetachedTask("count the listened messages per year", _fetchYear(years));
 }
 
-QCoro::Task<> ListenedState::_fetchMessages(quint64 ticket)
+QCoro::Task<> ListenedState::_fetchMessages(Ticket ticket)
 {
-    QPointer<ListenedState> self(this);
-    SqlManager *sql = m_sql;
-    try {
-        auto langTask = currentMessageLang();
-        const QString lang = co_await langTask;
-        const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
-        auto countTask = sql->queryCount();
-        const qint64 count = co_await countTask;
-        auto listenedTask = sql->queryListenedCount(shown);
-        const qint64 listened = co_await listenedTask;
-        if (!self)
-            co_return;
-        if (ticket != m_messagesTicket) {
-            emit messagesLoaded(); // a later reload publishes instead
-            co_return;
-        }
-        if (assignNotify(this, m_lang, shown, &ListenedState::messageLangChanged))
-            emit headingChanged();
-        assignNotify(this, m_messageCount, int(count), &ListenedState::messageCountChanged);
-        assignNotify(this, m_listenedCount, int(listened), &ListenedState::listenedCountChanged);
-        if (count != 0)
-            assignNotify(this, m_ratio, double(listened) / double(count), &ListenedState::listenedRatioChanged);
-    } catch (...) {
+    const Ticket self = Ticket::whileAlive(this);
+    auto counting = settle(countMessages(m_sql));
+    const Settled<MessageCounts> counted = co_await counting;
+    if (!counted.ok()) {
         if (self)
-            emit self->messagesLoaded();
-        throw;
+            emit messagesLoaded();
+        std::rethrow_exception(counted.error());
     }
+    if (!self)
+        co_return;
+    if (!ticket) {
+        emit messagesLoaded(); // a later reload publishes instead
+        co_return;
+    }
+    const MessageCounts &c = counted.value();
+    if (assignNotify(this, m_lang, c.lang, &ListenedState::messageLangChanged))
+        emit headingChanged();
+    assignNotify(this, m_messageCount, int(c.count), &ListenedState::messageCountChanged);
+    assignNotify(this, m_listenedCount, int(c.listened), &ListenedState::listenedCountChanged);
+    if (c.count != 0)
+        assignNotify(this, m_ratio, double(c.listened) / double(c.count), &ListenedState::listenedRatioChanged);
     emit messagesLoaded();
 }
 
-QCoro::Task<> ListenedState::_fetchYear(quint64 ticket)
+QCoro::Task<> ListenedState::_fetchYear(Ticket ticket)
 {
-    QPointer<ListenedState> self(this);
-    try {
-        auto langTask = currentMessageLang();
-        const QString lang = co_await langTask;
-        const QString shown = lang == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
-        // All years counted in one read on the database worker, so no other write can fall
-        // between two years; the lists are built here and published whole.
-        auto counted = SqlManager::transaction([shown](CatalogTx &tx) {
-            SqlConnection &c = tx.connection();
-            const SqlRows all = c.query(QStringLiteral("SELECT album, COUNT(*) AS n FROM message GROUP BY album"));
-            const SqlRows heard = c.query(
-                QStringLiteral("SELECT album, COUNT(*) AS n FROM message WHERE number IN "
-                               "(SELECT number FROM listened WHERE lang = ?) GROUP BY album"),
-                {shown});
-            QHash<QString, qint64> total;
-            QHash<QString, qint64> listened;
-            for (const SqlRow &r : all)
-                total[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
-            for (const SqlRow &r : heard)
-                listened[r.value(QStringLiteral("album")).toString()] += r.value(QStringLiteral("n")).toLongLong();
-            YearCounts y;
-            y.years = total.keys();
-            std::sort(y.years.begin(), y.years.end(), std::greater<QString>());
-            for (const QString &year : y.years) {
-                y.listened.append(listened.value(year));
-                y.messages.append(total.value(year));
-            }
-            return y;
-        });
-        YearCounts counts = co_await counted;
-        if (!self)
-            co_return;
-        if (ticket != m_yearsTicket) {
-            emit yearsLoaded(); // a later reload publishes instead
-            co_return;
-        }
-        assignNotify(this, m_years, counts.years, &ListenedState::yearsChanged);
-        m_listenedPerYear = counts.listened;
-        m_messagesPerYear = counts.messages;
-        emit perYearChanged();
-    } catch (...) {
+    const Ticket self = Ticket::whileAlive(this);
+    auto counting = settle(countYears());
+    const Settled<YearCounts> counted = co_await counting;
+    if (!counted.ok()) {
         if (self)
-            emit self->yearsLoaded();
-        throw;
+            emit yearsLoaded();
+        std::rethrow_exception(counted.error());
     }
+    if (!self)
+        co_return;
+    if (!ticket) {
+        emit yearsLoaded(); // a later reload publishes instead
+        co_return;
+    }
+    const YearCounts &counts = counted.value();
+    assignNotify(this, m_years, counts.years, &ListenedState::yearsChanged);
+    m_listenedPerYear = counts.listened;
+    m_messagesPerYear = counts.messages;
+    emit perYearChanged();
     emit yearsLoaded();
 }
 

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/stale_result.h"
+
 namespace orv {
 
 class SqlManager;
@@ -59,8 +61,8 @@ signals:
     void yearsLoaded();
 
 private:
-    QCoro::Task<> _fetchMessages(quint64 ticket);
-    QCoro::Task<> _fetchYear(quint64 ticket);
+    QCoro::Task<> _fetchMessages(Ticket ticket);
+    QCoro::Task<> _fetchYear(Ticket ticket);
 
     SqlManager *m_sql = nullptr;
     QStringList m_years;
@@ -70,8 +72,8 @@ private:
     QVariantList m_listenedPerYear;
     QVariantList m_messagesPerYear;
     QString m_lang = QStringLiteral("zh");
-    quint64 m_messagesTicket = 0;
-    quint64 m_yearsTicket = 0;
+    StaleGuard m_messageCounts{this};
+    StaleGuard m_yearCounts{this};
 };
 
 } // namespace orv

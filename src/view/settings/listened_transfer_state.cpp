@@ -1,12 +1,12 @@
 #include "view/settings/listened_transfer_state.h"
 
-#include <QPointer>
 
 #include "common/service_locator.h"
 #include "db_helpers/app_preferences.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/notify.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -26,13 +26,12 @@ void ListenedTransferState::switchListenedSetting()
 
 void ListenedTransferState::resetRecords()
 {
-    QPointer<ListenedTransferState> self(this);
     SqlManager *sql = m_sql;
-    runDetached("reset the listening records", [self, sql]() -> QCoro::Task<> {
+    runDetached("reset the listening records", [alive = Ticket::whileAlive(this), this, sql]() -> QCoro::Task<> {
         auto deleted = sql->deleteAll(QStringLiteral("listened"));
         co_await deleted;
-        if (self)
-            emit self->resetFinished();
+        if (alive)
+            emit resetFinished();
     });
 }
 

@@ -1,7 +1,5 @@
 #include "view/settings/source_selection_state.h"
 
-#include <QPointer>
-
 #include "audio_helpers/page_manager.h"
 #include "common/pref_keys.h"
 #include "common/service_locator.h"
@@ -10,6 +8,7 @@
 #include "platform/notify.h"
 #include "platform/preferences.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -29,21 +28,21 @@ void SourceSelectionState::choose(const QString &value)
         return;
     setMessageSource(value);
     Preferences::instance().flush();
-    QPointer<SourceSelectionState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     PageManager *pages = m_pages;
-    runDetached("stop for a new source", [self, pages]() -> QCoro::Task<> {
+    runDetached("stop for a new source", [alive, this, pages]() -> QCoro::Task<> {
         auto stopped = pages->stop();
         co_await stopped;
-        if (self)
-            emit self->stopFinished();
+        if (alive)
+            emit stopFinished();
     });
     // A later choice's reload supersedes this one, so the catalog ends as the last choice's.
-    runDetached("reload the catalog", [self]() -> QCoro::Task<> {
+    runDetached("reload the catalog", [alive, this]() -> QCoro::Task<> {
         BootLoad loader;
         auto loaded = loader.load();
         const bool stored = co_await loaded;
-        if (self)
-            emit self->reloadFinished(stored);
+        if (alive)
+            emit reloadFinished(stored);
     });
     assignNotify(this, m_source, value, &SourceSelectionState::sourceChanged);
 }

@@ -4,10 +4,9 @@
 
 namespace orv {
 
-quint64 StaleListModel::beginLoad()
+void StaleListModel::beginLoad()
 {
     orv::assignNotify(this, m_loading, true, &StaleListModel::loadingChanged);
-    return ++m_ticket;
 }
 
 void StaleListModel::endLoad(const QString &failure)

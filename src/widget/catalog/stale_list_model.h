@@ -2,20 +2,20 @@
 
 #include <QAbstractListModel>
 #include <QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <exception>
 #include <utility>
 
+#include "platform/stale_result.h"
 #include "widget/failure_text.h"
 
 namespace orv {
 
 // The base of every list page's model. Loads are not cancelled, so a load, filter or search
 // that finishes after a newer one started must not replace the newer one's rows: each load
-// takes a ticket, and only the newest ticket's result (or failure) is taken. The list shown
+// takes a ticket of the model's StaleGuard, and only the newest ticket's result (or failure)
+// is taken. The list shown
 // therefore always belongs to the order, filter or query shown.
 class StaleListModel : public QAbstractListModel
 {
@@ -47,33 +47,25 @@ protected:
     template <typename T, typename Show>
     void runLoad(QCoro::Task<T> task, Show show)
     {
-        const quint64 ticket = beginLoad();
-        [](QPointer<StaleListModel> self, quint64 ticket, QCoro::Task<T> task, Show show) -> QCoro::Task<> {
-            QString failure;
-            try {
-                T result = co_await task;
-                if (self && self->isNewest(ticket)) {
-                    show(std::move(result));
-                    self->endLoad({});
-                }
+        beginLoad();
+        [](StaleListModel *self, QCoro::Task<StaleResult<T>> run, Show show) -> QCoro::Task<> {
+            StaleResult<T> result = co_await run;
+            if (!result)
                 co_return;
-            } catch (const std::exception &e) {
-                failure = failureText(e);
-            } catch (...) {
-                failure = QStringLiteral("unknown failure");
+            if (!result->ok()) {
+                self->endLoad(failureText(result->error()));
+                co_return;
             }
-            if (self && self->isNewest(ticket))
-                self->endLoad(failure);
-        }(QPointer<StaleListModel>(this), ticket, std::move(task), std::move(show));
+            show(std::move(result->value()));
+            self->endLoad({});
+        }(this, m_loads.run(std::move(task)), std::move(show));
     }
 
-    bool isNewest(quint64 ticket) const { return ticket == m_ticket; }
-
 private:
-    quint64 beginLoad();
+    void beginLoad();
     void endLoad(const QString &failure);
 
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     bool m_loading = false;
     QString m_errorText;
 };

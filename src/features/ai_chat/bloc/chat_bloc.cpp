@@ -106,9 +106,6 @@ QString ChatBloc::noAnswerText()
 
 ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
 {
-    m_updateTimer.setSingleShot(true);
-    m_updateTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_updateTimer, &QTimer::timeout, this, &ChatBloc::flushAnswerUpdate);
     connect(&S::of(), &S::languageChanged, this, &ChatBloc::reword);
 }
 
@@ -212,25 +209,20 @@ void ChatBloc::close()
 
 QCoro::Task<> ChatBloc::_onLoadSessions()
 {
-    QPointer<ChatBloc> self(this);
-    const quint64 request = ++m_listRequest;
-    try {
-        auto loading = AiApiService::getSessions();
-        const QList<QCborMap> sessions = co_await loading;
-        if (!self || request != m_listRequest)
-            co_return; // a later request's reply is the one that counts
-        ChatState next = m_state;
+    // A later request's reply is the one that counts.
+    auto loading = m_listRequests.run(AiApiService::getSessions());
+    const StaleResult<QList<QCborMap>> sessions = co_await loading;
+    if (!sessions)
+        co_return;
+    ChatState next = m_state;
+    if (!sessions->ok()) {
+        next.error = failureText(sessions->error());
+    } else {
         next.sessions.clear();
-        for (const QCborMap &s : sessions)
+        for (const QCborMap &s : sessions->value())
             next.sessions.append(s.toVariantMap());
-        emitState(next);
-    } catch (const std::exception &e) {
-        if (!self || request != m_listRequest)
-            co_return;
-        ChatState next = m_state;
-        next.error = failureText(e);
-        emitState(next);
     }
+    emitState(next);
 }
 
 void ChatBloc::_onSendMessage(const QString &text)
@@ -309,22 +301,19 @@ void ChatBloc::updateAnswer(const Answer &answer, const QString &text, bool stre
 
 void ChatBloc::scheduleAnswerUpdate(const std::shared_ptr<Answer> &answer)
 {
-    constexpr qint64 kFrameMs = 16;
     if (m_pendingUpdate && m_pendingUpdate != answer)
         flushAnswerUpdate();
     m_pendingUpdate = answer;
-    const qint64 since = m_sinceUpdate.isValid() ? m_sinceUpdate.elapsed() : kFrameMs;
-    if ((since >= kFrameMs && !m_updateTimer.isActive()) || (!answer->textShown && !answer->text.isEmpty())) {
+    if ((m_updatePace.due() && !m_updatePace.waiting()) || (!answer->textShown && !answer->text.isEmpty())) {
         flushAnswerUpdate();
         return;
     }
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start(int(std::max<qint64>(0, kFrameMs - since)));
+    m_updatePace.waitForFrame();
 }
 
 void ChatBloc::flushAnswerUpdate()
 {
-    m_updateTimer.stop();
+    m_updatePace.stop();
     const std::shared_ptr<Answer> answer = std::exchange(m_pendingUpdate, nullptr);
     if (!answer)
         return;
@@ -336,12 +325,12 @@ void ChatBloc::flushAnswerUpdate()
         if (answer->stream)
             answer->stream->setPaced(true);
     }
-    m_sinceUpdate.start();
+    m_updatePace.delivered();
 }
 
 void ChatBloc::dropAnswerUpdate()
 {
-    m_updateTimer.stop();
+    m_updatePace.stop();
     m_pendingUpdate.reset();
 }
 
@@ -578,7 +567,7 @@ void ChatBloc::_onCancelGeneration()
 void ChatBloc::_onNewChat()
 {
     stopAnswer(false);
-    ++m_conversation;
+    m_conversations.drop();
     m_chatController.clear();
     ChatState next = m_state;
     next.currentSessionId.reset();
@@ -589,31 +578,29 @@ void ChatBloc::_onNewChat()
 
 QCoro::Task<> ChatBloc::_onDeleteSession(QString sessionId)
 {
-    QPointer<ChatBloc> self(this);
     // The answer of the conversation being deleted goes first, as for a new chat.
     if (m_state.currentSessionId == sessionId && stopAnswer(true)) {
         ChatState idle = m_state;
         idle.isStreaming = false;
         emitState(idle);
     }
-    try {
-        auto deleting = AiApiService::deleteSessions(false, QStringList{sessionId});
-        co_await deleting;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
+    auto deleting = Ticket::whileAlive(this).run(AiApiService::deleteSessions(false, QStringList{sessionId}));
+    const StaleResult<void> deleted = co_await deleting;
+    if (!deleted)
+        co_return;
+    if (!deleted->ok()) {
         ChatState next = m_state;
-        next.error = failureText(e);
+        next.error = failureText(deleted->error());
         emitState(next);
         emit sessionDeleteFailed(sessionId);
         co_return;
     }
-    if (!self || m_closed)
+    if (m_closed)
         co_return;
     emit sessionDeleted(sessionId);
     if (m_state.currentSessionId == sessionId) {
         stopAnswer(false);
-        ++m_conversation;
+        m_conversations.drop();
         m_chatController.clear();
         ChatState next = m_state;
         next.currentSessionId.reset();
@@ -625,27 +612,25 @@ QCoro::Task<> ChatBloc::_onDeleteSession(QString sessionId)
 
 QCoro::Task<> ChatBloc::_onDeleteAllSessions()
 {
-    QPointer<ChatBloc> self(this);
     if (stopAnswer(true)) {
         ChatState idle = m_state;
         idle.isStreaming = false;
         emitState(idle);
     }
-    try {
-        auto deleting = AiApiService::deleteSessions(true);
-        co_await deleting;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
+    auto deleting = Ticket::whileAlive(this).run(AiApiService::deleteSessions(true));
+    const StaleResult<void> deleted = co_await deleting;
+    if (!deleted)
+        co_return;
+    if (!deleted->ok()) {
         ChatState next = m_state;
-        next.error = failureText(e);
+        next.error = failureText(deleted->error());
         emitState(next);
         co_return;
     }
-    if (!self || m_closed)
+    if (m_closed)
         co_return;
     stopAnswer(false);
-    ++m_conversation;
+    m_conversations.drop();
     m_chatController.clear();
     ChatState next = m_state;
     next.currentSessionId.reset();
@@ -681,11 +666,10 @@ std::pair<QString, QString> ChatBloc::splitThinking(const QString &text)
 
 QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
 {
-    QPointer<ChatBloc> self(this);
     // An answer still arriving belongs to the conversation being left.
     stopAnswer(false);
-    const quint64 conversation = ++m_conversation;
-    const quint64 rebuild = ++m_rebuild;
+    const Ticket conversation = m_conversations.next();
+    const Ticket rebuild = m_rebuilds.next();
     ChatState loading = m_state;
     loading.currentSessionId = sessionId;
     loading.isLoading = true;
@@ -693,19 +677,22 @@ QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
     emitState(loading);
     m_chatController.clear();
 
-    auto fetching = AiApiService::getMessages(sessionId);
-    const QList<QCborMap> stored = co_await fetching;
-    if (!self || m_closed)
-        co_return;
-    if (conversation != m_conversation) {
-        // Another conversation took the screen meanwhile; this one is not shown.
-        if (rebuild == m_rebuild) {
+    auto fetching = settle(AiApiService::getMessages(sessionId));
+    Settled<QList<QCborMap>> fetched = co_await fetching;
+    if (!fetched.ok())
+        std::rethrow_exception(fetched.error());
+    if (!conversation) {
+        // Another conversation took the screen meanwhile (or the bloc went); this one is not shown.
+        if (rebuild && !m_closed) {
             ChatState done = m_state;
             done.isLoading = false;
             emitState(done);
         }
         co_return;
     }
+    if (m_closed)
+        co_return;
+    const QList<QCborMap> &stored = fetched.value();
     try {
         const qint64 base = nowMicros();
         int counter = 0;

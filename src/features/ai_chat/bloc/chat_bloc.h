@@ -4,9 +4,7 @@
 #include <QCborValue>
 #include <QCoroTask>
 #include <QObject>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +14,8 @@
 #include "features/ai_chat/bloc/chat_message_model.h"
 #include "features/ai_chat/bloc/chat_state.h"
 #include "features/ai_chat/bloc/chat_user.h"
+#include "platform/frame_pace.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -153,13 +153,13 @@ private:
     std::shared_ptr<Answer> m_answer;
     std::optional<QString> m_currentAiMessageId;
     std::shared_ptr<Answer> m_pendingUpdate;
-    QTimer m_updateTimer;
-    QElapsedTimer m_sinceUpdate;
-    // Bumped whenever the conversation shown is replaced, so a slow rebuild can't land in
-    // another conversation; and per session-list request, so only the latest is published.
-    quint64 m_conversation = 0;
-    quint64 m_rebuild = 0;
-    quint64 m_listRequest = 0;
+    FramePace m_updatePace{[this] { flushAnswerUpdate(); }};
+    // A new ticket whenever the conversation shown is replaced, so a slow rebuild can't land
+    // in another conversation; per rebuild, so only the latest one ends the loading; and per
+    // session-list request, so only the latest is published.
+    StaleGuard m_conversations{this};
+    StaleGuard m_rebuilds{this};
+    StaleGuard m_listRequests{this};
     bool m_closed = false;
 };
 

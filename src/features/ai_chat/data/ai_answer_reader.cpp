@@ -2,7 +2,6 @@
 
 #include "platform/stream_thread.h"
 
-#include <QTimer>
 
 namespace orv {
 
@@ -19,10 +18,8 @@ void AiAnswerReader::start()
         return;
     // Deleted with the thread if the stream never says stop (the application ends first).
     http::adoptIntoStreamThread(this);
-    m_pace = new QTimer(this);
-    m_pace->setSingleShot(true);
-    m_pace->setTimerType(Qt::PreciseTimer);
-    connect(m_pace, &QTimer::timeout, this, [this] { handOver(false); });
+    // Made here, so its timer lives in the stream thread with the reader.
+    m_pace = std::make_unique<FramePace>([this] { handOver(false); });
     m_http = std::make_unique<HttpStream>(m_call, nullptr, &http::streamManager());
     connect(m_http.get(), &HttpStream::statusReceived, this, &AiAnswerReader::onStatus);
     connect(m_http.get(), &HttpStream::dataReceived, this, &AiAnswerReader::onData);
@@ -109,16 +106,13 @@ void AiAnswerReader::handOver(bool now)
             return; // the delivery on its way takes this too
         if (m_handover->events.isEmpty() && !m_handover->ended && !m_handover->failure)
             return;
-        const qint64 since = m_sincePost.isValid() ? m_sincePost.elapsed() : kFrameMs;
-        if (!now && m_handover->paced && since < kFrameMs) {
-            if (!m_pace->isActive())
-                m_pace->start(int(kFrameMs - since));
+        if (!now && m_handover->paced && !m_pace->due()) {
+            m_pace->waitForFrame();
             return;
         }
         m_handover->posted = true;
     }
-    m_pace->stop();
-    m_sincePost.start();
+    m_pace->delivered();
     emit ready();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCborMap>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -11,9 +10,8 @@
 #include <optional>
 
 #include "features/ai_chat/data/sse_parser.h"
+#include "platform/frame_pace.h"
 #include "platform/http_stream.h"
-
-class QTimer;
 
 namespace orv {
 
@@ -43,8 +41,6 @@ class AiAnswerReader : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kFrameMs = 16;
-
     AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover);
     ~AiAnswerReader() override;
 
@@ -70,8 +66,7 @@ private:
     std::shared_ptr<AiAnswerHandover> m_handover;
     std::unique_ptr<HttpStream> m_http;
     SseParser m_parser;
-    QTimer *m_pace = nullptr;
-    QElapsedTimer m_sincePost;
+    std::unique_ptr<FramePace> m_pace;
     bool m_done = false;
 };
 

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QUuid>
 
 namespace orv {
@@ -68,8 +67,7 @@ QCoro::Task<bool> AiLoginState::checkHealth(QUrl baseUrl)
 
 QCoro::Task<> AiLoginState::checkAgent()
 {
-    QPointer<AiLoginState> self(this);
-    const quint64 check = ++m_check;
+    const Ticket check = m_checks.next();
     Preferences &prefs = Preferences::instance();
     const QString agent = prefs.getString(PrefKey::agentId).value_or(QString());
     const QString base = prefs.getString(PrefKey::aiBaseUrl).value_or(QString());
@@ -78,13 +76,13 @@ QCoro::Task<> AiLoginState::checkAgent()
         auto checking = checkHealth(QUrl(base));
         available = co_await checking;
     }
-    if (self && check == m_check)
+    if (check)
         assignNotify(this, m_agentAvailable, available, &AiLoginState::agentAvailableChanged);
 }
 
 QCoro::Task<> AiLoginState::refresh()
 {
-    QPointer<AiLoginState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     assignNotify(this, m_refreshing, true, &AiLoginState::refreshingChanged);
     BootLoad boot;
     auto refreshing = boot.checkMessage();
@@ -121,11 +119,8 @@ void AiLoginState::openChat()
     // page's first request; nothing to wait for.
     AiApiService::init();
     m_chatOpen = true;
-    QPointer<AiLoginState> self(this);
-    m_chatEntry = AppRouter::instance().pushLocation(chatLocation, [self] {
-        if (self)
-            self->m_chatOpen = false;
-    });
+    m_chatEntry = AppRouter::instance().pushLocation(
+        chatLocation, Ticket::whileAlive(this).whileFresh([this] { m_chatOpen = false; }));
 }
 
 void AiLoginState::copyUserId()

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/stale_result.h"
+
 namespace orv {
 
 // The door to the AI assistant: the user id (a new UUID at first use) and its mode, the health
@@ -73,7 +75,7 @@ private:
     bool m_chatOpen = false;
     int m_chatEntry = 0;
     // Only the latest health check's answer counts.
-    quint64 m_check = 0;
+    StaleGuard m_checks{this};
 };
 
 } // namespace orv

@@ -1,14 +1,26 @@
 #include "features/hymn/widgets/hymn_score_image.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include "platform/http_client.h"
 #include "platform/notify.h"
 #include "platform/off_thread.h"
 #include "platform/run_detached.h"
+#include "platform/stale_result.h"
 
 namespace orv {
+
+namespace {
+// The score's picture, decoded off the GUI thread; a null image when the bytes are no picture.
+QCoro::Task<QImage> fetchScore(QUrl url)
+{
+    // http::get refuses anything but http and https; its manager keeps no disk cache.
+    auto fetched = http::get(url, http::kJsonTimeoutMs);
+    QByteArray bytes = co_await fetched;
+    auto decoded = offThread([bytes = std::move(bytes)] { return QImage::fromData(bytes); });
+    co_return co_await decoded;
+}
+} // namespace
 
 HymnScoreImage::HymnScoreImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -28,7 +40,7 @@ void HymnScoreImage::setStatus(Status status)
 
 void HymnScoreImage::load()
 {
-    const quint64 ticket = ++m_ticket;
+    const Ticket ticket = m_loads.next();
     m_image = {};
     setImplicitSize(0, 0);
     update();
@@ -37,28 +49,21 @@ void HymnScoreImage::load()
         return;
     }
     setStatus(Status::Loading);
-    QPointer<HymnScoreImage> self(this);
-    runDetached("load a hymn score", [self, ticket, url = QUrl(m_source)]() -> QCoro::Task<> {
-        QImage image;
-        try {
-            // http::get refuses anything but http and https; its manager keeps no disk cache.
-            auto fetched = http::get(url, http::kJsonTimeoutMs);
-            QByteArray bytes = co_await fetched;
-            auto decoded = offThread([bytes = std::move(bytes)] { return QImage::fromData(bytes); });
-            image = co_await decoded;
-        } catch (const std::exception &) {
-            image = {};
-        }
-        if (!self || self->m_ticket != ticket)
+    runDetached("load a hymn score", [this, ticket, url = QUrl(m_source)]() -> QCoro::Task<> {
+        auto fetching = ticket.run(fetchScore(url));
+        StaleResult<QImage> fetched = co_await fetching;
+        if (!fetched)
             co_return;
+        // A score that did not come shows as one that does not decode.
+        QImage image = fetched->ok() ? std::move(fetched->value()) : QImage();
         if (image.isNull()) {
-            self->setStatus(Status::Error);
+            setStatus(Status::Error);
             co_return;
         }
-        self->m_image = std::move(image);
-        self->setImplicitSize(self->m_image.width(), self->m_image.height());
-        self->update();
-        self->setStatus(Status::Ready);
+        m_image = std::move(image);
+        setImplicitSize(m_image.width(), m_image.height());
+        update();
+        setStatus(Status::Ready);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/stale_result.h"
+
 namespace orv {
 
 // The score image of a hymn, fetched anew each time (never from or into a disk cache) and
@@ -39,7 +41,7 @@ private:
     QString m_source;
     Status m_status = Status::Null;
     QImage m_image;
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
 };
 
 } // namespace orv

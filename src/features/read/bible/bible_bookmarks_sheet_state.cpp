@@ -1,7 +1,5 @@
 #include "features/read/bible/bible_bookmarks_sheet_state.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 #include "common/service_locator.h"
@@ -39,29 +37,21 @@ void BibleBookmarksSheetState::start(const QString &version)
 
 QCoro::Task<> BibleBookmarksSheetState::reload()
 {
-    QPointer<BibleBookmarksSheetState> self(this);
-    const quint64 ticket = ++m_ticket;
+    const Ticket ticket = m_loads.next();
     if (m_rows.rowCount() == 0)
         assignNotify(this, m_loading, true, &BibleBookmarksSheetState::loadingChanged);
-    QList<BibleBookmark> marks;
-    QString failure;
-    try {
-        auto read = AnnotationDao::getBibleBookmarks(m_version);
-        marks = co_await read;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
-    if (!self || ticket != m_ticket)
+    auto reading = ticket.run(AnnotationDao::getBibleBookmarks(m_version));
+    StaleResult<QList<BibleBookmark>> read = co_await reading;
+    if (!read)
         co_return;
-    if (!failure.isEmpty()) {
-        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,
+    if (!read->ok()) {
+        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failureText(read->error()),
                      &BibleBookmarksSheetState::errorTextChanged);
         assignNotify(this, m_loading, false, &BibleBookmarksSheetState::loadingChanged);
         emit loadFinished();
         co_return;
     }
+    QList<BibleBookmark> &marks = read->value();
     std::stable_sort(marks.begin(), marks.end(),
                      [](const BibleBookmark &a, const BibleBookmark &b) { return a.createdAt > b.createdAt; });
     // Verse texts per version; a Bible file that is missing or fails only leaves references.
@@ -75,14 +65,12 @@ QCoro::Task<> BibleBookmarksSheetState::reload()
         for (const BibleBookmark &b : marks)
             if (b.version == v)
                 refs.append(BibleVerseRef{b.bookName, int(b.chapter), int(b.verse)});
-        try {
-            auto read = getIt().get<BibleDbService>().getVerseTexts(v, refs);
-            const QHash<QString, QString> found = co_await read;
-            texts.insert(found);
-        } catch (...) {
-        }
-        if (!self || ticket != m_ticket)
+        auto looking = ticket.run(getIt().get<BibleDbService>().getVerseTexts(v, refs));
+        const StaleResult<QHash<QString, QString>> found = co_await looking;
+        if (!found)
             co_return;
+        if (found->ok())
+            texts.insert(found->value());
     }
     QList<QVariantMap> rows;
     for (int i = 0; i < marks.size(); ++i) {
@@ -115,16 +103,12 @@ QCoro::Task<> BibleBookmarksSheetState::deleteRowAsync(int row)
 {
     if (row < 0 || row >= m_rows.rowCount())
         co_return;
-    QPointer<BibleBookmarksSheetState> self(this);
     const qint64 id = m_rows.rows().at(row).value(QStringLiteral("bookmarkId")).toLongLong();
     m_rows.removeRowAt(row); // the swiped row is gone at once
-    try {
-        auto del = AnnotationDao::deleteBibleBookmark(id);
-        co_await del;
-    } catch (...) {
-        // The reload below shows the row again.
-    }
-    if (!self)
+    // A failed delete needs nothing of its own: the reload below shows the row again.
+    auto deleting = Ticket::whileAlive(this).run(AnnotationDao::deleteBibleBookmark(id));
+    const StaleResult<void> deleted = co_await deleting;
+    if (!deleted)
         co_return;
     auto again = reload();
     co_await again;

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "features/read/bible/read_rows_model.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -48,7 +49,7 @@ private:
     QString m_version = QStringLiteral("ckjv");
     bool m_loading = true;
     QString m_errorText;
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     ReadRowsModel m_rows;
 };
 

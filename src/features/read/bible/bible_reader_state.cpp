@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -29,6 +28,23 @@ double clampFont(double size)
 QString bookmarkTitle(const QString &book, int chapter, int verse)
 {
     return QStringLiteral("%1 %2:%3").arg(book, QString::number(chapter), QString::number(verse));
+}
+
+// The four reads of a chapter run together; the first that fails is the chapter's failure.
+QCoro::Task<BibleReaderState::ChapterData> readChapterData(QString version, QString bookName, int chapter)
+{
+    BibleReaderState::ChapterData data;
+    data.bookName = bookName;
+    data.chapter = chapter;
+    auto verses = getIt().get<BibleDbService>().getVerses(bookName, chapter, version);
+    auto bookmarks = AnnotationDao::getBibleBookmarks(version, bookName, chapter);
+    auto highlights = AnnotationDao::getBibleHighlights(version, bookName, chapter);
+    auto refs = CrossrefService::instance().verseNumbersWithRefs(version, bookName, chapter);
+    data.verses = co_await verses;
+    data.bookmarks = co_await bookmarks;
+    data.highlights = co_await highlights;
+    data.refVerses = co_await refs;
+    co_return data;
 }
 
 } // namespace
@@ -128,12 +144,12 @@ void BibleReaderState::start(const QString &version, const QString &bookName, in
 
 QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int chapter, int verse)
 {
-    QPointer<BibleReaderState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     m_started = true;
     if (assignNotify(this, m_version, version.isEmpty() ? QStringLiteral("ckjv") : version,
                      &BibleReaderState::versionChanged))
         emit titleChanged();
-    const quint64 ticket = ++m_loadTicket;
+    const Ticket ticket = m_loads.next();
     setStatus(Status::Loading);
 
     // A stored size outside the range (an older build, an edited file) is clamped here, so the
@@ -142,24 +158,20 @@ QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int
     assignNotify(this, m_fontSize, clampFont(stored), &BibleReaderState::fontSizeChanged);
     m_model.setFontSize(m_fontSize);
 
-    SqlRows books;
-    std::exception_ptr failure;
-    try {
-        auto read = getIt().get<BibleDbService>().getBooks(m_version);
-        books = co_await read;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    // The books are taken even when another chapter was asked for meanwhile: they belong to
+    // the version, not to the load.
+    auto reading = alive.run(getIt().get<BibleDbService>().getBooks(m_version));
+    StaleResult<SqlRows> books = co_await reading;
+    if (!books)
         co_return;
-    if (failure) {
-        if (ticket == m_loadTicket) {
-            setStatus(Status::Failed, failureText(failure));
+    if (!books->ok()) {
+        if (ticket) {
+            setStatus(Status::Failed, failureText(books->error()));
             emit loadFinished();
         }
         co_return;
     }
-    m_books = std::move(books);
+    m_books = std::move(books->value());
     emit bookCountChanged();
 
     QString book;
@@ -168,15 +180,12 @@ QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int
         book = bookName;
         ch = chapter > 0 ? chapter : 1;
     } else {
-        std::optional<BibleLastRead> last;
-        try {
-            auto read = AnnotationDao::getBibleHistory(m_version);
-            last = co_await read;
-        } catch (...) {
-            // Without a readable history the page opens at the first book.
-        }
-        if (!self)
+        auto asking = alive.run(AnnotationDao::getBibleHistory(m_version));
+        const StaleResult<std::optional<BibleLastRead>> history = co_await asking;
+        if (!history)
             co_return;
+        // Without a readable history the page opens at the first book.
+        const std::optional<BibleLastRead> last = history->ok() ? history->value() : std::nullopt;
         if (last && bookEntry(last->bookName)) {
             book = last->bookName;
             ch = int(last->chapter);
@@ -184,7 +193,7 @@ QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int
             book = m_books.first().value(QStringLiteral("book_name")).toString();
         }
     }
-    if (ticket != m_loadTicket)
+    if (!ticket)
         co_return; // the user went elsewhere meanwhile
     setPosition(book, ch);
     m_pendingJumpVerse = verse > 0 ? std::optional<int>(verse) : std::nullopt;
@@ -192,9 +201,8 @@ QCoro::Task<> BibleReaderState::bootstrap(QString version, QString bookName, int
     co_await load;
 }
 
-QCoro::Task<> BibleReaderState::loadChapter(quint64 ticket, QString version, QString bookName, int chapter)
+QCoro::Task<> BibleReaderState::loadChapter(Ticket ticket, QString version, QString bookName, int chapter)
 {
-    QPointer<BibleReaderState> self(this);
     if (bookName.isEmpty()) {
         // No book table: nothing to read and no history to write.
         showData(ChapterData{});
@@ -202,43 +210,25 @@ QCoro::Task<> BibleReaderState::loadChapter(quint64 ticket, QString version, QSt
         emit loadFinished();
         co_return;
     }
-    ChapterData data;
-    data.bookName = bookName;
-    data.chapter = chapter;
-    std::exception_ptr failure;
-    try {
-        auto verses = getIt().get<BibleDbService>().getVerses(bookName, chapter, version);
-        auto bookmarks = AnnotationDao::getBibleBookmarks(version, bookName, chapter);
-        auto highlights = AnnotationDao::getBibleHighlights(version, bookName, chapter);
-        auto refs = CrossrefService::instance().verseNumbersWithRefs(version, bookName, chapter);
-        data.verses = co_await verses;
-        data.bookmarks = co_await bookmarks;
-        data.highlights = co_await highlights;
-        data.refVerses = co_await refs;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || ticket != m_loadTicket)
+    auto reading = ticket.run(readChapterData(version, bookName, chapter));
+    StaleResult<ChapterData> data = co_await reading;
+    if (!data)
         co_return; // overtaken: neither shown nor recorded
-    if (failure) {
-        setStatus(Status::Failed, failureText(failure));
+    if (!data->ok()) {
+        setStatus(Status::Failed, failureText(data->error()));
         emit loadFinished();
         co_return;
     }
-    try {
-        auto write = AnnotationDao::upsertBibleHistory(version, bookName, chapter);
-        co_await write;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || ticket != m_loadTicket)
+    auto writing = ticket.run(AnnotationDao::upsertBibleHistory(version, bookName, chapter));
+    const StaleResult<void> written = co_await writing;
+    if (!written)
         co_return;
-    if (failure) {
-        setStatus(Status::Failed, failureText(failure));
+    if (!written->ok()) {
+        setStatus(Status::Failed, failureText(written->error()));
         emit loadFinished();
         co_return;
     }
-    showData(std::move(data));
+    showData(std::move(data->value()));
     setStatus(Status::Ready);
     emit loadFinished();
     if (m_pendingJumpVerse) {
@@ -253,8 +243,8 @@ void BibleReaderState::gotoChapter(const QString &bookName, int chapter, int ver
     setPosition(bookName, chapter);
     setSelection(std::nullopt, std::nullopt);
     m_pendingJumpVerse = verse > 0 ? std::optional<int>(verse) : std::nullopt;
-    const quint64 ticket = ++m_loadTicket;
-    ++m_annotationTicket; // a reread of the old chapter must not land on the new one
+    const Ticket ticket = m_loads.next();
+    m_annotations.drop(); // a reread of the old chapter must not land on the new one
     m_data.reset();
     m_model.clear();
     setStatus(Status::Loading);
@@ -367,7 +357,6 @@ QCoro::Task<> BibleReaderState::applyHighlightColorAsync(std::optional<int> colo
 {
     if (m_applyingHighlight || !m_selStart || !m_data)
         co_return;
-    QPointer<BibleReaderState> self(this);
     assignNotify(this, m_applyingHighlight, true, &BibleReaderState::applyingHighlightChanged);
     const auto [lo, hi] = normalizedSelection();
     QList<qint64> deleteIds;
@@ -383,21 +372,16 @@ QCoro::Task<> BibleReaderState::applyHighlightColorAsync(std::optional<int> colo
     }
     if (colorId)
         adds << AnnotationDao::BibleHighlightSpan{lo, hi, *colorId};
-    std::exception_ptr failure;
-    try {
-        auto write = AnnotationDao::replaceBibleHighlights(m_version, m_data->bookName, m_data->chapter,
-                                                           deleteIds, adds);
-        co_await write;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto writing = Ticket::whileAlive(this).run(
+        AnnotationDao::replaceBibleHighlights(m_version, m_data->bookName, m_data->chapter, deleteIds, adds));
+    const StaleResult<void> written = co_await writing;
+    if (!written)
         co_return;
     // The guard is cleared whatever happened, so the next tap works again.
     assignNotify(this, m_applyingHighlight, false, &BibleReaderState::applyingHighlightChanged);
-    if (failure) {
+    if (!written->ok()) {
         // The transaction rolled back: the highlights are as they were, and so is the selection.
-        emit snackRequested(failureText(failure), 2000);
+        emit snackRequested(failureText(written->error()), 2000);
         co_return;
     }
     cancelSelection();
@@ -413,11 +397,25 @@ QCoro::Task<> BibleReaderState::toggleSelectedBookmarkAsync()
 {
     if (!m_selStart || !m_data)
         co_return;
-    QPointer<BibleReaderState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
+    auto storing = alive.run(storeSelectedBookmarks(alive));
+    const StaleResult<void> stored = co_await storing;
+    if (!stored)
+        co_return;
+    if (!stored->ok()) {
+        emit snackRequested(failureText(stored->error()), 2000);
+        runDetachedTask("bible annotations", reloadAnnotations()); // show what did get stored
+        co_return;
+    }
+    cancelSelection();
+    runDetachedTask("bible annotations", reloadAnnotations());
+}
+
+QCoro::Task<> BibleReaderState::storeSelectedBookmarks(Ticket alive)
+{
     const QString book = m_data->bookName;
     const int chapter = m_data->chapter;
-    std::exception_ptr failure;
-    try {
+    {
         if (!m_selEnd) {
             const int verse = *m_selStart;
             const auto found = std::find_if(m_data->bookmarks.cbegin(), m_data->bookmarks.cend(),
@@ -437,22 +435,11 @@ QCoro::Task<> BibleReaderState::toggleSelectedBookmarkAsync()
                 auto add = AnnotationDao::addBibleBookmark(m_version, book, chapter, verse,
                                                            bookmarkTitle(book, chapter, verse));
                 co_await add;
-                if (!self)
+                if (!alive)
                     co_return;
             }
         }
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (!self)
-        co_return;
-    if (failure) {
-        emit snackRequested(failureText(failure), 2000);
-        runDetachedTask("bible annotations", reloadAnnotations()); // show what did get stored
-        co_return;
-    }
-    cancelSelection();
-    runDetachedTask("bible annotations", reloadAnnotations());
 }
 
 QString BibleReaderState::selectedText() const
@@ -490,15 +477,14 @@ QCoro::Task<> BibleReaderState::reloadAnnotations()
 {
     if (!m_data || m_data->verses.isEmpty())
         co_return;
-    QPointer<BibleReaderState> self(this);
-    const quint64 ticket = ++m_annotationTicket;
+    const Ticket ticket = m_annotations.next();
     const QString book = m_data->bookName;
     const int chapter = m_data->chapter;
     auto bookmarks = AnnotationDao::getBibleBookmarks(m_version, book, chapter);
     auto highlights = AnnotationDao::getBibleHighlights(m_version, book, chapter);
     QList<BibleBookmark> b = co_await bookmarks;
     QList<BibleHighlight> h = co_await highlights;
-    if (!self || ticket != m_annotationTicket || !m_data || m_data->bookName != book || m_data->chapter != chapter)
+    if (!ticket || !m_data || m_data->bookName != book || m_data->chapter != chapter)
         co_return;
     ChapterData next = *m_data;
     next.bookmarks = std::move(b);
@@ -514,10 +500,10 @@ void BibleReaderState::openRelatedSermonsFor(int verse)
 
 QCoro::Task<> BibleReaderState::openRelatedSermonsForAsync(int verse)
 {
-    QPointer<BibleReaderState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     auto find = getIt().get<BibleDbService>().getVerseId(m_bookName, m_chapter, verse, m_version);
     const std::optional<qint64> id = co_await find;
-    if (!self)
+    if (!alive)
         co_return;
     if (!id) {
         emit snackRequested(texts().value(QStringLiteral("noVerseRecord")).toString(), 1000);

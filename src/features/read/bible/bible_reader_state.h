@@ -14,6 +14,7 @@
 #include "features/read/bible/reader_verse_list_model.h"
 #include "features/read/data/read_models.h"
 #include "platform/sqlite_db.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -152,7 +153,9 @@ private:
     void setStatus(Status status, const QString &error = {});
     void setSelection(std::optional<int> start, std::optional<int> end);
     void showData(ChapterData data);
-    QCoro::Task<> loadChapter(quint64 ticket, QString version, QString bookName, int chapter);
+    QCoro::Task<> loadChapter(Ticket ticket, QString version, QString bookName, int chapter);
+    // Stores the bookmarks of the selection; throws what the store throws.
+    QCoro::Task<> storeSelectedBookmarks(Ticket alive);
     void storeFontSize();
 
     QString m_version = QStringLiteral("ckjv");
@@ -168,8 +171,8 @@ private:
     std::optional<int> m_selEnd;
     bool m_applyingHighlight = false;
     bool m_started = false;
-    quint64 m_loadTicket = 0;
-    quint64 m_annotationTicket = 0;
+    StaleGuard m_loads{this};
+    StaleGuard m_annotations{this};
     ReaderVerseListModel m_model;
 };
 

@@ -1,8 +1,6 @@
 #include "features/read/bible/bible_recent_sheet_state.h"
 
 #include <QDateTime>
-#include <QPointer>
-
 #include "features/read/data/annotation_dao.h"
 #include "generated/reading_texts.h"
 #include "platform/notify.h"
@@ -57,32 +55,23 @@ void BibleRecentSheetState::start(const QString &version)
 
 QCoro::Task<> BibleRecentSheetState::load(QString version)
 {
-    QPointer<BibleRecentSheetState> self(this);
     // Each opening loads afresh: the progress circle, not the rows or the failure of an
     // earlier opening, shows until this load ends.
-    const quint64 ticket = ++m_ticket;
+    const Ticket ticket = m_loads.next();
     m_rows.setRows({});
     assignNotify(this, m_errorText, QString(), &BibleRecentSheetState::errorTextChanged);
     assignNotify(this, m_loading, true, &BibleRecentSheetState::loadingChanged);
-    QList<BibleHistoryEntry> entries;
-    QString failure;
-    try {
-        auto read = AnnotationDao::listBibleHistory(version);
-        entries = co_await read;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
-    if (!self || ticket != m_ticket)
+    auto reading = ticket.run(AnnotationDao::listBibleHistory(version));
+    const StaleResult<QList<BibleHistoryEntry>> read = co_await reading;
+    if (!read)
         co_return;
-    if (!failure.isEmpty()) {
-        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failure,
+    if (!read->ok()) {
+        assignNotify(this, m_errorText, QString::fromUtf8("加载失败：") + failureText(read->error()),
                      &BibleRecentSheetState::errorTextChanged);
     } else {
         const QString label = version == QLatin1String("ckjv") ? QStringLiteral("CKJV") : QStringLiteral("KJV");
         QList<QVariantMap> rows;
-        for (const BibleHistoryEntry &e : entries)
+        for (const BibleHistoryEntry &e : read->value())
             rows.append({{"title", e.bookName + QString::number(e.chapter)},
                          {"subtitle", label + QStringLiteral(" · ") + relativeTime(e.lastReadAt, version)},
                          {"bookName", e.bookName},

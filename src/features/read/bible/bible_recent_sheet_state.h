@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "features/read/bible/read_rows_model.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -48,7 +49,7 @@ private:
     bool m_loading = true;
     QString m_errorText;
     ReadRowsModel m_rows;
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
 };
 
 } // namespace orv

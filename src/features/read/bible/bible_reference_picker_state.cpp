@@ -1,7 +1,5 @@
 #include "features/read/bible/bible_reference_picker_state.h"
 
-#include <QPointer>
-
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "generated/reading_texts.h"
@@ -105,30 +103,21 @@ QCoro::Task<int> BibleReferencePickerState::verseCountOf(QString book, int chapt
 
 QCoro::Task<> BibleReferencePickerState::load()
 {
-    QPointer<BibleReferencePickerState> self(this);
-    const quint64 ticket = ++m_loadTicket;
+    const Ticket ticket = m_loads.next();
     assignNotify(this, m_errorText, QString(), &BibleReferencePickerState::errorTextChanged);
     assignNotify(this, m_loading, true, &BibleReferencePickerState::loadingChanged);
-    SqlRows rows;
-    QString failure;
-    try {
-        auto read = getIt().get<BibleDbService>().getBooks(m_version);
-        rows = co_await read;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
-    if (!self || ticket != m_loadTicket)
+    auto reading = ticket.run(getIt().get<BibleDbService>().getBooks(m_version));
+    StaleResult<SqlRows> read = co_await reading;
+    if (!read)
         co_return;
-    if (!failure.isEmpty()) {
+    if (!read->ok()) {
         // Shown with a retry instead of a spinner that never ends.
-        assignNotify(this, m_errorText, failure, &BibleReferencePickerState::errorTextChanged);
+        assignNotify(this, m_errorText, failureText(read->error()), &BibleReferencePickerState::errorTextChanged);
         assignNotify(this, m_loading, false, &BibleReferencePickerState::loadingChanged);
         emit loadFinished();
         co_return;
     }
-    m_books = std::move(rows);
+    m_books = std::move(read->value());
     int chapters = 0;
     int verses = 0;
     if (const SqlRow *row = bookRow(m_selectedBook)) {
@@ -138,7 +127,7 @@ QCoro::Task<> BibleReferencePickerState::load()
             setChapter(1);
         auto count = verseCountOf(m_selectedBook, m_selectedChapter);
         verses = co_await count;
-        if (!self || ticket != m_loadTicket)
+        if (!ticket)
             co_return;
         if (m_selectedVerse > verses)
             setVerse(verses);
@@ -171,13 +160,13 @@ QCoro::Task<> BibleReferencePickerState::selectBookAsync(QString name)
     const SqlRow *row = bookRow(name);
     if (!row)
         co_return;
-    QPointer<BibleReferencePickerState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     const QVariant total = row->value(QStringLiteral("total_chapters"));
     const int chapters = total.isNull() ? 0 : total.toInt();
     const int chapter = (m_selectedChapter >= 1 && m_selectedChapter <= chapters) ? m_selectedChapter : 1;
     auto count = verseCountOf(name, chapter);
     const int verses = co_await count;
-    if (!self)
+    if (!alive)
         co_return;
     setBook(name);
     setChapter(chapter);
@@ -193,10 +182,10 @@ void BibleReferencePickerState::selectChapter(int chapter)
 
 QCoro::Task<> BibleReferencePickerState::selectChapterAsync(int chapter)
 {
-    QPointer<BibleReferencePickerState> self(this);
+    const Ticket alive = Ticket::whileAlive(this);
     auto count = verseCountOf(m_selectedBook, chapter);
     const int verses = co_await count;
-    if (!self)
+    if (!alive)
         co_return;
     setChapter(chapter);
     assignNotify(this, m_verseCount, verses, &BibleReferencePickerState::verseCountChanged);

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/sqlite_db.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -98,7 +99,7 @@ private:
     int m_totalChapters = 0;
     int m_verseCount = 0;
     int m_tab = 0;
-    quint64 m_loadTicket = 0;
+    StaleGuard m_loads{this};
 };
 
 } // namespace orv

@@ -1,8 +1,7 @@
 #include "features/read/bible/related_sermons_state.h"
 
-#include <QPointer>
-
 #include "features/read/data/crossref_service.h"
+#include "features/read/data/read_data_error.h"
 #include "features/read/widgets/read_text_clean.h"
 #include "generated/reading_texts.h"
 #include "platform/notify.h"
@@ -33,35 +32,29 @@ void RelatedSermonsState::open(const QString &version, qint64 verseId)
 
 QCoro::Task<> RelatedSermonsState::openAsync(QString version, qint64 verseId)
 {
-    QPointer<RelatedSermonsState> self(this);
-    const quint64 ticket = ++m_ticket;
+    const Ticket ticket = m_queries.next();
     const QString lang = version == QLatin1String("kjv") ? QStringLiteral("en") : QStringLiteral("zh");
     assignNotify(this, m_lang, lang, &RelatedSermonsState::titleChanged);
     assignNotify(this, m_busy, true, &RelatedSermonsState::busyChanged);
-    QList<SermonRefHit> hits;
-    QString failure;
-    try {
-        auto query = CrossrefService::instance().sermonsOfVerse(verseId, version, lang);
-        hits = co_await query;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-        if (failure.isEmpty())
-            failure = QStringLiteral("unknown failure");
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
-    if (!self || ticket != m_ticket)
+    auto query = ticket.run(CrossrefService::instance().sermonsOfVerse(verseId, version, lang));
+    StaleResult<QList<SermonRefHit>> result = co_await query;
+    if (!result)
         co_return;
     assignNotify(this, m_busy, false, &RelatedSermonsState::busyChanged);
     const bool en = lang == QLatin1String("en");
-    if (!failure.isEmpty()) {
-        if (failure.contains(QLatin1String("not ready")))
-            emit messageRequested(en ? QStringLiteral("Database not downloaded")
-                                     : QString::fromUtf8("中文讲道数据库未下载，请到「阅读」页下载后再反查"));
-        else
-            emit messageRequested(QString::fromUtf8("Query failed：") + failure);
+    if (result->failedWith<ReadDbNotReady>()) {
+        emit messageRequested(en ? QStringLiteral("Database not downloaded")
+                                 : QString::fromUtf8("中文讲道数据库未下载，请到「阅读」页下载后再反查"));
         co_return;
     }
+    if (!result->ok()) {
+        QString failure = failureText(result->error());
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown failure");
+        emit messageRequested(QString::fromUtf8("Query failed：") + failure);
+        co_return;
+    }
+    const QList<SermonRefHit> &hits = result->value();
     if (hits.isEmpty()) {
         emit messageRequested(en ? QStringLiteral("No preaching citing this scripture")
                                  : QString::fromUtf8("没有讲道引用此节经文"));

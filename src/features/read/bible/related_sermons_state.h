@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "features/read/bible/read_rows_model.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -46,7 +47,7 @@ signals:
 private:
     bool m_busy = false;
     QString m_lang = QStringLiteral("zh");
-    quint64 m_ticket = 0;
+    StaleGuard m_queries{this};
     ReadRowsModel m_rows;
 };
 

@@ -237,7 +237,7 @@ QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId,
     const std::optional<QString> refs = ReadDbPaths::crossrefsPath();
     const std::optional<QString> msg = ReadDbPaths::sermonPath(lang);
     if (!refs || !msg)
-        throw ReadDataError(QStringLiteral("crossrefs/sermon database not ready"));
+        throw ReadDbNotReady(QStringLiteral("crossrefs/sermon database not ready"));
     const Wanted wanted{version + QLatin1Char('|') + SermonDbService::normalizedLang(lang),
                         {{kRefs, *refs}, {kMsg, *msg}}};
     auto asked = askAttached<QList<SermonRefHit>>(db, Side::bible, wanted, [verseId](SqlConnection &c) {
@@ -288,7 +288,7 @@ QCoro::Task<QList<RefVerse>> CrossrefService::versesOfBlock(qint64 blockId, QStr
     std::shared_ptr<SqliteDatabase> db = co_await connected;
     const std::optional<Wanted> wanted = sermonSideWanted(lang);
     if (!wanted)
-        throw ReadDataError(QStringLiteral("crossrefs/bible database not ready"));
+        throw ReadDbNotReady(QStringLiteral("crossrefs/bible database not ready"));
     auto asked = askAttached<QList<RefVerse>>(db, Side::sermon, *wanted, [blockId](SqlConnection &c) {
         QList<RefVerse> verses;
         for (const SqlRow &r : c.query(

@@ -12,4 +12,12 @@ public:
     using AppError::AppError;
 };
 
+// A database the query needs is not on this machine yet (not downloaded): the page asks for a
+// download instead of reporting a failure.
+class ReadDbNotReady : public ReadDataError
+{
+public:
+    using ReadDataError::ReadDataError;
+};
+
 } // namespace orv

@@ -4,8 +4,6 @@
 #include "generated/reading_texts.h"
 #include "platform/notify.h"
 
-#include <QPointer>
-
 namespace orv {
 
 QString RelatedVersesState::sheetTitle(int count, const QString &lang)
@@ -27,36 +25,30 @@ void RelatedVersesState::setBusy(bool on) { assignNotify(this, m_busy, on, &Rela
 
 void RelatedVersesState::openRelatedVerses(qint64 blockId, const QString &lang)
 {
-    _open(blockId, lang == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"), ++m_ticket);
+    _open(blockId, lang == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"), m_loads.next());
 }
 
 void RelatedVersesState::dismiss()
 {
-    ++m_ticket;
+    m_loads.drop();
     setBusy(false);
 }
 
-QCoro::Task<> RelatedVersesState::_open(qint64 blockId, QString lang, quint64 ticket)
+QCoro::Task<> RelatedVersesState::_open(qint64 blockId, QString lang, Ticket ticket)
 {
-    QPointer<RelatedVersesState> self(this);
     const bool en = lang == QLatin1String("en");
     setBusy(true);
-    QList<RefVerse> verses;
-    bool failed = false;
-    try {
-        auto read = CrossrefService::instance().versesOfBlock(blockId, lang);
-        verses = co_await read;
-    } catch (...) {
-        failed = true;
-    }
-    if (!self || ticket != m_ticket)
+    auto reading = ticket.run(CrossrefService::instance().versesOfBlock(blockId, lang));
+    const StaleResult<QList<RefVerse>> read = co_await reading;
+    if (!read)
         co_return;
     setBusy(false);
-    if (failed) {
+    if (!read->ok()) {
         emit notice(en ? QStringLiteral("Scripture data not downloaded")
                        : QStringLiteral("相关经文数据未下载，暂时无法查看"));
         co_return;
     }
+    const QList<RefVerse> &verses = read->value();
     if (verses.isEmpty()) {
         emit notice(en ? QStringLiteral("Unrelated scriptures") : QStringLiteral("该段暂无关联经文"));
         co_return;

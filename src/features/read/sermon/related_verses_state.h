@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include "features/read/data/read_models.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -47,10 +48,10 @@ signals:
     void sheetReady();
 
 private:
-    QCoro::Task<> _open(qint64 blockId, QString lang, quint64 ticket);
+    QCoro::Task<> _open(qint64 blockId, QString lang, Ticket ticket);
     void setBusy(bool on);
 
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     bool m_busy = false;
     QString m_title;
     QVariantList m_verses;

@@ -7,7 +7,6 @@
 #include "platform/notify.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 
 namespace orv {
@@ -36,7 +35,7 @@ QString SermonBookmarksState::subtitle(const SermonBookmark &b, const QString &m
 
 void SermonBookmarksState::load()
 {
-    const quint64 ticket = ++m_ticket;
+    const Ticket ticket = m_loads.next();
     if (!m_rows.isEmpty()) {
         m_rows.clear();
         emit rowsChanged();
@@ -46,11 +45,10 @@ void SermonBookmarksState::load()
     _load(ticket);
 }
 
-void SermonBookmarksState::reload() { _load(++m_ticket); }
+void SermonBookmarksState::reload() { _load(m_loads.next()); }
 
-QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
+QCoro::Task<> SermonBookmarksState::_load(Ticket ticket)
 {
-    QPointer<SermonBookmarksState> self(this);
     try {
         auto listed = AnnotationDao::listAllBookmarks(m_lang);
         const QList<SermonBookmark> bookmarks = co_await listed;
@@ -72,7 +70,7 @@ QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
                 // Without the text database the subtitles only lose their titles.
             }
         }
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         QVariantList rows;
         int i = 0;
@@ -90,7 +88,7 @@ QCoro::Task<> SermonBookmarksState::_load(quint64 ticket)
         emit rowsChanged();
         assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
     } catch (...) {
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         assignNotify(this, m_errorText, QStringLiteral("加载失败：") + failureText(std::current_exception()),
                      &SermonBookmarksState::errorTextChanged);
@@ -111,14 +109,10 @@ void SermonBookmarksState::deleteRow(int index)
 
 QCoro::Task<> SermonBookmarksState::_delete(qint64 id)
 {
-    QPointer<SermonBookmarksState> self(this);
-    try {
-        auto removed = AnnotationDao::deleteBookmark(id);
-        co_await removed;
-    } catch (...) {
-        // The reload brings the row back.
-    }
-    if (self)
+    // A failed delete needs nothing of its own: the reload brings the row back.
+    auto removing = Ticket::whileAlive(this).run(AnnotationDao::deleteBookmark(id));
+    const StaleResult<void> removed = co_await removing;
+    if (removed)
         reload();
 }
 

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include "features/read/data/read_models.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -54,11 +55,11 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(quint64 ticket);
+    QCoro::Task<> _load(Ticket ticket);
     QCoro::Task<> _delete(qint64 id);
 
     QString m_lang = QStringLiteral("zh");
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     bool m_loading = true;
     QString m_errorText;
     QVariantList m_rows;

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QMap>
-#include <QPointer>
 
 namespace orv {
 
@@ -56,11 +55,10 @@ QList<Sermon> SermonLibraryState::_filter(const QList<Sermon> &all, const QStrin
     return out;
 }
 
-void SermonLibraryState::reload() { _load(++m_ticket); }
+void SermonLibraryState::reload() { _load(m_loads.next()); }
 
-QCoro::Task<> SermonLibraryState::_load(quint64 ticket)
+QCoro::Task<> SermonLibraryState::_load(Ticket ticket)
 {
-    QPointer<SermonLibraryState> self(this);
     if (assignNotify(this, m_loading, true, &SermonLibraryState::loadingChanged))
         emit entriesChanged();
     assignNotify(this, m_errorText, QString(), &SermonLibraryState::errorTextChanged);
@@ -83,12 +81,12 @@ QCoro::Task<> SermonLibraryState::_load(quint64 ticket)
                 if (byCode.contains(c))
                     recent.append(byCode.value(c));
         }
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         m_all = std::move(all);
         m_recent = std::move(recent);
     } catch (...) {
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         m_errorText = failureText(std::current_exception());
         emit errorTextChanged();

@@ -9,6 +9,7 @@
 
 #include "features/read/data/read_models.h"
 #include "generated/reading_texts.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -66,12 +67,12 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(quint64 ticket);
+    QCoro::Task<> _load(Ticket ticket);
     void rebuild();
     QVariantMap tile(const Sermon &s, bool recent) const;
 
     QString m_lang = QStringLiteral("zh");
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     bool m_loading = true;
     QString m_errorText;
     QList<Sermon> m_all;

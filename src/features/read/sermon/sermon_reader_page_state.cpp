@@ -7,7 +7,6 @@
 #include "platform/notify.h"
 #include "platform/preferences.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -64,13 +63,13 @@ void SermonReaderPageState::start()
 void SermonReaderPageState::retry()
 {
     _load(m_argDateCode.isEmpty() ? std::nullopt : std::optional<QString>(m_argDateCode),
-          m_argBlock >= 0 ? std::optional<qint64>(m_argBlock) : std::nullopt, ++m_ticket);
+          m_argBlock >= 0 ? std::optional<qint64>(m_argBlock) : std::nullopt, m_loads.next());
 }
 
 void SermonReaderPageState::openTarget(const QString &dateCode, int block)
 {
     _load(dateCode.isEmpty() ? std::nullopt : std::optional<QString>(dateCode),
-          block >= 0 ? std::optional<qint64>(block) : std::nullopt, ++m_ticket);
+          block >= 0 ? std::optional<qint64>(block) : std::nullopt, m_loads.next());
 }
 
 void SermonReaderPageState::_loadFontSize()
@@ -88,9 +87,8 @@ void SermonReaderPageState::adjustFontSize(int step)
 }
 
 QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std::optional<qint64> block,
-                                           quint64 ticket)
+                                           Ticket ticket)
 {
-    QPointer<SermonReaderPageState> self(this);
     setLoading(true);
     assignNotify(this, m_errorText, QString(), &SermonReaderPageState::errorTextChanged);
     try {
@@ -118,7 +116,7 @@ QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std:
                 sermon = all.first();
             block.reset();
         }
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         m_sermon = sermon;
         m_block = block;
@@ -128,7 +126,7 @@ QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std:
         emit barTitleChanged();
         emit loaded();
     } catch (...) {
-        if (!self || ticket != m_ticket)
+        if (!ticket)
             co_return;
         assignNotify(this, m_errorText, failureText(std::current_exception()),
                      &SermonReaderPageState::errorTextChanged);

@@ -10,6 +10,7 @@
 
 #include "features/read/data/read_models.h"
 #include "generated/reading_texts.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -75,7 +76,7 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(std::optional<QString> dateCode, std::optional<qint64> block, quint64 ticket);
+    QCoro::Task<> _load(std::optional<QString> dateCode, std::optional<qint64> block, Ticket ticket);
     void _loadFontSize();
     void setLoading(bool on);
 
@@ -84,7 +85,7 @@ private:
     int m_argBlock = -1;
     bool m_started = false;
 
-    quint64 m_ticket = 0;
+    StaleGuard m_loads{this};
     quint64 m_serial = 0;
     bool m_loading = true;
     QString m_errorText;

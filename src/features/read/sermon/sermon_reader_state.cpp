@@ -10,7 +10,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSet>
 
 #include <exception>
@@ -22,12 +21,12 @@ namespace {
 template <typename T>
 QCoro::Task<T> take(QCoro::Task<T> &task, std::exception_ptr &failure)
 {
-    try {
-        co_return co_await task;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    auto settling = settle(std::move(task));
+    Settled<T> settled = co_await settling;
+    if (settled.ok())
+        co_return std::move(settled.value());
+    if (!failure)
+        failure = settled.error();
     co_return T{};
 }
 
@@ -90,17 +89,16 @@ void SermonReaderState::start()
     if (m_started)
         return;
     m_started = true;
-    _load(++m_loadTicket);
+    _load(m_loads.next());
 }
 
 void SermonReaderState::retry()
 {
-    _load(++m_loadTicket);
+    _load(m_loads.next());
 }
 
-QCoro::Task<> SermonReaderState::_load(quint64 ticket)
+QCoro::Task<> SermonReaderState::_load(Ticket ticket)
 {
-    QPointer<SermonReaderState> self(this);
     const QString lang = m_lang;
     const QString code = m_dateCode;
     setPhase(Phase::Loading);
@@ -108,7 +106,7 @@ QCoro::Task<> SermonReaderState::_load(quint64 ticket)
     try {
         auto asked = SermonDbDownloader::instance().status(lang);
         const SermonDbStatus status = co_await asked;
-        if (!self || ticket != m_loadTicket)
+        if (!ticket)
             co_return;
         if (status.state == SermonDbState::unavailable) {
             setPhase(Phase::Unavailable);
@@ -121,7 +119,7 @@ QCoro::Task<> SermonReaderState::_load(quint64 ticket)
         SermonDbService &db = SermonDbService::instance();
         auto switched = db.switchLanguage(lang);
         co_await switched;
-        if (!self || ticket != m_loadTicket)
+        if (!ticket)
             co_return;
         // The six reads run at once; the first failure fails the load.
         auto sermonRead = db.getSermonByDateCode(code);
@@ -139,7 +137,7 @@ QCoro::Task<> SermonReaderState::_load(quint64 ticket)
         auto last = co_await take(lastRead, failure);
         if (failure)
             std::rethrow_exception(failure);
-        if (!self || ticket != m_loadTicket)
+        if (!ticket)
             co_return;
 
         m_pendingJumpBlock = m_initialBlock >= 0 ? std::optional<qint64>(m_initialBlock) : last;
@@ -157,7 +155,7 @@ QCoro::Task<> SermonReaderState::_load(quint64 ticket)
         else
             setRestoreDone(true);
     } catch (...) {
-        if (!self || ticket != m_loadTicket)
+        if (!ticket)
             co_return;
         setErrorText(failureText(std::current_exception()));
         setPhase(Phase::Failed);
@@ -173,28 +171,21 @@ void SermonReaderState::startDownload()
 
 QCoro::Task<> SermonReaderState::_startDownload()
 {
-    QPointer<SermonReaderState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     assignNotify(this, m_downloading, true, &SermonReaderState::downloadingChanged);
     assignNotify(this, m_downloadProgress, 0.0, &SermonReaderState::downloadProgressChanged);
     assignNotify(this, m_downloadError, QString(), &SermonReaderState::downloadErrorChanged);
-    try {
-        auto done = SermonDbDownloader::instance().download(m_lang, [self](double f) {
-            if (self)
-                assignNotify(self.data(), self->m_downloadProgress, f,
-                             &SermonReaderState::downloadProgressChanged);
-        });
-        co_await done;
-        if (!self)
-            co_return;
-        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
-        _load(++m_loadTicket);
-    } catch (...) {
-        if (!self)
-            co_return;
-        assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
-        assignNotify(this, m_downloadError, failureText(std::current_exception()),
-                     &SermonReaderState::downloadErrorChanged);
-    }
+    auto downloading = self.run(SermonDbDownloader::instance().download(m_lang, self.whileFresh([this](double f) {
+        assignNotify(this, m_downloadProgress, f, &SermonReaderState::downloadProgressChanged);
+    })));
+    const StaleResult<void> done = co_await downloading;
+    if (!done)
+        co_return;
+    assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
+    if (done->ok())
+        _load(m_loads.next());
+    else
+        assignNotify(this, m_downloadError, failureText(done->error()), &SermonReaderState::downloadErrorChanged);
 }
 
 QString SermonReaderState::buildRow(int row) const
@@ -257,17 +248,17 @@ void SermonReaderState::applyHighlightColor(int colorId)
 
 QCoro::Task<> SermonReaderState::_applyHighlightColor(std::optional<int> colorId)
 {
-    QPointer<SermonReaderState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     assignNotify(this, m_applyingHighlight, true, &SermonReaderState::applyingHighlightChanged);
     const auto [a, b] = normalizedSelection();
     const auto steps = m_text.planHighlightChange(a, b, colorId);
-    try {
-        if (!steps.isEmpty()) {
-            auto changed = AnnotationDao::changeHighlights(m_lang, m_dateCode, steps);
-            co_await changed;
-        }
-    } catch (...) {
-        // The change ran in one transaction: the store holds what it held before.
+    if (!steps.isEmpty()) {
+        // A failed change needs nothing of its own: it ran in one transaction, so the store
+        // holds what it held before.
+        auto changing = self.run(AnnotationDao::changeHighlights(m_lang, m_dateCode, steps));
+        const StaleResult<void> changed = co_await changing;
+        if (!changed)
+            co_return;
     }
     if (!self)
         co_return;
@@ -297,7 +288,7 @@ void SermonReaderState::toggleSelectedBookmark()
 
 QCoro::Task<> SermonReaderState::_toggleSelectedBookmark()
 {
-    QPointer<SermonReaderState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     const QString lang = m_lang, code = m_dateCode;
     try {
         if (m_selEnd < 0) {
@@ -339,11 +330,11 @@ QCoro::Task<> SermonReaderState::_toggleSelectedBookmark()
 
 QCoro::Task<> SermonReaderState::_reloadAnnotations()
 {
-    QPointer<SermonReaderState> self(this);
     if (m_phase != Phase::Shown && m_phase != Phase::Empty)
         co_return;
-    const quint64 ticket = ++m_annotationTicket;
-    const quint64 loadTicket = m_loadTicket;
+    const Ticket ticket = m_annotations.next();
+    // Marks read for one text are not laid over the next one loaded.
+    const Ticket load = m_loads.newest();
     const QString lang = m_lang, code = m_dateCode;
     try {
         auto bookmarksRead = AnnotationDao::getBookmarks(lang, code);
@@ -353,7 +344,7 @@ QCoro::Task<> SermonReaderState::_reloadAnnotations()
         auto highlights = co_await take(highlightsRead, failure);
         if (failure)
             std::rethrow_exception(failure);
-        if (!self || ticket != m_annotationTicket || loadTicket != m_loadTicket)
+        if (!ticket || !load)
             co_return;
 
         // Only rows whose marks moved are built again.
@@ -475,7 +466,7 @@ int SermonReaderState::topBlock() const
 
 QCoro::Task<> SermonReaderState::_saveProgress()
 {
-    QPointer<SermonReaderState> self(this);
+    const Ticket self = Ticket::whileAlive(this);
     if (!m_restoreDone)
         co_return;
     emit topWanted();
@@ -483,14 +474,11 @@ QCoro::Task<> SermonReaderState::_saveProgress()
     if (block < 0)
         co_return;
     m_lastSavedBlock = block;
-    try {
-        auto saved = AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block));
-        co_await saved;
-        if (self)
-            emit historySaved(block);
-    } catch (...) {
-        // The next pause in scrolling tries again.
-    }
+    // After a failure the next pause in scrolling tries again.
+    auto saving = self.run(AnnotationDao::upsertSermonHistory(m_lang, m_dateCode, qint64(block)));
+    const StaleResult<void> saved = co_await saving;
+    if (saved && saved->ok())
+        emit historySaved(block);
 }
 
 } // namespace orv

@@ -14,6 +14,7 @@
 #include "features/read/sermon/sermon_block_list_model.h"
 #include "features/read/sermon/sermon_reader_text.h"
 #include "generated/reading_texts.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -146,7 +147,7 @@ signals:
     void topWanted();
 
 private:
-    QCoro::Task<> _load(quint64 ticket);
+    QCoro::Task<> _load(Ticket ticket);
     QCoro::Task<> _startDownload();
     QCoro::Task<> _applyHighlightColor(std::optional<int> colorId);
     QCoro::Task<> _toggleSelectedBookmark();
@@ -166,7 +167,7 @@ private:
     bool m_dark = false;
     bool m_started = false;
 
-    quint64 m_loadTicket = 0;
+    StaleGuard m_loads{this};
     Phase m_phase = Phase::Loading;
     QString m_errorText;
     bool m_downloading = false;
@@ -181,7 +182,7 @@ private:
     int m_selStart = -1;
     int m_selEnd = -1;
     bool m_applyingHighlight = false;
-    quint64 m_annotationTicket = 0;
+    StaleGuard m_annotations{this};
 
     std::optional<qint64> m_pendingJumpBlock;
     int m_jumpTargetRow = -1;

@@ -5,7 +5,6 @@
 #include "platform/run_detached.h"
 #include "widget/failure_text.h"
 
-#include <QPointer>
 
 #include <exception>
 
@@ -42,7 +41,7 @@ void SearchTabController::onChanged(const QString &text)
         return;
     }
     // A search still on its way belongs to a text that is gone: its result is dropped.
-    ++m_ticket;
+    m_searches.drop();
     setLoading(false);
     setQuery(QString());
     setResults({});
@@ -61,39 +60,32 @@ QCoro::Task<> SearchTabController::search(QString text)
     const QString trimmed = trimReadWhiteSpace(text);
     if (trimmed.isEmpty() || !m_runner)
         co_return;
-    auto run = _search(trimmed, ++m_ticket);
+    auto run = _search(trimmed, m_searches.next());
     co_await run;
 }
 
-QCoro::Task<> SearchTabController::_search(QString query, quint64 ticket)
+QCoro::Task<> SearchTabController::_search(QString query, Ticket ticket)
 {
-    QPointer<SearchTabController> self(this);
     setLoading(true);
     setErrorText(QString());
-    QString failure;
     // The copy lives in this frame until the search ends: a runner's captures must outlive it.
     const Runner runner = m_runner;
-    try {
-        auto run = runner(query);
-        SearchHitList found = co_await run;
-        if (!self || ticket != self->m_ticket)
-            co_return;
-        setQuery(query);
-        setResults(found);
+    auto run = ticket.run(runner(query));
+    const StaleResult<SearchHitList> found = co_await run;
+    if (!found)
+        co_return;
+    if (!found->ok()) {
+        // The previous query and results stay, hidden behind the failure; the cache keeps them.
+        const QString failure = failureText(found->error());
         setLoading(false);
-        _saveCache();
+        setErrorText(failure.isEmpty() ? QStringLiteral("unknown failure") : failure);
         emit searchFinished();
         co_return;
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
     }
-    if (!self || ticket != self->m_ticket)
-        co_return;
-    // The previous query and results stay, hidden behind the failure; the cache keeps them.
+    setQuery(query);
+    setResults(found->value());
     setLoading(false);
-    setErrorText(failure.isEmpty() ? QStringLiteral("unknown failure") : failure);
+    _saveCache();
     emit searchFinished();
 }
 

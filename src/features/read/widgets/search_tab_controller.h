@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "features/read/widgets/search_hit_list.h"
+#include "platform/stale_result.h"
 
 namespace orv {
 
@@ -86,7 +87,7 @@ signals:
     void searchFinished();
 
 private:
-    QCoro::Task<> _search(QString query, quint64 ticket);
+    QCoro::Task<> _search(QString query, Ticket ticket);
     void _saveCache();
     void setQuery(const QString &q);
     void setResults(const SearchHitList &r);
@@ -99,7 +100,7 @@ private:
     QString m_pending;
     SearchCacheSlot *m_slot = nullptr;
     QString m_slotKey;
-    quint64 m_ticket = 0;
+    StaleGuard m_searches{this};
 
     QString m_fieldText;
     QString m_query;

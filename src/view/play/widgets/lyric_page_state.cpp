@@ -13,19 +13,6 @@ namespace orv {
 
 const QString LyricPageState::kPlaceholder = QStringLiteral("[00:01.00]To be edited, welcome to join us");
 
-namespace {
-QString describe(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-} // namespace
-
 LyricPageState::LyricPageState(Behaviour behaviour, QObject *parent)
     : QObject(parent), m_behaviour(behaviour)
 {
@@ -69,7 +56,7 @@ void LyricPageState::setCurrentItem(const QVariantMap &item)
     assignNotify(this, m_loadedNumber, number, &LyricPageState::loadedNumberChanged);
 
     Load load;
-    load.generation = ++m_generation;
+    load.ticket = m_loads.next();
     load.category = category;
     load.number = number;
     load.lyric1 = item.value(ItemKey::lyric1).toString();
@@ -82,22 +69,22 @@ void LyricPageState::setCurrentItem(const QVariantMap &item)
         setHasTranslation(!load.lyric2.isEmpty());
     }
     m_current = load;
-    runDetachedTask("lyric load", runLoad(QPointer<LyricPageState>(this), std::move(load)));
+    runDetachedTask("lyric load", runLoad(this, std::move(load)));
 }
 
-QCoro::Task<> LyricPageState::runLoad(QPointer<LyricPageState> self, Load load)
+QCoro::Task<> LyricPageState::runLoad(LyricPageState *self, Load load)
 {
     auto read = readAndShow(self, load);
     co_await read;
-    if (!self || !self->isCurrent(load) || !self->m_behaviour.download || !load.mainPath)
+    if (!load.ticket || !self->m_behaviour.download || !load.mainPath)
         co_return;
     auto fetched = downloadAll(self, load);
     co_await fetched;
 }
 
-QCoro::Task<> LyricPageState::readAndShow(QPointer<LyricPageState> self, Load load)
+QCoro::Task<> LyricPageState::readAndShow(LyricPageState *self, Load load)
 {
-    if (!self)
+    if (!load.ticket)
         co_return;
     const bool withTranslation = self->m_behaviour.translation && self->m_hasTranslation;
     QString text, translation, error;
@@ -109,7 +96,7 @@ QCoro::Task<> LyricPageState::readAndShow(QPointer<LyricPageState> self, Load lo
             auto reading = LyricFileCache::read(*load.mainPath);
             text = co_await reading;
         } catch (...) {
-            error = describe(std::current_exception());
+            error = errorWords(std::current_exception());
         }
         if (error.isEmpty() && withTranslation && load.translationPath) {
             try {
@@ -122,7 +109,7 @@ QCoro::Task<> LyricPageState::readAndShow(QPointer<LyricPageState> self, Load lo
         }
     }
     // A page that closed, or moved on to another item meanwhile, shows nothing of this one.
-    if (!self || !self->isCurrent(load))
+    if (!load.ticket)
         co_return;
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("MD file load error: ") + error;
@@ -132,7 +119,7 @@ QCoro::Task<> LyricPageState::readAndShow(QPointer<LyricPageState> self, Load lo
     self->show(text, translation);
 }
 
-QCoro::Task<> LyricPageState::downloadAll(QPointer<LyricPageState> self, Load load)
+QCoro::Task<> LyricPageState::downloadAll(LyricPageState *self, Load load)
 {
     LyricFileCache &cache = LyricFileCache::instance();
     const bool translation = self->m_behaviour.translation;
@@ -148,9 +135,9 @@ QCoro::Task<> LyricPageState::downloadAll(QPointer<LyricPageState> self, Load lo
             haveTranslation = true;
         }
     } catch (...) {
-        error = describe(std::current_exception());
+        error = errorWords(std::current_exception());
     }
-    if (!self || !self->isCurrent(load))
+    if (!load.ticket)
         co_return;
     if (!error.isEmpty()) {
         // The view keeps its text, and the cached file stays as it was.
@@ -169,9 +156,9 @@ void LyricPageState::onFileStored(const QString &path)
     if (!m_current.mainPath || path != *m_current.mainPath)
         return;
     Load load = m_current;
-    load.generation = ++m_generation;
+    load.ticket = m_loads.next();
     m_current = load;
-    runDetachedTask("lyric reload", readAndShow(QPointer<LyricPageState>(this), std::move(load)));
+    runDetachedTask("lyric reload", readAndShow(this, std::move(load)));
 }
 
 void LyricPageState::show(const QString &text, const QString &translation)

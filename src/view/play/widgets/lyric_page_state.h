@@ -2,13 +2,13 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
 #include "platform/lyrics/lyric_controller.h"
+#include "platform/stale_result.h"
 #include "platform/wake_lock_holder.h"
 
 namespace orv {
@@ -68,15 +68,16 @@ protected:
 private:
     struct Load
     {
-        int generation = 0;
+        // Fresh while the page shows this load's item: a newer load or the page's end makes it stale.
+        Ticket ticket;
         QString category, number, lyric1, lyric2;
         std::optional<QString> mainPath, translationPath;
     };
 
-    static QCoro::Task<> runLoad(QPointer<LyricPageState> self, Load load);
-    static QCoro::Task<> readAndShow(QPointer<LyricPageState> self, Load load);
-    static QCoro::Task<> downloadAll(QPointer<LyricPageState> self, Load load);
-    bool isCurrent(const Load &load) const { return load.generation == m_generation; }
+    // Each asks the load's ticket before it touches the page again.
+    static QCoro::Task<> runLoad(LyricPageState *self, Load load);
+    static QCoro::Task<> readAndShow(LyricPageState *self, Load load);
+    static QCoro::Task<> downloadAll(LyricPageState *self, Load load);
     void show(const QString &text, const QString &translation);
     void setHasTranslation(bool v);
     void onFileStored(const QString &path);
@@ -90,7 +91,7 @@ private:
     bool m_loadedOnce = false;
     bool m_shownOnce = false;
     bool m_hasTranslation = true;
-    int m_generation = 0;
+    StaleGuard m_loads{this};
     Load m_current;
 };
 

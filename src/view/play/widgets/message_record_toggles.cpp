@@ -1,7 +1,6 @@
 #include "view/play/widgets/message_record_toggles.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
 
 #include "audio_helpers/page_manager.h"
@@ -59,7 +58,7 @@ QString MessageRecordToggles::lang() const
 void MessageRecordToggles::itemMoved()
 {
     // Whatever is under way belongs to the item before; its answer must not land here.
-    ++m_generation;
+    m_items.drop();
     // Category and number usually change together: one refresh for both.
     if (m_refreshQueued)
         return;
@@ -78,9 +77,9 @@ void MessageRecordToggles::setBusy(int delta)
         emit busyChanged();
 }
 
-void MessageRecordToggles::apply(quint64 generation, const Flags &f)
+void MessageRecordToggles::apply(const Ticket &item, const Flags &f)
 {
-    if (generation != m_generation)
+    if (!item)
         return; // the item changed meanwhile
     assignNotify(this, m_listened, f.listened, &MessageRecordToggles::listenedChanged);
     assignNotify(this, m_favorite, f.favorite, &MessageRecordToggles::favoriteChanged);
@@ -110,28 +109,23 @@ void MessageRecordToggles::refresh()
 
 QCoro::Task<> MessageRecordToggles::refreshNow()
 {
-    QPointer<MessageRecordToggles> self(this);
-    const quint64 generation = m_generation;
+    const Ticket self = Ticket::whileAlive(this);
+    const Ticket item = m_items.newest();
     if (!m_active || m_number.isEmpty()) {
-        apply(generation, Flags{});
+        apply(item, Flags{});
         emit settled();
         co_return;
     }
     setBusy(1);
-    Flags f;
-    bool ok = false;
-    try {
-        auto read = readStored(m_category, m_number, lang());
-        f = co_await read;
-        ok = true;
-    } catch (const std::exception &e) {
-        qCWarning(lcToggles) << "refresh failed:" << e.what();
-    }
+    auto reading = settle(readStored(m_category, m_number, lang()));
+    const Settled<Flags> read = co_await reading;
+    if (!read.ok())
+        qCWarning(lcToggles) << "refresh failed:" << qUtf8Printable(errorWords(read.error()));
     if (!self)
         co_return;
     setBusy(-1);
-    if (ok)
-        apply(generation, f); // a failed refresh leaves the flags as they were
+    if (read.ok())
+        apply(item, read.value()); // a failed refresh leaves the flags as they were
     emit settled();
 }
 
@@ -183,34 +177,27 @@ QCoro::Task<> MessageRecordToggles::toggleNow(Toggle which)
     if (!m_active || m_number.isEmpty() || m_toggling
         || (which == Toggle::Favorite && m_category.isEmpty()))
         co_return;
-    QPointer<MessageRecordToggles> self(this);
-    const quint64 generation = m_generation;
+    const Ticket self = Ticket::whileAlive(this);
+    const Ticket item = m_items.newest();
     const QString category = m_category, number = m_number, language = lang();
     const bool wasOn = which == Toggle::Listened ? m_listened : m_favorite;
     m_toggling = true;
     setBusy(1);
-    try {
-        auto write = writeToggle(which, wasOn, category, number, language);
-        co_await write;
-    } catch (const std::exception &e) {
+    auto writing = settle(writeToggle(which, wasOn, category, number, language));
+    const Settled<void> written = co_await writing;
+    if (!written.ok())
         qCWarning(lcToggles) << (which == Toggle::Listened ? "listened" : "favourite")
-                             << "write failed:" << e.what();
-    }
-    Flags f;
-    bool ok = false;
-    try {
-        auto read = readStored(category, number, language);
-        f = co_await read;
-        ok = true;
-    } catch (const std::exception &e) {
-        qCWarning(lcToggles) << "read back failed:" << e.what();
-    }
+                             << "write failed:" << qUtf8Printable(errorWords(written.error()));
+    auto reading = settle(readStored(category, number, language));
+    const Settled<Flags> read = co_await reading;
+    if (!read.ok())
+        qCWarning(lcToggles) << "read back failed:" << qUtf8Printable(errorWords(read.error()));
     if (!self)
         co_return;
     m_toggling = false;
     setBusy(-1);
-    if (ok)
-        apply(generation, f);
+    if (read.ok())
+        apply(item, read.value());
     emit settled();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/stale_result.h"
+
 namespace orv {
 
 // The listened and favourite toggles of the message Playing tab, backed by the local catalog
@@ -69,7 +71,7 @@ private:
                                      QString lang);
     QCoro::Task<> toggleNow(Toggle which);
     void itemMoved();
-    void apply(quint64 generation, const Flags &f);
+    void apply(const Ticket &item, const Flags &f);
     void setBusy(int delta);
 
     bool m_active = true;
@@ -79,7 +81,7 @@ private:
     bool m_favorite = false;
     int m_busy = 0;
     bool m_toggling = false;
-    quint64 m_generation = 0;
+    StaleGuard m_items{this};
     bool m_refreshQueued = false;
 };
 

@@ -7,6 +7,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
 #include "platform/notify.h"
+#include "platform/stale_result.h"
 #include "platform/run_detached.h"
 
 namespace orv {
@@ -114,20 +115,14 @@ bool MiniPlayerState::shows(bool idle, bool hasItem, bool dismissed)
 
 QCoro::Task<> MiniPlayerState::stopOnHub(QString itemId)
 {
-    QPointer<MiniPlayerState> self(this);
     QPointer<PageManager> hub(m_hub);
     if (!hub)
         co_return;
-    bool failed = false;
-    try {
-        auto t = hub->stop();
-        co_await t;
-    } catch (...) {
-        failed = true;
-    }
+    auto stopping = Ticket::whileAlive(this).run(hub->stop());
+    const StaleResult<void> stopped = co_await stopping;
     // The card comes back only while the item it showed is still the current one.
-    if (failed && self)
-        self->stopFailed(itemId);
+    if (stopped && !stopped->ok())
+        stopFailed(itemId);
 }
 
 void MiniPlayerState::setOpenOnTap(bool v)
