@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+#include "qml_warnings.h"
+#include "qml_window.h"
+#include "test_home.h"
+
+namespace orv::test {
+
+// The base of the QML tests: the set-up they share and the check after each test. Two kinds
+// build on it.
+// - A root-view test opens the application's window once: startApp() in initTestCase, what the
+//   window must find stored, then openRootView(); it clicks through the window and after each
+//   test checkBackHome() returns to the home page and fails on any QML warning.
+// - A component test shows one QML file at a time in a window of its own (show()), with the
+//   QML warnings recorded (recordWarnings()) and checked after each test (checkNoWarnings()).
+class QmlTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    QmlTest() = default;
+    ~QmlTest() override;
+
+    // A first start on an empty home folder, with the process services registered as start-up
+    // registers them.
+    void startApp();
+    // The root view, shown and settled; fails the current test when it cannot be built.
+    void openRootView();
+    // Back on the home page, settled, with no QML warning raised.
+    void checkBackHome();
+
+    // The engine of the shown files, importing our module from the resources.
+    QQmlEngine &engine();
+    // qrc:/Orvella/<file> made with props in a shown window of `size`, replacing what was shown
+    // before; fit sizes it in the window (by default it fills the window). None, with the reason
+    // warned, when it cannot be built or shown.
+    using Fit = std::function<void(QQuickItem *item, QSize size)>;
+    QQuickItem *show(const QString &file, const QVariantMap &props = {}, QSize size = {420, 800},
+                     const Fit &fit = {});
+    // Destroys the shown item and its window.
+    void closeShown();
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *shown() const { return m_shown.get(); }
+    // The first item with objectName in the shown window.
+    QQuickItem *find(const QString &objectName) const;
+    // A click in the middle of the item, in the shown window.
+    void click(QQuickItem *item) const;
+    // Waits for `count` frames of the shown window, so positions are current.
+    void waitForFrames(int count = 1) const;
+
+    // Records the warnings and errors from now on (QML ones, or every one), forgetting those before.
+    void recordWarnings(WarningRecorder::Scope scope = WarningRecorder::Scope::QmlOnly);
+    void stopRecording();
+    QStringList &warnings();
+    // Fails the current test when a warning was recorded.
+    void checkNoWarnings();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QmlWindow> m_ui;
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_shown;
+    std::unique_ptr<WarningRecorder> m_warnings;
+};
+
+} // namespace orv::test
