@@ -71,6 +71,12 @@ void QmlTest::closeShown()
     m_window.reset();
 }
 
+void QmlTest::closeEngine()
+{
+    closeShown();
+    m_engine.reset();
+}
+
 QQuickItem *QmlTest::find(const QString &objectName) const
 {
     return m_window ? QmlWindow::find(m_window->contentItem(), objectName) : nullptr;
@@ -80,6 +86,18 @@ void QmlTest::click(QQuickItem *item) const
 {
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+bool QmlTest::click(const QString &objectName) const
+{
+    waitForFrames(2);
+    QQuickItem *item = find(objectName);
+    if (!item || !item->isVisible()) {
+        qWarning() << "not shown:" << objectName;
+        return false;
+    }
+    click(item);
+    return true;
 }
 
 void QmlTest::waitForFrames(int count) const

@@ -49,12 +49,18 @@ protected:
                      const Fit &fit = {});
     // Destroys the shown item and its window.
     void closeShown();
+    // Destroys them and the engine too: the next show() starts on a fresh engine, whose
+    // singletons see the services registered since.
+    void closeEngine();
     QQuickWindow *window() const { return m_window.get(); }
     QQuickItem *shown() const { return m_shown.get(); }
     // The first item with objectName in the shown window.
     QQuickItem *find(const QString &objectName) const;
     // A click in the middle of the item, in the shown window.
     void click(QQuickItem *item) const;
+    // Lets the window draw what changed, then clicks the item with objectName; false, with a
+    // warning, when it is not shown.
+    bool click(const QString &objectName) const;
     // Waits for `count` frames of the shown window, so positions are current.
     void waitForFrames(int count = 1) const;
 
@@ -67,11 +73,12 @@ protected:
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QmlWindow> m_ui;
+    // What show() made; a test that builds its item in another way sets them itself.
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_shown;
 
 private:
     std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_shown;
     std::unique_ptr<WarningRecorder> m_warnings;
 };
 
