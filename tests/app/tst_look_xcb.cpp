@@ -204,9 +204,7 @@ private slots:
         test::runSync(getIt().get<SqlManager>().insertBatch("message", rows));
         test::runSync(addPlayList(QStringLiteral("My List")));
         AppRouter::instance().setAnimated(false);
-        openRootView();
-        m_ui->window()->resize(1100, 760);
-        QVERIFY(m_ui->settle());
+        openRootView({1100, 760});
     }
     void cleanupTestCase()
     {

@@ -19,9 +19,9 @@ void QmlTest::startApp()
     setUpAppServices();
 }
 
-void QmlTest::openRootView()
+void QmlTest::openRootView(QSize size)
 {
-    m_ui = std::make_unique<QmlWindow>();
+    m_ui = std::make_unique<QmlWindow>(QStringLiteral("src/app/Main.qml"), size);
     QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
     QVERIFY(m_ui->settle());
 }

@@ -34,8 +34,9 @@ protected:
     // A first start on an empty home folder, with the process services registered as start-up
     // registers them.
     void startApp();
-    // The root view, shown and settled; fails the current test when it cannot be built.
-    void openRootView();
+    // The root view (of `size` when one is given), shown and settled; fails the current test
+    // when it cannot be built.
+    void openRootView(QSize size = {});
     // Back on the home page, settled, with no QML warning raised.
     void checkBackHome();
 

@@ -297,9 +297,7 @@ private slots:
                                          QStringLiteral("010105"), QString(), blocks}};
         rf::writeMessageDatabase(ReadDbPaths::sermonFile(QStringLiteral("zh")), sermons, rf::Tokenizer::Trigram);
 
-        openRootView();
-        m_ui->window()->resize(420, 760);
-        QVERIFY(m_ui->settle());
+        openRootView({420, 760});
         playQueue();
     }
     void cleanupTestCase()
