@@ -35,7 +35,7 @@ QString read(const QString &key)
 
 } // namespace
 
-class TestTexts : public QObject
+class TestTexts : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -245,9 +245,8 @@ private slots:
     void qmlSingletonRetranslatesOnSwitch()
     {
         S::load("zh");
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQml
             import Orvella
@@ -280,4 +279,5 @@ private slots:
 };
 
 QTEST_MAIN(TestTexts)
+#include "qml_test.h"
 #include "tst_texts.moc"

@@ -109,7 +109,7 @@ const char *const kMixedAnswer =
 
 // The Markdown view's document: GitHub-flavoured structure with our styles, raw HTML as text,
 // only web images, and one layout per turn of the event loop however often the text changes.
-class TestMarkdownDocument : public QObject
+class TestMarkdownDocument : public orv::test::QmlTest
 {
     Q_OBJECT
 
@@ -312,9 +312,8 @@ private slots:
     // piece again, and a large text is laid out over several frames.
     void piecesLookLikeOneDocument()
     {
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -366,9 +365,8 @@ private slots:
     // piece scrolled into view is drawn.
     void farPiecesAreHiddenUntilScrolledIn()
     {
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -418,8 +416,8 @@ private slots:
 
     void oneLayoutPerTurnAndQuoteBars()
     {
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData("import QtQuick\nTextEdit { width: 300; textFormat: TextEdit.RichText }", QUrl());
         std::unique_ptr<QObject> edit(component.create());
         QVERIFY2(edit, qPrintable(component.errorString()));
@@ -442,4 +440,5 @@ private slots:
 };
 
 QTEST_MAIN(TestMarkdownDocument)
+#include "qml_test.h"
 #include "tst_markdown_document.moc"

@@ -32,12 +32,17 @@ void QmlTest::checkBackHome()
     QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
 }
 
+std::unique_ptr<QQmlEngine> QmlTest::newEngine()
+{
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    return engine;
+}
+
 QQmlEngine &QmlTest::engine()
 {
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-    }
+    if (!m_engine)
+        m_engine = newEngine();
     return *m_engine;
 }
 

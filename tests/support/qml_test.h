@@ -40,7 +40,9 @@ protected:
     // Back on the home page, settled, with no QML warning raised.
     void checkBackHome();
 
-    // The engine of the shown files, importing our module from the resources.
+    // An engine that imports our module from the resources, for a test's own harness.
+    static std::unique_ptr<QQmlEngine> newEngine();
+    // The engine of the shown files, one such engine.
     QQmlEngine &engine();
     // qrc:/Orvella/<file> made with props in a shown window of `size`, replacing what was shown
     // before; fit sizes it in the window (by default it fills the window). None, with the reason
