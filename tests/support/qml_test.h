@@ -56,7 +56,6 @@ protected:
     // singletons see the services registered since.
     void closeEngine();
     QQuickWindow *window() const { return m_window.get(); }
-    QQuickItem *shown() const { return m_shown.get(); }
     // The first item with objectName in the shown window.
     QQuickItem *find(const QString &objectName) const;
     // A click in the middle of the item, in the shown window.

@@ -242,9 +242,9 @@ private slots:
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
         QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
         QJSValue chosen = engine().newObject();
-        shown()->setProperty("chosen", QVariant::fromValue(engine().evaluate(
+        m_shown->setProperty("chosen", QVariant::fromValue(engine().evaluate(
             "(function(to) { return function(code, block) { to.code = code; to.block = block } })").call({chosen})));
-        auto *ss = qvariant_cast<SermonSearchState *>(shown()->property("searchState"));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
         ss->allTab()->searchNow("恩典够我");
         QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
         QQuickItem *card = find("sermonHit:0");
@@ -260,7 +260,7 @@ private slots:
     {
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
         QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
-        auto *ss = qvariant_cast<SermonSearchState *>(shown()->property("searchState"));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
         ss->allTab()->searchNow("\"恩典够我\"");
         QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
         QCOMPARE(find("sermonHit:0")->property("query").toString(), "恩典够我");
