@@ -8,6 +8,7 @@
 #include "generated/intl/messages_en.h"
 #include "generated/intl/messages_zh.h"
 #include "generated/l10n.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -279,5 +280,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTexts)
-#include "qml_test.h"
 #include "tst_texts.moc"

@@ -13,6 +13,7 @@
 
 #include "platform/markdown/markdown_chunks.h"
 #include "platform/markdown/markdown_document.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -440,5 +441,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMarkdownDocument)
-#include "qml_test.h"
 #include "tst_markdown_document.moc"

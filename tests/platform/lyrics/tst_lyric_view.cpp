@@ -7,6 +7,7 @@
 
 #include "platform/lyrics/lyric_controller.h"
 #include "platform/lyrics/lyric_style.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -138,5 +139,4 @@ private:
 };
 
 QTEST_MAIN(TestLyricView)
-#include "qml_test.h"
 #include "tst_lyric_view.moc"
