@@ -63,10 +63,6 @@ QQuickItem *QmlTest::show(const QString &file, const QVariantMap &props, QSize s
     else
         m_shown->setSize(size);
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        qWarning() << "the window of" << file << "was not shown";
-        return nullptr;
-    }
     return m_shown.get();
 }
 

@@ -44,9 +44,10 @@ protected:
     static std::unique_ptr<QQmlEngine> newEngine();
     // The engine of the shown files, one such engine.
     QQmlEngine &engine();
-    // qrc:/Orvella/<file> made with props in a shown window of `size`, replacing what was shown
-    // before; fit sizes it in the window (by default it fills the window). None, with the reason
-    // warned, when it cannot be built or shown.
+    // qrc:/Orvella/<file> made with props in a window of `size`, replacing what was shown before;
+    // fit sizes it in the window (by default it fills the window). The window is shown, not yet
+    // waited for: a test that needs it on screen waits for its exposure. None, with the reason
+    // warned, when the file cannot be built.
     using Fit = std::function<void(QQuickItem *item, QSize size)>;
     QQuickItem *show(const QString &file, const QVariantMap &props = {}, QSize size = {420, 800},
                      const Fit &fit = {});

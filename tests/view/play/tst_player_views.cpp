@@ -296,11 +296,12 @@ private:
     QQuickItem *load(const QString &file, QSizeF size)
     {
         m_fixture = std::make_unique<PlaybackFixture>();
-        return show(file, {}, size.toSize(), [](QQuickItem *root, QSize s) {
-            root->setWidth(s.width());
-            if (root->height() == 0 && !root->objectName().startsWith("mini"))
-                root->setHeight(s.height());
+        QQuickItem *root = show(file, {}, size.toSize(), [](QQuickItem *item, QSize s) {
+            item->setWidth(s.width());
+            if (item->height() == 0 && !item->objectName().startsWith("mini"))
+                item->setHeight(s.height());
         });
+        return root && QTest::qWaitForWindowExposed(m_window.get()) ? root : nullptr;
     }
 
     void clickAt(QQuickItem *item, qreal x, qreal y = -1)

@@ -69,7 +69,7 @@ class TestBibleReaderQml : public test::QmlTest
 private:
     bool showPage(const QString &file, const QVariantMap &props, QSize size = {420, 800})
     {
-        return show("src/features/read/bible/" + file, props, size);
+        return show("src/features/read/bible/" + file, props, size) && QTest::qWaitForWindowExposed(m_window.get());
     }
     BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_shown->property("reader")); }
     void settle() { waitForFrames(2); }
