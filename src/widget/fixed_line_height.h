@@ -13,7 +13,7 @@ namespace orv {
 // spacing, not of its size (about 1.47 times the size for a Chinese font at 100 %), so a
 // "1.8 times the text size" line is set here as a fixed height, again after every change of
 // the text (setting a plain text builds the blocks afresh).
-class FixedLineHeight : public FollowedDocument
+class FixedLineHeight : public orv::FollowedDocument
 {
     Q_OBJECT
     QML_ELEMENT

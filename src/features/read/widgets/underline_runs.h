@@ -13,7 +13,7 @@ namespace orv {
 // positions. Qt's text renderer draws every underline style of rich text as one solid line, so
 // a reader marks the run instead (kMarkAttribute on its span or link, with no underline of its
 // own) and DashedUnderline draws the dashes.
-class UnderlineRuns : public FollowedDocument
+class UnderlineRuns : public orv::FollowedDocument
 {
     Q_OBJECT
     QML_ELEMENT
