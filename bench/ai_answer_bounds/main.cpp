@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bench_common.h"
 #include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
@@ -48,22 +49,11 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::nowMs;
+using bench::threadCpuMs;
+using bench::waitFor;
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 // VmRSS or VmHWM of this process, in MB.
 double memoryMb(const char *field)
@@ -76,19 +66,6 @@ double memoryMb(const char *field)
             return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
-}
-
-template <typename Pred>
-bool waitFor(Pred done, double limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
 }
 
 // The GUI thread's longest stall (a 1 ms timer's largest gap) and the longest wait of an event
@@ -204,7 +181,7 @@ void oneEvent(Page page, double mb, double limitS)
     const double cpu0 = threadCpuMs();
     QMetaObject::invokeMethod(page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("event")); }, Qt::QueuedConnection);
     waitFor([&] { return page.bloc->isStreaming(); }, 10000);
-    const bool ended = waitFor([&] { return !page.bloc->isStreaming(); }, limitS * 1000);
+    const bool ended = waitFor([&] { return !page.bloc->isStreaming(); }, int(limitS * 1000));
     page.ui->waitForFrame();
     const double ms = nowMs() - t0;
     std::printf("one event of %.0f MB: %s after %.1f s (GUI-thread CPU %.1f s); longest GUI stall %.1f ms, longest wait "

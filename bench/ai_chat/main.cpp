@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bench_common.h"
 #include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
@@ -33,15 +34,15 @@
 #include "test_home.h"
 
 using namespace orv;
+using bench::nowMs;
+using bench::threadCpuMs;
+using bench::waitFor;
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
+// Waits sleep between events and look at their condition only when one wakes them: a polling
+// timer would show up as GUI-thread CPU of its own and among the handled events.
+constexpr int kNoEnd = 30 * 60 * 1000;
 
 double percentile(std::vector<double> v, double p)
 {
@@ -71,13 +72,6 @@ long involuntarySwitches()
     return ru.ru_nivcsw;
 }
 
-double wallMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
 // Times every outermost event the GUI thread handles while tracing is on.
 class TracingApp : public QCoreApplication
 {
@@ -99,10 +93,10 @@ public:
         const char *const name = receiver->metaObject()->className();
         const int type = int(event->type());
         ++depth;
-        const double w0 = wallMs();
+        const double w0 = nowMs();
         const double c0 = threadCpuMs();
         const bool result = QCoreApplication::notify(receiver, event);
-        const double w = wallMs() - w0;
+        const double w = nowMs() - w0;
         const double c = threadCpuMs() - c0;
         --depth;
         if (w > longest.wallMs || c > longestCpu.cpuMs) {
@@ -128,15 +122,6 @@ public:
     std::map<QByteArray, std::pair<double, int>> byKind; // thread CPU and count per receiver and event type
 };
 
-// Sleeps between events. (processEvents with a time limit drops WaitForMoreEvents and spins,
-// which showed up as GUI-thread CPU of its own.)
-template <typename Pred>
-void waitUntil(Pred pred)
-{
-    while (!pred())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // Milliseconds from sending to the first model update whose text is answer text.
 double blocFirstToken(ChatBloc &bloc)
 {
@@ -153,9 +138,9 @@ double blocFirstToken(ChatBloc &bloc)
     });
     t.start();
     bloc.sendMessage(QStringLiteral("first token"));
-    waitUntil([&] { return got; });
+    waitFor([&] { return got; }, kNoEnd, 0);
     QObject::disconnect(conn);
-    waitUntil([&] { return !bloc.isStreaming(); });
+    waitFor([&] { return !bloc.isStreaming(); }, kNoEnd, 0);
     bloc.newChat();
     return ms;
 }
@@ -176,7 +161,7 @@ double bareFirstToken(const QUrl &url, const QByteArray &user)
         if (ms == 0 && buffer.contains("data:") && buffer.indexOf('\n', buffer.indexOf("data:")) >= 0)
             ms = t.nsecsElapsed() / 1e6;
     });
-    waitUntil([&] { return ms > 0 || reply->isFinished(); });
+    waitFor([&] { return ms > 0 || reply->isFinished(); }, kNoEnd, 0);
     reply->abort();
     reply->deleteLater();
     return ms;
@@ -278,7 +263,7 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     bloc.sendMessage(QStringLiteral("bulk"));
-    waitUntil([&] { return !bloc.isStreaming(); });
+    waitFor([&] { return !bloc.isStreaming(); }, kNoEnd, 0);
     const double wallMs = wall.nsecsElapsed() / 1e6;
     const double cpuMs = threadCpuMs() - cpu0;
     const double streamCpuMs = namedThreadsCpuMs("http streams") - streamCpu0;

@@ -33,6 +33,7 @@
 #include <ctime>
 #include <sys/resource.h>
 
+#include "bench_common.h"
 #include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "playback_fixture.h"
@@ -46,22 +47,11 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::nowMs;
+using bench::threadCpuMs;
+using bench::waitFor;
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 // The GUI thread's context switches: involuntary ones (another thread had the core) and
 // voluntary ones (it waited: the event loop with nothing to do, a lock, the render thread).
@@ -303,20 +293,6 @@ private:
     double m_cpu = 0;
     Switches m_switches;
 };
-
-template <typename Pred>
-bool waitFor(Pred done, int limitMs)
-{
-    // Waits in the event loop as the application does, so the GUI-thread CPU is only the work.
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 struct Phase
 {

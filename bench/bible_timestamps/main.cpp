@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "bench_common.h"
 #include "bible_fixture.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
@@ -103,35 +104,16 @@ int main(int argc, char **argv)
 
     const QString book = test::bible_fixture::bookName(QStringLiteral("ckjv"), 1);
     test::runSync(BibleDbService::instance().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
-    qint64 longestGapNs = 0;
-    QElapsedTimer sinceTick;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
     // The same ticking with nothing else to do first: what the machine itself adds.
-    {
-        sinceTick.start();
-        tick.start();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        tick.stop();
-        std::printf("idle event loop for 1 s: longest GUI-thread gap %.1f ms\n", longestGapNs / 1e6);
-        longestGapNs = 0;
-    }
+    const double idleGapMs = bench::watchGaps([] { bench::waitFor([] { return false; }, 1000); });
+    std::printf("idle event loop for 1 s: longest GUI-thread gap %.1f ms\n", idleGapMs);
     QElapsedTimer total;
     total.start();
-    sinceTick.start();
-    tick.start();
-    const BibleChapter c = test::runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv")));
-    tick.stop();
+    BibleChapter c;
+    const double gapMs = bench::watchGaps(
+        [&] { c = test::runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv"))); });
     const double totalMs = total.nsecsElapsed() / 1e6;
     std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n",
-                maxN, totalMs, longestGapNs / 1e6, qlonglong(c.verses.size()));
+                maxN, totalMs, gapMs, qlonglong(c.verses.size()));
     return 0;
 }

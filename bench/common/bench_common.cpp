@@ -1,5 +1,7 @@
 #include "bench_common.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,8 +44,16 @@ QVariantMap messageRow(int i)
 
 double median(std::vector<double> v)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double median(const QList<double> &v)
+{
+    return median(std::vector<double>(v.cbegin(), v.cend()));
 }
 
 std::vector<double> shellTimerRuns(const QString &file, const QString &script)
@@ -144,23 +154,66 @@ double processCpuMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-double watchGaps(const std::function<void()> &fn)
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+double threadCpuMs()
+{
+    return threadCpuNs() / 1e6;
+}
+
+double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+bool waitFor(const std::function<bool()> &done, int limitMs, int pollMs)
+{
+    const QDeadlineTimer deadline(limitMs);
+    // A timer wakes the sleeping loop, for the deadline or for the next look at done().
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setInterval(pollMs > 0 ? std::min(pollMs, limitMs) : limitMs);
+    wake.start();
+    // The one-argument processEvents: the one with a time limit drops WaitForMoreEvents and spins.
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double watchGaps(const std::function<void()> &fn, double *busy)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
     qint64 gap = 0;
+    qint64 cpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 nowCpu = threadCpuNs();
         gap = std::max(gap, now - last);
+        cpu = std::max(cpu, nowCpu - lastCpu);
         last = now;
+        lastCpu = nowCpu;
     });
     tick.start();
     fn();
     tick.stop();
+    if (busy)
+        *busy = cpu / 1e6;
     return gap / 1e6;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -7,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-// What the benchmarks share: the generated message catalog, the median of timings, the sqlite3
-// shell's own timer as the yardstick, and the GUI thread's longest stall.
+// What the benchmarks share: the generated message catalog, the median of timings, the clocks,
+// the wait for a condition, the sqlite3 shell's own timer as the yardstick, and the GUI thread's
+// longest stall.
 namespace orv::bench {
 
 // Row i (from 1) of the generated message catalog, every column but `id` and `url`: thirty
@@ -16,7 +18,9 @@ namespace orv::bench {
 // lyric address each.
 QVariantMap messageRow(int i);
 
+// The middle value (the mean of the two middle ones of an even count); 0 for none.
 double median(std::vector<double> v);
+double median(const QList<double> &v);
 
 // Feeds the script to the sqlite3 shell on the file, read-only, and hands back every time its
 // timer printed, in ms (the script turns the timer on).
@@ -56,8 +60,20 @@ private:
 
 // This process's CPU time (all threads) so far, in ms.
 double processCpuMs();
+// The calling thread's own CPU time so far.
+qint64 threadCpuNs();
+double threadCpuMs();
+// A monotonic clock, in ms.
+double nowMs();
+
+// Runs the event loop, sleeping between events, until done() holds; false after limitMs. done()
+// is asked after every wake and, for conditions no event announces, every pollMs (0: after
+// events alone, which keeps the waiting thread's own CPU time to the work it wakes for).
+bool waitFor(const std::function<bool()> &done, int limitMs = 30000, int pollMs = 2);
 
 // Runs fn while a 1 ms timer watches the GUI thread; the longest gap between two ticks, in ms.
-double watchGaps(const std::function<void()> &fn);
+// busy, when given, gets the most CPU time the GUI thread itself spent between two ticks: on a
+// loaded machine a gap is partly waiting for a core, which this part is not.
+double watchGaps(const std::function<void()> &fn, double *busy = nullptr);
 
 } // namespace orv::bench

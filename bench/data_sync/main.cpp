@@ -31,6 +31,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_common.h"
 #include "common/app_options.h"
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
@@ -44,14 +45,11 @@
 #include "view/settings/listened_state.h"
 
 using namespace orv;
+using bench::median;
+using bench::threadCpuNs;
+using bench::watchGaps;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 QJsonObject li(const char *type, const QJsonObject &data)
 {
@@ -91,48 +89,6 @@ QJsonArray payload()
                                      {"block_number", i % 50}, {"segment_id", i % 7}, {"title", "Mark"},
                                      {"note", QJsonValue()}, {"created_at", qint64(1700000000000) + i}}));
     return a;
-}
-
-// The GUI thread's own CPU time in ns (0 where there is no per-thread clock).
-qint64 threadCpuNs()
-{
-#ifdef Q_OS_UNIX
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#else
-    return 0;
-#endif
-}
-
-// Runs fn while a 1 ms timer watches the GUI thread; hands back the longest gap in ms. busy,
-// when given, gets the most CPU time the GUI thread itself spent between two ticks: on a
-// loaded machine a gap is partly waiting for a core, which this part is not.
-double watchGaps(const std::function<void()> &fn, double *busy = nullptr)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 lastCpu = threadCpuNs();
-    qint64 gap = 0;
-    qint64 cpu = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 nowCpu = threadCpuNs();
-        gap = std::max(gap, now - last);
-        cpu = std::max(cpu, nowCpu - lastCpu);
-        last = now;
-        lastCpu = nowCpu;
-    });
-    tick.start();
-    fn();
-    tick.stop();
-    if (busy)
-        *busy = cpu / 1e6;
-    return gap / 1e6;
 }
 
 // The page faults of the calling thread so far (0 where there is no per-thread count).

@@ -48,22 +48,11 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::median;
+using bench::threadCpuNs;
 namespace K = orv::ItemKey;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 // The bytes the allocator has handed out and not had back, over all its arenas: what the open
 // list holds, whatever the allocator keeps of freed memory or returns to the system.

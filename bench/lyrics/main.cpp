@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bench_common.h"
 #include "platform/lyrics/lrc_parser.h"
 #include "platform/lyrics/lyric_controller.h"
 #include "audio_helpers/page_manager.h"
@@ -24,6 +25,7 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::threadCpuMs;
 
 namespace {
 
@@ -45,13 +47,6 @@ QString makeLrc(const QString &word)
                  .arg(i);
     }
     return s;
-}
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 } // namespace

@@ -21,37 +21,17 @@
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
+#include "bench_common.h"
 #include "platform/run_detached.h"
 #include "playback_fixture.h"
 
 using namespace orv;
+using bench::median;
+using bench::waitFor;
 
 namespace {
 
 constexpr double kToneSeconds = 2.0;
-
-template <typename Pred>
-bool waitFor(Pred done, int limitMs = 30000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(2);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
-}
 
 struct Run
 {

@@ -24,30 +24,15 @@
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
+#include "bench_common.h"
 #include "platform/run_detached.h"
 #include "playback_fixture.h"
 
 using namespace orv;
+using bench::median;
+using bench::waitFor;
 
 namespace {
-
-// Runs the event loop (sleeping between events) until done() holds or limitMs passes.
-template <typename Pred>
-bool waitFor(Pred done, int limitMs = 30000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(2);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
 
 void runFor(int ms)
 {
@@ -62,12 +47,6 @@ double cpuMs(int who)
     getrusage(who, &u);
     return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
            + (double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
 QString currentId(PageManager *hub)

@@ -32,6 +32,7 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::waitFor;
 using orv::bench::median;
 namespace rf = orv::test::read_fixture;
 
@@ -64,19 +65,6 @@ double shellMs(const QString &file, const QString &userDb, int runs)
     for (double &t : perRun)
         t /= kPerLine;
     return median(perRun);
-}
-
-template <typename F>
-bool spin(F done, int limitMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 } // namespace
@@ -119,7 +107,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         st.start();
-        spin([&] { return st.phase() != SermonReaderState::Phase::Loading; });
+        waitFor([&] { return st.phase() != SermonReaderState::Phase::Loading; });
         if (r > 0)
             ours.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -157,7 +145,7 @@ int main(int argc, char **argv)
     QElapsedTimer frameClock;
     frameClock.start();
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { frames.push_back(frameClock.nsecsElapsed()); });
-    spin([&] { return !frames.empty(); });
+    waitFor([&] { return !frames.empty(); });
 
     // Loading the view's QML (the cached compilation units, the imports and every file it uses).
     QElapsedTimer compileClock;
@@ -186,10 +174,10 @@ int main(int argc, char **argv)
         QObject::connect(st, &SermonReaderState::restoreLanded, [&] { landed = frameClock.nsecsElapsed(); });
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(420, 760));
-        spin([&] { return st->phase() == SermonReaderState::Phase::Shown; });
+        waitFor([&] { return st->phase() == SermonReaderState::Phase::Shown; });
         const qint64 shown = frameClock.nsecsElapsed();
         const size_t framesBefore = frames.size();
-        spin([&] { return frames.size() > framesBefore; });
+        waitFor([&] { return frames.size() > framesBefore; });
         const double first = (frames[framesBefore] - open) / 1e6;
         if (r == 0)
             coldFirstFrame = first;
@@ -202,7 +190,7 @@ int main(int argc, char **argv)
         for (QQuickItem *i : view->findChildren<QQuickItem *>())
             if (i->objectName() == "sermonBlockList")
                 list = i;
-        spin([&] { return landed >= 0; });
+        waitFor([&] { return landed >= 0; });
         int row = -1;
         QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 200),
                                   Q_ARG(qreal, list->property("contentY").toReal() + 760 * 0.1 + 8));
@@ -210,14 +198,14 @@ int main(int argc, char **argv)
             std::printf("run %d: the restore ended at block %d, not 4,500\n", r, st->blocks()->blockNumberAt(row));
         if (r > 0)
             restore.push_back((landed - shown) / 1e6);
-        spin([&] { return st->restoreDone(); });
+        waitFor([&] { return st->restoreDone(); });
 
         const size_t flickStart = frames.size();
         for (int i = 0; i < 240; ++i) {
             const size_t before = frames.size();
             list->setProperty("contentY", list->property("contentY").toReal() - 35);
             window.requestUpdate();
-            spin([&] { return frames.size() > before; }, 2000);
+            waitFor([&] { return frames.size() > before; }, 2000);
         }
         double longest = 0;
         for (size_t i = flickStart + 1; i < frames.size(); ++i)
@@ -226,7 +214,7 @@ int main(int argc, char **argv)
             longestFlick.push_back(longest);
         builtRows = st->blocks()->builtCount();
         view.reset();
-        spin([&] { return false; }, 100);
+        waitFor([&] { return false; }, 100);
     }
     std::printf("QML load and compile of the view: %.1f ms; first open (also builds the first rows' "
                 "delegates and fonts) to its first frame with text: %.1f ms\n",

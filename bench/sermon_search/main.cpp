@@ -20,20 +20,9 @@
 
 using namespace orv;
 namespace rf = orv::test::read_fixture;
-
-namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-} // namespace
-
 using bench::median;
 using bench::shellTimes;
+using bench::threadCpuMs;
 
 int main(int argc, char **argv)
 {

@@ -19,9 +19,12 @@
 #include <cstdlib>
 
 #include "app/app_start.h"
+#include "bench_common.h"
 #include "test_home.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
+
+using orv::bench::median;
 
 namespace {
 
@@ -111,13 +114,6 @@ bool runChild(const QString &self, const QString &kind, Sample &out)
     out.rss = words.value(2).toLong();
     p.waitForFinished(10000);
     return words.value(0) == "frame";
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace

@@ -7,19 +7,6 @@
 
 namespace orv {
 
-void FixedLineHeight::setDocument(QQuickTextDocument *document)
-{
-    if (m_document == document)
-        return;
-    disconnect(m_watch);
-    m_document = document;
-    m_doc = document ? document->textDocument() : nullptr;
-    if (m_doc)
-        m_watch = connect(m_doc, &QTextDocument::contentsChanged, this, &FixedLineHeight::reapply);
-    emit documentChanged();
-    reapply();
-}
-
 void FixedLineHeight::setLineHeight(double height)
 {
     if (qFuzzyCompare(m_lineHeight, height))
@@ -46,10 +33,11 @@ bool FixedLineHeight::apply(QTextDocument &doc, double height)
 void FixedLineHeight::reapply()
 {
     // Setting a block's format changes the document again.
-    if (m_applying || !m_doc || m_lineHeight <= 0)
+    QTextDocument *doc = textDocument();
+    if (m_applying || !doc || m_lineHeight <= 0)
         return;
     m_applying = true;
-    apply(*m_doc, m_lineHeight);
+    apply(*doc, m_lineHeight);
     m_applying = false;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QQuickTextDocument>
 #include <QtQml/qqmlregistration.h>
+
+#include "widget/followed_document.h"
 
 class QTextDocument;
 
@@ -15,19 +13,16 @@ namespace orv {
 // spacing, not of its size (about 1.47 times the size for a Chinese font at 100 %), so a
 // "1.8 times the text size" line is set here as a fixed height, again after every change of
 // the text (setting a plain text builds the blocks afresh).
-class FixedLineHeight : public QObject
+class FixedLineHeight : public orv::FollowedDocument
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     // In pixels; 0 leaves the document's lines as they are.
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
 
 public:
-    explicit FixedLineHeight(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FixedLineHeight(QObject *parent = nullptr) : FollowedDocument(parent) {}
 
-    QQuickTextDocument *document() const { return m_document; }
-    void setDocument(QQuickTextDocument *document);
     double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double height);
 
@@ -35,15 +30,14 @@ public:
     static bool apply(QTextDocument &doc, double height);
 
 signals:
-    void documentChanged();
     void lineHeightChanged();
+
+protected:
+    void documentContentsChanged() override { reapply(); }
 
 private:
     void reapply();
 
-    QPointer<QQuickTextDocument> m_document;
-    QPointer<QTextDocument> m_doc;
-    QMetaObject::Connection m_watch;
     double m_lineHeight = 0;
     bool m_applying = false;
 };

@@ -7,6 +7,7 @@
 
 #include "bloc/app_config/app_config_cubit.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "test_home.h"
 #include "widget/modal_pop_guard.h"
@@ -44,10 +45,9 @@ ApplicationWindow {
 
 } // namespace
 
-class TestAppConfig : public QObject
+class TestAppConfig : public orv::test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     qint64 m_now = 0;
 
     // A restart: the store is read again from its file and a new holder loads from it.
@@ -262,9 +262,8 @@ private slots:
         m_now = 100000;
         ModalPopGuard::setClock([this] { return m_now; });
 
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(kGuardedPopups, QUrl("qrc:/guarded_popups.qml"));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));

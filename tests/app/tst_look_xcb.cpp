@@ -24,6 +24,7 @@
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "fake_service.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -106,11 +107,9 @@ int largestStep(const QImage &img, const QRect &area)
 
 } // namespace
 
-class TestLookXcb : public QObject
+class TestLookXcb : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
-    std::unique_ptr<test::QmlWindow> m_ui;
     int m_buttonsSeen = 0;
     int m_controlsSeen = 0;
 
@@ -220,8 +219,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_home = std::make_unique<test::TestHome>();
-        test::setUpAppServices();
+        startApp();
         QList<QVariantMap> rows;
         for (int i = 1; i <= 6; ++i)
             rows.append({{K::id, i}, {K::category, "message-zh"}, {K::number, QStringLiteral("S-10%1").arg(i)},
@@ -232,21 +230,14 @@ private slots:
         test::runSync(getIt().get<SqlManager>().insertBatch("collect", rows.mid(0, 2)));
         test::runSync(getIt().get<SqlManager>().insertBatch("played", rows.mid(2, 2)));
         AppRouter::instance().setAnimated(false);
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        m_ui->window()->resize(1100, 760);
-        QVERIFY(m_ui->settle());
+        openRootView({1100, 760});
     }
     void cleanupTestCase()
     {
         getIt().get<PageManager>().stopPlayback();
         m_ui.reset();
     }
-    void cleanup()
-    {
-        QVERIFY(m_ui->goHome());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void themes_data()
     {

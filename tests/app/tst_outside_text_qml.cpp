@@ -26,6 +26,7 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "read_fixture.h"
 #include "route/app_route.h"
@@ -44,13 +45,11 @@ namespace rf = orv::test::read_fixture;
 // playlist names) carrying markup, through the screens that show it, in the running root view:
 // every element that shows such a text draws it as written (the image it names is never
 // fetched, its tags and entity never become formatting or links).
-class TestOutsideTextQml : public QObject
+class TestOutsideTextQml : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeService> m_host;
     std::unique_ptr<test::FakeAgentService> m_agent;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     // The hostile text of one field: an image and a link on the fake host, bold text and an
     // entity. Drawn as written, its characters are all on the screen.
@@ -229,9 +228,8 @@ class TestOutsideTextQml : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
+        startApp();
         m_host = std::make_unique<test::FakeService>();
-        test::setUpAppServices();
         storeCatalogAndLibrary();
         storeReading();
         m_agent = std::make_unique<test::FakeAgentService>();
@@ -241,9 +239,7 @@ private slots:
         prefs.setString(PrefKey::aiChatUserId, "user-1");
         prefs.setBool(PrefKey::aiChatUserIdMode, false);
         AiApiService::init();
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase()
     {

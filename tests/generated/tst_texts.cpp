@@ -8,6 +8,7 @@
 #include "generated/intl/messages_en.h"
 #include "generated/intl/messages_zh.h"
 #include "generated/l10n.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -35,7 +36,7 @@ QString read(const QString &key)
 
 } // namespace
 
-class TestTexts : public QObject
+class TestTexts : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -245,9 +246,8 @@ private slots:
     void qmlSingletonRetranslatesOnSwitch()
     {
         S::load("zh");
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQml
             import Orvella

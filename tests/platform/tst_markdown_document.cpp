@@ -13,6 +13,7 @@
 
 #include "platform/markdown/markdown_chunks.h"
 #include "platform/markdown/markdown_document.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -109,7 +110,7 @@ const char *const kMixedAnswer =
 
 // The Markdown view's document: GitHub-flavoured structure with our styles, raw HTML as text,
 // only web images, and one layout per turn of the event loop however often the text changes.
-class TestMarkdownDocument : public QObject
+class TestMarkdownDocument : public orv::test::QmlTest
 {
     Q_OBJECT
 
@@ -312,9 +313,8 @@ private slots:
     // piece again, and a large text is laid out over several frames.
     void piecesLookLikeOneDocument()
     {
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -366,9 +366,8 @@ private slots:
     // piece scrolled into view is drawn.
     void farPiecesAreHiddenUntilScrolledIn()
     {
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -418,8 +417,8 @@ private slots:
 
     void oneLayoutPerTurnAndQuoteBars()
     {
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData("import QtQuick\nTextEdit { width: 300; textFormat: TextEdit.RichText }", QUrl());
         std::unique_ptr<QObject> edit(component.create());
         QVERIFY2(edit, qPrintable(component.errorString()));

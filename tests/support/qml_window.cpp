@@ -27,7 +27,8 @@ void setUpAppServices()
     runSync(setupServiceLocator());
 }
 
-QmlWindow::QmlWindow(const QString &file) : m_engine(std::make_unique<QQmlApplicationEngine>())
+QmlWindow::QmlWindow(const QString &file, QSize size, Activation activation)
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     setUpAppServices();
     prepareRootView(*m_engine);
@@ -40,8 +41,11 @@ QmlWindow::QmlWindow(const QString &file) : m_engine(std::make_unique<QQmlApplic
     if (!m_engine->rootObjects().isEmpty())
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     if (m_window) {
+        if (size.isValid())
+            m_window->resize(size);
         m_window->show();
-        m_window->requestActivate();
+        if (activation == Activation::Active)
+            m_window->requestActivate();
         if (!QTest::qWaitForWindowExposed(m_window))
             qWarning("window not exposed");
         settle();

@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -20,8 +21,13 @@ void setUpAppServices();
 class QmlWindow
 {
 public:
-    // Loads qrc:/Orvella/<file> (the root view unless told otherwise).
-    explicit QmlWindow(const QString &file = QStringLiteral("src/app/Main.qml"));
+    // Active: made the active window, as a user's click makes it (keyboard focus, focused
+    // controls drawn focused). AsShown: left as the window system shows it.
+    enum class Activation { Active, AsShown };
+
+    // Loads qrc:/Orvella/<file> (the root view unless told otherwise), of `size` when one is given.
+    explicit QmlWindow(const QString &file = QStringLiteral("src/app/Main.qml"), QSize size = {},
+                       Activation activation = Activation::Active);
     ~QmlWindow();
 
     bool ok() const { return m_window != nullptr; }

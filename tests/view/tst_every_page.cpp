@@ -13,6 +13,7 @@
 #include "features/read/data/read_db_paths.h"
 #include "platform/preferences.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "read_fixture.h"
 #include "route/app_route.h"
@@ -57,12 +58,10 @@ QString describe(const QQuickItem *i)
 // page reaches past the window's foot, every list, grid and reader that a mini player floats
 // over can scroll its end out from under the card, and after a language switch a page shows
 // the same texts as the same page built afresh in that language.
-class TestEveryPage : public QObject
+class TestEveryPage : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeService> m_host;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     QQuickItem *page() const { return m_ui->currentPage(); }
 
@@ -273,9 +272,8 @@ class TestEveryPage : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
+        startApp();
         m_host = std::make_unique<test::FakeService>();
-        test::setUpAppServices();
         // A catalog of many years and rows, so the lists of the home shell are longer than the window.
         namespace K = ItemKey;
         QList<QVariantMap> rows;
@@ -299,10 +297,7 @@ private slots:
                                          QStringLiteral("010105"), QString(), blocks}};
         rf::writeMessageDatabase(ReadDbPaths::sermonFile(QStringLiteral("zh")), sermons, rf::Tokenizer::Trigram);
 
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        m_ui->window()->resize(420, 760);
-        QVERIFY(m_ui->settle());
+        openRootView({420, 760});
         playQueue();
     }
     void cleanupTestCase()
@@ -310,12 +305,7 @@ private slots:
         getIt().get<PageManager>().stopPlayback();
         m_ui.reset();
     }
-    void cleanup()
-    {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     // The home shell's pages and tabs, with the mini player floating over their foot.
     void homePages_data()

@@ -13,26 +13,19 @@
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
-#include "app/app_theme.h"
-#include "app/root_view.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
 #include "bible_reader_fixture.h"
 #include "bloc/app_config/app_config_cubit.h"
-#include "common/app_options.h"
-#include "app/service_setup.h"
 #include "common/item_keys.h"
 #include "common/pref_keys.h"
 #include "common/service_locator.h"
@@ -87,32 +80,20 @@ void recordMessages(QtMsgType type, const QMessageLogContext &ctx, const QString
 }
 
 
+// Shoots the application's window, the one the QML tests click through.
 class Shooter
 {
 public:
-    Shooter(QQuickWindow *window, QString outDir) : m_window(window), m_out(std::move(outDir)) {}
+    Shooter(test::QmlWindow &ui, QString outDir) : m_ui(ui), m_window(ui.window()), m_out(std::move(outDir)) {}
 
-    QQuickItem *item(const QString &name) const
-    {
-        QQuickItem *root = m_window->contentItem();
-        while (root && root->parentItem())
-            root = root->parentItem();
-        return orv::test::QmlWindow::find(root, name);
-    }
+    QQuickItem *item(const QString &name) const { return m_ui.item(name); }
 
     // Lets transitions, loads and a few frames pass.
     void settle()
     {
-        QQuickItem *host = item(QStringLiteral("routeHost"));
-        test::waitUntil([&] { return !host || !host->property("busy").toBool(); }, 5000);
-        test::waitUntil([&] { return !AppTheme::instance().animating(); }, 5000);
-        for (int i = 0; i < 3; ++i) {
-            int swapped = 0;
-            auto c = QObject::connect(m_window, &QQuickWindow::frameSwapped, [&] { ++swapped; });
-            m_window->update();
-            test::waitUntil([&] { return swapped > 0; }, 2000);
-            QObject::disconnect(c);
-        }
+        m_ui.settle();
+        for (int i = 0; i < 3; ++i)
+            m_ui.waitForFrame();
         test::spin(150); // images and lists that fill on a later turn
     }
 
@@ -162,11 +143,7 @@ public:
         return placeholder;
     }
 
-    QObject *current() const
-    {
-        QQuickItem *host = item(QStringLiteral("routeHost"));
-        return host ? host->property("currentItem").value<QObject *>() : nullptr;
-    }
+    QObject *current() const { return m_ui.currentPage(); }
 
     static bool isPlaceholder(const QObject *page)
     {
@@ -178,12 +155,13 @@ public:
 
     void click(const QString &objectName)
     {
-        // A sheet or page opened by the click before may still be on its way on a loaded machine.
-        QQuickItem *i = nullptr;
-        test::waitUntil([&] { return (i = item(objectName)) != nullptr; }, 5000);
-        if (!i)
-            std::fprintf(stderr, "FAIL: no item %s\n", qPrintable(objectName));
-        clickItem(i);
+        // A sheet or page opened by the click before may still be on its way on a loaded machine:
+        // the window's click waits for the item to be shown.
+        if (!m_ui.click(objectName)) {
+            std::fprintf(stderr, "FAIL: no item %s shown\n", qPrintable(objectName));
+            ++m_failures;
+        }
+        settle();
     }
 
     // Closes the open reading sheet and waits until it has gone: a click during its closing
@@ -204,8 +182,7 @@ public:
             ++m_failures;
             return;
         }
-        const QPointF c = i->mapToScene({i->width() / 2, i->height() / 2});
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, c.toPoint());
+        m_ui.click(i);
         settle();
     }
 
@@ -226,6 +203,7 @@ public:
     int count() const { return m_count; }
 
 private:
+    test::QmlWindow &m_ui;
     QQuickWindow *m_window;
     QString m_out;
     int m_failures = 0;
@@ -511,10 +489,10 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
 
 // The related-verses sheet of the paragraph that cites John 3:1 (40 characters: the two-line
 // row) and 3:6 (41: the three-line row), over the home shell.
-void shootRelatedVerses(Shooter &shots, QQmlEngine &engine, QQuickWindow *window, const QString &suffix,
-                        const QString &lang)
+void shootRelatedVerses(Shooter &shots, test::QmlWindow &ui, const QString &suffix, const QString &lang)
 {
-    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
+    QQuickWindow *window = ui.window();
+    QQmlComponent c(&ui.engine(), QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
     std::unique_ptr<QQuickItem> opener(qobject_cast<QQuickItem *>(
         c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(window->contentItem())}})));
     if (!opener) {
@@ -808,10 +786,6 @@ int main(int argc, char **argv)
     QDir().mkpath(outDir);
 
     test::TestHome home; // a first start on an empty home folder
-    AppOptions::current() = AppOptions::fromArguments({app.arguments().first()});
-    if (AppOptions::current().audioOutput.isEmpty())
-        AppOptions::current().audioOutput = QStringLiteral("null");
-    std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));
     g_previous = qInstallMessageHandler(recordMessages);
 
@@ -822,25 +796,18 @@ int main(int argc, char **argv)
             host.addFile(f.path, f.bytes, "audio/wav");
     }
 
-    test::runSync(setupServiceLocator());
+    test::setUpAppServices();
     AppRouter::instance().setAnimated(false);
     storeCatalog();
     storeLibrary(host);
 
-    QQmlApplicationEngine engine;
-    prepareRootView(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/Orvella/src/app/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!window) {
-        std::fprintf(stderr, "FAIL: the root view did not load\n");
+    // Not made active: the shots show the window as it first appears, no control focused.
+    test::QmlWindow ui(QStringLiteral("src/app/Main.qml"), QSize(1100, 760), test::QmlWindow::Activation::AsShown);
+    if (!ui.ok()) {
+        std::fprintf(stderr, "FAIL: the root view did not load\n%s", qPrintable(ui.errors()));
         return 1;
     }
-    window->resize(1100, 760);
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "FAIL: the window was not shown\n");
-        return 1;
-    }
-    Shooter shots(window, outDir);
+    Shooter shots(ui, outDir);
 
     struct Look
     {
@@ -1004,7 +971,7 @@ int main(int argc, char **argv)
         const QString suffix = apply(look);
         shootBibleReading(shots, suffix, look.lang == QLatin1String("en") ? QStringLiteral("kjv")
                                                                           : QStringLiteral("ckjv"));
-        shootRelatedVerses(shots, engine, window, suffix, look.lang);
+        shootRelatedVerses(shots, ui, suffix, look.lang);
     }
 
     // Sermon reading, in every look: the sermons of the interface language.

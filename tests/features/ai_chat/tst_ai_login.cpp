@@ -14,6 +14,7 @@
 #include "features/ai_chat/pages/ai_login_state.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -27,13 +28,11 @@ using orv::test::FakeService;
 // The AI login page in the running root view, offscreen: the id at first use, the health
 // check, the three outcomes of the start button, the refresh of the agent's address, copying
 // and the editor sheet.
-class TestAiLogin : public QObject
+class TestAiLogin : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<FakeService> m_catalog;
     std::unique_ptr<FakeAgentService> m_agent;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     QQuickItem *page() const
     {
@@ -79,14 +78,11 @@ class TestAiLogin : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
+        startApp();
         m_catalog = std::make_unique<FakeService>();
         m_agent = std::make_unique<FakeAgentService>();
-        test::setUpAppServices();
         AppOptions::current().catalogUrl = m_catalog->baseUrl().toString();
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
     void init()
@@ -101,12 +97,7 @@ private slots:
         serveSettings(true);
         hideSnack();
     }
-    void cleanup()
-    {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void firstUseMakesAUuid()
     {

@@ -17,6 +17,7 @@
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -37,12 +38,10 @@ QByteArray sseEvent(const QJsonObject &o)
 
 // The chat page in the running root view, offscreen, against the fake agent service: sending by
 // Enter, the button and the examples, Stop, Copy, the reference links and the reference sheet.
-class TestChatPage : public QObject
+class TestChatPage : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<FakeAgentService> m_agent;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     QQuickItem *page() const
     {
@@ -201,8 +200,7 @@ class TestChatPage : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        test::setUpAppServices();
+        startApp();
         m_agent = std::make_unique<FakeAgentService>();
         m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
             std::optional<FakeAgentService::Script> s;
@@ -221,9 +219,7 @@ private slots:
         p.setString(PrefKey::agentId, QStringLiteral("A1"));
         p.setString(PrefKey::aiChatUserId, QStringLiteral("page-user"));
         AiApiService::init();
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
     void init()
@@ -234,12 +230,7 @@ private slots:
         QCOMPARE(page()->objectName(), QString("chatPage"));
         QVERIFY(bloc());
     }
-    void cleanup()
-    {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void copyOnlyOnceFinished()
     {

@@ -11,6 +11,7 @@
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -22,12 +23,10 @@ using orv::test::FakeAgentService;
 
 // The sessions sheet over the chat page, offscreen, against the fake agent service: the empty
 // state, the rows, opening one, and deleting one by a swipe and a confirmation.
-class TestSessionsSheet : public QObject
+class TestSessionsSheet : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<FakeAgentService> m_agent;
-    std::unique_ptr<test::QmlWindow> m_ui;
     QByteArray m_user;
     int m_run = 0;
 
@@ -101,15 +100,12 @@ class TestSessionsSheet : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        test::setUpAppServices();
+        startApp();
         m_agent = std::make_unique<FakeAgentService>();
         Preferences &p = Preferences::instance();
         p.setString(PrefKey::aiBaseUrl, m_agent->baseUrl().toString());
         p.setString(PrefKey::agentId, QStringLiteral("A1"));
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
     void init()
@@ -121,12 +117,7 @@ private slots:
         m_agent->clearRequests();
         m_agent->setDeleteStatus(200);
     }
-    void cleanup()
-    {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void anEmptyHistory()
     {

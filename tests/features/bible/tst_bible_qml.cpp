@@ -22,7 +22,7 @@
 #include "features/bible/bible_palette.h"
 #include "platform/lyrics/lyric_style.h"
 #include "playback_fixture.h"
-#include "qml_warnings.h"
+#include "qml_test.h"
 #include "widget/modal_pop_guard.h"
 #include <QTcpSocket>
 
@@ -31,7 +31,6 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 using namespace orv;
 using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
-using fx::findItem;
 
 namespace {
 
@@ -53,7 +52,7 @@ QCoro::Task<> startUpDownload(QString url, bool *fetched)
 } // namespace
 
 // The Bible screens offscreen, driven by clicks and keys as a user drives them.
-class TestBibleQml : public QObject
+class TestBibleQml : public test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -69,31 +68,29 @@ private slots:
         m_host.addFile(kRemote, fx::databaseBytes("ckjv", m_host.baseUrl().toString()));
         // Back requests are judged on this clock, so the 600 ms window needs no waiting.
         ModalPopGuard::setClock([this] { return m_now; });
-        m_engine.addImportPath("qrc:/");
         // A held download: answered only when the test releases it.
         m_host.setSocketPrefix("/held/", [this](QTcpSocket *socket, const test::FakeService::Request &) {
             m_held << socket;
         });
-        m_warnings = std::make_unique<test::WarningRecorder>();
+        recordWarnings();
     }
     void cleanupTestCase()
     {
         ModalPopGuard::setClock({});
-        m_warnings.reset();
+        stopRecording();
     }
 
     void init()
     {
         m_home = fx::freshHome(m_pm, m_host.baseUrl().toString());
         m_host.clearRequests();
-        m_warnings->warnings().clear();
+        warnings().clear();
     }
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
+        closeShown();
         releaseHeld();
-        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
+        checkNoWarnings();
     }
 
     void wrappedVersesLayOutWithoutWarnings_data()
@@ -111,7 +108,7 @@ private slots:
         Preferences::instance().setDouble("bibleFontSize", fontSize);
         QVERIFY(showPage(width));
         QCOMPARE(state()->fontSize(), fontSize);
-        QQuickItem *list = item("bibleVerseList");
+        QQuickItem *list = find("bibleVerseList");
         QTRY_VERIFY(list->property("contentHeight").toReal() > 0);
         // Every verse laid out: each row brought into view in turn. Scrolling to the end and asking
         // "atYEnd" raced with rows still growing as they were laid out.
@@ -138,11 +135,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // A page held earlier (the message lyric's) counts too: the window returns to its own state.
         // Built inside the window, as the router builds its pages.
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BibleLyricFullscreen.qml"));
-        m_page.reset(qobject_cast<QQuickItem *>(c.beginCreate(m_engine.rootContext())));
-        QVERIFY2(m_page, qPrintable(c.errorString()));
-        m_page->setParentItem(m_window->contentItem());
-        m_page->setSize(m_window->size());
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/bible/BibleLyricFullscreen.qml"));
+        m_shown.reset(qobject_cast<QQuickItem *>(c.beginCreate(engine().rootContext())));
+        QVERIFY2(m_shown, qPrintable(c.errorString()));
+        m_shown->setParentItem(m_window->contentItem());
+        m_shown->setSize(m_window->size());
         c.completeCreate();
         QTRY_COMPARE(FullscreenHolder::holders(m_window.get()), 1);
         QTRY_VERIFY(m_window->windowStates().testFlag(Qt::WindowFullScreen));
@@ -168,16 +165,16 @@ private slots:
         QTRY_COMPARE(m_held.size(), 1);
         QVERIFY(service.isDownloading("ckjv"));
         QVERIFY(openOptions());
-        QQuickItem *status = item("bibleDownloadStatus");
+        QQuickItem *status = find("bibleDownloadStatus");
         QTRY_COMPARE(status->property("text").toString(), S::of().preparingDownload());
-        QVERIFY(!item("bibleRedownloadRow")->isEnabled());
+        QVERIFY(!find("bibleRedownloadRow")->isEnabled());
         releaseHeld();
         QTRY_COMPARE(status->property("text").toString(), S::of().downloadComplete());
         QTRY_VERIFY(fetched);
         QCOMPARE(m_host.requests().count("GET " + held), 1);
         QCOMPARE(state()->currentBook(), book); // the page stays where it was
         QCOMPARE(state()->loadedChapter(), chapter);
-        QVERIFY(item("bibleRedownloadRow")->isEnabled());
+        QVERIFY(find("bibleRedownloadRow")->isEnabled());
     }
 
     void closedSheetReportsNothing()
@@ -188,7 +185,7 @@ private slots:
         const QString book = state()->currentBook();
         const int chapter = state()->loadedChapter();
         QVERIFY(openOptions());
-        auto *options = m_page->findChild<BibleOptionsSheetState *>();
+        auto *options = m_shown->findChild<BibleOptionsSheetState *>();
         QVERIFY(options);
         QSignalSpy reported(options, &BibleOptionsSheetState::optionsChanged);
         auto &service = getIt().get<BibleDbService>();
@@ -220,14 +217,14 @@ private slots:
     void screensLoad()
     {
         QFETCH(QString, file);
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/" + file));
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/bible/" + file));
         std::unique_ptr<QObject> o(c.create());
         QVERIFY2(o, qPrintable(c.errorString()));
     }
 
     void lyricViewLooksAsTheBibleLyric()
     {
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BibleLyricView.qml"));
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/bible/BibleLyricView.qml"));
         std::unique_ptr<QObject> o(c.create());
         QVERIFY2(o, qPrintable(c.errorString()));
         o->setProperty("fontSize", 20.0);
@@ -254,15 +251,15 @@ private slots:
         QVERIFY(click("bibleTitle"));
         QObject *picker = sheet("biblePickerSheet");
         QTRY_VERIFY(picker->property("opened").toBool());
-        QTRY_VERIFY(item("bibleBook:诗篇") && item("bibleBook:约翰福音"));
+        QTRY_VERIFY(find("bibleBook:诗篇") && find("bibleBook:约翰福音"));
         const auto textColour = [this](const QString &name) {
-            return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+            return find(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
         };
         const bool dark = false; // the tests' theme
         QCOMPARE(textColour("bibleBook:诗篇"), BiblePalette::ink(dark)); // the selected book
         QCOMPARE(textColour("bibleBook:约翰福音"), BiblePalette::bookName(dark));
         QCOMPARE(textColour("bibleTestament"), BiblePalette::muted(dark));
-        QCOMPARE(item("bibleBook:诗篇")->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+        QCOMPARE(find("bibleBook:诗篇")->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
                  BiblePalette::selectedBookRow(dark));
     }
 
@@ -285,9 +282,9 @@ private slots:
         QVERIFY(click("bibleTitle"));
         QObject *picker = sheet("biblePickerSheet");
         QTRY_VERIFY(picker->property("opened").toBool());
-        QTRY_VERIFY(item("bibleBook:约翰福音"));
+        QTRY_VERIFY(find("bibleBook:约翰福音"));
         QVERIFY(click("bibleBook:约翰福音"));
-        QTRY_VERIFY(item("bibleChapter:21") && !item("bibleChapter:22")); // John has 21
+        QTRY_VERIFY(find("bibleChapter:21") && !find("bibleChapter:22")); // John has 21
         QVERIFY(state()->currentBook() == QString("诗篇")); // a book tap only changes the grid
         QVERIFY(click("bibleChapter:2"));
 
@@ -301,8 +298,8 @@ private slots:
         } else {
             QTRY_COMPARE(queuedIds(m_pm), queued);
             QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("43002"));
-            QTRY_VERIFY(item("biblePlayerCard")->isVisible());
-            QVERIFY(item("playPauseButton")); // the shared transport row
+            QTRY_VERIFY(find("biblePlayerCard")->isVisible());
+            QVERIFY(find("playPauseButton")); // the shared transport row
         }
         QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"),
                  std::optional<qint64>(2));
@@ -329,13 +326,13 @@ private slots:
         QVERIFY(click("bibleTitle"));
         QObject *picker = sheet("biblePickerSheet");
         QTRY_VERIFY(picker->property("opened").toBool());
-        QQuickItem *grid = item("bibleChapterGrid");
+        QQuickItem *grid = find("bibleChapterGrid");
         QTRY_COMPARE(grid->property("count").toInt(), 150); // Psalms
         QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() * 1.5);
         const qreal top = grid->property("contentY").toReal();
         QVERIFY(!grid->property("atYEnd").toBool());
 
-        QQuickItem *start = item(where);
+        QQuickItem *start = find(where);
         QVERIFY(start);
         const QPoint from = start->mapToScene(start->boundingRect().center()).toPoint();
         if (how == 2) {
@@ -437,7 +434,7 @@ private slots:
         Preferences::instance().setDouble("bibleFontSize", start);
         QVERIFY(showPage());
         QVERIFY(openOptions());
-        QQuickItem *slider = item("bibleFontSlider");
+        QQuickItem *slider = find("bibleFontSlider");
         QVERIFY(slider);
         if (how < 2) {
             auto *handle = qvariant_cast<QQuickItem *>(slider->property("handle"));
@@ -460,7 +457,7 @@ private slots:
             QTRY_COMPARE(Preferences::instance().getDouble("bibleFontSize"),
                          std::optional<double>(saved));
         QTRY_COMPARE(state()->fontSize(), saved);
-        QCOMPARE(item("bibleFontPreview")->property("text").toString(),
+        QCOMPARE(find("bibleFontPreview")->property("text").toString(),
                  QString::number(saved, 'f', 1) + " px");
     }
 
@@ -476,7 +473,7 @@ private slots:
         Preferences::instance().setString("ckjvBibleUrl", m_host.baseUrl().toString() + kRemote);
         QVERIFY(showPage());
         QVERIFY(openOptions());
-        QQuickItem *status = item("bibleDownloadStatus");
+        QQuickItem *status = find("bibleDownloadStatus");
         QMetaObject::Connection c = QObject::connect(status, SIGNAL(textChanged(QString)), this,
                                                      SLOT(noteStatus(QString)));
         m_status.clear();
@@ -548,41 +545,20 @@ private:
     }
     bool showPage(int width = 420)
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, 1200); // every row of the sheets in view
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/bible/BiblePage.qml"));
-        m_page.reset(qobject_cast<QQuickItem *>(c.create()));
-        if (!m_page) {
-            qWarning() << c.errorString();
+        if (!show("src/features/bible/BiblePage.qml", {}, {width, 1200})) // every row of the sheets in view
             return false;
-        }
-        m_page->setParentItem(m_window->contentItem());
-        m_page->setSize(m_window->size());
-        m_window->show();
         m_window->requestActivate();
         if (!QTest::qWaitForWindowActive(m_window.get()))
             return false;
         return test::waitUntil([this] { return !state()->isLoading(); })
-               && item("bibleVerseList")->property("count").toInt() == 6;
+               && find("bibleVerseList")->property("count").toInt() == 6;
     }
     BiblePageState *state() const
     {
-        return qvariant_cast<BiblePageState *>(m_page->property("state"));
+        return qvariant_cast<BiblePageState *>(m_shown->property("state"));
     }
-    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     // Sheets and dialogs by name (they live outside the item tree until shown).
-    QObject *sheet(const QString &name) const { return m_page->findChild<QObject *>(name); }
-    bool click(const QString &name)
-    {
-        QQuickItem *it = item(name);
-        if (!it || !it->isVisible()) {
-            qWarning() << "not shown:" << name;
-            return false;
-        }
-        const QPoint at = it->mapToScene(it->boundingRect().center()).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
-        return true;
-    }
+    QObject *sheet(const QString &name) const { return m_shown->findChild<QObject *>(name); }
     bool openOptions()
     {
         if (!click("bibleOptions"))
@@ -593,15 +569,10 @@ private:
 
     inline static const QString kRemote = QStringLiteral("/content/bible-ckjv.db");
     std::unique_ptr<test::PlaybackFixture> m_playback;
-    std::unique_ptr<test::TestHome> m_home;
     PageManager *m_pm = nullptr;
     test::FakeService m_host;
-    QQmlEngine m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_page;
     QStringList m_status;
     QList<QPointer<QTcpSocket>> m_held;
-    std::unique_ptr<test::WarningRecorder> m_warnings;
     qint64 m_now = 1000000;
 };
 

@@ -1,73 +1,61 @@
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-#include "app/root_view.h"
 #include "bible_fixture.h"
-#include "app/service_setup.h"
-#include "common/service_locator.h"
 #include "fake_service.h"
 #include "features/bible/bible_page_state.h"
 #include "features/bible/services/bible_db_service.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "route/app_route.h"
-#include "qml_warnings.h"
-#include "test_home.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
-using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
-using fx::findItem;
-
-namespace {
-
-} // namespace
 
 // The audio Bible reached as the application reaches it: the root view with its router, the
 // registered services, the sample Bible databases, a push of "/biblePage". Any warning while
 // the page and its sheets come up is a fault.
-class TestBibleRoute : public QObject
+class TestBibleRoute : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::WarningRecorder> m_warnings;
 
 private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationName("orvella");
-        runSync(setupServiceLocator());
+        startApp();
+        m_host = std::make_unique<test::FakeService>();
         for (const QString v : {"ckjv", "kjv"}) {
             for (const auto &f : fx::audioFiles(v))
-                m_host.addFile(f.path, f.bytes, "audio/wav");
-            fx::writeDatabase(BibleDbService::filePath(v), v, m_host.baseUrl().toString());
+                m_host->addFile(f.path, f.bytes, "audio/wav");
+            fx::writeDatabase(BibleDbService::filePath(v), v, m_host->baseUrl().toString());
         }
-        m_warnings = std::make_unique<test::WarningRecorder>(test::WarningRecorder::Scope::Everything);
+        recordWarnings(test::WarningRecorder::Scope::Everything);
+        openRootView();
     }
-    void cleanupTestCase() { m_warnings.reset(); }
+    void cleanupTestCase()
+    {
+        m_ui.reset();
+        stopRecording();
+    }
 
     void biblePageComesUpWithoutWarnings()
     {
-        QQmlApplicationEngine engine;
-        prepareRootView(engine);
-        engine.load(QUrl("qrc:/Orvella/src/app/Main.qml"));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        QVERIFY(window);
         AppRouter &router = AppRouter::instance();
         QTRY_COMPARE(router.currentLocation(), QString("/"));
 
         router.push("/biblePage");
-        QTRY_VERIFY(findItem(window->contentItem(), "biblePage"));
-        QQuickItem *page = findItem(window->contentItem(), "biblePage");
+        QTRY_VERIFY(m_ui->item("biblePage"));
+        QQuickItem *page = m_ui->item("biblePage");
         auto *state = qvariant_cast<BiblePageState *>(page->property("state"));
         QVERIFY(state);
         QTRY_VERIFY(!state->isLoading());
         QCOMPARE(state->currentBook(), QString("诗篇"));
-        QCOMPARE(findItem(page, "bibleVerseList")->property("count").toInt(), 6);
+        QCOMPARE(test::QmlWindow::find(page, "bibleVerseList")->property("count").toInt(), 6);
 
         // Both sheets once, so every binding in them is evaluated.
         for (const char *name : {"biblePickerSheet", "bibleOptionsSheet"}) {
@@ -81,12 +69,11 @@ private slots:
 
         router.pop();
         QTRY_COMPARE(router.currentLocation(), QString("/"));
-        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
+        checkNoWarnings();
     }
 
 private:
-    test::TestHome m_home;
-    test::FakeService m_host;
+    std::unique_ptr<test::FakeService> m_host;
 };
 
 QTEST_MAIN(TestBibleRoute)

@@ -7,6 +7,7 @@
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "fake_service.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -19,11 +20,9 @@ namespace K = orv::ItemKey;
 
 // The library and hymn pages in the running root view, offscreen: each loads from its route,
 // reacts to clicks and raises no QML warning.
-class TestLibraryQml : public QObject
+class TestLibraryQml : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
-    std::unique_ptr<test::QmlWindow> m_ui;
     std::unique_ptr<test::FakeService> m_host;
 
     // Inside the shown page first (the pages below hold items of the same names).
@@ -56,9 +55,8 @@ class TestLibraryQml : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
+        startApp();
         m_host = std::make_unique<test::FakeService>();
-        test::setUpAppServices();
         SqlManager &sql = getIt().get<SqlManager>();
         QList<QVariantMap> messages;
         for (int i = 1; i <= 3; ++i) {
@@ -72,16 +70,10 @@ private slots:
         runSync(addPlayList("a/b?c#d%e"));
         runSync(sql.insertBatch("plDetail", {{{K::playlist, "a/b?c#d%e"}, {K::category, "message-zh"}, {K::number, "70-0101"},
                                               {K::title, "T"}}}));
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
-    void cleanup()
-    {
-        QVERIFY(m_ui->goHome());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void favouritesShowAndRemove()
     {

@@ -6,6 +6,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -18,18 +19,15 @@ namespace K = orv::ItemKey;
 
 // The catalog pages in the running root view, offscreen: tabs, lists, search and year detail
 // load, react to clicks and typing, and raise no QML warning.
-class TestMessageQml : public QObject
+class TestMessageQml : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
 
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        test::setUpAppServices();
+        startApp();
         QList<QVariantMap> rows;
         for (int i = 1; i <= 6; ++i)
             rows.append({{K::id, i},
@@ -40,16 +38,10 @@ private slots:
                          {K::license, QString::fromUtf8("礼堂")},
                          {K::url, "http://127.0.0.1:9/none.wav"}});
         runSync(getIt().get<SqlManager>().insertBatch("message", rows));
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
-    void cleanup()
-    {
-        QVERIFY(m_ui->goHome());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void playTabShowsTheProgress()
     {

@@ -7,6 +7,7 @@
 
 #include "platform/lyrics/lyric_controller.h"
 #include "platform/lyrics/lyric_style.h"
+#include "qml_test.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
@@ -15,7 +16,7 @@ using namespace orv;
 // The view on screen (offscreen): the active line sits on the anchor, a drag starts a
 // selection through the controller, a tap reports the line, the active line's translation
 // follows its line in the active colour.
-class TestLyricView : public QObject
+class TestLyricView : public orv::test::QmlTest
 {
     Q_OBJECT
 
@@ -38,8 +39,7 @@ class TestLyricView : public QObject
 private slots:
     void initTestCase()
     {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath("qrc:/");
+        m_engine = newEngine();
         QQmlComponent component(m_engine.get());
         component.setData(R"(
             import QtQuick
@@ -58,12 +58,12 @@ private slots:
             })", QUrl("qrc:/lyric_view_harness.qml"));
         QObject *obj = component.create();
         QVERIFY2(obj, qPrintable(component.errorString()));
-        m_window.reset(qobject_cast<QQuickWindow *>(obj));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_view = m_window->findChild<QQuickItem *>("lyricView");
-        m_list = m_window->findChild<QQuickItem *>("lyricList");
-        m_controller = qobject_cast<LyricController *>(m_window->property("controller").value<QObject *>());
+        m_harness.reset(qobject_cast<QQuickWindow *>(obj));
+        QVERIFY(m_harness);
+        QVERIFY(QTest::qWaitForWindowExposed(m_harness.get()));
+        m_view = m_harness->findChild<QQuickItem *>("lyricView");
+        m_list = m_harness->findChild<QQuickItem *>("lyricList");
+        m_controller = qobject_cast<LyricController *>(m_harness->property("controller").value<QObject *>());
         QVERIFY(m_view && m_list && m_controller);
     }
 
@@ -87,18 +87,18 @@ private slots:
         QSignalSpy tapped(m_controller, &LyricController::lineTapped);
         QTRY_VERIFY(lineItem(m_list, 0));
         const QPoint at = m_view->mapToScene(QPointF(200, m_controller->anchorY())).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(m_harness.get(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(tapped.count(), 1);
         QCOMPARE(tapped.at(0).at(0).toLongLong(), qint64(0));
 
         QPoint p = at;
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, p);
+        QTest::mousePress(m_harness.get(), Qt::LeftButton, {}, p);
         for (int i = 0; i < 12; ++i) {
             p.ry() -= 15;
-            QTest::mouseMove(m_window.get(), p, 16);
+            QTest::mouseMove(m_harness.get(), p, 16);
         }
         QTRY_VERIFY(m_controller->selecting());
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, p, 16);
+        QTest::mouseRelease(m_harness.get(), Qt::LeftButton, {}, p, 16);
         QVERIFY(m_controller->selectedIndex() > 0);
         m_controller->stopSelection();
         QVERIFY(!m_controller->selecting());
@@ -132,7 +132,7 @@ private slots:
 
 private:
     std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickWindow> m_harness;
     QQuickItem *m_view = nullptr;
     QQuickItem *m_list = nullptr;
     LyricController *m_controller = nullptr;

@@ -6,6 +6,7 @@
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/service_locator.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -15,11 +16,9 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 using namespace orv;
 
 // The root view as it starts, on a fresh home folder with the process services registered.
-class TestHomeShell : public QObject
+class TestHomeShell : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     QString textOf(const QString &name) const
     {
@@ -32,18 +31,12 @@ class TestHomeShell : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
+        startApp();
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
     void init() { QVERIFY(m_ui->errors().isEmpty()); }
-    void cleanup()
-    {
-        AppRouter::instance().goHome();
-        QVERIFY(m_ui->settle());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void startsAtTheHomeShellWithThePlayPage()
     {

@@ -7,6 +7,7 @@
 
 #include "platform/preferences.h"
 #include "platform/wake_lock.h"
+#include "qml_test.h"
 #include "test_home.h"
 #include "view/play/hymn/play_hymn_lyric_fullscreen_state.h"
 #include "view/play/hymn/play_hymn_lyric_state.h"
@@ -18,7 +19,7 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
 
-class TestLyricFullscreen : public QObject
+class TestLyricFullscreen : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -65,9 +66,8 @@ private slots:
 
     void thePageOnScreenRestoresTheWindowWhenDestroyed()
     {
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -99,9 +99,8 @@ private slots:
     void escapeLeavesThePage()
     {
         QFETCH(bool, wasFullScreen);
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick
             import QtQuick.Window
@@ -205,7 +204,6 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::TestHome> m_home;
 };
 
 QTEST_MAIN(TestLyricFullscreen)

@@ -9,6 +9,7 @@
 #include "common/item_keys.h"
 #include "platform/folders.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "view/play/widgets/lyric_page_state.h"
 
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
@@ -38,7 +39,7 @@ double positionMs(PageManager *hub)
 
 // A picked line played from the lyric tab on screen: the play icon of the selection band ends the
 // selection, seeks the real playback hub to the line's start and plays (libmpv, null output).
-class TestLyricPlayFromLine : public QObject
+class TestLyricPlayFromLine : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -73,9 +74,8 @@ private slots:
         runSync(f.hub->loadPlaylistAndSet({item}, 0));
         QVERIFY(waitUntil([&] { return f.hub->hasCurrentSong(); }));
 
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine);
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get());
         component.setData(QStringLiteral(R"(
             import QtQuick
             import QtQuick.Window

@@ -7,6 +7,7 @@
 #include "audio_helpers/page_manager.h"
 #include "common/item_keys.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "view/play/widgets/mini_player_state.h"
 #include "widget/control_buttons_state.h"
@@ -30,7 +31,7 @@ bool loadThree(PlaybackFixture &f, const MiniPlayerState &c, const QString &cate
 } // namespace
 
 // The mini player card and the transport row, driven through the real playback hub.
-class TestMiniPlayer : public QObject
+class TestMiniPlayer : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -224,9 +225,8 @@ private slots:
         QCOMPARE(m.slotKinds(), (QStringList{"previous", "playPause", "next", ""}));
 
         // The sizes are the view's.
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine, QUrl("qrc:/Orvella/src/widget/ControlButtons.qml"));
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get(), QUrl("qrc:/Orvella/src/widget/ControlButtons.qml"));
         QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
         std::unique_ptr<QObject> obj(component.createWithInitialProperties({{"mini", mini}}));
         auto *row = qobject_cast<QQuickItem *>(obj.get());

@@ -6,6 +6,7 @@
 #include "audio_helpers/page_manager.h"
 #include "common/item_keys.h"
 #include "playback_fixture.h"
+#include "qml_test.h"
 #include "view/play/widgets/mini_player_state.h"
 #include "view/play/widgets/playing_tab_state.h"
 #include "widget/control_buttons_state.h"
@@ -26,7 +27,7 @@ QString currentCategory(PageManager *hub)
 } // namespace
 
 // The player controls against the real playback hub, playing WAV tones through libmpv.
-class TestPlayerHub : public QObject
+class TestPlayerHub : public orv::test::QmlTest
 {
     Q_OBJECT
 private slots:
@@ -160,9 +161,8 @@ private slots:
     void miniPlayerViewShowsTheCurrentItem()
     {
         PlaybackFixture f;
-        QQmlEngine engine;
-        engine.addImportPath("qrc:/");
-        QQmlComponent component(&engine, QUrl("qrc:/Orvella/src/view/play/widgets/MiniPlayer.qml"));
+        const auto engine = newEngine();
+        QQmlComponent component(engine.get(), QUrl("qrc:/Orvella/src/view/play/widgets/MiniPlayer.qml"));
         QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
         std::unique_ptr<QObject> obj(component.create());
         QVERIFY(obj);

@@ -11,7 +11,7 @@
 #include "audio_helpers/page_manager.h"
 #include "platform/preferences.h"
 #include "playback_fixture.h"
-#include "qml_warnings.h"
+#include "qml_test.h"
 #include "route/app_route.h"
 #include "widget/modal_pop_guard.h"
 
@@ -37,32 +37,28 @@ QString currentId(PageManager *hub)
 
 // The player views on a real window (offscreen), driven by clicks on their items, against the
 // real playback hub playing WAV tones through libmpv.
-class TestPlayerViews : public QObject
+class TestPlayerViews : public QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<WarningRecorder> m_warnings;
 
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<WarningRecorder>();
+        recordWarnings();
         // The back-request guard reads this clock: the cases move time instead of waiting.
         ModalPopGuard::setClock([] { return fakeNow(); });
     }
     void cleanupTestCase()
     {
         ModalPopGuard::setClock({});
-        m_warnings.reset();
+        stopRecording();
     }
-    void init() { m_warnings->warnings().clear(); }
+    void init() { warnings().clear(); }
     void cleanup()
     {
-        m_root.reset();
-        m_window.reset();
-        m_engine.reset();
+        closeEngine();
         m_fixture.reset();
-        QVERIFY2(m_warnings->warnings().isEmpty(),
-                 qPrintable(m_warnings->warnings().join(QLatin1Char('\n'))));
+        checkNoWarnings();
     }
 
     void miniPlayerShowsTheItemAndHidesWhenIdle()
@@ -83,7 +79,7 @@ private slots:
         // Given what lies behind it, the card shows that blurred under its content.
         QQuickItem *backdrop = find("miniBackdrop");
         QVERIFY(!backdrop->isVisible());
-        QQmlComponent page(m_engine.get());
+        QQmlComponent page(&engine());
         page.setData("import QtQuick\nRectangle { width: 400; height: 77; color: 'red' }", QUrl());
         std::unique_ptr<QQuickItem> behind(qobject_cast<QQuickItem *>(page.create()));
         QVERIFY(behind);
@@ -180,7 +176,7 @@ private slots:
         QVERIFY(waitUntil([&] { return find(editStyle) != nullptr; }));
         QQuickItem *slider = find("activeSizeSlider");
         QVERIFY(waitUntil([&] { return slider->isVisible() && slider->width() > 0; }));
-        QObject *dialog = m_root->findChild<QObject *>("editStyleDialog");
+        QObject *dialog = m_shown->findChild<QObject *>("editStyleDialog");
         QVERIFY(dialog);
         QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
         dragAcross(slider, slider->width() - 2); // to the far end: 36
@@ -295,51 +291,17 @@ private slots:
     }
 
 private:
-    // Creates the QML file on a fresh playback stack, in a shown window of its own.
+    // Creates the QML file on a fresh playback stack, in a shown window of its own. The mini
+    // player's height follows its content; a height set here would end that binding.
     QQuickItem *load(const QString &file, QSizeF size)
     {
         m_fixture = std::make_unique<PlaybackFixture>();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath("qrc:/");
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size.toSize());
-        QQmlComponent c(m_engine.get(), QUrl("qrc:/Orvella/" + file));
-        m_root.reset(qobject_cast<QQuickItem *>(c.create()));
-        if (!m_root) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setWidth(size.width());
-        if (m_root->height() == 0 && !m_root->objectName().startsWith("mini"))
-            m_root->setHeight(size.height());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            return nullptr;
-        return m_root.get();
-    }
-
-    // Searched through the visual tree: repeated delegates have no object parent, and the
-    // dialog sits on the window's overlay.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
-    bool waitForFrame()
-    {
-        bool swapped = false;
-        auto c = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&] { swapped = true; });
-        m_window->update();
-        const bool ok = waitUntil([&] { return swapped; });
-        disconnect(c);
-        return ok;
+        QQuickItem *root = show(file, {}, size.toSize(), [](QQuickItem *item, QSize s) {
+            item->setWidth(s.width());
+            if (item->height() == 0 && !item->objectName().startsWith("mini"))
+                item->setHeight(s.height());
+        });
+        return root && QTest::qWaitForWindowExposed(m_window.get()) ? root : nullptr;
     }
 
     void clickAt(QQuickItem *item, qreal x, qreal y = -1)
@@ -371,9 +333,6 @@ private:
     }
 
     std::unique_ptr<PlaybackFixture> m_fixture;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
 };
 
 QTEST_MAIN(TestPlayerViews)

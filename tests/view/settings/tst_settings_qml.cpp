@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/image_cache.h"
 #include "platform/preferences.h"
+#include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"
@@ -30,12 +31,10 @@ namespace K = orv::ItemKey;
 
 // The settings pages in the running root view, offscreen: entries, switches, dialogs and the
 // about page's image, with no QML warning.
-class TestSettingsQml : public QObject
+class TestSettingsQml : public test::QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeService> m_svc;
-    std::unique_ptr<test::QmlWindow> m_ui;
 
     QString pageName() const { return m_ui->currentPage() ? m_ui->currentPage()->objectName() : QString(); }
     QString titleOf(const QString &name) const
@@ -62,10 +61,9 @@ class TestSettingsQml : public QObject
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<test::TestHome>();
+        startApp();
         m_svc = std::make_unique<test::FakeService>();
         AppOptions::current().catalogUrl = m_svc->baseUrl().toString();
-        test::setUpAppServices();
         QList<QVariantMap> rows;
         for (int i = 1; i <= 5; ++i)
             rows.append({{K::id, i}, {K::category, "message-zh"},
@@ -76,16 +74,10 @@ private slots:
             "listened", {{{"lang", "zh"}, {"number", "65-0101"}}, {{"lang", "zh"}, {"number", "65-0103"}},
                          {{"lang", "zh"}, {"number", "99-0101"}}, {{"lang", "en"}, {"number", "64-0105"}}}));
         Preferences::instance().setString("source", "32k");
-        m_ui = std::make_unique<test::QmlWindow>();
-        QVERIFY2(m_ui->ok(), qPrintable(m_ui->errors()));
-        QVERIFY(m_ui->settle());
+        openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
-    void cleanup()
-    {
-        QVERIFY(m_ui->goHome());
-        QVERIFY2(m_ui->errors().isEmpty(), qPrintable(m_ui->errors()));
-    }
+    void cleanup() { checkBackHome(); }
 
     void myPageEntriesOpenTheirPages_data()
     {

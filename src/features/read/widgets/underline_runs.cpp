@@ -5,19 +5,6 @@
 
 namespace orv {
 
-void UnderlineRuns::setDocument(QQuickTextDocument *document)
-{
-    if (m_document == document)
-        return;
-    disconnect(m_watch);
-    m_document = document;
-    m_doc = document ? document->textDocument() : nullptr;
-    if (m_doc)
-        m_watch = connect(m_doc, &QTextDocument::contentsChanged, this, &UnderlineRuns::rescan);
-    emit documentChanged();
-    rescan();
-}
-
 QVariantList UnderlineRuns::runs() const
 {
     QVariantList out;
@@ -45,9 +32,10 @@ QList<std::pair<int, int>> UnderlineRuns::markedRuns(const QTextDocument &doc)
     return runs;
 }
 
-void UnderlineRuns::rescan()
+void UnderlineRuns::documentContentsChanged()
 {
-    m_runs = m_doc ? markedRuns(*m_doc) : QList<std::pair<int, int>>{};
+    const QTextDocument *doc = textDocument();
+    m_runs = doc ? markedRuns(*doc) : QList<std::pair<int, int>>{};
     emit runsChanged();
 }
 

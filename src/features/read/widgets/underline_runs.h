@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QQuickTextDocument>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include "widget/followed_document.h"
 
 class QTextDocument;
 
@@ -14,11 +13,10 @@ namespace orv {
 // positions. Qt's text renderer draws every underline style of rich text as one solid line, so
 // a reader marks the run instead (kMarkAttribute on its span or link, with no underline of its
 // own) and DashedUnderline draws the dashes.
-class UnderlineRuns : public QObject
+class UnderlineRuns : public orv::FollowedDocument
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     // [{start, end}], end exclusive, in document order; runs that touch are joined.
     Q_PROPERTY(QVariantList runs READ runs NOTIFY runsChanged)
 
@@ -27,26 +25,21 @@ public:
     static inline const QString kMark = QStringLiteral("dashed-underline");
     static inline const QString kMarkAttribute = QStringLiteral(" title=\"dashed-underline\"");
 
-    explicit UnderlineRuns(QObject *parent = nullptr) : QObject(parent) {}
+    explicit UnderlineRuns(QObject *parent = nullptr) : FollowedDocument(parent) {}
 
-    QQuickTextDocument *document() const { return m_document; }
-    void setDocument(QQuickTextDocument *document);
     QVariantList runs() const;
 
     static QList<std::pair<int, int>> markedRuns(const QTextDocument &doc);
 
 signals:
-    void documentChanged();
     // Also sent when the text changed under runs that stayed where they were: their lines may
     // have moved.
     void runsChanged();
 
-private:
-    void rescan();
+protected:
+    void documentContentsChanged() override;
 
-    QPointer<QQuickTextDocument> m_document;
-    QPointer<QTextDocument> m_doc;
-    QMetaObject::Connection m_watch;
+private:
     QList<std::pair<int, int>> m_runs;
 };
 

@@ -21,7 +21,7 @@
 #include "features/read/widgets/underline_runs.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
-#include "qml_warnings.h"
+#include "qml_test.h"
 #include "read_fixture.h"
 #include "test_home.h"
 
@@ -63,64 +63,27 @@ QTextDocument *documentOf(QQuickItem *edit)
 
 // The Bible reading pages offscreen: the verse jump in a real lazily built list, clicks on the
 // verses and bars, and the other pages and sheets loading without a QML warning.
-class TestBibleReaderQml : public QObject
+class TestBibleReaderQml : public test::QmlTest
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::TestHome> m_home;
-    QQmlEngine m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_page;
-    std::unique_ptr<test::WarningRecorder> m_warnings;
-
     bool showPage(const QString &file, const QVariantMap &props, QSize size = {420, 800})
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size);
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/" + file));
-        m_page.reset(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
-        if (!m_page) {
-            qWarning() << c.errorString();
-            return false;
-        }
-        m_page->setParentItem(m_window->contentItem());
-        m_page->setSize(m_window->size());
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
+        return show("src/features/read/bible/" + file, props, size) && QTest::qWaitForWindowExposed(m_window.get());
     }
-    BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_page->property("reader")); }
-    QQuickItem *item(const QString &name) const { return test::bible_fixture::findItem(m_window->contentItem(), name); }
-    // Lets the window lay out and draw what changed, so positions are current.
-    void settle()
-    {
-        for (int i = 0; i < 2; ++i) {
-            QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
-            m_window->update();
-            frame.wait(2000);
-        }
-    }
-    bool click(const QString &name)
-    {
-        settle();
-        QQuickItem *it = item(name);
-        if (!it || !it->isVisible()) {
-            qWarning() << "not shown:" << name;
-            return false;
-        }
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, it->mapToScene(it->boundingRect().center()).toPoint());
-        return true;
-    }
+    BibleReaderState *reader() const { return qvariant_cast<BibleReaderState *>(m_shown->property("reader")); }
+    void settle() { waitForFrames(2); }
     // Shown and inside the window (a tab view slides its pages in).
     bool onScreen(const QString &name) const
     {
-        QQuickItem *it = item(name);
+        QQuickItem *it = find(name);
         if (!it || !it->isVisible())
             return false;
         const QPointF c = it->mapToScene(it->boundingRect().center());
         if (c.x() < 0 || c.x() >= m_window->width() || c.y() < 0 || c.y() >= m_window->height())
             return false;
         // A press on a view still sliding stops it instead of reaching the cell.
-        QQuickItem *views = item("pickerViews");
+        QQuickItem *views = find("pickerViews");
         auto *list = views ? views->property("contentItem").value<QQuickItem *>() : nullptr;
         return !list || qFuzzyCompare(list->property("contentX").toDouble() + 1,
                                       views->property("currentIndex").toInt() * views->width() + 1);
@@ -134,7 +97,6 @@ private slots:
     void initTestCase()
     {
         getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
-        m_engine.addImportPath("qrc:/");
     }
     void init()
     {
@@ -142,14 +104,13 @@ private slots:
         Preferences::resetInstance();
         bf::installReaderBible();
         bf::installCrossrefs({{bf::verseId(43, 3, 16), 1}});
-        m_warnings = std::make_unique<test::WarningRecorder>();
+        recordWarnings();
     }
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        const QStringList problems = m_warnings->warnings();
-        m_warnings.reset();
+        closeShown();
+        const QStringList problems = warnings();
+        stopRecording();
         runSync(CrossrefService::instance().detachAll());
         runSync(SermonDbService::instance().close());
         runSync(SqliteDatabase::closeAll());
@@ -168,42 +129,42 @@ private slots:
         QFETCH(int, verse);
         QFETCH(bool, atEnd);
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 2}, {"verse", verse}}));
-        auto *jumper = m_page->findChild<VerseJumper *>();
+        auto *jumper = m_shown->findChild<VerseJumper *>();
         QVERIFY(jumper);
         QSignalSpy finished(jumper, &VerseJumper::finished);
         QVERIFY(!finished.isEmpty() || finished.wait(15000));
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY2(jumper->attempts() <= VerseJumper::kMaxAttempts, qPrintable(QString::number(jumper->attempts())));
-        QQuickItem *list = item("bibleVerseList");
+        QQuickItem *list = find("bibleVerseList");
         QVERIFY(list);
         QCOMPARE(list->property("count").toInt(), 176);
         if (atEnd) {
             QVERIFY(list->property("atYEnd").toBool());
-            QVERIFY(item("verseRow176"));
+            QVERIFY(find("verseRow176"));
             return;
         }
-        QQuickItem *row = item("verseRow150");
+        QQuickItem *row = find("verseRow150");
         QVERIFY(row);
         const double top = row->mapToItem(list, QPointF(0, 0)).y();
         QVERIFY2(qAbs(top - 0.15 * list->height()) < 2, qPrintable(QString::number(top)));
         // Not every row was built to get there.
-        QVERIFY(!item("verseRow40"));
+        QVERIFY(!find("verseRow40"));
     }
 
     void clicksSelectAndHighlight()
     {
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
-        QTRY_VERIFY(item("verseText2"));
+        QTRY_VERIFY(find("verseText2"));
         QVERIFY(click("verseText2"));
-        QTRY_VERIFY(item("bibleSelectionBar")->isVisible());
+        QTRY_VERIFY(find("bibleSelectionBar")->isVisible());
         QVERIFY(click("verseText4"));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         QVERIFY(click("swatch3"));
         QTRY_VERIFY_WITH_TIMEOUT(!reader()->hasSelection(), 15000);
         QTRY_COMPARE(runSync(AnnotationDao::getBibleHighlights("ckjv", "约翰福音", 3)).size(), 1);
         QTRY_VERIFY(reader()->verses()->richText(2).contains("background-color"));
-        QVERIFY(item("verseLink1") && !item("verseLink1")->isVisible()); // no reference
+        QVERIFY(find("verseLink1") && !find("verseLink1")->isVisible()); // no reference
         ReaderVerseListModel *m = reader()->verses();
         QVERIFY(m->data(m->index(15), ReaderVerseListModel::HasRefRole).toBool());
         QVERIFY(click("bibleNext"));
@@ -229,9 +190,9 @@ private slots:
         QFETCH(int, chapter);
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
-        QTRY_VERIFY(item("verseText2"));
+        QTRY_VERIFY(find("verseText2"));
         settle();
-        QQuickItem *list = item("bibleVerseList");
+        QQuickItem *list = find("bibleVerseList");
         QPointF at = list->mapToScene(QPointF(list->width() / 2 - 10 * step / 2, list->height() / 2));
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at.toPoint());
         for (int i = 0; i < 10; ++i) {
@@ -263,22 +224,22 @@ private slots:
         QFETCH(QString, where);
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
         QVERIFY(readerReady());
-        QTRY_VERIFY(item("verseText2"));
+        QTRY_VERIFY(find("verseText2"));
         QVERIFY(click("verseText2"));
         QTRY_VERIFY(reader()->hasSelection());
         settle();
         QPointF at;
         if (where == "beside") {
-            QQuickItem *text = item("verseText3");
+            QQuickItem *text = find("verseText3");
             const QRectF end = charRect(text, text->property("length").toInt());
             QVERIFY2(text->mapToItem(text->parentItem(), QPointF(end.x() + 60, 0)).x() < text->parentItem()->width(),
                      "the verse fills its line");
             at = text->mapToScene(QPointF(end.x() + 50, end.center().y()));
         } else if (where == "bar") {
-            QQuickItem *bar = item("bibleChapterBar");
+            QQuickItem *bar = find("bibleChapterBar");
             at = bar->mapToScene(bar->boundingRect().center());
         } else {
-            QQuickItem *list = item("bibleVerseList");
+            QQuickItem *list = find("bibleVerseList");
             QVERIFY(list->property("contentHeight").toReal() < list->height() - 60);
             at = list->mapToScene(QPointF(list->width() / 2, list->height() - 30));
         }
@@ -298,13 +259,13 @@ private slots:
     {
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
-        QTRY_VERIFY(item("verseText2"));
+        QTRY_VERIFY(find("verseText2"));
         QVERIFY(click("verseText2"));
         QVERIFY(click("verseText4"));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         ReaderVerseListModel *m = reader()->verses();
         const auto checkStrokes = [&](int verse) {
-            QQuickItem *edit = item("verseText" + QString::number(verse));
+            QQuickItem *edit = find("verseText" + QString::number(verse));
             QQuickItem *line = edit ? test::bible_fixture::findItem(edit, "selectionLine") : nullptr;
             QVERIFY2(line, qPrintable(QString::number(verse)));
             QTextDocument *doc = documentOf(edit);
@@ -328,12 +289,12 @@ private slots:
         for (int verse : {2, 3, 4})
             checkStrokes(verse);
         for (int verse : {1, 5})
-            QVERIFY(!test::bible_fixture::findItem(item("verseText" + QString::number(verse)), "selectionLine"));
+            QVERIFY(!test::bible_fixture::findItem(find("verseText" + QString::number(verse)), "selectionLine"));
 
         // Dashes, not a line: along the first stroke the primary colour comes and goes.
         settle();
         {
-            QQuickItem *edit = item("verseText2");
+            QQuickItem *edit = find("verseText2");
             const QVariantMap s = test::bible_fixture::findItem(edit, "selectionLine")->property("strokes").toList().first().toMap();
             const QPointF from = edit->mapToScene({s.value("x").toDouble(), s.value("y").toDouble() + 1});
             const QImage shot = m_window->grabWindow();
@@ -352,12 +313,12 @@ private slots:
 
         // A narrower page wraps the text anew and the strokes with it.
         m_window->resize(300, 800);
-        m_page->setSize(m_window->size());
+        m_shown->setSize(m_window->size());
         settle();
         checkStrokes(2);
 
         reader()->cancelSelection();
-        QTRY_VERIFY(!test::bible_fixture::findItem(item("verseText2"), "selectionLine"));
+        QTRY_VERIFY(!test::bible_fixture::findItem(find("verseText2"), "selectionLine"));
     }
 
     // The related-verses rows: a verse text of 40 characters keeps the two-line row, 41 give the
@@ -374,16 +335,16 @@ private slots:
 
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(420, 800);
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml"));
-        m_page.reset(qobject_cast<QQuickItem *>(
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml"));
+        m_shown.reset(qobject_cast<QQuickItem *>(
             c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(m_window->contentItem())}})));
-        QVERIFY2(m_page, qPrintable(c.errorString()));
-        m_page->setParentItem(m_window->contentItem());
-        m_page->setSize(m_window->size());
+        QVERIFY2(m_shown, qPrintable(c.errorString()));
+        m_shown->setParentItem(m_window->contentItem());
+        m_shown->setSize(m_window->size());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QMetaObject::invokeMethod(m_page.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, "zh"));
-        QTRY_VERIFY(item("relatedVerse:1") && item("relatedVerse:1")->isVisible());
+        QMetaObject::invokeMethod(m_shown.get(), "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, "zh"));
+        QTRY_VERIFY(find("relatedVerse:1") && find("relatedVerse:1")->isVisible());
         settle();
         struct Row
         {
@@ -391,7 +352,7 @@ private slots:
             double height, iconTop, iconCentred;
         };
         const auto row = [&](int i) {
-            QQuickItem *r = item("relatedVerse:" + QString::number(i));
+            QQuickItem *r = find("relatedVerse:" + QString::number(i));
             QQuickItem *icon = test::bible_fixture::findItem(r, "relatedVerseIcon");
             auto *content = r->property("contentItem").value<QQuickItem *>();
             return Row{r->property("threeLine").toBool(), r->height(), icon->mapToItem(content, {0, 0}).y(),
@@ -424,7 +385,7 @@ private slots:
         QFETCH(QVariantMap, props);
         QFETCH(QString, shown);
         QVERIFY(showPage(file, props));
-        QTRY_VERIFY(item(shown) && item(shown)->isVisible());
+        QTRY_VERIFY(find(shown) && find(shown)->isVisible());
     }
 
     void pickerChoiceMovesTheReader()
@@ -432,7 +393,7 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         BibleReaderState *r = reader();
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/BibleReferencePickerPage.qml"));
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/read/bible/BibleReferencePickerPage.qml"));
         QVariantMap props = r->pickerArguments();
         props.insert("reader", QVariant::fromValue<QObject *>(r));
         std::unique_ptr<QQuickItem> picker(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
@@ -452,20 +413,20 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         BibleReaderState *r = reader();
-        QQmlComponent c(&m_engine, QUrl("qrc:/Orvella/src/features/read/bible/BibleSearchPage.qml"));
+        QQmlComponent c(&engine(), QUrl("qrc:/Orvella/src/features/read/bible/BibleSearchPage.qml"));
         std::unique_ptr<QQuickItem> search(qobject_cast<QQuickItem *>(
             c.createWithInitialProperties({{"version", "ckjv"}, {"reader", QVariant::fromValue<QObject *>(r)}})));
         QVERIFY2(search, qPrintable(c.errorString()));
         search->setParentItem(m_window->contentItem());
         search->setSize(m_window->size());
-        QTRY_VERIFY(item("bibleSearchTab_all"));
-        auto *state = qvariant_cast<BibleSearchState *>(item("bibleSearchTab_all")->property("searchState"));
+        QTRY_VERIFY(find("bibleSearchTab_all"));
+        auto *state = qvariant_cast<BibleSearchState *>(find("bibleSearchTab_all")->property("searchState"));
         QVERIFY(state);
         state->tab()->searchNow("约翰福音第21章第3节");
-        QTRY_VERIFY(item("searchHit0") && item("searchHit0")->isVisible());
-        QVERIFY(!item("searchHit1"));
-        QCOMPARE(item("searchHit0")->property("label").toString(), "约翰福音 21:3");
-        QVERIFY(item("searchHit0")->property("bodyText").toString().startsWith("约翰福音第21章第3节，"));
+        QTRY_VERIFY(find("searchHit0") && find("searchHit0")->isVisible());
+        QVERIFY(!find("searchHit1"));
+        QCOMPARE(find("searchHit0")->property("label").toString(), "约翰福音 21:3");
+        QVERIFY(find("searchHit0")->property("bodyText").toString().startsWith("约翰福音第21章第3节，"));
         QVERIFY(click("searchHit0"));
         QTRY_COMPARE(r->chapter(), 21);
         QVERIFY(readerReady());
@@ -476,10 +437,10 @@ private slots:
     void enterWaitsForThePause()
     {
         QVERIFY(showPage("BibleSearchPage.qml", {{"version", "ckjv"}}));
-        QTRY_VERIFY(item("bibleSearchTab_all"));
-        auto *state = qvariant_cast<BibleSearchState *>(item("bibleSearchTab_all")->property("searchState"));
+        QTRY_VERIFY(find("bibleSearchTab_all"));
+        auto *state = qvariant_cast<BibleSearchState *>(find("bibleSearchTab_all")->property("searchState"));
         QVERIFY(state);
-        QQuickItem *field = item("searchField_all");
+        QQuickItem *field = find("searchField_all");
         QVERIFY(field);
         state->tab()->clear(); // the last search of an earlier case comes back
         QTRY_COMPARE(field->property("text").toString(), QString());

@@ -18,7 +18,7 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "playback_fixture.h"
-#include "qml_warnings.h"
+#include "qml_test.h"
 #include "read_fixture.h"
 #include "test_home.h"
 
@@ -64,50 +64,12 @@ qint64 savedAt(const QString &code)
 
 // The sermon reading screens on a real window (offscreen) against real content and user
 // databases; any QML warning fails a case.
-class TestSermonQml : public QObject
+class TestSermonQml : public QmlTest
 {
     Q_OBJECT
-    std::unique_ptr<WarningRecorder> m_warnings;
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<PlaybackFixture> m_fixture;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
 
-    QQuickItem *load(const QString &file, const QVariantMap &props = {}, QSizeF size = {420, 720})
-    {
-        if (!m_engine) {
-            m_engine = std::make_unique<QQmlEngine>();
-            m_engine->addImportPath("qrc:/");
-        }
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size.toSize());
-        QQmlComponent c(m_engine.get(), QUrl("qrc:/Orvella/" + file));
-        m_root.reset(qobject_cast<QQuickItem *>(c.createWithInitialProperties(props)));
-        if (!m_root) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setSize(size);
-        m_window->show();
-        return m_root.get();
-    }
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
-    void click(QQuickItem *item)
-    {
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
+    QQuickItem *load(const QString &file, const QVariantMap &props = {}) { return show(file, props, {420, 720}); }
     // The block row whose top is nearest below the list's top, as the reader shows it.
     static int rowAtTop(QQuickItem *list)
     {
@@ -139,22 +101,21 @@ class TestSermonQml : public QObject
     }
 
 private slots:
-    void initTestCase() { m_warnings = std::make_unique<WarningRecorder>(); }
-    void cleanupTestCase() { m_warnings.reset(); }
+    void initTestCase() { recordWarnings(); }
+    void cleanupTestCase() { stopRecording(); }
     void init()
     {
         m_home = std::make_unique<TestHome>();
         Preferences::resetInstance();
-        m_warnings->warnings().clear();
+        warnings().clear();
     }
     void cleanup()
     {
-        m_root.reset();
-        m_window.reset();
+        closeShown();
         m_fixture.reset();
         runSync(SermonDbService::instance().close());
         runSync(SqliteDatabase::closeAll());
-        QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
+        checkNoWarnings();
     }
 
     void theRestoreReachesTheSavedBlockAndEachPauseSaves()
@@ -180,7 +141,7 @@ private slots:
         // Leaving right after a scroll keeps the block then at the top.
         positionAt(list, 99);
         QCOMPARE(topBlockOf(list, st), 100);
-        m_root.reset();
+        closeShown();
         QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(100));
     }
 
@@ -222,7 +183,7 @@ private slots:
         QTRY_VERIFY(find("sermonBlockText"));
         QQuickItem *text = find("sermonBlockText");
         QTRY_VERIFY(text->width() > 0);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(text->width() - 4, 4)).toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, text->mapToScene(QPointF(text->width() - 4, 4)).toPoint());
         // The tap landed past the text's end: nothing selected.
         QVERIFY(!st->hasSelection());
         // A tap on the segment's second letter selects it.
@@ -233,11 +194,11 @@ private slots:
         QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, last), Q_ARG(int, start + 3));
         QRectF second;
         QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, second), Q_ARG(int, start + 1));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(second.center()).toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, text->mapToScene(second.center()).toPoint());
         QTRY_VERIFY(st->hasSelection());
         // The selected segment's dashed line runs from its first letter to its last.
         QTRY_VERIFY(find("sermonSelectionBar")->isVisible());
-        QQuickItem *line = findIn(text, "selectionLine");
+        QQuickItem *line = QmlWindow::find(text, "selectionLine");
         QTRY_COMPARE(line->property("strokes").toList().size(), 1);
         const QVariantMap stroke = line->property("strokes").toList().first().toMap();
         QCOMPARE(stroke.value("x").toDouble(), first.x());
@@ -280,10 +241,10 @@ private slots:
     {
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
         QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
-        QJSValue chosen = m_engine->newObject();
-        m_root->setProperty("chosen", QVariant::fromValue(m_engine->evaluate(
+        QJSValue chosen = engine().newObject();
+        m_shown->setProperty("chosen", QVariant::fromValue(engine().evaluate(
             "(function(to) { return function(code, block) { to.code = code; to.block = block } })").call({chosen})));
-        auto *ss = qvariant_cast<SermonSearchState *>(m_root->property("searchState"));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
         ss->allTab()->searchNow("恩典够我");
         QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
         QQuickItem *card = find("sermonHit:0");
@@ -299,7 +260,7 @@ private slots:
     {
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
         QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
-        auto *ss = qvariant_cast<SermonSearchState *>(m_root->property("searchState"));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
         ss->allTab()->searchNow("\"恩典够我\"");
         QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
         QCOMPARE(find("sermonHit:0")->property("query").toString(), "恩典够我");
@@ -349,7 +310,7 @@ private slots:
         if (shown == "sermonCard:zh") {
             // A title with room to spare shows whole, whatever its width's fraction.
             QTRY_VERIFY(find("sermonCard:en"));
-            QQuickItem *title = findIn(find("sermonCard:en"), "cardTitle");
+            QQuickItem *title = QmlWindow::find(find("sermonCard:en"), "cardTitle");
             QVERIFY(title);
             QCOMPARE(title->property("text").toString(), QString("Semons by Halvard"));
             QTRY_VERIFY(title->width() > 0);
