@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "common/service_locator.h"
 #include "bible_fixture.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
@@ -64,6 +65,7 @@ double parseMs(const QString &text, int expected)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BibleDbService::registerIn(getIt());
     int maxN = 80000;
     const QStringList args = app.arguments();
     if (const int i = args.indexOf("--max"); i >= 0 && i + 1 < args.size())
@@ -102,7 +104,7 @@ int main(int argc, char **argv)
     sqlite3_close(db);
 
     const QString book = test::bible_fixture::bookName(QStringLiteral("ckjv"), 1);
-    test::runSync(BibleDbService::instance().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
+    test::runSync(getIt().get<BibleDbService>().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
     qint64 longestGapNs = 0;
     QElapsedTimer sinceTick;
     QTimer tick;
@@ -128,7 +130,7 @@ int main(int argc, char **argv)
     total.start();
     sinceTick.start();
     tick.start();
-    const BibleChapter c = test::runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv")));
+    const BibleChapter c = test::runSync(getIt().get<BibleDbService>().loadChapter(book, 1, QStringLiteral("ckjv")));
     tick.stop();
     const double totalMs = total.nsecsElapsed() / 1e6;
     std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n",

@@ -1,5 +1,6 @@
 #include "features/read/bible_entry_card_state.h"
 
+#include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "widget/failure_text.h"
@@ -73,7 +74,7 @@ QString BibleEntryCardState::confirmText() const
 bool BibleEntryCardState::_isBootDownloading() const
 {
     try {
-        return BibleDbService::instance().isDownloading(m_version)
+        return getIt().get<BibleDbService>().isDownloading(m_version)
                || contentDownloadRunning(BibleDbService::filePath(m_version));
     } catch (...) {
         return false;
@@ -87,7 +88,7 @@ void BibleEntryCardState::refresh()
     m_timedOut = false;
     emit changed();
     try {
-        m_exists = BibleDbService::instance().dbExists(m_version);
+        m_exists = getIt().get<BibleDbService>().dbExists(m_version);
         m_installed = Preferences::instance().getString(_verKey()).value_or(QString());
         m_loading = false;
         if (!m_exists)
@@ -114,7 +115,7 @@ void BibleEntryCardState::_pollTick()
     m_polledSeconds += 2;
     bool there = false;
     try {
-        there = BibleDbService::instance().dbExists(m_version);
+        there = getIt().get<BibleDbService>().dbExists(m_version);
     } catch (...) {
     }
     if (there) {
@@ -182,7 +183,7 @@ QCoro::Task<> BibleEntryCardState::_download()
     emit changed();
     emit progressChanged();
     try {
-        auto done = BibleDbService::instance().redownload(m_version, [self](double f) {
+        auto done = getIt().get<BibleDbService>().redownload(m_version, [self](double f) {
             if (self)
                 assignNotify(self.data(), self->m_progress, f, &BibleEntryCardState::progressChanged);
         });
@@ -199,7 +200,7 @@ QCoro::Task<> BibleEntryCardState::_download()
         m_downloading = false;
         m_error = failureText(std::current_exception());
         // What is on disk now, not what was there before the transfer.
-        m_exists = BibleDbService::instance().dbExists(m_version);
+        m_exists = getIt().get<BibleDbService>().dbExists(m_version);
         emit changed();
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
@@ -220,7 +221,7 @@ QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progres
     Preferences &prefs = Preferences::instance();
     prefs.setString(_installedKey(lang), prefs.stringOr(_verKey(lang)));
     try {
-        auto switched = SermonDbService::instance().switchLanguage(lang);
+        auto switched = getIt().get<SermonDbService>().switchLanguage(lang);
         co_await switched;
     } catch (const std::exception &) {
         // the file is in place; a reader reports its own open

@@ -133,11 +133,12 @@ private:
 private slots:
     void initTestCase()
     {
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
         m_engine.addImportPath("qrc:/");
     }
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
         bf::installReaderBible();
@@ -151,7 +152,7 @@ private slots:
         const QStringList problems = m_warnings->warnings();
         m_warnings.reset();
         runSync(CrossrefService::instance().detachAll());
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "audio_helpers/page_manager.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
@@ -143,6 +144,7 @@ private slots:
     void cleanupTestCase() { m_warnings.reset(); }
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<TestHome>();
         Preferences::resetInstance();
         m_warnings->warnings().clear();
@@ -151,8 +153,8 @@ private slots:
     {
         m_root.reset();
         m_window.reset();
+        runSync(getIt().get<SermonDbService>().close()); // while the fixture's registry still holds it
         m_fixture.reset();
-        runSync(SermonDbService::instance().close());
         runSync(SqliteDatabase::closeAll());
         QVERIFY2(m_warnings->warnings().isEmpty(), qPrintable(m_warnings->warnings().join('\n')));
     }
