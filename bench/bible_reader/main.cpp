@@ -183,7 +183,7 @@ int main(int argc, char **argv)
     }
     test::TestHome home;
     Preferences::resetInstance();
-    getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+    BibleDbService::registerIn(getIt());
     if (only.isEmpty() || only == QLatin1String("searches"))
         searches(runs, oneCase);
     if (only.isEmpty() || only == QLatin1String("chapter"))

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "bench_common.h"
+#include "common/service_locator.h"
 #include "bible_fixture.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
@@ -65,6 +66,7 @@ double parseMs(const QString &text, int expected)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BibleDbService::registerIn(getIt());
     int maxN = 80000;
     const QStringList args = app.arguments();
     if (const int i = args.indexOf("--max"); i >= 0 && i + 1 < args.size())
@@ -103,7 +105,7 @@ int main(int argc, char **argv)
     sqlite3_close(db);
 
     const QString book = test::bible_fixture::bookName(QStringLiteral("ckjv"), 1);
-    test::runSync(BibleDbService::instance().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
+    test::runSync(getIt().get<BibleDbService>().loadChapter(book, 2, QStringLiteral("ckjv"))); // opens the file
     // The same ticking with nothing else to do first: what the machine itself adds.
     const double idleGapMs = bench::watchGaps([] { bench::waitFor([] { return false; }, 1000); });
     std::printf("idle event loop for 1 s: longest GUI-thread gap %.1f ms\n", idleGapMs);
@@ -111,7 +113,7 @@ int main(int argc, char **argv)
     total.start();
     BibleChapter c;
     const double gapMs = bench::watchGaps(
-        [&] { c = test::runSync(BibleDbService::instance().loadChapter(book, 1, QStringLiteral("ckjv"))); });
+        [&] { c = test::runSync(getIt().get<BibleDbService>().loadChapter(book, 1, QStringLiteral("ckjv"))); });
     const double totalMs = total.nsecsElapsed() / 1e6;
     std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n",
                 maxN, totalMs, gapMs, qlonglong(c.verses.size()));

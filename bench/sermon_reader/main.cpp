@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QGuiApplication app(argc, argv);
+    SermonDbService::registerIn(getIt());
     int runs = 5;
     QString only;
     const QStringList args = app.arguments();
@@ -130,7 +132,7 @@ int main(int argc, char **argv)
                 median(ours) <= target ? "met" : "missed");
 
     if (only == QLatin1String("data")) {
-        test::runSync(SermonDbService::instance().close());
+        test::runSync(getIt().get<SermonDbService>().close());
         test::runSync(SqliteDatabase::closeAll());
         return 0;
     }
@@ -226,7 +228,7 @@ int main(int argc, char **argv)
     std::printf("flicking 240 frames (35 px each): longest frame %.1f ms (median of runs), %.1f ms worst; "
                 "rows built %d of 5000\n",
                 median(longestFlick), *std::max_element(longestFlick.begin(), longestFlick.end()), builtRows);
-    test::runSync(SermonDbService::instance().close());
+    test::runSync(getIt().get<SermonDbService>().close());
     test::runSync(SqliteDatabase::closeAll());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/service_locator.h"
 #include "bench_common.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -27,6 +28,7 @@ using bench::threadCpuMs;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    SermonDbService::registerIn(getIt());
     int sermons = 400, blocks = 300, runs = 15;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -43,7 +45,7 @@ int main(int argc, char **argv)
     std::printf("generated %d sermons x %d blocks in %.1f s (%lld MB)\n", sermons, blocks, gen.elapsed() / 1000.0,
                 qlonglong(QFileInfo(file).size() / (1024 * 1024)));
 
-    SermonDbService &svc = SermonDbService::instance();
+    SermonDbService &svc = getIt().get<SermonDbService>();
     test::runSync(svc.switchLanguage(QStringLiteral("zh")));
 
     struct Query { const char *label; QString text; };

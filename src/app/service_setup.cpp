@@ -27,11 +27,11 @@ QCoro::Task<> setupServiceLocator()
     //    SermonDbService.
     g.registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
     g.registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
-    g.registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+    BibleDbService::registerIn(g);
     BibleDbService::registerContentChecks();
     SermonDbDownloader::registerContentChecks();
     registerBibleQueueRestore();
-    g.registerLazySingleton<SermonDbService>([] { return &SermonDbService::instance(); });
+    SermonDbService::registerIn(g);
     co_return;
 }
 

@@ -10,24 +10,9 @@
 #include "platform/run_detached.h"
 #include "platform/stale_result.h"
 
-#include <cmath>
-
 namespace orv {
 
 namespace {
-
-QString textOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double) {
-        // Numbers from QML arrive as reals; ids and numbers are whole.
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::abs(d) < 9e15)
-            return QString::number(qint64(d));
-    }
-    return v.toString();
-}
 
 PageManager::ProcessingState mapProcessing(AudioProcessingState s)
 {
@@ -89,26 +74,7 @@ PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
 
 MediaItem PageManager::_mapToMediaItem(const QVariantMap &item)
 {
-    MediaItem m;
-    m.id = textOf(item.value(ItemKey::id));
-    m.title = textOf(item.value(ItemKey::title));
-    m.artist = textOf(item.value(ItemKey::artist));
-    m.album = textOf(item.value(ItemKey::album));
-    const QString art = textOf(item.value(ItemKey::artUri));
-    if (!art.isEmpty()) {
-        const QUrl url(art, QUrl::TolerantMode);
-        if (url.isValid())
-            m.artUri = url;
-    }
-    static const QStringList keys = {ItemKey::url,     ItemKey::number,  ItemKey::book,
-                                     ItemKey::category, ItemKey::license, ItemKey::hymnPic,
-                                     ItemKey::lyric1,  ItemKey::lyric2,  ItemKey::playlist};
-    for (const QString &k : keys) {
-        const QVariant v = item.value(k);
-        if (v.isValid() && !v.isNull())
-            m.extras.insert(k, textOf(v));
-    }
-    return m;
+    return mediaItemFromMap(item);
 }
 
 QString PageManager::repeatStateText(RepeatState s)
@@ -130,7 +96,7 @@ QVariantList PageManager::queue() const
     QVariantList out;
     out.reserve(m_queue.size());
     for (const MediaItem &m : m_queue)
-        out.append(m.toVariantMap());
+        out.append(mediaItemToMap(m));
     return out;
 }
 

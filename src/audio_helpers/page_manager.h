@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "audio_helpers/media_item_map.h"
 #include "platform/media_session.h"
 
 namespace orv {
@@ -104,7 +105,7 @@ public:
     // Values (C++ side).
     const std::optional<MediaItem> &currentSongItem() const { return m_current; }
     const QList<MediaItem> &queueItems() const { return m_queue; }
-    QVariantMap currentSong() const { return m_current ? m_current->toVariantMap() : QVariantMap(); }
+    QVariantMap currentSong() const { return m_current ? mediaItemToMap(*m_current) : QVariantMap(); }
     bool hasCurrentSong() const { return m_current.has_value(); }
     ProcessingState processingState() const { return m_processingState; }
     QVariantList queue() const;

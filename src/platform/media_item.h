@@ -8,6 +8,7 @@
 namespace orv {
 
 // The media-session item of the playing queue. Two items are the same item when their ids are.
+// What the extras hold, and the map form screens read, belong to the layer above.
 struct MediaItem
 {
     QString id;
@@ -27,9 +28,6 @@ struct MediaItem
         copy.durationUs = d;
         return copy;
     }
-    // The form screens read: id, title, album, artist, artUri (text), duration (ms, absent
-    // while unknown) and the extras' entries at the top level as well as under "extras".
-    QVariantMap toVariantMap() const;
 };
 
 } // namespace orv

@@ -11,8 +11,9 @@ Q_LOGGING_CATEGORY(lcRouter, "orvella.router", QtWarningMsg)
 
 namespace orv {
 
-Router::Router(RouteTable table, QString initialLocation, QObject *parent)
-    : QObject(parent), m_table(std::move(table)), m_initial(std::move(initialLocation))
+Router::Router(RouteTable table, QString notFoundPage, QString initialLocation, QObject *parent)
+    : QObject(parent), m_table(std::move(table)), m_notFoundPage(std::move(notFoundPage)),
+      m_initial(std::move(initialLocation))
 {
 }
 

@@ -26,8 +26,9 @@ class Router : public QObject
     Q_PROPERTY(QString currentLocation READ currentLocation NOTIFY stackChanged)
     Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
 public:
-    explicit Router(RouteTable table, QString initialLocation = QStringLiteral("/"),
-                    QObject *parent = nullptr);
+    // notFoundPage: the page a location no route matches resolves to (with its "location").
+    Router(RouteTable table, QString notFoundPage, QString initialLocation = QStringLiteral("/"),
+           QObject *parent = nullptr);
 
     const RouteTable &table() const { return m_table; }
     int depth() const { return int(m_stack.size()); }
@@ -73,7 +74,7 @@ public:
     };
     Resolved resolve(const QString &location) const;
 
-    static QString notFoundPage() { return QStringLiteral("src/route/NotFoundPage.qml"); }
+    const QString &notFoundPage() const { return m_notFoundPage; }
 
 signals:
     // req: id, url, properties, fade, immediate
@@ -98,6 +99,7 @@ private:
     void finish(Entry &e);
 
     RouteTable m_table;
+    QString m_notFoundPage;
     QString m_initial;
     std::vector<Entry> m_stack;
     int m_nextId = 1;

@@ -2,6 +2,7 @@
 
 #include "common/app_version.h"
 #include "common/item_keys.h"
+#include "route/app_pages.h"
 
 #include <QQmlEngine>
 
@@ -84,7 +85,7 @@ RouteTable appRouteTable()
     });
 }
 
-AppRouter::AppRouter() : Router(appRouteTable()) {}
+AppRouter::AppRouter() : Router(appRouteTable(), AppPages::notFound()) {}
 
 AppRouter &AppRouter::instance()
 {

@@ -214,7 +214,7 @@ class TestOutsideTextQml : public test::QmlTest
         rf::MessageDb sermons;
         sermons.sermons = {rf::SermonRow{1, "S-1024", hostile("sermon"), hostile("date"), QStringLiteral("640412"),
                                          hostile("place"), {hostile("block"), hostile("block")}}};
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         rf::writeMessageDatabase(ReadDbPaths::sermonFile("zh"), sermons, rf::Tokenizer::Trigram);
         rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}});
         runSync(AnnotationDao::addBookmark("zh", "S-1024", 1, 0, hostile("sermonnote")));

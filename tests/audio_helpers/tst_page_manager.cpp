@@ -399,6 +399,32 @@ private slots:
         QVERIFY(!PageManager::_mapToMediaItem({}).artUri);
     }
 
+    // The map screens read: the fields under their keys, the extras both at the top level and
+    // under "extras", the duration in milliseconds only once known.
+    void itemMapForm()
+    {
+        const QVariantMap given{{"id", 19023},     {"title", "Psalms 23"}, {"artist", "Reader"},
+                                {"album", "Psalms"}, {"artUri", "https://h/c.png"}, {"book", "Psalms"},
+                                {"url", "https://h/a.mp3"}};
+        const MediaItem item = PageManager::_mapToMediaItem(given);
+        const QVariantMap m = mediaItemToMap(item);
+        QCOMPARE(m.value("id").toString(), QStringLiteral("19023"));
+        QCOMPARE(m.value("title").toString(), QStringLiteral("Psalms 23"));
+        QCOMPARE(m.value("artist").toString(), QStringLiteral("Reader"));
+        QCOMPARE(m.value("album").toString(), QStringLiteral("Psalms"));
+        QCOMPARE(m.value("artUri").toString(), QStringLiteral("https://h/c.png"));
+        QCOMPARE(m.value("book").toString(), QStringLiteral("Psalms"));
+        QCOMPARE(m.value("extras").toMap().value("url").toString(), QStringLiteral("https://h/a.mp3"));
+        QVERIFY(!m.contains("duration"));
+        QCOMPARE(mediaItemToMap(item.withDuration(2'500'000)).value("duration").toDouble(), 2500.0);
+        QCOMPARE(mediaItemToMap(MediaItem{}).value("artUri").toString(), QString());
+        // Read back, the map gives the same item.
+        const MediaItem again = PageManager::_mapToMediaItem(m);
+        QCOMPARE(again.id, item.id);
+        QCOMPARE(again.artUri, item.artUri);
+        QCOMPARE(again.extras, item.extras);
+    }
+
     void catalogAddressesOtherThanWebAreNotPlayed()
     {
         PlaybackFixture f;

@@ -37,7 +37,9 @@ private slots:
         QCOMPARE(&getIt().get<SqlManager>(), a);
         SermonDbService *s = &getIt().get<SermonDbService>();
         QCOMPARE(&getIt().get<SermonDbService>(), s);
-        QCOMPARE(s, &SermonDbService::instance());
+        // Registered again (as after a reset between test cases), the entry is the same service.
+        SermonDbService::registerIn(getIt());
+        QCOMPARE(&getIt().get<SermonDbService>(), s);
         QCOMPARE(s->lang(), QString("zh"));
     }
 

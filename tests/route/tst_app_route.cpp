@@ -2,6 +2,7 @@
 
 #include "orvella_version.h"
 #include "platform/router.h"
+#include "route/app_pages.h"
 #include "route/app_route.h"
 
 using namespace orv;
@@ -127,7 +128,7 @@ private slots:
 
     void stackPushesPopsAndCompletesOnPop()
     {
-        Router router(appRouteTable());
+        Router router(appRouteTable(), AppPages::notFound());
         router.attachHost();
         QCOMPARE(router.locations(), QStringList{"/"});
         QVERIFY(!router.canPop());
@@ -156,10 +157,11 @@ private slots:
 
     void unknownLocationsResolveToTheNotFoundPage()
     {
-        Router router(appRouteTable());
+        Router router(appRouteTable(), AppPages::notFound());
         const Router::Resolved r = router.resolve("/playlist");
         QCOMPARE(r.routeIndex, -1);
-        QCOMPARE(r.page, Router::notFoundPage());
+        QCOMPARE(r.page, AppPages::notFound());
+        QCOMPARE(r.properties.value("location").toString(), QStringLiteral("/playlist"));
         QVERIFY(Router::pageExists(r.page));
         QCOMPARE(router.resolve("/year/2031").properties, (QVariantMap{{"year", "2031"}}));
         QCOMPARE(router.resolve("/year/2031").transition, PageTransition::Fade);

@@ -6,6 +6,8 @@
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
+#include "features/bible/services/bible_db_service.h"
+#include "features/read/data/sermon_db_service.h"
 #include "platform/preferences.h"
 #include "platform/sqlite_db.h"
 #include "wav_tone.h"
@@ -32,6 +34,8 @@ PlaybackFixture::PlaybackFixture(bool untimed, bool prefetch)
     getIt().registerSingleton<BaseAudioHandler>(handler);
     getIt().registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
     getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
+    BibleDbService::registerIn(getIt());
+    SermonDbService::registerIn(getIt());
     hub = &getIt().get<PageManager>();
     hub->init();
     spin(30); // the first deliveries of the current values

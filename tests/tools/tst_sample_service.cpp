@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "common/app_options.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
@@ -24,7 +25,11 @@ class TestSampleService : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName("orvella"); }
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName("orvella");
+        SermonDbService::registerIn(getIt());
+    }
 
     void theAppLoadsEverythingFromIt()
     {
@@ -92,13 +97,13 @@ private slots:
                 QVERIFY(!verses.first().bookName.isEmpty());
                 QVERIFY(!runSync(CrossrefService::instance().sermonsOfVerse(p["verse_id"].toLongLong(), version, lang)).isEmpty());
             }
-            runSync(SermonDbService::instance().switchLanguage(lang));
-            const QList<Sermon> all = runSync(SermonDbService::instance().listSermons());
+            runSync(getIt().get<SermonDbService>().switchLanguage(lang));
+            const QList<Sermon> all = runSync(getIt().get<SermonDbService>().listSermons());
             int longest = 0;
             for (const Sermon &sermon : all) {
                 QVERIFY2(sermon.sortDate.left(2).toInt() >= 47 && sermon.sortDate.left(2).toInt() <= 65,
                          qPrintable(sermon.sortDate));
-                longest = std::max(longest, int(runSync(SermonDbService::instance().getBlocks(sermon.dateCode)).size()));
+                longest = std::max(longest, int(runSync(getIt().get<SermonDbService>().getBlocks(sermon.dateCode)).size()));
             }
             QVERIFY(longest >= 40);
             // The Bible reader marks verses that have references.
@@ -118,7 +123,7 @@ private slots:
         QVERIFY(runSync(BootLoad().load()));
         QVERIFY(runSync(SqlManager().queryList("message"))[0]["url"].toString().contains("/128k/"));
 
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         svc.kill();
         svc.waitForFinished();
         runSync(SqliteDatabase::closeAll());

@@ -579,7 +579,7 @@ void prepareSermonReading()
                           en ? QStringLiteral("January 18, 1962") : QString::fromUtf8("1962年1月18日"),
                           QStringLiteral("620118"), QString(), shortBlocks(en)},
         };
-        test::runSync(SermonDbService::instance().close());
+        test::runSync(getIt().get<SermonDbService>().close());
         rf::writeMessageDatabase(ReadDbPaths::sermonFile(lang), db, rf::Tokenizer::Trigram);
         // Yellow over the first part of block 2, another colour over the second line of block 3
         // and the second part of block 4; bookmarks on block 2's second part and block 6.

@@ -27,7 +27,7 @@ Page {
                 objectName: "projectionButton"
                 contentItem: AppIcon { name: "tv" }
                 tip: "聚会投屏模式"
-                onClicked: Router.pushPage(detailState.projectionPage(),
+                onClicked: Router.pushPage(Pages.hymnProjection,
                                            { hymnTitle: detailState.title, lyric: detailState.projectionLyric })
             }
         }

@@ -35,12 +35,6 @@ public:
     QString lyric1() const;
     QString projectionLyric() const;
 
-    // The projection page's file (pushed as a plain page, no route path).
-    Q_INVOKABLE static QString projectionPage()
-    {
-        return QStringLiteral("src/features/hymn/HymnProjectionPage.qml");
-    }
-
 signals:
     void itemChanged();
 

@@ -1,6 +1,7 @@
 #include "features/message/message_page_state.h"
 
 #include "platform/notify.h"
+#include "route/app_pages.h"
 #include "route/app_route.h"
 
 namespace orv {
@@ -13,7 +14,7 @@ void MessagePageState::tabTapped(int index)
 
 void MessagePageState::openSearch()
 {
-    AppRouter::instance().pushPage(searchPage());
+    AppRouter::instance().pushPage(AppPages::messageSearch());
 }
 
 } // namespace orv

@@ -21,8 +21,6 @@ public:
     // Opens the full-screen message search over the page; it starts with an empty query.
     Q_INVOKABLE void openSearch();
 
-    static QString searchPage() { return QStringLiteral("src/features/message/MessageSearchDelegate.qml"); }
-
 signals:
     void currentTabChanged();
 

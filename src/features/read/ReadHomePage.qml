@@ -9,8 +9,8 @@ import Orvella
 Page {
     id: page
     objectName: "readHomePage"
-    readonly property string sermonReaderPage: "src/features/read/sermon/SermonReaderPage.qml"
-    readonly property string bibleReaderPage: "src/features/read/bible/BibleReaderPage.qml"
+    readonly property string sermonReaderPage: Pages.sermonReader
+    readonly property string bibleReaderPage: Pages.bibleReader
     // Space after the end for what floats over the page's foot (the home shell's mini player).
     property real coveredFoot: 0
     background: Rectangle { color: AppTheme.surface }
@@ -21,7 +21,7 @@ Page {
         if (Router.pageExists(bibleReaderPage))
             Router.pushPage(bibleReaderPage, { version: version }, done)
         else
-            Router.pushPage("src/route/PlaceholderPage.qml", { title: title }, done)
+            Router.pushPage(Pages.placeholder, { title: title }, done)
     }
     function openSermons(lang, card) {
         Router.pushPage(sermonReaderPage, { lang: lang }, () => card.refresh())

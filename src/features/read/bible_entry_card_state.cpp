@@ -1,6 +1,7 @@
 #include "features/read/bible_entry_card_state.h"
 
 #include "common/pref_keys.h"
+#include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "widget/failure_text.h"
@@ -64,7 +65,7 @@ QString BibleEntryCardState::confirmText() const
 bool BibleEntryCardState::_isBootDownloading() const
 {
     try {
-        return BibleDbService::instance().isDownloading(m_version)
+        return getIt().get<BibleDbService>().isDownloading(m_version)
                || contentDownloadRunning(BibleDbService::filePath(m_version));
     } catch (...) {
         return false;
@@ -78,7 +79,7 @@ void BibleEntryCardState::refresh()
     m_timedOut = false;
     emit changed();
     try {
-        m_exists = BibleDbService::instance().dbExists(m_version);
+        m_exists = getIt().get<BibleDbService>().dbExists(m_version);
         m_installed = Preferences::instance().getString(PrefKey::bibleVer(m_version)).value_or(QString());
         m_loading = false;
         if (!m_exists)
@@ -105,7 +106,7 @@ void BibleEntryCardState::_pollTick()
     m_polledSeconds += 2;
     bool there = false;
     try {
-        there = BibleDbService::instance().dbExists(m_version);
+        there = getIt().get<BibleDbService>().dbExists(m_version);
     } catch (...) {
     }
     if (there) {
@@ -172,7 +173,7 @@ QCoro::Task<> BibleEntryCardState::_download()
     m_timedOut = false;
     emit changed();
     emit progressChanged();
-    auto downloading = alive.run(BibleDbService::instance().redownload(m_version, alive.whileFresh([this](double f) {
+    auto downloading = alive.run(getIt().get<BibleDbService>().redownload(m_version, alive.whileFresh([this](double f) {
         assignNotify(this, m_progress, f, &BibleEntryCardState::progressChanged);
     })));
     const StaleResult<void> done = co_await downloading;
@@ -187,7 +188,7 @@ QCoro::Task<> BibleEntryCardState::_download()
         m_downloading = false;
         m_error = failureText(done->error());
         // What is on disk now, not what was there before the transfer.
-        m_exists = BibleDbService::instance().dbExists(m_version);
+        m_exists = getIt().get<BibleDbService>().dbExists(m_version);
         emit changed();
     }
 }

@@ -8,7 +8,7 @@ import Orvella
 Page {
     id: home
     objectName: "homePage"
-    readonly property string miniPlayerFile: "src/view/play/widgets/MiniPlayer.qml"
+    readonly property string miniPlayerFile: Pages.miniPlayer
     // What the mini player covers of the pages' foot: every list, grid and reader of a page
     // keeps that much space after its end, so its last rows scroll out from under the card.
     // (The slot takes the card's height: none while nothing plays.)

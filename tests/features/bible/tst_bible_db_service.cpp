@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "bible_fixture.h"
 #include "common/pref_keys.h"
 #include "db_helpers/content_files.h"
@@ -41,6 +42,7 @@ class TestBibleDbService : public QObject
 private slots:
     void init()
     {
+        BibleDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
     }
@@ -71,7 +73,7 @@ private slots:
     void readsBooksVersesAndAudioRows()
     {
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         runSync(s.switchVersion("ckjv"));
 
         QStringList names;
@@ -124,7 +126,7 @@ private slots:
         QFETCH(bool, hasAudio);
         QFETCH(QString, starts);
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
-        const BibleChapter c = runSync(BibleDbService::instance().loadChapter(book, chapter, "ckjv"));
+        const BibleChapter c = runSync(getIt().get<BibleDbService>().loadChapter(book, chapter, "ckjv"));
         QCOMPARE(c.number, chapter);
         QCOMPARE(c.hasAudio, hasAudio);
         QCOMPARE(startsOf(c), starts);
@@ -132,7 +134,7 @@ private slots:
 
     void missingFileIsAReadableErrorAndNotRemembered()
     {
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         try {
             runSync(s.switchVersion("kjv"));
             QFAIL("opened a missing file");
@@ -157,16 +159,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
         }
-        QVERIFY_THROWS_EXCEPTION(SqlError, runSync(BibleDbService::instance().getBooks("ckjv")));
+        QVERIFY_THROWS_EXCEPTION(SqlError, runSync(getIt().get<BibleDbService>().getBooks("ckjv")));
         fx::writeDatabase(path, "ckjv", "http://audio");
-        QCOMPARE(runSync(BibleDbService::instance().getBooks("ckjv")).size(), 4);
+        QCOMPARE(runSync(getIt().get<BibleDbService>().getBooks("ckjv")).size(), 4);
     }
 
     void eachVersionKeepsItsOwnConnection()
     {
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://audio");
         fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         runSync(s.switchVersion("ckjv"));
         auto zh = runSync(s.database());
         runSync(s.switchVersion("kjv"));
@@ -182,7 +184,7 @@ private slots:
     void versesTextsOfTwoBooks()
     {
         fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         QVERIFY(runSync(s.getVerseTexts("kjv", {})).isEmpty());
         const auto texts =
             runSync(s.getVerseTexts("kjv", {{"John", 3, 16}, {"Psalms", 23, 1}, {"John", 1, 1}}));
@@ -200,7 +202,7 @@ private slots:
         Preferences::instance().setString("kjvBibleUrl", host.baseUrl().toString() + remote);
         fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://old");
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://old");
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         runSync(s.switchVersion("ckjv"));
         QCOMPARE(runSync(s.getAudioInfo("Psalms", 23, "kjv"))->value("audio_url").toString(),
                  QString("http://old/bible/kjv/19023.wav"));
@@ -289,7 +291,7 @@ private slots:
         host.setFault(remote, test::FakeService::Fault(fault));
         Preferences::instance().setString("ckjvBibleUrl", host.baseUrl().toString() + remote);
         fx::writeDatabase(BibleDbService::filePath("ckjv"), "ckjv", "http://old");
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         QCOMPARE(runSync(s.getBooks("ckjv")).size(), 4); // the old file is open
 
         QVERIFY_THROWS_EXCEPTION(std::exception, runSync(s.redownload("ckjv")));
@@ -321,7 +323,7 @@ private slots:
         QFETCH(QString, address);
         Preferences::instance().setString("ckjvBibleUrl", address);
         try {
-            runSync(BibleDbService::instance().redownload("ckjv"));
+            runSync(getIt().get<BibleDbService>().redownload("ckjv"));
             QFAIL("downloaded from an unusable address");
         } catch (const BibleDbError &e) {
             QCOMPARE(e.kind(), BibleDbError::Kind::BadAddress);
@@ -335,7 +337,7 @@ private slots:
         const QString remote = "/content/bible-ckjv.db";
         host.addFile(remote, fx::databaseBytes("ckjv", "http://new"));
         Preferences::instance().setString("ckjvBibleUrl", host.baseUrl().toString() + remote);
-        auto &s = BibleDbService::instance();
+        auto &s = getIt().get<BibleDbService>();
         QList<double> first, second;
         auto a = s.redownload("ckjv", [&first](double p) { first << p; });
         QVERIFY(s.isDownloading("ckjv"));

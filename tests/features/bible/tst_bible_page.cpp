@@ -33,7 +33,7 @@ private slots:
     void initTestCase()
     {
         m_playback = std::make_unique<test::PlaybackFixture>();
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
         registerBibleQueueRestore();
         m_pm = m_playback->hub;
         for (const QString v : {"ckjv", "kjv"})

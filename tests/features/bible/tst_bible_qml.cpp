@@ -60,7 +60,7 @@ private slots:
     {
         m_playback = std::make_unique<test::PlaybackFixture>();
         m_pm = m_playback->hub;
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
         registerBibleQueueRestore();
         for (const QString v : {"ckjv", "kjv"})
             for (const auto &f : fx::audioFiles(v))

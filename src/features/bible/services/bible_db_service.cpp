@@ -11,6 +11,7 @@
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 
+#include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "platform/file_replace.h"
 #include "platform/sql_checks.h"
@@ -143,13 +144,18 @@ QCoro::Task<> verifyBibleFile(QString path)
 
 } // namespace
 
-BibleDbService &BibleDbService::instance()
+BibleDbService &BibleDbService::process()
 {
     static BibleDbService *s = [] {
         registerContentChecks();
         return new BibleDbService();
     }();
     return *s;
+}
+
+void BibleDbService::registerIn(ServiceLocator &registry)
+{
+    registry.registerLazySingleton<BibleDbService>([] { return &process(); });
 }
 
 void BibleDbService::registerContentChecks()

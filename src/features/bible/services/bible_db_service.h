@@ -17,6 +17,8 @@
 
 namespace orv {
 
+class ServiceLocator;
+
 // (book name, chapter, verse) of a verse to look up by text.
 struct BibleVerseRef
 {
@@ -39,7 +41,11 @@ class BibleDbService : public QObject
 public:
     using Progress = std::function<void(double)>;
 
-    static BibleDbService &instance();
+    // Puts the process's one service into the registry, which is the way to reach it
+    // (getIt().get<BibleDbService>()). The service lives for the whole run and the registry does not own
+    // it: a reset of the registry (between test cases) forgets the entry, not the service and its
+    // connections, and registering again gives the same service.
+    static void registerIn(ServiceLocator &registry);
     // Makes every download of a Bible file, the start-up one included, refuse a file that is
     // not a Bible. Called at start-up; the service's own creation calls it too.
     static void registerContentChecks();
@@ -88,6 +94,7 @@ signals:
 
 private:
     BibleDbService() = default;
+    static BibleDbService &process();
 
     QString resolve(const QString &version) const { return version.isEmpty() ? m_version : version; }
     QCoro::Task<> runDownload(QString version, QString url, Progress report);

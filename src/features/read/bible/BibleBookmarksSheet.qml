@@ -67,7 +67,7 @@ ReadSheetFrame {
             swipe.onCompleted: marks.deleteRow(row.index) // qmllint disable unqualified
             onClicked: {
                 sheet.close() // qmllint disable unqualified
-                Router.pushPage("src/features/read/bible/BibleReaderPage.qml",
+                Router.pushPage(Pages.bibleReader,
                                 { version: row.version, bookName: row.bookName, chapter: row.chapter, verse: row.verse })
             }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outlineVariant }

@@ -48,10 +48,10 @@ Page {
     function openPicker() {
         const args = readerState.pickerArguments()
         args.reader = readerState
-        Router.pushPage("src/features/read/bible/BibleReferencePickerPage.qml", args)
+        Router.pushPage(Pages.bibleReferencePicker, args)
     }
     function openSearch() {
-        Router.pushPage("src/features/read/bible/BibleSearchPage.qml",
+        Router.pushPage(Pages.bibleSearch,
                         { version: readerState.version, reader: readerState })
     }
 
@@ -333,7 +333,7 @@ Page {
         related: relatedState
         onRowChosen: target => {
             relatedSheet.close()
-            Router.pushPage("src/features/read/sermon/SermonReaderPage.qml", target)
+            Router.pushPage(Pages.sermonReader, target)
         }
     }
 

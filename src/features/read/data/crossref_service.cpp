@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/read_data_error.h"
@@ -111,7 +112,7 @@ QHash<QString, QString> &CrossrefService::attachKeys(Side side)
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> CrossrefService::bibleConnection(QString version)
 {
-    BibleDbService &bible = BibleDbService::instance();
+    BibleDbService &bible = getIt().get<BibleDbService>();
     auto switched = bible.switchVersion(version);
     co_await switched;
     auto opened = bible.database(version);
@@ -120,7 +121,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> CrossrefService::bibleConnection(QS
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> CrossrefService::sermonConnection(QString lang)
 {
-    SermonDbService &sermons = SermonDbService::instance();
+    SermonDbService &sermons = getIt().get<SermonDbService>();
     auto switched = sermons.switchLanguage(lang);
     co_await switched;
     auto opened = sermons.databaseFor(lang);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/pref_keys.h"
+#include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
@@ -205,7 +206,7 @@ QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progres
     Preferences &prefs = Preferences::instance();
     prefs.setString(PrefKey::messageInstalledVer(lang), prefs.stringOr(PrefKey::messageVer(lang)));
     try {
-        auto switched = SermonDbService::instance().switchLanguage(lang);
+        auto switched = getIt().get<SermonDbService>().switchLanguage(lang);
         co_await switched;
     } catch (const std::exception &) {
         // the file is in place; a reader reports its own open

@@ -1,5 +1,6 @@
 #include "features/read/data/sermon_db_service.h"
 
+#include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
@@ -54,20 +55,22 @@ QString textColumn(const SqlCursor &r, int i)
 
 } // namespace
 
-SermonDbService *SermonDbService::_instance = nullptr;
-
-SermonDbService &SermonDbService::instance()
+SermonDbService &SermonDbService::process()
 {
-    if (!_instance)
-        _instance = new SermonDbService();
-    return *_instance;
+    static SermonDbService *s = new SermonDbService(); // lives for the whole run
+    return *s;
+}
+
+void SermonDbService::registerIn(ServiceLocator &registry)
+{
+    registry.registerLazySingleton<SermonDbService>([] { return &process(); });
 }
 
 SermonDbService::SermonDbService()
 {
     // No connection may hold a content file while a download replaces it.
     addContentReplaceHook([]() -> QCoro::Task<> {
-        auto closed = SermonDbService::instance().close();
+        auto closed = process().close();
         co_await closed;
     });
 }

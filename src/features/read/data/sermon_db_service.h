@@ -14,6 +14,8 @@
 
 namespace orv {
 
+class ServiceLocator;
+
 // How SermonDbService::search answers a query.
 struct SermonSearchPlan
 {
@@ -36,7 +38,11 @@ struct SermonSearchPlan
 class SermonDbService
 {
 public:
-    static SermonDbService &instance();
+    // Puts the process's one service into the registry, which is the way to reach it
+    // (getIt().get<SermonDbService>()). The service lives for the whole run and the registry does not own
+    // it: a reset of the registry (between test cases) forgets the entry, not the service and its
+    // connections, and registering again gives the same service.
+    static void registerIn(ServiceLocator &registry);
 
     QString lang() const { return m_lang; }
 
@@ -69,9 +75,9 @@ public:
 
 private:
     SermonDbService();
+    static SermonDbService &process();
     QCoro::Task<std::shared_ptr<SqliteDatabase>> _ensureDb(QString lang);
 
-    static SermonDbService *_instance;
     QString m_lang = QStringLiteral("zh");
     QSet<QString> m_openedPaths;
 };

@@ -12,7 +12,7 @@ Item {
     id: opener
     property Item host
     readonly property alias relatedState: rs
-    readonly property string bibleReaderPage: "src/features/read/bible/BibleReaderPage.qml"
+    readonly property string bibleReaderPage: Pages.bibleReader
 
     function open(blockId, lang) { rs.openRelatedVerses(blockId, lang) }
 
@@ -102,7 +102,7 @@ Item {
         if (Router.pageExists(bibleReaderPage))
             Router.pushPage(bibleReaderPage, props)
         else
-            Router.pushPage("src/route/PlaceholderPage.qml", { title: verse.reference })
+            Router.pushPage(Pages.placeholder, { title: verse.reference })
     }
 
     SnackBar {

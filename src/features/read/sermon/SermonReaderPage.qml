@@ -27,11 +27,11 @@ Page {
     Component.onCompleted: ps.start()
 
     function openLibrary() {
-        Router.pushPage("src/features/read/sermon/SermonLibraryPage.qml",
+        Router.pushPage(Pages.sermonLibrary,
                         { lang: ps.lang, chosen: (code, blk) => ps.openTarget(code, blk) })
     }
     function openSearch() {
-        Router.pushPage("src/features/read/sermon/SermonSearchPage.qml",
+        Router.pushPage(Pages.sermonSearch,
                         { lang: ps.lang, dateCode: ps.sermonDateCode,
                           chosen: (code, blk) => ps.openTarget(code, blk) })
     }

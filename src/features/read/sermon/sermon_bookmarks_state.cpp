@@ -1,5 +1,6 @@
 #include "features/read/sermon/sermon_bookmarks_state.h"
 
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "generated/reading_texts.h"
@@ -62,7 +63,7 @@ QCoro::Task<> SermonBookmarksState::_load(Ticket ticket)
             }
         if (!codes.isEmpty()) {
             try {
-                SermonDbService &db = SermonDbService::instance();
+                SermonDbService &db = getIt().get<SermonDbService>();
                 auto read = db.getSermonsByDateCodes(codes);
                 for (const Sermon &s : co_await read)
                     titles.insert(s.dateCode, s.title);

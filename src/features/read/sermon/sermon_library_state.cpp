@@ -1,5 +1,6 @@
 #include "features/read/sermon/sermon_library_state.h"
 
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
@@ -63,7 +64,7 @@ QCoro::Task<> SermonLibraryState::_load(Ticket ticket)
         emit entriesChanged();
     assignNotify(this, m_errorText, QString(), &SermonLibraryState::errorTextChanged);
     try {
-        SermonDbService &db = SermonDbService::instance();
+        SermonDbService &db = getIt().get<SermonDbService>();
         auto switched = db.switchLanguage(m_lang);
         co_await switched;
         auto listed = db.listSermons();

@@ -1,6 +1,7 @@
 #include "features/read/sermon/sermon_reader_page_state.h"
 
 #include "common/pref_keys.h"
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
@@ -92,7 +93,7 @@ QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std:
     setLoading(true);
     assignNotify(this, m_errorText, QString(), &SermonReaderPageState::errorTextChanged);
     try {
-        SermonDbService &db = SermonDbService::instance();
+        SermonDbService &db = getIt().get<SermonDbService>();
         auto switched = db.switchLanguage(m_lang);
         co_await switched;
         if (!dateCode) {

@@ -1,5 +1,6 @@
 #include "features/read/sermon/sermon_reader_state.h"
 
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
 #include "features/read/data/sermon_db_downloader.h"
@@ -116,7 +117,7 @@ QCoro::Task<> SermonReaderState::_load(Ticket ticket)
             setPhase(Phase::NeedsDownload);
             co_return;
         }
-        SermonDbService &db = SermonDbService::instance();
+        SermonDbService &db = getIt().get<SermonDbService>();
         auto switched = db.switchLanguage(lang);
         co_await switched;
         if (!ticket)

@@ -1,5 +1,6 @@
 #include "features/read/sermon/sermon_search_state.h"
 
+#include "common/service_locator.h"
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/widgets/read_text_clean.h"
 #include "platform/notify.h"
@@ -71,7 +72,7 @@ void SermonSearchState::start()
         return SearchHitList(std::move(out));
     };
     m_allTab.setRunner([lang, rows](QString query) -> QCoro::Task<SearchHitList> {
-        SermonDbService &db = SermonDbService::instance();
+        SermonDbService &db = getIt().get<SermonDbService>();
         auto switched = db.switchLanguage(lang);
         co_await switched;
         auto found = db.search(query);
@@ -81,7 +82,7 @@ void SermonSearchState::start()
     if (code.isEmpty())
         return;
     m_sermonTab.setRunner([lang, code, rows](QString query) -> QCoro::Task<SearchHitList> {
-        SermonDbService &db = SermonDbService::instance();
+        SermonDbService &db = getIt().get<SermonDbService>();
         auto switched = db.switchLanguage(lang);
         co_await switched;
         auto found = db.searchInSermon(code, query);

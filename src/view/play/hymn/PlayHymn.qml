@@ -9,7 +9,7 @@ PlayerScreen {
     id: screen
     objectName: "playHymn"
     kind: PlayerScreenState.Hymn
-    lyricTabFile: "src/view/play/hymn/PlayHymnLyric.qml"
+    lyricTabFile: Pages.playHymnLyric
     playingTab: Component { PlayHymnPlaying {} }
     browseTab: Component {
         PlayHymnBrowse {

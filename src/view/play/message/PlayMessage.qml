@@ -9,7 +9,7 @@ PlayerScreen {
     id: screen
     objectName: "playMessage"
     kind: PlayerScreenState.Message
-    lyricTabFile: "src/view/play/message/PlayMessageLyric.qml"
+    lyricTabFile: Pages.playMessageLyric
     playingTab: Component { PlayMessagePlaying {} }
     browseTab: Component { PlayMessageBrowse { lyricStyle: screen.screenState.lyricStyle; activeFontSize: screen.screenState.activeFontSize } } // qmllint disable unqualified
     editStyle: Component { PlayMessageEditStyle {} }

@@ -83,14 +83,14 @@ private:
     // Lets every statement already issued to both workers finish and its continuation run.
     static void fence()
     {
-        runSync(BibleDbService::instance().getBooks("ckjv"));
+        runSync(getIt().get<BibleDbService>().getBooks("ckjv"));
         runSync(AnnotationDao::getBibleHistory("ckjv"));
     }
 
 private slots:
     void initTestCase()
     {
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
     }
     void init()
     {
@@ -251,12 +251,12 @@ private slots:
         bf::writeBible(BibleDbService::filePath("kjv"),
                        {bf::Book{43, "John", 21, {{3, {"In the beginning a quiet lamp.", "A second line."}}}}});
         BibleReaderState &s = open(kJohn, 3);
-        runSync(BibleDbService::instance().switchVersion("kjv")); // another screen switches
+        runSync(getIt().get<BibleDbService>().switchVersion("kjv")); // another screen switches
         s.gotoChapter(kJohn, 1);
         QVERIFY(waitLoad(s));
         QCOMPARE(s.status(), BibleReaderState::Status::Ready);
         QVERIFY(s.data()->verses.first().verseText.contains(kJohn));
-        runSync(BibleDbService::instance().switchVersion("ckjv"));
+        runSync(getIt().get<BibleDbService>().switchVersion("ckjv"));
     }
 
     void linkMarksAndTheirVerses()

@@ -96,10 +96,11 @@ private:
 private slots:
     void initTestCase()
     {
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
     }
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
         bf::installReaderBible();
@@ -112,7 +113,7 @@ private slots:
         const QStringList problems = warnings();
         stopRecording();
         runSync(CrossrefService::instance().detachAll());
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }

@@ -52,7 +52,7 @@ private:
 private slots:
     void initTestCase()
     {
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
     }
     void init()
     {

@@ -55,12 +55,13 @@ private:
 private slots:
     void initTestCase()
     {
-        getIt().registerLazySingleton<BibleDbService>([] { return &BibleDbService::instance(); });
+        BibleDbService::registerIn(getIt());
         BibleRecentSheetState::setClock([this] { return m_now; });
     }
     void cleanupTestCase() { BibleRecentSheetState::setClock({}); }
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
         bf::installReaderBible();
@@ -69,7 +70,7 @@ private slots:
     void cleanup()
     {
         runSync(CrossrefService::instance().detachAll());
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
     }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/crossref_service.h"
 #include "features/read/data/read_db_paths.h"
@@ -67,13 +68,15 @@ private:
 private slots:
     void init()
     {
+        BibleDbService::registerIn(getIt());
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
     }
     void cleanup()
     {
         runSync(refs().detachAll());
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
     }
 
@@ -102,8 +105,8 @@ private slots:
         QCOMPARE(shown, (QStringList{"约翰福音 3:16", "约翰福音 3:16", "约翰福音 3:17"}));
         QCOMPARE(verses.first().verseText, QString("第3章第16节的示例经文。"));
         QCOMPARE(runSync(refs().versesOfBlock(101, "en")).first().reference(), QString("John 4:1"));
-        QCOMPARE(SermonDbService::instance().lang(), QString("en"));
-        QCOMPARE(BibleDbService::instance().version(), QString("ckjv"));
+        QCOMPARE(getIt().get<SermonDbService>().lang(), QString("en"));
+        QCOMPARE(getIt().get<BibleDbService>().version(), QString("ckjv"));
     }
 
     void onlyTheLastPairStaysAttached()
@@ -118,7 +121,7 @@ private slots:
         QVERIFY(attached(ReadDbPaths::sermonFile("en")).isEmpty());
 
         // A connection closed in between (a download, a switch) is attached again on use.
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         QCOMPARE(runSync(refs().versesOfBlock(1, "zh")).size(), 3);
         runSync(refs().detachAll());
         QVERIFY(attached(ReadDbPaths::sermonFile("zh")).isEmpty());
@@ -148,7 +151,7 @@ private slots:
     {
         installAll();
         // The Bible connections are read-only: an ATTACH inherits that and cannot create.
-        const auto db = runSync(BibleDbService::instance().database("ckjv"));
+        const auto db = runSync(getIt().get<BibleDbService>().database("ckjv"));
         const QString ghost = ReadDbPaths::_docFile("ghost.db");
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  runSync(db->execute("ATTACH DATABASE ? AS refs", {ghost})));

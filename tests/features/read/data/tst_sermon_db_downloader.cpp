@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include "common/service_locator.h"
 #include "common/app_options.h"
 #include "db_helpers/content_files.h"
 #include "fake_service.h"
@@ -83,6 +84,8 @@ private:
 private slots:
     void init()
     {
+        BibleDbService::registerIn(getIt());
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
         m_svc = std::make_unique<FakeService>();
@@ -93,7 +96,7 @@ private slots:
     }
     void cleanup()
     {
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
         m_svc.reset();
         AppOptions::current().catalogUrl.clear();
@@ -137,8 +140,8 @@ private slots:
         QVERIFY(std::is_sorted(steps.begin(), steps.end()));
         const SermonDbStatus st = runSync(dl().status("zh"));
         QCOMPARE(st, (SermonDbStatus{SermonDbState::ready, "1.0.0", "1.0.0"}));
-        QCOMPARE(SermonDbService::instance().lang(), QString("zh"));
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), 3);
+        QCOMPARE(getIt().get<SermonDbService>().lang(), QString("zh"));
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).size(), 3);
         QVERIFY(!QFile::exists(ReadDbPaths::sermonFile("zh") + ".downloading"));
 
         prefs().setString("message_zh_ver", "1.1.0");
@@ -157,12 +160,12 @@ private slots:
         runSync(dl().download("en"));
         QCOMPARE(QFileInfo(ReadDbPaths::sermonFile("zh")).fileName(), QString("message-zh.db"));
         QCOMPARE(QFileInfo(ReadDbPaths::sermonFile("en")).fileName(), QString("message-en.db"));
-        runSync(SermonDbService::instance().switchLanguage("zh"));
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::zhMessages().sermons.size());
-        QCOMPARE(runSync(SermonDbService::instance().getSermonByDateCode("20010101"))->title,
+        runSync(getIt().get<SermonDbService>().switchLanguage("zh"));
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).size(), rf::zhMessages().sermons.size());
+        QCOMPARE(runSync(getIt().get<SermonDbService>().getSermonByDateCode("20010101"))->title,
                  rf::zhMessages().sermons.first().title);
-        runSync(SermonDbService::instance().switchLanguage("en"));
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::enMessages().sermons.size());
+        runSync(getIt().get<SermonDbService>().switchLanguage("en"));
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).size(), rf::enMessages().sermons.size());
         QCOMPARE(state("zh"), SermonDbState::ready);
         QCOMPARE(state("en"), SermonDbState::ready);
     }
@@ -174,11 +177,11 @@ private slots:
         const QString sermons = ReadDbPaths::sermonFile("zh");
         const QByteArray before = digest(sermons);
         prefs().setString("kjvBibleUrl", m_svc->addFile("/kjv/message-zh.db", rf::bibleBytes("kjv")).toString());
-        runSync(BibleDbService::instance().redownload("kjv"));
+        runSync(getIt().get<BibleDbService>().redownload("kjv"));
         QCOMPARE(QFileInfo(ReadDbPaths::bibleFile("kjv")).fileName(), QString("bible-kjv.db"));
         QVERIFY(ReadDbPaths::biblePath("kjv"));
         QCOMPARE(digest(sermons), before);
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), rf::zhMessages().sermons.size());
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).size(), rf::zhMessages().sermons.size());
     }
 
     void aFailedDownloadKeepsTheOldFile_data()
@@ -229,7 +232,7 @@ private slots:
         QCOMPARE(prefs().stringOr("message_zh_installed_ver"), QString("1.0.0"));
         QVERIFY(!QFile::exists(path + ".downloading"));
         QCOMPARE(state("zh"), SermonDbState::updateAvailable);
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).first().title, QString("白桦林的午后"));
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).first().title, QString("白桦林的午后"));
     }
 
     // The cross-reference file passes the same kind of check: its table must be a table.
@@ -320,12 +323,12 @@ private slots:
         refs.close();
         QCOMPARE(runSync(CrossrefService::instance().verseCountsBySermon("20010101", "zh")).size(), 1);
         QCOMPARE(runSync(CrossrefService::instance().sermonsOfVerse(rf::verseId(3, 16), "ckjv", "zh")).size(), 1);
-        QCOMPARE(runSync(SermonDbService::instance().listSermons()).size(), 3);
+        QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).size(), 3);
 
         m_svc->addFile("/db/message-zh.db", rf::messageDatabaseBytes(newerZh(), rf::Tokenizer::Trigram));
         runSync(dl().download("zh"));
         QCOMPARE(deletedOpenFiles("message-zh.db"), QStringList());
-        QCOMPARE(runSync(SermonDbService::instance().getSermonByDateCode("20010101"))->title, QString("新版的标题"));
+        QCOMPARE(runSync(getIt().get<SermonDbService>().getSermonByDateCode("20010101"))->title, QString("新版的标题"));
         // Everything attaches again on use.
         QCOMPARE(runSync(CrossrefService::instance().verseCountsBySermon("20010101", "zh")).size(), 1);
         QCOMPARE(runSync(CrossrefService::instance().sermonsOfVerse(rf::verseId(3, 16), "ckjv", "zh")).first().title,
@@ -333,7 +336,7 @@ private slots:
 
         // The same for a Bible file replaced by its own download.
         prefs().setString("ckjvBibleUrl", m_svc->addFile("/db/bible-ckjv.db", rf::bibleBytes("ckjv")).toString());
-        runSync(BibleDbService::instance().redownload("ckjv"));
+        runSync(getIt().get<BibleDbService>().redownload("ckjv"));
         QCOMPARE(deletedOpenFiles("bible-ckjv.db"), QStringList());
         QCOMPARE(runSync(CrossrefService::instance().versesOfBlock(1, "zh")).size(), 1);
     }

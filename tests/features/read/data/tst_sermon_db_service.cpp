@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "common/pref_keys.h"
+#include "common/service_locator.h"
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -44,7 +45,7 @@ class TestSermonDbService : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<test::TestHome> m_home;
-    SermonDbService &svc() { return SermonDbService::instance(); }
+    SermonDbService &svc() { return getIt().get<SermonDbService>(); }
 
     void install(const QString &lang, const rf::MessageDb &db, Tok tok)
     {
@@ -55,6 +56,7 @@ private:
 private slots:
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
     }

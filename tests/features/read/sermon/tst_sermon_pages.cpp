@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "common/pref_keys.h"
+#include "common/service_locator.h"
 #include "features/read/bible_entry_card_state.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
@@ -49,12 +50,14 @@ class TestSermonPages : public QObject
 private slots:
     void init()
     {
+        BibleDbService::registerIn(getIt());
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
     }
     void cleanup()
     {
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
     }
 
@@ -176,7 +179,7 @@ private slots:
         QVERIFY(done.wait());
         QCOMPARE(ss.sermonTab()->errorText(), QString());
         QCOMPARE(ss.sermonTab()->resultCount(), 1);
-        QCOMPARE(runSync(SermonDbService::instance().getBlocks("630318")).size(), 2);
+        QCOMPARE(runSync(getIt().get<SermonDbService>().getBlocks("630318")).size(), 2);
     }
 
     // A failure the service raised with its own message reads "Exception: " and the message.
@@ -219,7 +222,7 @@ private slots:
         install({sermon(1, "630318", "630318")});
         runSync(AnnotationDao::addBookmark("zh", "20240101", 12, 0, "无题"));
         runSync(AnnotationDao::addBookmark("zh", "630318", 2, 0, "有题"));
-        runSync(SermonDbService::instance().switchLanguage("zh"));
+        runSync(getIt().get<SermonDbService>().switchLanguage("zh"));
         SermonBookmarksState bs;
         QSignalSpy loaded(&bs, &SermonBookmarksState::loaded);
         bs.reload();
@@ -245,7 +248,7 @@ private slots:
     {
         install({sermon(1, "630318", "630318")});
         runSync(AnnotationDao::addBookmark("zh", "630318", 2, 0, "有题"));
-        runSync(SermonDbService::instance().switchLanguage("zh"));
+        runSync(getIt().get<SermonDbService>().switchLanguage("zh"));
         auto db = runSync(UserAnnotationDb::instance());
         SermonBookmarksState bs;
         QSignalSpy loaded(&bs, &SermonBookmarksState::loaded);

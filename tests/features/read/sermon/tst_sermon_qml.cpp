@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "audio_helpers/page_manager.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
@@ -105,6 +106,7 @@ private slots:
     void cleanupTestCase() { stopRecording(); }
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<TestHome>();
         Preferences::resetInstance();
         warnings().clear();
@@ -112,8 +114,8 @@ private slots:
     void cleanup()
     {
         closeShown();
+        runSync(getIt().get<SermonDbService>().close()); // while the fixture's registry still holds it
         m_fixture.reset();
-        runSync(SermonDbService::instance().close());
         runSync(SqliteDatabase::closeAll());
         checkNoWarnings();
     }

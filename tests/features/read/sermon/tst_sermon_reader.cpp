@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "common/service_locator.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -108,12 +109,13 @@ private:
 private slots:
     void init()
     {
+        SermonDbService::registerIn(getIt());
         m_home = std::make_unique<test::TestHome>();
         Preferences::resetInstance();
     }
     void cleanup()
     {
-        runSync(SermonDbService::instance().close());
+        runSync(getIt().get<SermonDbService>().close());
         runSync(SqliteDatabase::closeAll());
     }
 
