@@ -2,6 +2,7 @@
 
 #include "common/pref_keys.h"
 #include "common/service_locator.h"
+#include "features/bible/services/bible_db_service.h"
 #include "features/read/bible_entry_card_state.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
