@@ -33,7 +33,8 @@ private slots:
         }
         QCOMPARE(seen.size(), 13);
         // The route table's pages are not written twice.
-        for (const RouteDef &def : appRouteTable().routes())
+        const RouteTable table = appRouteTable();
+        for (const RouteDef &def : table.routes())
             QVERIFY2(!seen.contains(def.page), qPrintable(def.page));
     }
     void everyEntryIsAPageTheEngineLoads()
