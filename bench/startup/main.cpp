@@ -77,8 +77,11 @@ ApplicationWindow {
 }
 )";
 
-int child(int argc, char **argv, const QByteArray &kind)
+int child(char **argv, const QByteArray &kind)
 {
+    // The application parses its own command line: it is given the program's name alone, so the
+    // bench's --child is not an unknown option to it.
+    int argc = 1;
     QGuiApplication app(argc, argv);
     FirstFrame hook;
     app.installEventFilter(&hook);
@@ -121,7 +124,7 @@ bool runChild(const QString &self, const QString &kind, Sample &out)
 int main(int argc, char **argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, argv[2]);
+        return child(argv, argv[2]);
 
     QCoreApplication app(argc, argv);
     const int runs = std::max(3, app.arguments().value(1, QStringLiteral("7")).toInt());
