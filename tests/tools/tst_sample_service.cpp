@@ -5,6 +5,7 @@
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"
+#include "features/bible/services/bible_db_service.h"
 #include "features/read/data/crossref_service.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_downloader.h"
@@ -28,6 +29,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationName("orvella");
+        BibleDbService::registerIn(getIt());
         SermonDbService::registerIn(getIt());
     }
 
