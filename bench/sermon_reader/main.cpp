@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         st.start();
-        waitFor([&] { return st.phase() != SermonReaderState::Phase::Loading; });
+        waitFor([&] { return st.status() != SermonReaderState::Status::Loading; });
         if (r > 0)
             ours.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         QObject::connect(st, &SermonReaderState::restoreLanded, [&] { landed = frameClock.nsecsElapsed(); });
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(420, 760));
-        waitFor([&] { return st->phase() == SermonReaderState::Phase::Shown; });
+        waitFor([&] { return st->status() == SermonReaderState::Status::Shown; });
         const qint64 shown = frameClock.nsecsElapsed();
         const size_t framesBefore = frames.size();
         waitFor([&] { return frames.size() > framesBefore; });

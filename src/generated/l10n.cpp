@@ -56,8 +56,8 @@ S &S::load(const QString &locale)
 
 QString S::text(const QString &key) const
 {
-    const auto english = intl::messages_en::messages().lookupMessage(key);
-    return intl::message(key, english.value_or(key));
+    const auto enText = intl::messages_en::messages().lookupMessage(key);
+    return intl::message(key, enText.value_or(key));
 }
 
 QStringList AppLocalizationDelegate::supportedLocales()

@@ -29,11 +29,11 @@ QVariantMap textsOf(const Entry (&entries)[N])
 
 } // namespace
 
-const ReadingTexts &ReadingTexts::of(bool english)
+const ReadingTexts &ReadingTexts::of(bool en)
 {
-    static const ReadingTexts en(textsOf(kEnglish));
-    static const ReadingTexts zh(textsOf(kChinese));
-    return english ? en : zh;
+    static const ReadingTexts enTexts(textsOf(kEnglish));
+    static const ReadingTexts zhTexts(textsOf(kChinese));
+    return en ? enTexts : zhTexts;
 }
 
 } // namespace orv

@@ -10,9 +10,9 @@ namespace orv {
 
 AppConfigCubit::AppConfigCubit()
 {
-    runDetachedTask("theme mode", _getThemeMode());
-    runDetachedTask("language", _getLanguage());
-    runDetachedTask("font family", _getFontFamily());
+    runDetachedTask("theme mode", getThemeModeAsync());
+    runDetachedTask("language", getLanguageAsync());
+    runDetachedTask("font family", getFontFamilyAsync());
 }
 
 AppConfigCubit &AppConfigCubit::instance()
@@ -43,7 +43,7 @@ void AppConfigCubit::emitState(const AppConfig &next)
 
 // Each loader copies the state current when its read completes, so the three never undo each
 // other's field whatever order they finish in.
-QCoro::Task<> AppConfigCubit::_getThemeMode()
+QCoro::Task<> AppConfigCubit::getThemeModeAsync()
 {
     const QString v = Preferences::instance().stringOr(PrefKey::themeMode);
     if (!v.isEmpty())
@@ -51,7 +51,7 @@ QCoro::Task<> AppConfigCubit::_getThemeMode()
     co_return;
 }
 
-QCoro::Task<> AppConfigCubit::_getLanguage()
+QCoro::Task<> AppConfigCubit::getLanguageAsync()
 {
     const QString v = Preferences::instance().stringOr(PrefKey::language);
     if (!v.isEmpty())
@@ -59,7 +59,7 @@ QCoro::Task<> AppConfigCubit::_getLanguage()
     co_return;
 }
 
-QCoro::Task<> AppConfigCubit::_getFontFamily()
+QCoro::Task<> AppConfigCubit::getFontFamilyAsync()
 {
     const QString v = Preferences::instance().stringOr(PrefKey::sysFontFamily);
     if (!v.isEmpty())

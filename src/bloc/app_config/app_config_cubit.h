@@ -50,9 +50,9 @@ private:
     AppConfigCubit();
     void emitState(const AppConfig &next);
     void store(const QString &key, const QString &value);
-    QCoro::Task<> _getThemeMode();
-    QCoro::Task<> _getLanguage();
-    QCoro::Task<> _getFontFamily();
+    QCoro::Task<> getThemeModeAsync();
+    QCoro::Task<> getLanguageAsync();
+    QCoro::Task<> getFontFamilyAsync();
 
     AppConfig m_state;
     bool m_emitted = false;

@@ -82,10 +82,10 @@ void MessagePlaySettingState::setPolling(bool on)
 
 void MessagePlaySettingState::countMessages()
 {
-    runDetachedTask("count the messages", _countMessages());
+    runDetachedTask("count the messages", countMessagesAsync());
 }
 
-QCoro::Task<> MessagePlaySettingState::_countMessages()
+QCoro::Task<> MessagePlaySettingState::countMessagesAsync()
 {
     const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
@@ -139,10 +139,10 @@ QCoro::Task<> MessagePlaySettingState::_countMessages()
 
 void MessagePlaySettingState::playMessages()
 {
-    runDetachedTask("random play", _playMessages());
+    runDetachedTask("random play", playMessagesAsync());
 }
 
-QCoro::Task<> MessagePlaySettingState::_playMessages()
+QCoro::Task<> MessagePlaySettingState::playMessagesAsync()
 {
     const Ticket alive = Ticket::whileAlive(this);
     auto reading = settle(readPlayable(m_sql));

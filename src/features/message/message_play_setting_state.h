@@ -72,8 +72,8 @@ signals:
     void playFinished();
 
 private:
-    QCoro::Task<> _countMessages();
-    QCoro::Task<> _playMessages();
+    QCoro::Task<> countMessagesAsync();
+    QCoro::Task<> playMessagesAsync();
     void setPolling(bool on);
 
     SqlManager *m_sql = nullptr;

@@ -160,10 +160,10 @@ void BibleEntryCardState::startDownload()
 {
     if (m_downloading)
         return;
-    _download();
+    downloadAsync();
 }
 
-QCoro::Task<> BibleEntryCardState::_download()
+QCoro::Task<> BibleEntryCardState::downloadAsync()
 {
     const Ticket alive = Ticket::whileAlive(this);
     m_poll.stop();

@@ -79,7 +79,7 @@ signals:
     void notice(const QString &text);
 
 private:
-    QCoro::Task<> _download();
+    QCoro::Task<> downloadAsync();
 
     QString m_version = QStringLiteral("ckjv");
     QString m_title;

@@ -104,9 +104,9 @@ QString SermonEntryCardState::tapAction() const
 
 QString SermonEntryCardState::noticeText() const { return m_title + QLatin1Char(' ') + S::of().notYetForDownload(); }
 
-void SermonEntryCardState::refresh() { _refresh(m_refreshes.next()); }
+void SermonEntryCardState::refresh() { refreshAsync(m_refreshes.next()); }
 
-QCoro::Task<> SermonEntryCardState::_refresh(Ticket ticket)
+QCoro::Task<> SermonEntryCardState::refreshAsync(Ticket ticket)
 {
     m_loading = true;
     m_error.clear();
@@ -128,10 +128,10 @@ void SermonEntryCardState::startDownload()
 {
     if (m_downloading)
         return;
-    _download();
+    downloadAsync();
 }
 
-QCoro::Task<> SermonEntryCardState::_download()
+QCoro::Task<> SermonEntryCardState::downloadAsync()
 {
     const Ticket alive = Ticket::whileAlive(this);
     m_downloading = true;
@@ -155,7 +155,7 @@ QCoro::Task<> SermonEntryCardState::_download()
     emit downloadFinished(ok);
     // Also after a failure: the card then shows what is on disk, not what was there before.
     const QString keep = m_error;
-    auto refreshed = _refresh(m_refreshes.next());
+    auto refreshed = refreshAsync(m_refreshes.next());
     co_await refreshed;
     if (alive && !keep.isEmpty() && m_error.isEmpty()) {
         m_error = keep;

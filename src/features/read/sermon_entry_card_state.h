@@ -71,8 +71,8 @@ signals:
     void notice(const QString &text);
 
 private:
-    QCoro::Task<> _refresh(Ticket ticket);
-    QCoro::Task<> _download();
+    QCoro::Task<> refreshAsync(Ticket ticket);
+    QCoro::Task<> downloadAsync();
 
     QString m_lang = QStringLiteral("zh");
     QString m_title;

@@ -135,12 +135,12 @@ std::optional<QString> currentLocale()
     return state().current;
 }
 
-QString message(const QString &key, const QString &englishText)
+QString message(const QString &key, const QString &enText)
 {
     const MessageLookupByLibrary *table = state().active;
     if (!table)
-        return englishText;
-    return table->lookupMessage(key).value_or(englishText);
+        return enText;
+    return table->lookupMessage(key).value_or(enText);
 }
 
 QStringList registeredLocales()

@@ -37,7 +37,7 @@ std::optional<QString> currentLocale();
 
 // The key's text in the current locale's table. The given English text stands in before the
 // first load, when no table serves the current locale, and when that table lacks the key.
-QString message(const QString &key, const QString &englishText);
+QString message(const QString &key, const QString &enText);
 
 // Locale names the registry holds tables under, sorted.
 QStringList registeredLocales();

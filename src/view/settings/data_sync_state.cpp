@@ -96,10 +96,10 @@ void DataSyncState::upload()
         return;
     }
     setUploading(true);
-    runDetachedTask("upload the records", _sendData(now));
+    runDetachedTask("upload the records", sendDataAsync(now));
 }
 
-QCoro::Task<> DataSyncState::_sendData(qint64 now)
+QCoro::Task<> DataSyncState::sendDataAsync(qint64 now)
 {
     const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
@@ -175,10 +175,10 @@ void DataSyncState::download(const QString &code)
         return;
     }
     setDownloading(true);
-    runDetachedTask("download the records", _downloadListened(trimmed));
+    runDetachedTask("download the records", downloadListenedAsync(trimmed));
 }
 
-QCoro::Task<> DataSyncState::_downloadListened(QString code)
+QCoro::Task<> DataSyncState::downloadListenedAsync(QString code)
 {
     const Ticket self = Ticket::whileAlive(this);
     bool completed = false;

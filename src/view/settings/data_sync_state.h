@@ -53,8 +53,8 @@ signals:
     void downloadFinished();
 
 private:
-    QCoro::Task<> _sendData(qint64 now);
-    QCoro::Task<> _downloadListened(QString code);
+    QCoro::Task<> sendDataAsync(qint64 now);
+    QCoro::Task<> downloadListenedAsync(QString code);
 
     void setUploading(bool on);
     void setDownloading(bool on);

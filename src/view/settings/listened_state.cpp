@@ -106,11 +106,11 @@ void ListenedState::reload()
         m_messagesPerYear.clear();
         emit perYearChanged();
     }
-    runDetachedTask("count the listened messages", _fetchMessages(messages));
-    runDetachedTask("count the listened messages per year", _fetchYear(years));
+    runDetachedTask("count the listened messages", fetchMessagesAsync(messages));
+    runDetachedTask("count the listened messages per year", fetchYearAsync(years));
 }
 
-QCoro::Task<> ListenedState::_fetchMessages(Ticket ticket)
+QCoro::Task<> ListenedState::fetchMessagesAsync(Ticket ticket)
 {
     const Ticket self = Ticket::whileAlive(this);
     auto counting = settle(countMessages(m_sql));
@@ -136,7 +136,7 @@ QCoro::Task<> ListenedState::_fetchMessages(Ticket ticket)
     emit messagesLoaded();
 }
 
-QCoro::Task<> ListenedState::_fetchYear(Ticket ticket)
+QCoro::Task<> ListenedState::fetchYearAsync(Ticket ticket)
 {
     const Ticket self = Ticket::whileAlive(this);
     auto counting = settle(countYears());

@@ -61,8 +61,8 @@ signals:
     void yearsLoaded();
 
 private:
-    QCoro::Task<> _fetchMessages(Ticket ticket);
-    QCoro::Task<> _fetchYear(Ticket ticket);
+    QCoro::Task<> fetchMessagesAsync(Ticket ticket);
+    QCoro::Task<> fetchYearAsync(Ticket ticket);
 
     SqlManager *m_sql = nullptr;
     QStringList m_years;

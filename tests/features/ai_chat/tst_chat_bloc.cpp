@@ -183,8 +183,8 @@ private slots:
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("stop");
-        QTest::addColumn<QString>("english");
-        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("enText");
+        QTest::addColumn<QString>("zhText");
         QTest::newRow("loading") << "slow" << false << "Loading..." << QString::fromUtf8("加载中...");
         QTest::newRow("thinking") << "thinkslow" << false << "Thinking..." << QString::fromUtf8("思考中...");
         QTest::newRow("stopped") << "slow" << true << "Stopped" << QString::fromUtf8("已停止");
@@ -200,8 +200,8 @@ private slots:
     {
         QFETCH(QString, question);
         QFETCH(bool, stop);
-        QFETCH(QString, english);
-        QFETCH(QString, chinese);
+        QFETCH(QString, enText);
+        QFETCH(QString, zhText);
         if (question == QLatin1String("stall"))
             AiApiService::setStreamIdleTimeoutMs(300);
         m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
@@ -230,15 +230,15 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(!m_agent->requests().filter(QStringLiteral("POST ")).isEmpty(), 60000);
                 bloc.cancelGeneration();
             }
-            QTRY_COMPARE_WITH_TIMEOUT(last(bloc).text, en ? english : chinese, 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(last(bloc).text, en ? enText : zhText, 60000);
             // The switch is heard at once, by every message showing one of these texts.
             S::load(en ? QStringLiteral("zh") : QStringLiteral("en"));
             const QString switched = last(bloc).text;
             S::load(first);
             const QString back = last(bloc).text;
             S::load("en");
-            QCOMPARE(switched, en ? chinese : english);
-            QCOMPARE(back, en ? english : chinese);
+            QCOMPARE(switched, en ? zhText : enText);
+            QCOMPARE(back, en ? enText : zhText);
             m_agent->clearRequests();
         }
     }

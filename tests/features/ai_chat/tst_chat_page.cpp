@@ -455,11 +455,11 @@ private slots:
         };
         const QString before = S::of().sendMessage() == QLatin1String("Send message") ? "en" : "zh";
         S::load("en");
-        const QString english = names().join(u',');
+        const QString enNames = names().join(u',');
         S::load("zh");
         const QString chinese = names().join(u',');
         S::load(before);
-        QCOMPARE(english, QStringLiteral("Send message,Stop generating"));
+        QCOMPARE(enNames, QStringLiteral("Send message,Stop generating"));
         QCOMPARE(chinese, QString::fromUtf8("发送消息,停止生成"));
     }
 

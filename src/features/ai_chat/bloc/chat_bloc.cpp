@@ -156,13 +156,13 @@ void ChatBloc::emitState(const ChatState &next)
 void ChatBloc::loadSessions()
 {
     if (!m_closed)
-        runDetachedTask("chat: load sessions", _onLoadSessions());
+        runDetachedTask("chat: load sessions", onLoadSessionsAsync());
 }
 
 void ChatBloc::selectSession(const QString &sessionId)
 {
     if (!m_closed)
-        runDetachedTask("chat: open session", _onSelectSession(sessionId));
+        runDetachedTask("chat: open session", onSelectSessionAsync(sessionId));
 }
 
 void ChatBloc::newChat()
@@ -186,13 +186,13 @@ void ChatBloc::cancelGeneration()
 void ChatBloc::deleteSession(const QString &sessionId)
 {
     if (!m_closed)
-        runDetachedTask("chat: delete session", _onDeleteSession(sessionId));
+        runDetachedTask("chat: delete session", onDeleteSessionAsync(sessionId));
 }
 
 void ChatBloc::deleteAllSessions()
 {
     if (!m_closed)
-        runDetachedTask("chat: delete all sessions", _onDeleteAllSessions());
+        runDetachedTask("chat: delete all sessions", onDeleteAllSessionsAsync());
 }
 
 void ChatBloc::close()
@@ -207,7 +207,7 @@ void ChatBloc::close()
 
 // ---- handlers -------------------------------------------------------------------------------
 
-QCoro::Task<> ChatBloc::_onLoadSessions()
+QCoro::Task<> ChatBloc::onLoadSessionsAsync()
 {
     // A later request's reply is the one that counts.
     auto loading = m_listRequests.run(AiApiService::getSessions());
@@ -576,7 +576,7 @@ void ChatBloc::_onNewChat()
     emitState(next);
 }
 
-QCoro::Task<> ChatBloc::_onDeleteSession(QString sessionId)
+QCoro::Task<> ChatBloc::onDeleteSessionAsync(QString sessionId)
 {
     // The answer of the conversation being deleted goes first, as for a new chat.
     if (m_state.currentSessionId == sessionId && stopAnswer(true)) {
@@ -610,7 +610,7 @@ QCoro::Task<> ChatBloc::_onDeleteSession(QString sessionId)
     loadSessions();
 }
 
-QCoro::Task<> ChatBloc::_onDeleteAllSessions()
+QCoro::Task<> ChatBloc::onDeleteAllSessionsAsync()
 {
     if (stopAnswer(true)) {
         ChatState idle = m_state;
@@ -664,7 +664,7 @@ std::pair<QString, QString> ChatBloc::splitThinking(const QString &text)
     return {thinking, answer};
 }
 
-QCoro::Task<> ChatBloc::_onSelectSession(QString sessionId)
+QCoro::Task<> ChatBloc::onSelectSessionAsync(QString sessionId)
 {
     // An answer still arriving belongs to the conversation being left.
     stopAnswer(false);

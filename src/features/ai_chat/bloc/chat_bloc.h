@@ -111,13 +111,13 @@ signals:
 private:
     struct Answer;
 
-    QCoro::Task<> _onLoadSessions();
-    QCoro::Task<> _onSelectSession(QString sessionId);
+    QCoro::Task<> onLoadSessionsAsync();
+    QCoro::Task<> onSelectSessionAsync(QString sessionId);
     void _onNewChat();
     void _onSendMessage(const QString &text);
     void _onCancelGeneration();
-    QCoro::Task<> _onDeleteSession(QString sessionId);
-    QCoro::Task<> _onDeleteAllSessions();
+    QCoro::Task<> onDeleteSessionAsync(QString sessionId);
+    QCoro::Task<> onDeleteAllSessionsAsync();
     void _onStreamCompleted(std::optional<QString> sessionId);
 
     void emitState(const ChatState &next);

@@ -53,12 +53,12 @@ BibleReaderState::BibleReaderState(QObject *parent) : QObject(parent) {}
 
 QVariantMap BibleReaderState::texts() const
 {
-    return ReadingTexts::of(english()).all();
+    return ReadingTexts::of(en()).all();
 }
 
 QString BibleReaderState::title() const
 {
-    return m_bookName.isEmpty() ? ReadingTexts::of(english()).loading() : chapterLabel();
+    return m_bookName.isEmpty() ? ReadingTexts::of(en()).loading() : chapterLabel();
 }
 
 QString BibleReaderState::chapterLabel() const
@@ -470,7 +470,7 @@ void BibleReaderState::copySelectedText()
     if (QClipboard *clip = QGuiApplication::clipboard())
         clip->setText(text);
     cancelSelection();
-    emit snackRequested(ReadingTexts::of(english()).copied(), 1000);
+    emit snackRequested(ReadingTexts::of(en()).copied(), 1000);
 }
 
 QCoro::Task<> BibleReaderState::reloadAnnotations()

@@ -30,7 +30,7 @@ class BibleReaderState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString version READ version NOTIFY versionChanged)
-    Q_PROPERTY(bool english READ english NOTIFY versionChanged)
+    Q_PROPERTY(bool en READ en NOTIFY versionChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY versionChanged)
     Q_PROPERTY(QString bookName READ bookName NOTIFY bookNameChanged)
     Q_PROPERTY(int chapter READ chapter NOTIFY chapterChanged)
@@ -69,7 +69,7 @@ public:
     explicit BibleReaderState(QObject *parent = nullptr);
 
     QString version() const { return m_version; }
-    bool english() const { return m_version == QLatin1String("kjv"); }
+    bool en() const { return m_version == QLatin1String("kjv"); }
     QVariantMap texts() const;
     QString bookName() const { return m_bookName; }
     int chapter() const { return m_chapter; }

@@ -13,12 +13,12 @@ BibleReferencePickerState::BibleReferencePickerState(QObject *parent) : QObject(
 
 QVariantMap BibleReferencePickerState::texts() const
 {
-    return ReadingTexts::of(english()).all();
+    return ReadingTexts::of(en()).all();
 }
 
 QString BibleReferencePickerState::title() const
 {
-    const ReadingTexts &texts = ReadingTexts::of(english());
+    const ReadingTexts &texts = ReadingTexts::of(en());
     const QString book = m_selectedBook;
     switch (m_tab) {
     case 0:

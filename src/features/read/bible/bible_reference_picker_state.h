@@ -18,7 +18,7 @@ class BibleReferencePickerState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool english READ english NOTIFY versionChanged)
+    Q_PROPERTY(bool en READ en NOTIFY versionChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY versionChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -34,7 +34,7 @@ class BibleReferencePickerState : public QObject
 public:
     explicit BibleReferencePickerState(QObject *parent = nullptr);
 
-    bool english() const { return m_version == QLatin1String("kjv"); }
+    bool en() const { return m_version == QLatin1String("kjv"); }
     QVariantMap texts() const;
     bool loading() const { return m_loading; }
     QString errorText() const { return m_errorText; }

@@ -13,7 +13,7 @@
 namespace orv {
 
 namespace {
-bool english(const QString &lang) { return lang == QLatin1String("en"); }
+bool isEn(const QString &lang) { return lang == QLatin1String("en"); }
 bool kjv(const QString &version) { return version == QLatin1String("kjv"); }
 
 std::optional<QString> ifPresent(const QString &path)
@@ -26,7 +26,7 @@ std::optional<QString> ifPresent(const QString &path)
 
 QString ReadDbPaths::sermonDefaultName(const QString &lang)
 {
-    return english(lang) ? QStringLiteral("message-en.db") : QStringLiteral("message-zh.db");
+    return isEn(lang) ? QStringLiteral("message-en.db") : QStringLiteral("message-zh.db");
 }
 
 QString ReadDbPaths::crossrefsDefaultName()

@@ -23,7 +23,7 @@ namespace {
 const QString kNoAddress = QStringLiteral("下载地址不可用，请检查网络后重试");
 const QString kNoEnglish = QStringLiteral("英文讲道库暂未提供");
 
-bool english(const QString &lang) { return lang == QLatin1String("en"); }
+bool isEn(const QString &lang) { return lang == QLatin1String("en"); }
 
 // A settings value as text: numbers in decimal, anything else (missing included) empty.
 QString settingText(const QJsonObject &o, const char *field)
@@ -147,7 +147,7 @@ QCoro::Task<SermonDbStatus> SermonDbDownloader::status(QString lang)
     st.version = prefs.stringOr(PrefKey::messageVer(lang));
     st.installedVersion = prefs.stringOr(PrefKey::messageInstalledVer(lang));
     const QString zhUrl = prefs.stringOr(PrefKey::messageZhUrl);
-    if (url.isEmpty() || (english(lang) && url == zhUrl))
+    if (url.isEmpty() || (isEn(lang) && url == zhUrl))
         st.state = SermonDbState::unavailable;
     else if (!ReadDbPaths::sermonPath(lang))
         st.state = SermonDbState::notDownloaded;
@@ -177,7 +177,7 @@ QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
     const QString url = prefs.stringOr(PrefKey::messageUrl(l));
     if (url.isEmpty())
         throw ReadDataError(kNoAddress);
-    if (english(l) && url == prefs.stringOr(PrefKey::messageZhUrl))
+    if (isEn(l) && url == prefs.stringOr(PrefKey::messageZhUrl))
         throw ReadDataError(kNoEnglish);
 
     auto done = m_downloads.run(

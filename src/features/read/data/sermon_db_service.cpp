@@ -85,7 +85,7 @@ QString SermonDbService::notDownloadedMessage(const QString &lang)
     return ReadingTexts::of(normalizedLang(lang) == QLatin1String("en")).libraryNotDownloaded();
 }
 
-QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::_ensureDb(QString lang)
+QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::ensureDbAsync(QString lang)
 {
     // Looked at on every call: a failed open is not remembered, and a file that has arrived
     // since is found.
@@ -99,13 +99,13 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::_ensureDb(QString 
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::database()
 {
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     co_return co_await opened;
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::databaseFor(QString lang)
 {
-    auto opened = _ensureDb(normalizedLang(lang));
+    auto opened = ensureDbAsync(normalizedLang(lang));
     co_return co_await opened;
 }
 
@@ -116,7 +116,7 @@ QCoro::Task<> SermonDbService::switchLanguage(QString lang)
     if (l == m_lang && path && SqliteDatabase::openedAt(*path))
         co_return;
     m_lang = l;
-    auto opened = _ensureDb(l);
+    auto opened = ensureDbAsync(l);
     co_await opened;
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<> SermonDbService::close()
 
 QCoro::Task<QList<Sermon>> SermonDbService::listSermons()
 {
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     auto rows = queryAs<Sermon>(db, QStringLiteral("SELECT * FROM sermons ORDER BY sort_date DESC"), {});
     co_return co_await rows;
@@ -142,7 +142,7 @@ QCoro::Task<QList<Sermon>> SermonDbService::listSermons()
 
 QCoro::Task<std::optional<Sermon>> SermonDbService::getSermonByDateCode(QString dateCode)
 {
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     auto rows = queryAs<Sermon>(db, QStringLiteral("SELECT * FROM sermons WHERE date_code = ? LIMIT 1"),
                                 {dateCode});
@@ -156,7 +156,7 @@ QCoro::Task<QList<Sermon>> SermonDbService::getSermonsByDateCodes(QStringList da
 {
     if (dateCodes.isEmpty())
         co_return QList<Sermon>{};
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     auto q = db->run([dateCodes](SqlConnection &c) {
         // In slices, well below SQLite's limit of bound values per statement.
@@ -179,7 +179,7 @@ QCoro::Task<QList<Sermon>> SermonDbService::getSermonsByDateCodes(QStringList da
 
 QCoro::Task<QList<SermonBlock>> SermonDbService::getBlocks(QString dateCode)
 {
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     // Thousands of rows: each goes from the statement straight into its block on the worker,
     // read as SermonBlock::fromMap reads a row map, without making the maps.
@@ -256,7 +256,7 @@ QCoro::Task<QList<SermonSearchHit>> SermonDbService::search(QString query)
     const SermonSearchPlan plan = planSearch(query);
     if (plan.kind == SermonSearchPlan::Kind::Nothing)
         co_return QList<SermonSearchHit>{};
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     // One job on the worker: the full-text query and, when it fails, the pattern query.
     auto q = db->run([plan](SqlConnection &c) {
@@ -277,7 +277,7 @@ QCoro::Task<QList<SermonSearchHit>> SermonDbService::searchInSermon(QString date
     const QString text = trimReadWhiteSpace(query);
     if (text.isEmpty())
         co_return QList<SermonSearchHit>{};
-    auto opened = _ensureDb(m_lang);
+    auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
     auto rows = queryAs<SermonSearchHit>(
         db,

@@ -76,7 +76,7 @@ public:
 private:
     SermonDbService();
     static SermonDbService &process();
-    QCoro::Task<std::shared_ptr<SqliteDatabase>> _ensureDb(QString lang);
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> ensureDbAsync(QString lang);
 
     QString m_lang = QStringLiteral("zh");
     QSet<QString> m_openedPaths;

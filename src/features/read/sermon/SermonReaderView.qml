@@ -114,14 +114,14 @@ Item {
     BusyIndicator {
         objectName: "sermonLoading"
         anchors.centerIn: parent
-        visible: st.phase === SermonReaderState.Loading
+        visible: st.status === SermonReaderState.Loading
         running: visible
     }
 
     // Not downloaded: the prompt with the download.
     ColumnLayout {
         objectName: "sermonNotDownloaded"
-        visible: st.phase === SermonReaderState.NeedsDownload
+        visible: st.status === SermonReaderState.NeedsDownload
         anchors.centerIn: parent
         width: parent.width - 64
         spacing: 12
@@ -197,7 +197,7 @@ Item {
     // Not offered for the language: a notice, no action.
     ColumnLayout {
         objectName: "sermonUnavailable"
-        visible: st.phase === SermonReaderState.Unavailable
+        visible: st.status === SermonReaderState.Unavailable
         anchors.centerIn: parent
         width: parent.width - 64
         spacing: 12
@@ -213,7 +213,7 @@ Item {
 
     ColumnLayout {
         objectName: "sermonFailed"
-        visible: st.phase === SermonReaderState.Failed
+        visible: st.status === SermonReaderState.Failed
         anchors.centerIn: parent
         width: parent.width - 64
         spacing: 12
@@ -237,7 +237,7 @@ Item {
 
     Label {
         objectName: "sermonNoContent"
-        visible: st.phase === SermonReaderState.Empty
+        visible: st.status === SermonReaderState.Empty
         anchors.centerIn: parent
         color: AppTheme.onSurfaceVariant
         font.pixelSize: 16
@@ -247,7 +247,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: st.phase === SermonReaderState.Shown
+        visible: st.status === SermonReaderState.Shown
 
         ReadSelectionBar {
             objectName: "sermonSelectionBar"

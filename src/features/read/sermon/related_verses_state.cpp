@@ -25,7 +25,7 @@ void RelatedVersesState::setBusy(bool on) { assignNotify(this, m_busy, on, &Rela
 
 void RelatedVersesState::openRelatedVerses(qint64 blockId, const QString &lang)
 {
-    _open(blockId, lang == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"), m_loads.next());
+    openAsync(blockId, lang == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh"), m_loads.next());
 }
 
 void RelatedVersesState::dismiss()
@@ -34,7 +34,7 @@ void RelatedVersesState::dismiss()
     setBusy(false);
 }
 
-QCoro::Task<> RelatedVersesState::_open(qint64 blockId, QString lang, Ticket ticket)
+QCoro::Task<> RelatedVersesState::openAsync(qint64 blockId, QString lang, Ticket ticket)
 {
     const bool en = lang == QLatin1String("en");
     setBusy(true);

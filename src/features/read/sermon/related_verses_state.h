@@ -48,7 +48,7 @@ signals:
     void sheetReady();
 
 private:
-    QCoro::Task<> _open(qint64 blockId, QString lang, Ticket ticket);
+    QCoro::Task<> openAsync(qint64 blockId, QString lang, Ticket ticket);
     void setBusy(bool on);
 
     StaleGuard m_loads{this};

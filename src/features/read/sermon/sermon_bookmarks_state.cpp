@@ -43,12 +43,12 @@ void SermonBookmarksState::load()
     }
     assignNotify(this, m_errorText, QString(), &SermonBookmarksState::errorTextChanged);
     assignNotify(this, m_loading, true, &SermonBookmarksState::loadingChanged);
-    _load(ticket);
+    loadAsync(ticket);
 }
 
-void SermonBookmarksState::reload() { _load(m_loads.next()); }
+void SermonBookmarksState::reload() { loadAsync(m_loads.next()); }
 
-QCoro::Task<> SermonBookmarksState::_load(Ticket ticket)
+QCoro::Task<> SermonBookmarksState::loadAsync(Ticket ticket)
 {
     try {
         auto listed = AnnotationDao::listAllBookmarks(m_lang);
@@ -105,10 +105,10 @@ void SermonBookmarksState::deleteRow(int index)
     const qint64 id = m_rows[index].toMap().value(QStringLiteral("id")).toLongLong();
     m_rows.removeAt(index);
     emit rowsChanged();
-    _delete(id);
+    deleteAsync(id);
 }
 
-QCoro::Task<> SermonBookmarksState::_delete(qint64 id)
+QCoro::Task<> SermonBookmarksState::deleteAsync(qint64 id)
 {
     // A failed delete needs nothing of its own: the reload brings the row back.
     auto removing = Ticket::whileAlive(this).run(AnnotationDao::deleteBookmark(id));

@@ -55,8 +55,8 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(Ticket ticket);
-    QCoro::Task<> _delete(qint64 id);
+    QCoro::Task<> loadAsync(Ticket ticket);
+    QCoro::Task<> deleteAsync(qint64 id);
 
     QString m_lang = QStringLiteral("zh");
     StaleGuard m_loads{this};

@@ -56,9 +56,9 @@ QList<Sermon> SermonLibraryState::_filter(const QList<Sermon> &all, const QStrin
     return out;
 }
 
-void SermonLibraryState::reload() { _load(m_loads.next()); }
+void SermonLibraryState::reload() { loadAsync(m_loads.next()); }
 
-QCoro::Task<> SermonLibraryState::_load(Ticket ticket)
+QCoro::Task<> SermonLibraryState::loadAsync(Ticket ticket)
 {
     if (assignNotify(this, m_loading, true, &SermonLibraryState::loadingChanged))
         emit entriesChanged();

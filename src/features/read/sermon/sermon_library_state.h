@@ -67,7 +67,7 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(Ticket ticket);
+    QCoro::Task<> loadAsync(Ticket ticket);
     void rebuild();
     QVariantMap tile(const Sermon &s, bool recent) const;
 

@@ -63,13 +63,13 @@ void SermonReaderPageState::start()
 
 void SermonReaderPageState::retry()
 {
-    _load(m_argDateCode.isEmpty() ? std::nullopt : std::optional<QString>(m_argDateCode),
+    loadAsync(m_argDateCode.isEmpty() ? std::nullopt : std::optional<QString>(m_argDateCode),
           m_argBlock >= 0 ? std::optional<qint64>(m_argBlock) : std::nullopt, m_loads.next());
 }
 
 void SermonReaderPageState::openTarget(const QString &dateCode, int block)
 {
-    _load(dateCode.isEmpty() ? std::nullopt : std::optional<QString>(dateCode),
+    loadAsync(dateCode.isEmpty() ? std::nullopt : std::optional<QString>(dateCode),
           block >= 0 ? std::optional<qint64>(block) : std::nullopt, m_loads.next());
 }
 
@@ -87,7 +87,7 @@ void SermonReaderPageState::adjustFontSize(int step)
     Preferences::instance().setDouble(PrefKey::readSermonFontSize, m_fontSize);
 }
 
-QCoro::Task<> SermonReaderPageState::_load(std::optional<QString> dateCode, std::optional<qint64> block,
+QCoro::Task<> SermonReaderPageState::loadAsync(std::optional<QString> dateCode, std::optional<qint64> block,
                                            Ticket ticket)
 {
     setLoading(true);

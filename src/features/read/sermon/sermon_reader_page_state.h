@@ -76,7 +76,7 @@ signals:
     void loaded();
 
 private:
-    QCoro::Task<> _load(std::optional<QString> dateCode, std::optional<qint64> block, Ticket ticket);
+    QCoro::Task<> loadAsync(std::optional<QString> dateCode, std::optional<qint64> block, Ticket ticket);
     void _loadFontSize();
     void setLoading(bool on);
 

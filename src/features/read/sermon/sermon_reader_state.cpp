@@ -42,7 +42,7 @@ SermonReaderState::SermonReaderState(QObject *parent) : QObject(parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setTimerType(Qt::PreciseTimer);
     m_saveTimer.setInterval(500);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { _saveProgress(); });
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { saveProgressAsync(); });
 }
 
 SermonReaderState::~SermonReaderState()
@@ -78,7 +78,7 @@ void SermonReaderState::setDark(bool v)
         m_model.invalidateAll();
 }
 
-void SermonReaderState::setPhase(Phase p) { assignNotify(this, m_phase, p, &SermonReaderState::phaseChanged); }
+void SermonReaderState::setStatus(Status p) { assignNotify(this, m_status, p, &SermonReaderState::statusChanged); }
 
 void SermonReaderState::setErrorText(const QString &t)
 {
@@ -90,19 +90,19 @@ void SermonReaderState::start()
     if (m_started)
         return;
     m_started = true;
-    _load(m_loads.next());
+    loadAsync(m_loads.next());
 }
 
 void SermonReaderState::retry()
 {
-    _load(m_loads.next());
+    loadAsync(m_loads.next());
 }
 
-QCoro::Task<> SermonReaderState::_load(Ticket ticket)
+QCoro::Task<> SermonReaderState::loadAsync(Ticket ticket)
 {
     const QString lang = m_lang;
     const QString code = m_dateCode;
-    setPhase(Phase::Loading);
+    setStatus(Status::Loading);
     setErrorText(QString());
     try {
         auto asked = SermonDbDownloader::instance().status(lang);
@@ -110,11 +110,11 @@ QCoro::Task<> SermonReaderState::_load(Ticket ticket)
         if (!ticket)
             co_return;
         if (status.state == SermonDbState::unavailable) {
-            setPhase(Phase::Unavailable);
+            setStatus(Status::Unavailable);
             co_return;
         }
         if (status.state == SermonDbState::notDownloaded) {
-            setPhase(Phase::NeedsDownload);
+            setStatus(Status::NeedsDownload);
             co_return;
         }
         SermonDbService &db = getIt().get<SermonDbService>();
@@ -149,9 +149,9 @@ QCoro::Task<> SermonReaderState::_load(Ticket ticket)
         m_text.setAnnotations(std::move(bookmarks), std::move(highlights));
         m_model.reset(&m_text, m_verseCounts, [this](int row) { return buildRow(row); });
         emit headerChanged();
-        setPhase(m_text.blocks().isEmpty() ? Phase::Empty : Phase::Shown);
+        setStatus(m_text.blocks().isEmpty() ? Status::Empty : Status::Shown);
         emit loaded();
-        if (m_phase == Phase::Shown)
+        if (m_status == Status::Shown)
             emit restoreRequested();
         else
             setRestoreDone(true);
@@ -159,7 +159,7 @@ QCoro::Task<> SermonReaderState::_load(Ticket ticket)
         if (!ticket)
             co_return;
         setErrorText(failureText(std::current_exception()));
-        setPhase(Phase::Failed);
+        setStatus(Status::Failed);
     }
 }
 
@@ -167,10 +167,10 @@ void SermonReaderState::startDownload()
 {
     if (m_downloading)
         return;
-    _startDownload();
+    startDownloadAsync();
 }
 
-QCoro::Task<> SermonReaderState::_startDownload()
+QCoro::Task<> SermonReaderState::startDownloadAsync()
 {
     const Ticket self = Ticket::whileAlive(this);
     assignNotify(this, m_downloading, true, &SermonReaderState::downloadingChanged);
@@ -184,7 +184,7 @@ QCoro::Task<> SermonReaderState::_startDownload()
         co_return;
     assignNotify(this, m_downloading, false, &SermonReaderState::downloadingChanged);
     if (done->ok())
-        _load(m_loads.next());
+        loadAsync(m_loads.next());
     else
         assignNotify(this, m_downloadError, failureText(done->error()), &SermonReaderState::downloadErrorChanged);
 }
@@ -242,12 +242,12 @@ void SermonReaderState::cancelSelection()
 
 void SermonReaderState::applyHighlightColor(int colorId)
 {
-    if (m_applyingHighlight || m_selStart < 0 || m_phase != Phase::Shown)
+    if (m_applyingHighlight || m_selStart < 0 || m_status != Status::Shown)
         return;
-    _applyHighlightColor(colorId >= 1 && colorId <= 5 ? std::optional<int>(colorId) : std::nullopt);
+    applyHighlightColorAsync(colorId >= 1 && colorId <= 5 ? std::optional<int>(colorId) : std::nullopt);
 }
 
-QCoro::Task<> SermonReaderState::_applyHighlightColor(std::optional<int> colorId)
+QCoro::Task<> SermonReaderState::applyHighlightColorAsync(std::optional<int> colorId)
 {
     const Ticket self = Ticket::whileAlive(this);
     assignNotify(this, m_applyingHighlight, true, &SermonReaderState::applyingHighlightChanged);
@@ -265,7 +265,7 @@ QCoro::Task<> SermonReaderState::_applyHighlightColor(std::optional<int> colorId
         co_return;
     assignNotify(this, m_applyingHighlight, false, &SermonReaderState::applyingHighlightChanged);
     cancelSelection();
-    _reloadAnnotations();
+    reloadAnnotationsAsync();
 }
 
 void SermonReaderState::copySelectedText()
@@ -284,10 +284,10 @@ void SermonReaderState::toggleSelectedBookmark()
 {
     if (m_selStart < 0)
         return;
-    _toggleSelectedBookmark();
+    toggleSelectedBookmarkAsync();
 }
 
-QCoro::Task<> SermonReaderState::_toggleSelectedBookmark()
+QCoro::Task<> SermonReaderState::toggleSelectedBookmarkAsync()
 {
     const Ticket self = Ticket::whileAlive(this);
     const QString lang = m_lang, code = m_dateCode;
@@ -326,12 +326,12 @@ QCoro::Task<> SermonReaderState::_toggleSelectedBookmark()
     if (!self)
         co_return;
     cancelSelection();
-    _reloadAnnotations();
+    reloadAnnotationsAsync();
 }
 
-QCoro::Task<> SermonReaderState::_reloadAnnotations()
+QCoro::Task<> SermonReaderState::reloadAnnotationsAsync()
 {
-    if (m_phase != Phase::Shown && m_phase != Phase::Empty)
+    if (m_status != Status::Shown && m_status != Status::Empty)
         co_return;
     const Ticket ticket = m_annotations.next();
     // Marks read for one text are not laid over the next one loaded.
@@ -465,7 +465,7 @@ int SermonReaderState::topBlock() const
     return -1;
 }
 
-QCoro::Task<> SermonReaderState::_saveProgress()
+QCoro::Task<> SermonReaderState::saveProgressAsync()
 {
     const Ticket self = Ticket::whileAlive(this);
     if (!m_restoreDone)

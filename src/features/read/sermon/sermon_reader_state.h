@@ -34,7 +34,7 @@ class SermonReaderState : public QObject
     Q_PROPERTY(bool en READ en NOTIFY langChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY langChanged)
 
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
@@ -53,8 +53,8 @@ class SermonReaderState : public QObject
     Q_PROPERTY(bool restoreDone READ restoreDone NOTIFY restoreDoneChanged)
 
 public:
-    enum class Phase { Loading, NeedsDownload, Unavailable, Failed, Empty, Shown };
-    Q_ENUM(Phase)
+    enum class Status { Loading, NeedsDownload, Unavailable, Failed, Empty, Shown };
+    Q_ENUM(Status)
 
     explicit SermonReaderState(QObject *parent = nullptr);
     ~SermonReaderState() override;
@@ -70,7 +70,7 @@ public:
     bool en() const { return m_lang == QLatin1String("en"); }
     QVariantMap texts() const { return ReadingTexts::of(en()).all(); }
 
-    Phase phase() const { return m_phase; }
+    Status status() const { return m_status; }
     QString errorText() const { return m_errorText; }
     bool downloading() const { return m_downloading; }
     double downloadProgress() const { return m_downloadProgress; }
@@ -126,7 +126,7 @@ signals:
     void langChanged();
     void initialBlockChanged();
     void darkChanged();
-    void phaseChanged();
+    void statusChanged();
     void errorTextChanged();
     void downloadingChanged();
     void downloadProgressChanged();
@@ -147,13 +147,13 @@ signals:
     void topWanted();
 
 private:
-    QCoro::Task<> _load(Ticket ticket);
-    QCoro::Task<> _startDownload();
-    QCoro::Task<> _applyHighlightColor(std::optional<int> colorId);
-    QCoro::Task<> _toggleSelectedBookmark();
-    QCoro::Task<> _reloadAnnotations();
-    QCoro::Task<> _saveProgress();
-    void setPhase(Phase p);
+    QCoro::Task<> loadAsync(Ticket ticket);
+    QCoro::Task<> startDownloadAsync();
+    QCoro::Task<> applyHighlightColorAsync(std::optional<int> colorId);
+    QCoro::Task<> toggleSelectedBookmarkAsync();
+    QCoro::Task<> reloadAnnotationsAsync();
+    QCoro::Task<> saveProgressAsync();
+    void setStatus(Status p);
     void setErrorText(const QString &t);
     void setSelection(int start, int end);
     void setRestoreDone(bool on);
@@ -168,7 +168,7 @@ private:
     bool m_started = false;
 
     StaleGuard m_loads{this};
-    Phase m_phase = Phase::Loading;
+    Status m_status = Status::Loading;
     QString m_errorText;
     bool m_downloading = false;
     double m_downloadProgress = 0;

@@ -60,11 +60,11 @@ QCoro::Task<> SearchTabController::search(QString text)
     const QString trimmed = trimReadWhiteSpace(text);
     if (trimmed.isEmpty() || !m_runner)
         co_return;
-    auto run = _search(trimmed, m_searches.next());
+    auto run = searchAsync(trimmed, m_searches.next());
     co_await run;
 }
 
-QCoro::Task<> SearchTabController::_search(QString query, Ticket ticket)
+QCoro::Task<> SearchTabController::searchAsync(QString query, Ticket ticket)
 {
     setLoading(true);
     setErrorText(QString());

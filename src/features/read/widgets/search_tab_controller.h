@@ -87,7 +87,7 @@ signals:
     void searchFinished();
 
 private:
-    QCoro::Task<> _search(QString query, Ticket ticket);
+    QCoro::Task<> searchAsync(QString query, Ticket ticket);
     void _saveCache();
     void setQuery(const QString &q);
     void setResults(const SearchHitList &r);

@@ -69,11 +69,11 @@ private:
     SermonDbDownloader &dl() { return SermonDbDownloader::instance(); }
     Preferences &prefs() { return Preferences::instance(); }
 
-    void offer(bool english = true)
+    void offer(bool en = true)
     {
         QJsonObject s{{"messageZhVer", "1.0.0"}, {"messageZhUrl", m_zhUrl.toString()},
                       {"messageCrossrefsVer", 3}, {"messageCrossrefsUrl", "http://h/message-crossrefs.db"}};
-        if (english) {
+        if (en) {
             s.insert("messageEnVer", "2.0.0");
             s.insert("messageEnUrl", m_enUrl.toString());
         }

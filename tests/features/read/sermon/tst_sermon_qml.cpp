@@ -164,7 +164,7 @@ private slots:
         const qint64 before = savedAt("20010101");
         QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
         auto *st = view->property("readerState").value<SermonReaderState *>();
-        QTRY_VERIFY(st->phase() == SermonReaderState::Phase::Shown);
+        QTRY_VERIFY(st->status() == SermonReaderState::Status::Shown);
         QQuickItem *list = find("sermonBlockList");
         QSignalSpy moves(list, SIGNAL(contentYChanged()));
         QSignalSpy landed(st, &SermonReaderState::restoreLanded);
@@ -226,9 +226,9 @@ private slots:
         auto *st = first->property("readerState").value<SermonReaderState *>();
         QCOMPARE(st->lang(), QString("en"));
         QCOMPARE(st->dateCode(), QString("N1"));
-        QTRY_VERIFY_WITH_TIMEOUT(st->phase() != SermonReaderState::Phase::Loading, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(st->status() != SermonReaderState::Status::Loading, 10000);
         QCOMPARE(st->errorText(), QString());
-        QCOMPARE(st->phase(), SermonReaderState::Phase::Shown);
+        QCOMPARE(st->status(), SermonReaderState::Status::Shown);
         QTRY_VERIFY_WITH_TIMEOUT(st->restoreDone(), 10000);
         QCOMPARE(st->blocks()->blockNumberAt(rowAtTop(find("sermonBlockList"))), 150);
 
@@ -236,7 +236,7 @@ private slots:
         QTRY_VERIFY(find("sermonReader") && find("sermonReader") != first);
         auto *next = find("sermonReader")->property("readerState").value<SermonReaderState *>();
         QCOMPARE(next->dateCode(), QString("N2"));
-        QTRY_VERIFY(next->phase() == SermonReaderState::Phase::Shown);
+        QTRY_VERIFY(next->status() == SermonReaderState::Status::Shown);
     }
 
     void aSearchHitHandsBackItsBlock()

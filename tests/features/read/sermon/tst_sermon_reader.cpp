@@ -91,9 +91,9 @@ private:
         st->setLang(lang);
         st->setDateCode(code);
         st->setInitialBlock(initialBlock);
-        QSignalSpy phase(st.get(), &SermonReaderState::phaseChanged);
+        QSignalSpy status(st.get(), &SermonReaderState::statusChanged);
         st->start();
-        [&] { QTRY_VERIFY(st->phase() != SermonReaderState::Phase::Loading); }();
+        [&] { QTRY_VERIFY(st->status() != SermonReaderState::Status::Loading); }();
         return st;
     }
     // The spy listens before the change starts: on a busy machine the store's reply can be
@@ -273,29 +273,29 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("file");
-        QTest::addColumn<SermonReaderState::Phase>("phase");
-        QTest::newRow("not downloaded: the prompt") << "zh" << true << false << SermonReaderState::Phase::NeedsDownload;
-        QTest::newRow("english not offered") << "en" << false << false << SermonReaderState::Phase::Unavailable;
-        QTest::newRow("there") << "zh" << true << true << SermonReaderState::Phase::Shown;
+        QTest::addColumn<SermonReaderState::Status>("status");
+        QTest::newRow("not downloaded: the prompt") << "zh" << true << false << SermonReaderState::Status::NeedsDownload;
+        QTest::newRow("english not offered") << "en" << false << false << SermonReaderState::Status::Unavailable;
+        QTest::newRow("there") << "zh" << true << true << SermonReaderState::Status::Shown;
     }
     void theGate()
     {
         QFETCH(QString, lang);
         QFETCH(bool, offered);
         QFETCH(bool, file);
-        QFETCH(SermonReaderState::Phase, phase);
+        QFETCH(SermonReaderState::Status, status);
         Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
         if (offered && file)
             install({"text"}, lang);
         auto st = open(lang);
-        QCOMPARE(st->phase(), phase);
+        QCOMPARE(st->status(), status);
     }
 
     void aMissingSermonShowsNoContent()
     {
         install({"text"});
         auto st = open("zh", -1, "19990101");
-        QCOMPARE(st->phase(), SermonReaderState::Phase::Empty);
+        QCOMPARE(st->status(), SermonReaderState::Status::Empty);
         QVERIFY(!st->hasHeader());
     }
 
@@ -311,13 +311,13 @@ private slots:
         }
         runSync(SqliteDatabase::closeAll());
         auto st = open();
-        QCOMPARE(st->phase(), SermonReaderState::Phase::Failed);
+        QCOMPARE(st->status(), SermonReaderState::Status::Failed);
         QVERIFY(!st->errorText().isEmpty());
         runSync(SqliteDatabase::closeAll());
         QFile::remove(ReadDbPaths::sermonFile("zh"));
         install({"text"});
         st->retry();
-        QTRY_COMPARE(st->phase(), SermonReaderState::Phase::Shown);
+        QTRY_COMPARE(st->status(), SermonReaderState::Status::Shown);
     }
 
     void headerAndLinkMarksWhereCountsExist()
@@ -327,7 +327,7 @@ private slots:
         writeFile(ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), 1}, {rf::verseId(3, 17), 3}}));
         writeFile(ReadDbPaths::bibleFile("ckjv"), rf::bibleBytes("ckjv"));
         auto st = open();
-        QCOMPARE(st->phase(), SermonReaderState::Phase::Shown);
+        QCOMPARE(st->status(), SermonReaderState::Status::Shown);
         QCOMPARE(st->title(), "恩典的话");
         QCOMPARE(st->location(), "山城");
         SermonBlockListModel *m = st->blocks();
