@@ -24,7 +24,7 @@
 #include "common/pref_keys.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 namespace {
 

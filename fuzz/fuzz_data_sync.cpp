@@ -15,8 +15,8 @@
 
 #include "db_helpers/sql_manager.h"
 #include "features/read/data/user_annotation_db.h"
-#include "platform/sql_connection.h"
-#include "platform/sql_error.h"
+#include "platform/sql/sql_connection.h"
+#include "platform/sql/sql_error.h"
 #include "view/settings/sync_payload.h"
 #include "view/settings/sync_tables.h"
 #include "view/settings/sync_writer.h"

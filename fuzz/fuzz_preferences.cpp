@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

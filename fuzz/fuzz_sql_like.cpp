@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sql_like.h"
+#include "platform/sql/sql_like.h"
 
 namespace {
 

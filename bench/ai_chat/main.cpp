@@ -29,8 +29,8 @@
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/data/sse_parser.h"
-#include "platform/http_client.h"
-#include "platform/preferences.h"
+#include "platform/network/http_client.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -39,7 +39,7 @@
 #include "playback_fixture.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"

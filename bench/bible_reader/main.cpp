@@ -32,8 +32,8 @@
 #include "features/read/bible/bible_search_state.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "playback_fixture.h"
 #include "test_home.h"
 

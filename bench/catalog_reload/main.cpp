@@ -25,7 +25,7 @@
 #include "db_helpers/sql_manager.h"
 #include "fake_service.h"
 #include "fixtures.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -39,7 +39,7 @@
 #include "fake_listened_sync.h"
 #include "fake_service.h"
 #include "features/read/data/user_annotation_db.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 #include "view/settings/data_sync_state.h"
 #include "view/settings/listened_state.h"

@@ -39,7 +39,7 @@
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
 #include "playback_fixture.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 #include "qml_window.h"
 #include "route/app_route.h"
 #include "test_home.h"

@@ -23,7 +23,7 @@
 #include "db_helpers/sql_manager.h"
 #include "features/message/message_search_model.h"
 #include "playback_fixture.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

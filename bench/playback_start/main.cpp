@@ -25,7 +25,7 @@
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
 #include "bench_common.h"
-#include "platform/run_detached.h"
+#include "platform/async/run_detached.h"
 #include "playback_fixture.h"
 
 using namespace orv;

@@ -15,8 +15,8 @@
 #include "common/app_version.h"
 #include "app/service_setup.h"
 #include "db_helpers/sys_init.h"
-#include "platform/run_detached.h"
-#include "platform/sqlite_db.h"
+#include "platform/async/run_detached.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

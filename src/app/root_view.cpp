@@ -10,8 +10,8 @@
 #include "app/icon_image_provider.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "generated/l10n.h"
-#include "platform/image_cache.h"
-#include "platform/image_cache_nam_factory.h"
+#include "platform/images/image_cache.h"
+#include "platform/images/image_cache_nam_factory.h"
 
 namespace orv {
 

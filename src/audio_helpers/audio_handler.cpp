@@ -7,8 +7,8 @@
 #include "common/app_options.h"
 #include "common/item_keys.h"
 #include "db_helpers/app_preferences.h"
-#include "platform/audio_cache.h"
-#include "platform/run_detached.h"
+#include "platform/audio/audio_cache.h"
+#include "platform/async/run_detached.h"
 
 namespace orv {
 

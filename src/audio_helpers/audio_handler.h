@@ -5,9 +5,9 @@
 #include <QString>
 #include <memory>
 
-#include "platform/audio_player.h"
-#include "platform/media_session.h"
-#include "platform/stale_result.h"
+#include "platform/audio/audio_player.h"
+#include "platform/media_session/media_session.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

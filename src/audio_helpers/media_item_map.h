@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "platform/media_item.h"
+#include "platform/media_session/media_item.h"
 
 namespace orv {
 

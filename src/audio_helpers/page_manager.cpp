@@ -7,8 +7,8 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
-#include "platform/run_detached.h"
-#include "platform/stale_result.h"
+#include "platform/async/run_detached.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

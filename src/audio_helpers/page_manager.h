@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "audio_helpers/media_item_map.h"
-#include "platform/media_session.h"
+#include "platform/media_session/media_session.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
-#include "platform/player_exception.h"
-#include "platform/run_detached.h"
+#include "platform/audio/player_exception.h"
+#include "platform/async/run_detached.h"
 
 namespace orv {
 

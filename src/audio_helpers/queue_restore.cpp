@@ -9,7 +9,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"
-#include "platform/run_detached.h"
+#include "platform/async/run_detached.h"
 
 Q_LOGGING_CATEGORY(lcRestore, "orvella.restore", QtWarningMsg)
 

@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

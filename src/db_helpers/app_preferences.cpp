@@ -1,7 +1,7 @@
 #include "db_helpers/app_preferences.h"
 
 #include "common/pref_keys.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 namespace orv {
 

@@ -17,9 +17,9 @@
 #include "db_helpers/catalog_reply.h"
 #include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/http_client.h"
-#include "platform/memory_release.h"
-#include "platform/preferences.h"
+#include "platform/network/http_client.h"
+#include "platform/system/memory_release.h"
+#include "platform/files/preferences.h"
 
 Q_LOGGING_CATEGORY(lcBootLoad, "orvella.bootload", QtWarningMsg)
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/item_keys.h"
-#include "platform/sql_error.h"
+#include "platform/sql/sql_error.h"
 
 namespace orv {
 

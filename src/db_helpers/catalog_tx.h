@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "db_helpers/catalog_sql.h"
-#include "platform/sql_connection.h"
+#include "platform/sql/sql_connection.h"
 
 namespace orv {
 

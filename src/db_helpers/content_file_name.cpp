@@ -6,7 +6,7 @@
 
 #include "common/pref_keys.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 namespace orv {
 

@@ -14,11 +14,11 @@
 
 #include "db_helpers/content_file_name.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/file_replace.h"
-#include "platform/folders.h"
-#include "platform/sql_checks.h"
-#include "platform/sqlite_db.h"
-#include "platform/stale_result.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/folders.h"
+#include "platform/sql/sql_checks.h"
+#include "platform/sql/sqlite_db.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

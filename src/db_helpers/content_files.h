@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "db_helpers/content_file_name.h"
-#include "platform/http_client.h"
-#include "platform/sqlite_db.h"
+#include "platform/network/http_client.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

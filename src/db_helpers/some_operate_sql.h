@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

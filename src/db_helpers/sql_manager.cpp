@@ -6,7 +6,7 @@
 
 #include "common/item_keys.h"
 #include "db_helpers/catalog_events.h"
-#include "platform/folders.h"
+#include "platform/files/folders.h"
 
 namespace orv {
 

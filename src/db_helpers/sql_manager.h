@@ -10,7 +10,7 @@
 
 #include "db_helpers/catalog_sql.h"
 #include "db_helpers/catalog_tx.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 Q_LOGGING_CATEGORY(lcSysInit, "orvella.sysinit", QtWarningMsg)
 

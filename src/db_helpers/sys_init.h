@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

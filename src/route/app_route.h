@@ -2,7 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "platform/router.h"
+#include "platform/routing/router.h"
 
 class QQmlEngine;
 class QJSEngine;

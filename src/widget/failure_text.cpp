@@ -1,9 +1,9 @@
 #include "widget/failure_text.h"
 
 #include "generated/l10n.h"
-#include "platform/app_error.h"
-#include "platform/http_client.h"
-#include "platform/stale_result.h"
+#include "platform/async/app_error.h"
+#include "platform/network/http_client.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "bloc/app_config/app_config_cubit.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_test.h"
 #include "qml_window.h"
 #include "test_home.h"

@@ -4,7 +4,7 @@
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
 #include "playback_fixture.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "view/home/home_page_state.h"
 #include "view/play/widgets/message_record_toggles.h"
 

@@ -7,10 +7,10 @@
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/audio_cache.h"
+#include "platform/audio/audio_cache.h"
 #include "wav_tone.h"
-#include "platform/folders.h"
-#include "platform/preferences.h"
+#include "platform/files/folders.h"
+#include "platform/files/preferences.h"
 #include "playback_fixture.h"
 
 using namespace orv;

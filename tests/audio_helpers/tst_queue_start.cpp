@@ -6,7 +6,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
 #include "playback_fixture.h"
-#include "platform/run_detached.h"
+#include "platform/async/run_detached.h"
 
 using namespace orv;
 using namespace orv::test;

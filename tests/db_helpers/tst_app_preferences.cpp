@@ -3,7 +3,7 @@
 #include "common/pref_keys.h"
 #include "db_helpers/app_preferences.h"
 #include "db_helpers/message_lang.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

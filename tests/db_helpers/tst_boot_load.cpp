@@ -9,7 +9,7 @@
 #include "db_helpers/sys_init.h"
 #include "fake_service.h"
 #include "fixtures.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 #include <QJsonDocument>

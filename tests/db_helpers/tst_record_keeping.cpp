@@ -3,7 +3,7 @@
 #include "db_helpers/message_lang.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -8,7 +8,7 @@
 #include "db_helpers/sql_manager.h"
 #include "db_helpers/sys_init.h"
 #include "features/read/data/sermon_db_service.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

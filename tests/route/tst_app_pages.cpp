@@ -5,7 +5,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "platform/router.h"
+#include "platform/routing/router.h"
 #include "route/app_pages.h"
 #include "route/app_route.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "orvella_version.h"
-#include "platform/router.h"
+#include "platform/routing/router.h"
 #include "route/app_pages.h"
 #include "route/app_route.h"
 

@@ -13,8 +13,8 @@
 
 #include "audio_helpers/page_manager.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "playback_fixture.h"
 #include "test_home.h"
 #include "wav_tone.h"

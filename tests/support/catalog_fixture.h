@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/sql_connection.h"
+#include "platform/sql/sql_connection.h"
 #include "playback_fixture.h"
 #include "widget/catalog/catalog_row_list.h"
 

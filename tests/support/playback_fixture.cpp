@@ -8,8 +8,8 @@
 #include "db_helpers/sql_manager.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/data/sermon_db_service.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "wav_tone.h"
 
 namespace orv::test {

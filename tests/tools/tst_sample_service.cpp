@@ -10,9 +10,9 @@
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_downloader.h"
 #include "features/read/data/sermon_db_service.h"
-#include "platform/sqlite_db.h"
-#include "platform/http_client.h"
-#include "platform/preferences.h"
+#include "platform/sql/sqlite_db.h"
+#include "platform/network/http_client.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "fake_service.h"
 #include "generated/l10n.h"
 #include "features/read/data/read_db_paths.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
 #include "qml_window.h"

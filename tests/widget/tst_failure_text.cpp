@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "generated/l10n.h"
-#include "platform/app_error.h"
-#include "platform/http_client.h"
-#include "platform/sql_error.h"
+#include "platform/async/app_error.h"
+#include "platform/network/http_client.h"
+#include "platform/sql/sql_error.h"
 #include "widget/failure_text.h"
 
 using namespace orv;

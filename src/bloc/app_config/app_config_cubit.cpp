@@ -3,8 +3,8 @@
 #include <QQmlEngine>
 
 #include "common/pref_keys.h"
-#include "platform/preferences.h"
-#include "platform/run_detached.h"
+#include "platform/files/preferences.h"
+#include "platform/async/run_detached.h"
 
 namespace orv {
 

@@ -10,8 +10,8 @@
 #include "features/bible/bible_preferences.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 namespace orv {

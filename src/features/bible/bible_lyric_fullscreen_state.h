@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/fullscreen.h"
-#include "platform/stale_result.h"
-#include "platform/wake_lock_holder.h"
+#include "platform/system/fullscreen.h"
+#include "platform/async/stale_result.h"
+#include "platform/system/wake_lock_holder.h"
 
 namespace orv {
 

@@ -14,8 +14,8 @@
 #include "features/bible/services/bible_db_service.h"
 #include "features/bible/utils/bible_lrc_converter.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 
 #include "features/bible/bible_verse_list_model.h"
 #include "features/bible/services/bible_records.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

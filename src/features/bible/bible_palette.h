@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/lyrics/lyric_style.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

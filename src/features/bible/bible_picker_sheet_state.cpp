@@ -3,9 +3,9 @@
 
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/notify.h"
-#include "platform/stale_result.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/stale_result.h"
+#include "platform/async/run_detached.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "features/bible/bible_preferences.h"
 
 #include "common/pref_keys.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 namespace orv {
 

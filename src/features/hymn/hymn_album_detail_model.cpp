@@ -3,7 +3,7 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

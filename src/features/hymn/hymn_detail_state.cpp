@@ -1,7 +1,7 @@
 #include "features/hymn/hymn_detail_state.h"
 
 #include "common/item_keys.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

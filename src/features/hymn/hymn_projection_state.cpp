@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include "db_helpers/message_lang.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 #include "widget/catalog/catalog_row_reader.h"
 
 namespace orv {

@@ -1,6 +1,6 @@
 #include "features/message/message_page_state.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 #include "route/app_pages.h"
 #include "route/app_route.h"
 

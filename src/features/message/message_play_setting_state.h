@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 #include "widget/catalog/catalog_row_list.h"
 
 namespace orv {

@@ -4,7 +4,7 @@
 #include "common/service_locator.h"
 #include "features/message/message_library_model.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 #include "widget/catalog/catalog_row_reader.h"
 
 namespace orv {

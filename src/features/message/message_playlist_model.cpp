@@ -4,7 +4,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 #include "route/app_route.h"
 
 namespace orv {

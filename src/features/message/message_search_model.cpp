@@ -1,6 +1,6 @@
 #include "features/message/message_search_model.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

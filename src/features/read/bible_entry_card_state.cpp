@@ -6,9 +6,9 @@
 #include "features/bible/services/bible_db_service.h"
 #include "widget/failure_text.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
-#include "platform/stale_result.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
+#include "platform/async/stale_result.h"
 
 
 namespace orv {

@@ -2,7 +2,7 @@
 
 #include "widget/failure_text.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 
 namespace orv {

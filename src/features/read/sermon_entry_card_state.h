@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "features/read/data/sermon_db_downloader.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "platform/chat/chat_view_controller.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

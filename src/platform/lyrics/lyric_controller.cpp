@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/time_format.h"
+#include "platform/views/time_format.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "platform/markdown/markdown_document.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>

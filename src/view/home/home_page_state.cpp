@@ -2,7 +2,7 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -5,9 +5,9 @@
 #include <QNetworkReply>
 
 #include "about_app_config.h"
-#include "platform/image_cache.h"
-#include "platform/notify.h"
-#include "platform/stale_result.h"
+#include "platform/images/image_cache.h"
+#include "platform/views/notify.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

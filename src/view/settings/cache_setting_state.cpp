@@ -4,10 +4,10 @@
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
 #include "db_helpers/app_preferences.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
-#include "platform/run_detached.h"
-#include "platform/stale_result.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
+#include "platform/async/run_detached.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

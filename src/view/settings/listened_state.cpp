@@ -7,8 +7,8 @@
 #include "db_helpers/message_lang.h"
 #include "db_helpers/sql_manager.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "route/app_route.h"
 
 namespace orv {

@@ -4,9 +4,9 @@
 #include "common/service_locator.h"
 #include "db_helpers/app_preferences.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
-#include "platform/stale_result.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

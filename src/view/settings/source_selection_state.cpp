@@ -5,10 +5,10 @@
 #include "common/service_locator.h"
 #include "db_helpers/app_preferences.h"
 #include "db_helpers/boot_load.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
-#include "platform/run_detached.h"
-#include "platform/stale_result.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
+#include "platform/async/run_detached.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/sql_connection.h"
-#include "platform/sql_error.h"
+#include "platform/sql/sql_connection.h"
+#include "platform/sql/sql_error.h"
 #include "view/settings/sync_tables.h"
 
 namespace orv {

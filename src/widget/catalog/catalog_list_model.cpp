@@ -5,8 +5,8 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "route/app_route.h"
 
 namespace orv {

@@ -1,6 +1,6 @@
 #include "widget/catalog/catalog_row_list.h"
 
-#include "platform/off_thread.h"
+#include "platform/async/off_thread.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 
 #include "common/item_keys.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/sql_cursor.h"
+#include "platform/sql/sql_cursor.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "widget/catalog/stale_list_model.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 #include "widget/failure_text.h"
 
 namespace orv {

@@ -13,7 +13,7 @@
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/pages/ai_login_state.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"

@@ -5,8 +5,8 @@
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/data/sse_parser.h"
-#include "platform/ordered_json.h"
-#include "platform/preferences.h"
+#include "platform/network/ordered_json.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 #include <QCborArray>

@@ -3,9 +3,9 @@
 #include "common/pref_keys.h"
 #include "fake_agent_service.h"
 #include "features/ai_chat/data/api_service.h"
-#include "platform/http_client.h"
-#include "platform/ordered_json.h"
-#include "platform/preferences.h"
+#include "platform/network/http_client.h"
+#include "platform/network/ordered_json.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
-#include "platform/http_client.h"
-#include "platform/preferences.h"
+#include "platform/network/http_client.h"
+#include "platform/files/preferences.h"
 #include "qml_warnings.h"
 #include "test_home.h"
 

@@ -16,7 +16,7 @@
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"

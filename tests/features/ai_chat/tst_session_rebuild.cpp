@@ -4,8 +4,8 @@
 #include "fake_agent_service.h"
 #include "features/ai_chat/bloc/chat_bloc.h"
 #include "features/ai_chat/data/api_service.h"
-#include "platform/ordered_json.h"
-#include "platform/preferences.h"
+#include "platform/network/ordered_json.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "features/ai_chat/data/sse_parser.h"
-#include "platform/ordered_json.h"
+#include "platform/network/ordered_json.h"
 
 using namespace orv;
 

@@ -7,7 +7,7 @@
 #include "features/ai_chat/widgets/edit_user_id_sheet_state.h"
 #include "features/ai_chat/widgets/user_id_validator.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 
 using namespace orv;

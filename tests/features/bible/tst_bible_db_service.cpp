@@ -6,8 +6,8 @@
 #include "db_helpers/content_files.h"
 #include "fake_service.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

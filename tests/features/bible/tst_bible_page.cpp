@@ -18,8 +18,8 @@
 #include "features/bible/bible_picker_sheet_state.h"
 #include "features/bible/services/bible_db_service.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -8,8 +8,8 @@
 #include "playback_fixture.h"
 #include "features/bible/bible_queue_restore.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -7,7 +7,7 @@
 #include "fake_service.h"
 #include "features/bible/bible_page_state.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_test.h"
 #include "route/app_route.h"
 

@@ -15,8 +15,8 @@
 #include "features/hymn/hymn_projection_state.h"
 #include "features/hymn/widgets/hymn_score_image.h"
 #include "fixtures.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "catalog_fixture.h"
 #include "route/app_route.h"
 

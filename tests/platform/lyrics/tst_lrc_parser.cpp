@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/lyrics/lrc_parser.h"
-#include "platform/time_format.h"
+#include "platform/views/time_format.h"
 
 using namespace orv;
 

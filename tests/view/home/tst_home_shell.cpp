@@ -5,7 +5,7 @@
 #include "audio_helpers/page_manager.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "common/service_locator.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "qml_test.h"
 #include "qml_window.h"
 #include "route/app_route.h"

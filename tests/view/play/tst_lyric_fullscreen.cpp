@@ -5,8 +5,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "platform/preferences.h"
-#include "platform/wake_lock.h"
+#include "platform/files/preferences.h"
+#include "platform/system/wake_lock.h"
 #include "qml_test.h"
 #include "test_home.h"
 #include "view/play/hymn/play_hymn_lyric_fullscreen_state.h"

@@ -7,7 +7,7 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/item_keys.h"
-#include "platform/folders.h"
+#include "platform/files/folders.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
 #include "view/play/widgets/lyric_page_state.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "common/pref_keys.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 #include "view/play/widgets/lyric_style_editor.h"
 #include "view/play/widgets/lyric_style_settings.h"

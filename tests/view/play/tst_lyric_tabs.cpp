@@ -4,8 +4,8 @@
 
 #include "common/item_keys.h"
 #include "fake_service.h"
-#include "platform/folders.h"
-#include "platform/wake_lock.h"
+#include "platform/files/folders.h"
+#include "platform/system/wake_lock.h"
 #include "test_home.h"
 #include "view/play/hymn/play_hymn_lyric_fullscreen_state.h"
 #include "view/play/hymn/play_hymn_lyric_state.h"

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "audio_helpers/page_manager.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
 #include "route/app_route.h"

@@ -2,7 +2,7 @@
 
 #include "common/item_keys.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 #include "test_home.h"
 #include "view/play/widgets/message_record_toggles.h"
 

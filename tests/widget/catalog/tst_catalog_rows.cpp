@@ -3,7 +3,7 @@
 
 #include "common/item_keys.h"
 #include "widget/catalog/catalog_list_model.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 #include "widget/catalog/catalog_row.h"
 #include "widget/catalog/catalog_row_reader.h"

@@ -3,9 +3,9 @@
 #include "features/ai_chat/data/ai_answer_stream.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/ordered_json.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/network/ordered_json.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 #include <QCborArray>

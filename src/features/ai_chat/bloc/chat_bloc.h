@@ -14,8 +14,8 @@
 #include "features/ai_chat/bloc/chat_message_model.h"
 #include "features/ai_chat/bloc/chat_state.h"
 #include "features/ai_chat/bloc/chat_user.h"
-#include "platform/frame_pace.h"
-#include "platform/stale_result.h"
+#include "platform/views/frame_pace.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

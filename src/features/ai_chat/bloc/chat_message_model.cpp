@@ -1,6 +1,6 @@
 #include "features/ai_chat/bloc/chat_message_model.h"
 
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "features/ai_chat/data/ai_answer_reader.h"
 
-#include "platform/stream_thread.h"
+#include "platform/network/stream_thread.h"
 
 
 namespace orv {

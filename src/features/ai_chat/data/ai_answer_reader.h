@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "features/ai_chat/data/sse_parser.h"
-#include "platform/frame_pace.h"
-#include "platform/http_stream.h"
+#include "platform/views/frame_pace.h"
+#include "platform/network/http_stream.h"
 
 namespace orv {
 

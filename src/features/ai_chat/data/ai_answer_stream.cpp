@@ -1,7 +1,7 @@
 #include "features/ai_chat/data/ai_answer_stream.h"
 
 #include "features/ai_chat/data/ai_answer_reader.h"
-#include "platform/stream_thread.h"
+#include "platform/network/stream_thread.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

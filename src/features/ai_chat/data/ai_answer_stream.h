@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/http_stream.h"
+#include "platform/network/http_stream.h"
 
 namespace orv {
 

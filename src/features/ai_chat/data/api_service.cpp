@@ -1,11 +1,11 @@
 #include "features/ai_chat/data/api_service.h"
 
 #include "common/pref_keys.h"
-#include "platform/http_client.h"
-#include "platform/memory_release.h"
-#include "platform/off_thread.h"
-#include "platform/ordered_json.h"
-#include "platform/preferences.h"
+#include "platform/network/http_client.h"
+#include "platform/system/memory_release.h"
+#include "platform/async/off_thread.h"
+#include "platform/network/ordered_json.h"
+#include "platform/files/preferences.h"
 
 #include <QCborArray>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "features/ai_chat/data/sse_parser.h"
 
-#include "platform/ordered_json.h"
+#include "platform/network/ordered_json.h"
 
 namespace orv {
 

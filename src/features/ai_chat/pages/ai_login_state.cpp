@@ -4,11 +4,11 @@
 #include "db_helpers/boot_load.h"
 #include "features/ai_chat/data/api_service.h"
 #include "generated/l10n.h"
-#include "platform/http_client.h"
-#include "platform/http_stream.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
-#include "platform/run_detached.h"
+#include "platform/network/http_client.h"
+#include "platform/network/http_stream.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
+#include "platform/async/run_detached.h"
 #include "route/app_route.h"
 
 #include <QClipboard>

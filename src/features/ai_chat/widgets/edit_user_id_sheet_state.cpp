@@ -4,8 +4,8 @@
 #include "features/ai_chat/data/api_service.h"
 #include "features/ai_chat/widgets/user_id_validator.h"
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
 
 #include <QUuid>
 

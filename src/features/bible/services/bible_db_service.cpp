@@ -7,14 +7,14 @@
 
 #include "common/pref_keys.h"
 #include "features/bible/utils/bible_timestamp_parser.h"
-#include "platform/folders.h"
-#include "platform/http_client.h"
-#include "platform/preferences.h"
+#include "platform/files/folders.h"
+#include "platform/network/http_client.h"
+#include "platform/files/preferences.h"
 
 #include "common/service_locator.h"
 #include "db_helpers/content_files.h"
-#include "platform/file_replace.h"
-#include "platform/sql_checks.h"
+#include "platform/files/file_replace.h"
+#include "platform/sql/sql_checks.h"
 
 namespace orv {
 

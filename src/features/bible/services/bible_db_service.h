@@ -12,8 +12,8 @@
 
 #include "features/bible/services/bible_db_error.h"
 #include "features/bible/services/bible_records.h"
-#include "platform/joined_download.h"
-#include "platform/sqlite_db.h"
+#include "platform/network/joined_download.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
-#include "platform/http_client.h"
-#include "platform/notify.h"
-#include "platform/off_thread.h"
-#include "platform/run_detached.h"
-#include "platform/stale_result.h"
+#include "platform/network/http_client.h"
+#include "platform/views/notify.h"
+#include "platform/async/off_thread.h"
+#include "platform/async/run_detached.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

@@ -11,9 +11,9 @@
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
 #include "generated/reading_texts.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 namespace orv {

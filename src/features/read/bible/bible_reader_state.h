@@ -13,8 +13,8 @@
 #include "features/bible/services/bible_records.h"
 #include "features/read/bible/reader_verse_list_model.h"
 #include "features/read/data/read_models.h"
-#include "platform/sqlite_db.h"
-#include "platform/stale_result.h"
+#include "platform/sql/sqlite_db.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "features/read/bible/read_rows_model.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

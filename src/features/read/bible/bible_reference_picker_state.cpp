@@ -3,8 +3,8 @@
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "generated/reading_texts.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 namespace orv {

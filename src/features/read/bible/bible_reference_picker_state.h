@@ -6,8 +6,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "platform/sqlite_db.h"
-#include "platform/stale_result.h"
+#include "platform/sql/sqlite_db.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

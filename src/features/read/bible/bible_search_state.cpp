@@ -3,8 +3,8 @@
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/widgets/highlight_spans.h"
-#include "platform/notify.h"
-#include "platform/sql_cursor.h"
+#include "platform/views/notify.h"
+#include "platform/sql/sql_cursor.h"
 
 #include <charconv>
 

@@ -4,8 +4,8 @@
 #include "features/read/data/read_data_error.h"
 #include "features/read/widgets/read_text_clean.h"
 #include "generated/reading_texts.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "features/read/data/read_models.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_error.h"
+#include "platform/async/app_error.h"
 
 namespace orv {
 

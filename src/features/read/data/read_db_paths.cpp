@@ -7,8 +7,8 @@
 #include "common/pref_keys.h"
 #include "db_helpers/content_files.h"
 #include "features/bible/services/bible_db_service.h"
-#include "platform/folders.h"
-#include "platform/preferences.h"
+#include "platform/files/folders.h"
+#include "platform/files/preferences.h"
 
 namespace orv {
 

@@ -12,9 +12,9 @@
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
-#include "platform/preferences.h"
-#include "platform/sql_checks.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sql_checks.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

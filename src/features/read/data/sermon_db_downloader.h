@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/joined_download.h"
+#include "platform/network/joined_download.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
 #include "generated/reading_texts.h"
-#include "platform/sql_cursor.h"
+#include "platform/sql/sql_cursor.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "platform/folders.h"
+#include "platform/files/folders.h"
 
 namespace orv {
 

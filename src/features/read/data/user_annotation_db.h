@@ -8,7 +8,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 
 namespace orv {
 

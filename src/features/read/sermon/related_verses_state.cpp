@@ -2,7 +2,7 @@
 
 #include "features/read/data/crossref_service.h"
 #include "generated/reading_texts.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include "features/read/data/sermon_db_service.h"
 #include "generated/reading_texts.h"
 #include "widget/failure_text.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 #include <QHash>
 #include <QSet>

@@ -8,7 +8,7 @@
 #include <QCoroTask>
 
 #include "features/read/data/read_models.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

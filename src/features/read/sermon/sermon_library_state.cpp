@@ -4,7 +4,7 @@
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 #include <QHash>
 #include <QMap>

@@ -5,8 +5,8 @@
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
 
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include "features/read/data/read_models.h"
 #include "generated/reading_texts.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

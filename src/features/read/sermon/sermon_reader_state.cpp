@@ -6,8 +6,8 @@
 #include "features/read/data/sermon_db_downloader.h"
 #include "features/read/data/sermon_db_service.h"
 #include "widget/failure_text.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

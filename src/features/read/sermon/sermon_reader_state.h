@@ -14,7 +14,7 @@
 #include "features/read/sermon/sermon_block_list_model.h"
 #include "features/read/sermon/sermon_reader_text.h"
 #include "generated/reading_texts.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

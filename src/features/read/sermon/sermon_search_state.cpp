@@ -3,7 +3,7 @@
 #include "common/service_locator.h"
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/widgets/read_text_clean.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

@@ -1,8 +1,8 @@
 #include "features/read/widgets/search_tab_controller.h"
 
 #include "features/read/data/read_models.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "widget/failure_text.h"
 
 

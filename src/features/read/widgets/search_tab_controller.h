@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "features/read/widgets/search_hit_list.h"
-#include "platform/stale_result.h"
+#include "platform/async/stale_result.h"
 
 namespace orv {
 

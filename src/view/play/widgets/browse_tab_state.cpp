@@ -6,7 +6,7 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 
 namespace orv {
 

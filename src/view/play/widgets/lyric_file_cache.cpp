@@ -6,9 +6,9 @@
 #include <QStringDecoder>
 #include <QtConcurrent>
 
-#include "platform/file_replace.h"
-#include "platform/folders.h"
-#include "platform/http_client.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/folders.h"
+#include "platform/network/http_client.h"
 
 namespace orv {
 

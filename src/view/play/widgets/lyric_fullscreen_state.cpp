@@ -1,7 +1,7 @@
 #include "view/play/widgets/lyric_fullscreen_state.h"
 
-#include "platform/notify.h"
-#include "platform/preferences.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
 namespace orv {

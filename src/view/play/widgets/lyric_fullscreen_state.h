@@ -4,7 +4,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/fullscreen.h"
+#include "platform/system/fullscreen.h"
 #include "platform/lyrics/lyric_style.h"
 #include "view/play/widgets/lyric_page_state.h"
 

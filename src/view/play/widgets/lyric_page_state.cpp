@@ -5,8 +5,8 @@
 #include "audio_helpers/page_manager.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 #include "view/play/widgets/lyric_file_cache.h"
 
 namespace orv {

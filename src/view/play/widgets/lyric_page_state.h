@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/lyrics/lyric_controller.h"
-#include "platform/stale_result.h"
-#include "platform/wake_lock_holder.h"
+#include "platform/async/stale_result.h"
+#include "platform/system/wake_lock_holder.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/pref_keys.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
 namespace orv {

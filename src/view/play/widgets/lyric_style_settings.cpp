@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/pref_keys.h"
-#include "platform/preferences.h"
+#include "platform/files/preferences.h"
 
 namespace orv {
 

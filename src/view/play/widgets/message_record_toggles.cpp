@@ -8,8 +8,8 @@
 #include "db_helpers/message_lang.h"
 #include "db_helpers/some_operate_sql.h"
 #include "db_helpers/sql_manager.h"
-#include "platform/notify.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/run_detached.h"
 
 Q_LOGGING_CATEGORY(lcToggles, "orvella.play.toggles", QtWarningMsg)
 

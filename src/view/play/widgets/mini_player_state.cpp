@@ -6,9 +6,9 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/message_lang.h"
-#include "platform/notify.h"
-#include "platform/stale_result.h"
-#include "platform/run_detached.h"
+#include "platform/views/notify.h"
+#include "platform/async/stale_result.h"
+#include "platform/async/run_detached.h"
 
 namespace orv {
 

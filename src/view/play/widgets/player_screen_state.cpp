@@ -1,8 +1,8 @@
 #include "view/play/widgets/player_screen_state.h"
 
 #include "generated/l10n.h"
-#include "platform/notify.h"
-#include "platform/preferences.h"
+#include "platform/views/notify.h"
+#include "platform/files/preferences.h"
 #include "view/play/widgets/lyric_style_settings.h"
 
 namespace orv {

@@ -4,8 +4,8 @@
 
 #include "audio_helpers/page_manager.h"
 #include "common/service_locator.h"
-#include "platform/notify.h"
-#include "platform/time_format.h"
+#include "platform/views/notify.h"
+#include "platform/views/time_format.h"
 
 namespace orv {
 

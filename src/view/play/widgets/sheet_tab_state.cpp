@@ -5,7 +5,7 @@
 #include "audio_helpers/page_manager.h"
 #include "common/item_keys.h"
 #include "common/service_locator.h"
-#include "platform/notify.h"
+#include "platform/views/notify.h"
 #include "view/play/widgets/sheet_document.h"
 
 namespace orv {

@@ -12,8 +12,8 @@
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/crossref_service.h"
 #include "features/read/data/user_annotation_db.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -5,8 +5,8 @@
 #include "common/service_locator.h"
 #include "features/bible/services/bible_db_service.h"
 #include "features/read/bible/bible_search_state.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 using namespace orv;

@@ -13,8 +13,8 @@
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/data/user_annotation_db.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "read_fixture.h"
 #include "test_home.h"
 

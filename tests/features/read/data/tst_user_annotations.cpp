@@ -2,7 +2,7 @@
 
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/user_annotation_db.h"
-#include "platform/sqlite_db.h"
+#include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
 #include <sqlite3.h>

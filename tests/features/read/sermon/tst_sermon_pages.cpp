@@ -16,8 +16,8 @@
 #include "features/read/sermon/sermon_search_state.h"
 #include "features/read/widgets/read_text_clean.h"
 #include "generated/l10n.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "read_fixture.h"
 #include "test_home.h"
 

@@ -10,8 +10,8 @@
 #include "features/read/sermon/sermon_reader_state.h"
 #include "features/read/widgets/underline_runs.h"
 #include "features/read/sermon/sermon_reader_text.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_db.h"
+#include "platform/files/preferences.h"
+#include "platform/sql/sqlite_db.h"
 #include "read_fixture.h"
 #include "test_home.h"
 
