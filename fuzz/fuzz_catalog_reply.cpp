@@ -15,23 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &category : {QStringLiteral("message-zh"), QString()}) {
         try {
             orv::CatalogReply::rows(body, category);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
     }
     const QJsonObject settings = QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toObject();
     for (const char *field : {"aiBaseUrl", "agentId", "bibleImg", "bibleArtist", "message"}) {
         try {
             orv::CatalogReply::requiredText(settings, field);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
     }
-    for (const char *field : {"messageZhVer", "messageZhUrl", "messageEnVer", "messageCrossrefsUrl",
-                              "ckjvBibleVer", "kjvBibleUrl"}) {
+    for (const char *field :
+         {"messageZhVer", "messageZhUrl", "messageEnVer", "messageCrossrefsUrl", "ckjvBibleVer", "kjvBibleUrl"}) {
         for (bool numbers : {true, false}) {
             try {
                 orv::CatalogReply::optionalText(settings, field, numbers);
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) {}
         }
     }
     return 0;

@@ -33,8 +33,8 @@ struct Round
     QByteArray body;
     qsizetype pieceBytes = 1;
     bool breakOff = false;
-    int written = 0;       // pieces written so far
-    bool closed = false;   // the connection is done with
+    int written = 0; // pieces written so far
+    bool closed = false; // the connection is done with
 };
 
 // The service: answers the session list with an empty one, and every question with the body.
@@ -69,8 +69,12 @@ private:
             if (end < 0 || request->isEmpty())
                 return;
             const qsizetype length = request->indexOf("Content-Length:") >= 0
-                ? request->mid(request->indexOf("Content-Length:") + 15, 12).trimmed().split('\r').first().toLongLong()
-                : 0;
+                                         ? request->mid(request->indexOf("Content-Length:") + 15, 12)
+                                               .trimmed()
+                                               .split('\r')
+                                               .first()
+                                               .toLongLong()
+                                         : 0;
             if (request->size() < end + 4 + length)
                 return;
             const QByteArray head = *request;

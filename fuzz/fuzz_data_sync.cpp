@@ -56,7 +56,11 @@ Counts localCounts()
     return wait(SqlManager::transaction([](orv::CatalogTx &tx) {
         Counts c;
         for (const QString &t : orv::SyncTables::localTables())
-            c.insert(t, tx.connection().query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(t)).value(0).value(QStringLiteral("n")).toLongLong());
+            c.insert(t, tx.connection()
+                            .query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(t))
+                            .value(0)
+                            .value(QStringLiteral("n"))
+                            .toLongLong());
         return c;
     }));
 }
@@ -67,7 +71,10 @@ Counts noteCounts()
         Counts c;
         for (const QString &k : orv::SyncTables::annotationKeys()) {
             const QString t = orv::SyncTables::annotationTable(k);
-            c.insert(k, conn.query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(t)).value(0).value(QStringLiteral("n")).toLongLong());
+            c.insert(k, conn.query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(t))
+                            .value(0)
+                            .value(QStringLiteral("n"))
+                            .toLongLong());
         }
         return c;
     }));
@@ -82,7 +89,6 @@ void check(bool ok, const char *what)
 }
 
 } // namespace
-
 
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -128,14 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 check(notes == notesBefore, "a failed restore kept part of its rows");
             } else {
                 for (const QString &k : orv::SyncTables::annotationKeys())
-                    check(notes.value(k) <= payload.annotations.value(k).size(), "more notes stored than the list gave");
+                    check(notes.value(k) <= payload.annotations.value(k).size(),
+                          "more notes stored than the list gave");
             }
         } else {
             check(noteCounts() == notesBefore, "a list without notes changed the notes");
         }
     } else {
-        const bool failed = !written(SqlManager::transaction(
-            [&payload](orv::CatalogTx &tx) { orv::SyncWriter::replaceListened(tx.connection(), payload.legacyNumbers); }));
+        const bool failed = !written(SqlManager::transaction([&payload](orv::CatalogTx &tx) {
+            orv::SyncWriter::replaceListened(tx.connection(), payload.legacyNumbers);
+        }));
         const Counts after = localCounts();
         if (failed)
             check(after == localBefore, "a failed legacy write kept part of its rows");

@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype i = 0; i < body.size(); i += step) {
         try {
             parser.feed(body.mid(i, step));
-        } catch (const orv::SseDecodeError &) {
-        }
+        } catch (const orv::SseDecodeError &) {}
     }
     orv::SseParser whole;
     try {
         whole.feed(body);
-    } catch (const orv::SseDecodeError &) {
-    }
+    } catch (const orv::SseDecodeError &) {}
     return 0;
 }

@@ -84,9 +84,7 @@ public:
         });
         m_prober.setTimerType(Qt::PreciseTimer);
         m_prober.setInterval(50);
-        connect(&m_prober, &QTimer::timeout, this, [this] {
-            QCoreApplication::postEvent(this, new Probe(nowMs()));
-        });
+        connect(&m_prober, &QTimer::timeout, this, [this] { QCoreApplication::postEvent(this, new Probe(nowMs())); });
     }
     void start()
     {
@@ -128,7 +126,8 @@ private:
 QByteArray messageLine(const QString &content)
 {
     return test::FakeAgentService::line(
-        QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", content}}}}).toJson(QJsonDocument::Compact));
+        QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", content}}}})
+            .toJson(QJsonDocument::Compact));
 }
 
 void parsers()
@@ -144,8 +143,9 @@ void parsers()
     t.restart();
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     const double qtMs = t.nsecsElapsed() / 1e6;
-    std::printf("one object of 64,000 members (%.2f MB): ordered reader %.1f ms (%lld members), QJsonDocument %.1f ms\n",
-                json.size() / 1e6, orderedMs, qlonglong(ordered ? ordered->toMap().size() : -1), qtMs);
+    std::printf(
+        "one object of 64,000 members (%.2f MB): ordered reader %.1f ms (%lld members), QJsonDocument %.1f ms\n",
+        json.size() / 1e6, orderedMs, qlonglong(ordered ? ordered->toMap().size() : -1), qtMs);
 
     const QByteArray line = messageLine(QString(8 * 1024 * 1024, QChar(u'x')));
     const QList<QByteArray> pieces = test::FakeAgentService::split(line, 1024);
@@ -179,15 +179,18 @@ void oneEvent(Page page, double mb, double limitS)
     watch.start();
     const double t0 = nowMs();
     const double cpu0 = threadCpuMs();
-    QMetaObject::invokeMethod(page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("event")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("event")); }, Qt::QueuedConnection);
     waitFor([&] { return page.bloc->isStreaming(); }, 10000);
     const bool ended = waitFor([&] { return !page.bloc->isStreaming(); }, int(limitS * 1000));
     page.ui->waitForFrame();
     const double ms = nowMs() - t0;
-    std::printf("one event of %.0f MB: %s after %.1f s (GUI-thread CPU %.1f s); longest GUI stall %.1f ms, longest wait "
-                "of a posted event %.1f ms; resident memory %.0f MB before, peak %.0f MB, now %.0f MB; shown: %s\n",
-                mb, ended ? "the answer ended" : "STILL RUNNING", ms / 1000, (threadCpuMs() - cpu0) / 1000, watch.stallMs,
-                watch.waitMs, rss0, memoryMb("VmHWM:"), memoryMb("VmRSS:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
+    std::printf(
+        "one event of %.0f MB: %s after %.1f s (GUI-thread CPU %.1f s); longest GUI stall %.1f ms, longest wait "
+        "of a posted event %.1f ms; resident memory %.0f MB before, peak %.0f MB, now %.0f MB; shown: %s\n",
+        mb, ended ? "the answer ended" : "STILL RUNNING", ms / 1000, (threadCpuMs() - cpu0) / 1000, watch.stallMs,
+        watch.waitMs, rss0, memoryMb("VmHWM:"), memoryMb("VmRSS:"),
+        qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
     if (!ended)
         std::exit(0); // the page is still busy with it; the figures are what they are
 }
@@ -195,7 +198,8 @@ void oneEvent(Page page, double mb, double limitS)
 void endless(Page page, int minutes)
 {
     Watch watch;
-    QMetaObject::invokeMethod(page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("endless")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("endless")); }, Qt::QueuedConnection);
     waitFor([&] { return page.bloc->isStreaming(); }, 10000);
     watch.start();
     double worstStall = 0;
@@ -209,16 +213,18 @@ void endless(Page page, int minutes)
         worstStall = std::max(worstStall, watch.stallMs);
         worstWait = std::max(worstWait, watch.waitMs);
         const ChatMessageModel *model = page.bloc->chatController();
-        std::printf("minute %d: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, GUI thread %.0f %% of "
-                    "a core, resident memory %.0f MB, answer %lld characters, %s\n",
-                    m, watch.stallMs, watch.waitMs, share, memoryMb("VmRSS:"),
-                    qlonglong(model->count() > 1 ? model->at(1).text.size() : 0),
-                    page.bloc->isStreaming() ? "streaming" : "ended");
+        std::printf(
+            "minute %d: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, GUI thread %.0f %% of "
+            "a core, resident memory %.0f MB, answer %lld characters, %s\n",
+            m, watch.stallMs, watch.waitMs, share, memoryMb("VmRSS:"),
+            qlonglong(model->count() > 1 ? model->at(1).text.size() : 0),
+            page.bloc->isStreaming() ? "streaming" : "ended");
         std::fflush(stdout);
     }
-    std::printf("endless answer over %d minutes: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, peak "
-                "resident memory %.0f MB; shown: %s\n",
-                minutes, worstStall, worstWait, memoryMb("VmHWM:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
+    std::printf(
+        "endless answer over %d minutes: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, peak "
+        "resident memory %.0f MB; shown: %s\n",
+        minutes, worstStall, worstWait, memoryMb("VmHWM:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
 }
 
 // A session list of about mb megabytes: sessions without ids (nothing of them is cached), each
@@ -229,7 +235,8 @@ QByteArray sessionList(double mb)
     QJsonArray messages;
     for (int i = 0; i < 20; ++i)
         messages.append(QJsonObject{{"role", i % 2 ? "assistant" : "user"}, {"content", content}});
-    const QByteArray one = QJsonDocument(QJsonObject{{"name", "session"}, {"message", messages}}).toJson(QJsonDocument::Compact);
+    const QByteArray one =
+        QJsonDocument(QJsonObject{{"name", "session"}, {"message", messages}}).toJson(QJsonDocument::Compact);
     const qsizetype n = qsizetype(mb * 1024 * 1024 / (one.size() + 1));
     QByteArray body = "{\"data\":[";
     body.reserve(n * (one.size() + 1) + 16);
@@ -244,8 +251,8 @@ QByteArray sessionList(double mb)
 void sessions(test::FakeAgentService *agent, QObject *agentContext, double mb)
 {
     const double rss0 = memoryMb("VmRSS:");
-    QMetaObject::invokeMethod(agentContext, [&] { agent->setSessions("bench-user", sessionList(mb)); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        agentContext, [&] { agent->setSessions("bench-user", sessionList(mb)); }, Qt::BlockingQueuedConnection);
     const double rssListed = memoryMb("VmRSS:");
     QList<QCborMap> listed;
     bool done = false;
@@ -275,8 +282,10 @@ void sessions(test::FakeAgentService *agent, QObject *agentContext, double mb)
     }).waitForFinished();
     const double kept = memoryMb("VmRSS:");
     QtConcurrent::run([] { returnFreedMemory(); }).waitForFinished();
-    std::printf("the same list parsed and freed on a pool thread: %.0f MB resident after, %.0f MB once returnFreedMemory() "
-                "has run\n", kept, memoryMb("VmRSS:"));
+    std::printf(
+        "the same list parsed and freed on a pool thread: %.0f MB resident after, %.0f MB once returnFreedMemory() "
+        "has run\n",
+        kept, memoryMb("VmRSS:"));
 }
 
 } // namespace
@@ -311,7 +320,9 @@ int main(int argc, char **argv)
     context.moveToThread(&serverThread);
     test::FakeAgentService *agent = nullptr;
     const qsizetype eventBytes = qsizetype(eventMb * 1024 * 1024);
-    QMetaObject::invokeMethod(&context, [&] {
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
         agent = new test::FakeAgentService();
         agent->setAnswerer([eventBytes](const QString &q, const test::FakeService::Request &) {
             std::optional<test::FakeAgentService::Script> s;
@@ -330,7 +341,8 @@ int main(int argc, char **argv)
             }
             return s;
         });
-    }, Qt::BlockingQueuedConnection);
+        },
+        Qt::BlockingQueuedConnection);
 
     Preferences &prefs = Preferences::instance();
     prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
@@ -362,7 +374,8 @@ int main(int argc, char **argv)
         p.bloc->newChat();
         endless(p, minutes);
     }
-    QMetaObject::invokeMethod(&context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;

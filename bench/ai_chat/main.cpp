@@ -116,9 +116,9 @@ public:
 
     bool tracing = false;
     int depth = 0;
-    Handled longest;    // by wall time
+    Handled longest; // by wall time
     Handled longestCpu; // by thread CPU
-    Handled inGap;      // the longest since the ticker last fired
+    Handled inGap; // the longest since the ticker last fired
     std::map<QByteArray, std::pair<double, int>> byKind; // thread CPU and count per receiver and event type
 };
 
@@ -191,10 +191,13 @@ int main(int argc, char **argv)
     QObject context;
     context.moveToThread(&serverThread);
     test::FakeAgentService *agent = nullptr;
-    QMetaObject::invokeMethod(&context, [&] {
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
         agent = new test::FakeAgentService();
         agent->setBulk(events, 64);
-    }, Qt::BlockingQueuedConnection);
+        },
+        Qt::BlockingQueuedConnection);
 
     const QByteArray user = "bench-user";
     Preferences &prefs = Preferences::instance();
@@ -305,10 +308,11 @@ int main(int argc, char **argv)
     for (const QByteArray &p : pieces)
         parsed += parser.feed(p).size();
     const double parserMs = threadCpuMs() - p0;
-    std::printf("parser alone: %lld events from %lld pieces in %.2f ms CPU = %.2f us per event\n",
-                qlonglong(parsed), qlonglong(pieces.size()), parserMs, parserMs * 1000.0 / double(parsed));
+    std::printf("parser alone: %lld events from %lld pieces in %.2f ms CPU = %.2f us per event\n", qlonglong(parsed),
+                qlonglong(pieces.size()), parserMs, parserMs * 1000.0 / double(parsed));
 
-    QMetaObject::invokeMethod(&context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;

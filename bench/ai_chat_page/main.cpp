@@ -75,8 +75,9 @@ QString longAnswer(int chars)
     while (md.size() < chars) {
         ++section;
         md += QStringLiteral("## 第%1部分：示例标题\n\n").arg(section);
-        md += QStringLiteral("这是一段虚构的说明文字，用来测量长回答的显示。It mixes **bold**, *italic* and `code` words, "
-                             "and a reference mark [ID:1] now and then.\n\n");
+        md += QStringLiteral(
+            "这是一段虚构的说明文字，用来测量长回答的显示。It mixes **bold**, *italic* and `code` words, "
+            "and a reference mark [ID:1] now and then.\n\n");
         md += QStringLiteral("- 第一点：示例内容\n- 第二点：更多的示例内容\n  - 嵌套的一点\n\n");
         md += QStringLiteral("| 列甲 | 列乙 | 列丙 |\n|---|---|---|\n| 一 | 二 | 三 |\n| 四 | 五 | 六 |\n\n");
         md += QStringLiteral("```\nfor (int i = 0; i < 10; ++i)\n    total += i;\n```\n\n");
@@ -181,7 +182,8 @@ protected:
         const double ms = nowMs() - m_start;
         // From the animations' advance on: the polish (where the pieces are laid out) and the
         // synchronisation, with the wait for the render thread in it.
-        frames.append(Span{m_start, ms, threadCpuMs() - cpu0, QByteArray::number(m_polishMs > 0 ? ms - m_polishMs : 0, 'f', 2)});
+        frames.append(
+            Span{m_start, ms, threadCpuMs() - cpu0, QByteArray::number(m_polishMs > 0 ? ms - m_polishMs : 0, 'f', 2)});
         m_inside = false;
         return true;
     }
@@ -199,24 +201,33 @@ class RenderClock
 public:
     explicit RenderClock(QQuickWindow *w)
     {
-        QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [this] {
+        QObject::connect(
+            w, &QQuickWindow::beforeSynchronizing, w,
+            [this] {
             const QMutexLocker lock(&m_mutex);
             m_start = nowMs();
             m_cpu = threadCpuMs();
-        }, Qt::DirectConnection);
-        QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [this] {
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            w, &QQuickWindow::afterSynchronizing, w,
+            [this] {
             const QMutexLocker lock(&m_mutex);
             m_syncMs = nowMs() - m_start;
             m_syncCpu = threadCpuMs() - m_cpu;
-        }, Qt::DirectConnection);
-        QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] {
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            w, &QQuickWindow::frameSwapped, w,
+            [this] {
             const QMutexLocker lock(&m_mutex);
             if (m_start > 0)
                 m_frames.append(Span{m_start, nowMs() - m_start, threadCpuMs() - m_cpu,
                                      QByteArray::number(m_syncMs, 'f', 2) + " ms (CPU "
                                          + QByteArray::number(m_syncCpu, 'f', 2) + ")"});
             m_start = 0;
-        }, Qt::DirectConnection);
+            },
+            Qt::DirectConnection);
     }
     QList<Span> take()
     {
@@ -355,14 +366,16 @@ void printStall(const char *label, const StallWatch::Stall &s, const QList<Traci
         covered += in.at(i).wallMs;
         coveredCpu += in.at(i).cpuMs;
         if (i < 3 && in.at(i).wallMs >= 1)
-            std::printf("    event %.2f ms (CPU %.2f): %s\n", in.at(i).wallMs, in.at(i).cpuMs, in.at(i).what().constData());
+            std::printf("    event %.2f ms (CPU %.2f): %s\n", in.at(i).wallMs, in.at(i).cpuMs,
+                        in.at(i).what().constData());
         auto &g = groups[in.at(i).what()];
         ++g.first;
         g.second += in.at(i).wallMs;
     }
     for (const Span &f : frames) {
         if (f.start < s.start + s.ms && f.start + f.wallMs > s.start)
-            std::printf("    frame %.2f ms (CPU %.2f, polish and synchronisation %s ms)\n", f.wallMs, f.cpuMs, f.what.constData());
+            std::printf("    frame %.2f ms (CPU %.2f, polish and synchronisation %s ms)\n", f.wallMs, f.cpuMs,
+                        f.what.constData());
     }
     QByteArray most;
     std::pair<int, double> mostGroup{0, 0};
@@ -379,14 +392,16 @@ void printStall(const char *label, const StallWatch::Stall &s, const QList<Traci
 
 void printPhase(const char *label, const Phase &p)
 {
-    std::printf("%s: %d frames, longest frame %.2f ms (GUI-thread CPU %.2f, polish and synchronisation %s ms), frames over 16 ms %d; "
-                "costliest frame %.2f ms of GUI-thread CPU, frames over 16 ms of CPU %d",
-                label, p.frames, p.longestFrame.wallMs, p.longestFrame.cpuMs, p.longestFrame.what.constData(), p.over16,
-                p.costliestFrame.cpuMs, p.cpuOver16);
+    std::printf(
+        "%s: %d frames, longest frame %.2f ms (GUI-thread CPU %.2f, polish and synchronisation %s ms), frames over 16 ms %d; "
+        "costliest frame %.2f ms of GUI-thread CPU, frames over 16 ms of CPU %d",
+        label, p.frames, p.longestFrame.wallMs, p.longestFrame.cpuMs, p.longestFrame.what.constData(), p.over16,
+        p.costliestFrame.cpuMs, p.cpuOver16);
     if (p.renders > 0)
         std::printf("; render thread: %d frames, longest %.2f ms, over 16 ms %d, costliest %.2f ms of its CPU "
                     "(synchronisation %s)",
-                    p.renders, p.longestRenderMs, p.renderOver16, p.costliestRenderMs, p.costliestRenderSync.constData());
+                    p.renders, p.longestRenderMs, p.renderOver16, p.costliestRenderMs,
+                    p.costliestRenderSync.constData());
     std::printf("; longest GUI stall %.2f ms (GUI-thread CPU %.2f)\n", p.stall.ms, p.stall.cpuMs);
 }
 
@@ -414,7 +429,9 @@ int main(int argc, char **argv)
     QObject context;
     context.moveToThread(&serverThread);
     test::FakeAgentService *agent = nullptr;
-    QMetaObject::invokeMethod(&context, [&] {
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
         agent = new test::FakeAgentService();
         agent->setAnswerer([answer, pieces](const QString &, const test::FakeService::Request &) {
             std::optional<test::FakeAgentService::Script> s;
@@ -423,12 +440,14 @@ int main(int argc, char **argv)
             const qsizetype step = (answer.size() + pieces - 1) / pieces;
             for (qsizetype i = 0; i < answer.size(); i += step)
                 s->pieces << test::FakeAgentService::line(
-                    QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, step)}}}})
+                    QJsonDocument(
+                        QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, step)}}}})
                         .toJson(QJsonDocument::Compact));
             s->pieces << test::FakeAgentService::line(R"({"event":"done"})");
             return s;
         });
-    }, Qt::BlockingQueuedConnection);
+        },
+        Qt::BlockingQueuedConnection);
 
     Preferences &prefs = Preferences::instance();
     prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
@@ -470,7 +489,11 @@ int main(int argc, char **argv)
     };
 
     // Samples of (CPU, renders) every 100 ms, for the cost per update near the end.
-    struct Sample { double cpu; int renders; };
+    struct Sample
+    {
+        double cpu;
+        int renders;
+    };
     QList<Sample> samples;
     QTimer sampler;
     sampler.setInterval(100);
@@ -489,7 +512,8 @@ int main(int argc, char **argv)
     const double cpu0 = threadCpuMs();
     const double t0 = nowMs();
     // Sent from the event loop, as a tap on Send is.
-    QMetaObject::invokeMethod(bloc, [bloc] { bloc->sendMessage(QStringLiteral("long")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        bloc, [bloc] { bloc->sendMessage(QStringLiteral("long")); }, Qt::QueuedConnection);
     waitFor([&] { return bloc->isStreaming(); }, 10000);
     waitFor([&] { return !bloc->isStreaming(); }, 120000);
     ui.waitForFrame();
@@ -576,9 +600,10 @@ int main(int argc, char **argv)
     std::printf("%d pieces, %lld characters shown in %d documents, %d layouts of a document, wall %.0f ms, "
                 "GUI-thread CPU %.0f ms (%.2f ms per layout)\n",
                 pieces, qlonglong(shown.size()), chunks, renders, wallMs, cpuMs, renders ? cpuMs / renders : 0.0);
-    std::printf("near the end: %.2f ms GUI-thread time per rendered update | one full render of the final text with its "
-                "frames: %.2f ms | ratio %.2f\n",
-                endPerUpdate, fullMs, fullMs > 0 ? endPerUpdate / fullMs : 0.0);
+    std::printf(
+        "near the end: %.2f ms GUI-thread time per rendered update | one full render of the final text with its "
+        "frames: %.2f ms | ratio %.2f\n",
+        endPerUpdate, fullMs, fullMs > 0 ? endPerUpdate / fullMs : 0.0);
     printPhase("stream", stream);
     printStall("longest", stream.stall, streamHandled, streamFrames, t0);
     {
@@ -593,16 +618,17 @@ int main(int argc, char **argv)
         }
         std::sort(between.begin(), between.end(), [](const Span &a, const Span &b) { return a.cpuMs > b.cpuMs; });
         for (qsizetype i = 0; i < std::min<qsizetype>(between.size(), listStallsOver >= 0 ? 10 : 1); ++i)
-            std::printf("  between frames, %s costliest: %.2f ms of CPU (wall %.2f) at %.0f ms, %s\n", i ? "next" : "the",
-                        between.at(i).cpuMs, between.at(i).wallMs, between.at(i).start - t0, between.at(i).what.constData());
+            std::printf("  between frames, %s costliest: %.2f ms of CPU (wall %.2f) at %.0f ms, %s\n",
+                        i ? "next" : "the", between.at(i).cpuMs, between.at(i).wallMs, between.at(i).start - t0,
+                        between.at(i).what.constData());
     }
     printPhase("full render (of 5)", full);
     printPhase("unchanged page", idle);
     if (listStallsOver >= 0) {
         for (const Span &r : streamRenders) {
             if (r.cpuMs > listStallsOver)
-                std::printf("  render thread at %.0f ms: %.2f ms, CPU %.2f, synchronisation %s\n", r.start - t0, r.wallMs,
-                            r.cpuMs, r.what.constData());
+                std::printf("  render thread at %.0f ms: %.2f ms, CPU %.2f, synchronisation %s\n", r.start - t0,
+                            r.wallMs, r.cpuMs, r.what.constData());
         }
         for (const StallWatch::Stall &s : streamStalls) {
             if (s.ms > listStallsOver)
@@ -612,7 +638,8 @@ int main(int argc, char **argv)
 
     AppRouter::instance().goHome();
     ui.settle();
-    QMetaObject::invokeMethod(&context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;

@@ -94,8 +94,8 @@ void searches(int runs, const QString &only)
             }
             const double o = median(ours), sh = median(shell), oc = median(oursCpu), sc = median(shellCpu);
             std::printf("%-6s %-10s %5d %6d %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f\n", qPrintable(scope),
-                        qPrintable(name), s.tab()->resultCount(), perBatch, o, sh,
-                        sh > 0 ? o / sh : 0.0, oc, sc, sc > 0 ? oc / sc : 0.0);
+                        qPrintable(name), s.tab()->resultCount(), perBatch, o, sh, sh > 0 ? o / sh : 0.0, oc, sc,
+                        sc > 0 ? oc / sc : 0.0);
         }
     }
 }
@@ -110,7 +110,8 @@ void chapterOpen(int runs)
         refs.append({bf::verseId(1, 2, v), v});
     bf::installCrossrefs(refs);
     for (int i = 0; i < 50; ++i)
-        test::runSync(AnnotationDao::addBibleHighlight(QStringLiteral("kjv"), book, 2, 3 * i + 1, 3 * i + 2, i % 5 + 1));
+        test::runSync(
+            AnnotationDao::addBibleHighlight(QStringLiteral("kjv"), book, 2, 3 * i + 1, 3 * i + 2, i % 5 + 1));
     for (int i = 0; i < 20; ++i)
         test::runSync(AnnotationDao::addBibleBookmark(QStringLiteral("kjv"), book, 2, 8 * i + 3, QString()));
 
@@ -121,8 +122,8 @@ void chapterOpen(int runs)
     QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Orvella/src/features/read/bible/BibleReaderPage.qml")));
     QElapsedTimer open;
     open.start();
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(c.createWithInitialProperties(
-        {{"version", "kjv"}, {"bookName", book}, {"chapter", 1}})));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
+        c.createWithInitialProperties({{"version", "kjv"}, {"bookName", book}, {"chapter", 1}})));
     if (!page) {
         std::fprintf(stderr, "the page did not load: %s\n", qPrintable(c.errorString()));
         return;

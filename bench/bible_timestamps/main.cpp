@@ -82,11 +82,11 @@ int main(int argc, char **argv)
         if (firstPer == 0)
             firstPer = per;
         lastPer = per;
-        std::printf("%7d   %8.1f (%.3f)  %8.1f (%.3f)  %7.1f (%.3f)\n", n, a, a / (n / 1000.0), b,
-                    b / (n / 1000.0), c, c / (n / 1000.0));
+        std::printf("%7d   %8.1f (%.3f)  %8.1f (%.3f)  %7.1f (%.3f)\n", n, a, a / (n / 1000.0), b, b / (n / 1000.0), c,
+                    c / (n / 1000.0));
     }
-    std::printf("time per entry at %d vs %d entries: %.2fx (1.0 is linear; quadratic would be %dx)\n", maxN,
-                maxN / 8, lastPer / firstPer, 8);
+    std::printf("time per entry at %d vs %d entries: %.2fx (1.0 is linear; quadratic would be %dx)\n", maxN, maxN / 8,
+                lastPer / firstPer, 8);
 
     // A chapter whose recording has maxN time stamps, loaded through the service: the reading
     // happens on the database worker, so the GUI thread keeps turning.
@@ -96,8 +96,8 @@ int main(int argc, char **argv)
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE bible_audio_timestamps SET timestamps = ? WHERE book_number = 1 AND chapter = 1",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE bible_audio_timestamps SET timestamps = ? WHERE book_number = 1 AND chapter = 1", -1,
+                       &st, nullptr);
     const QByteArray big = jsonObjects(maxN).toUtf8();
     sqlite3_bind_text(st, 1, big.constData(), int(big.size()), SQLITE_TRANSIENT);
     sqlite3_step(st);
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     const double gapMs = bench::watchGaps(
         [&] { c = test::runSync(getIt().get<BibleDbService>().loadChapter(book, 1, QStringLiteral("ckjv"))); });
     const double totalMs = total.nsecsElapsed() / 1e6;
-    std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n",
-                maxN, totalMs, gapMs, qlonglong(c.verses.size()));
+    std::printf("loadChapter with %d time stamps: %.1f ms in all, longest GUI-thread gap %.1f ms (%lld verses)\n", maxN,
+                totalMs, gapMs, qlonglong(c.verses.size()));
     return 0;
 }

@@ -95,18 +95,21 @@ int main(int argc, char **argv)
         const QString db = dir.filePath(QStringLiteral("shell.db"));
         QProcess create;
         create.setStandardOutputFile(QProcess::nullDevice());
-        create.start(sqlite3, {db, QStringLiteral(
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE message(id INTEGER PRIMARY KEY,"
-            "category TEXT,number TEXT,title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,"
-            "lyric1 TEXT,lyric2 TEXT)")});
+        create.start(
+            sqlite3,
+            {db, QStringLiteral(
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE message(id INTEGER PRIMARY KEY,"
+                     "category TEXT,number TEXT,title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,"
+                     "lyric1 TEXT,lyric2 TEXT)")});
         create.waitForFinished(-1);
-        const QString script = QStringLiteral(
-            "PRAGMA synchronous=NORMAL; BEGIN; DELETE FROM message; "
-            "INSERT OR REPLACE INTO message(id,category,number,title,artist,album,license,artUri,url,lyric1,lyric2) "
-            "SELECT value->>'id','message-zh',value->>'number',value->>'title',value->>'speaker',"
-            "value->>'year',value->>'address',value->>'artUri',value->>'url',value->>'lyric1',value->>'lyric2' "
-            "FROM json_each(readfile('%1'),'$.data'); COMMIT;")
-                                   .arg(jsonPath);
+        const QString script =
+            QStringLiteral(
+                "PRAGMA synchronous=NORMAL; BEGIN; DELETE FROM message; "
+                "INSERT OR REPLACE INTO message(id,category,number,title,artist,album,license,artUri,url,lyric1,lyric2) "
+                "SELECT value->>'id','message-zh',value->>'number',value->>'title',value->>'speaker',"
+                "value->>'year',value->>'address',value->>'artUri',value->>'url',value->>'lyric1',value->>'lyric2' "
+                "FROM json_each(readfile('%1'),'$.data'); COMMIT;")
+                .arg(jsonPath);
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
@@ -122,15 +125,15 @@ int main(int argc, char **argv)
         }
     }
 
-    out << "ours   (request + parse + one transaction): median " << QString::number(median(ours), 'f', 1)
-        << " ms over " << runs << " runs\n";
+    out << "ours   (request + parse + one transaction): median " << QString::number(median(ours), 'f', 1) << " ms over "
+        << runs << " runs\n";
     if (!shell.empty())
         out << "sqlite3 shell (json_each, one transaction, process start included): median "
             << QString::number(median(shell), 'f', 1) << " ms\n";
     else
         out << "sqlite3 shell not available\n";
-    out << "longest GUI-thread gap of a 1 ms timer during our reloads: "
-        << QString::number(worstGapMs, 'f', 1) << " ms\n";
+    out << "longest GUI-thread gap of a 1 ms timer during our reloads: " << QString::number(worstGapMs, 'f', 1)
+        << " ms\n";
     Preferences::resetInstance();
     serviceThread->quit();
     serviceThread->wait();

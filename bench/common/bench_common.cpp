@@ -31,15 +31,16 @@ QString sqlLiteral(const QString &s)
 QVariantMap messageRow(int i)
 {
     const int year = 1950 + i % 30;
-    return {{K::category, QStringLiteral("message-zh")},
-            {K::number, QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))},
-            {K::title, QStringLiteral("Sample message title number %1 of the evening").arg(i)},
-            {K::artist, QStringLiteral("Speaker")},
-            {K::album, QString::number(year)},
-            {K::license, QStringLiteral("Meeting Hall %1").arg(i % 40)},
-            {K::artUri, QStringLiteral("http://127.0.0.1/art/%1.jpg").arg(i)},
-            {K::lyric1, QStringLiteral("http://127.0.0.1/lrc/%1.lrc").arg(i)},
-            {K::lyric2, QString()}};
+    return {
+        {K::category, QStringLiteral("message-zh")},
+        {K::number, QStringLiteral("%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))},
+        {K::title, QStringLiteral("Sample message title number %1 of the evening").arg(i)},
+        {K::artist, QStringLiteral("Speaker")},
+        {K::album, QString::number(year)},
+        {K::license, QStringLiteral("Meeting Hall %1").arg(i % 40)},
+        {K::artUri, QStringLiteral("http://127.0.0.1/art/%1.jpg").arg(i)},
+        {K::lyric1, QStringLiteral("http://127.0.0.1/lrc/%1.lrc").arg(i)},
+        {K::lyric2, QString()}};
 }
 
 double median(std::vector<double> v)
@@ -112,7 +113,8 @@ ShellSession::ShellSession(const QString &file, const QString &sql, const QStrin
     d->statement = numbered(sql) + QStringLiteral("; ");
     d->shell.setProcessChannelMode(QProcess::MergedChannels);
     // Line-buffered, so each timer line arrives as it is printed (the rows go to /dev/null).
-    d->shell.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("sqlite3"), QStringLiteral("-readonly"), file});
+    d->shell.start(QStringLiteral("stdbuf"),
+                   {QStringLiteral("-oL"), QStringLiteral("sqlite3"), QStringLiteral("-readonly"), file});
     d->shell.waitForStarted();
     d->shell.write(scriptHead(value).toUtf8());
 }
@@ -127,8 +129,7 @@ ShellSession::~ShellSession()
 BatchTime ShellSession::batch(int perBatch)
 {
     d->shell.write((d->statement.repeated(perBatch) + QLatin1Char('\n')).toUtf8());
-    static const QRegularExpression re(
-        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)\\n"));
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)\\n"));
     QElapsedTimer waited;
     waited.start();
     for (;;) {

@@ -58,9 +58,18 @@ QJsonObject li(const char *type, const QJsonObject &data)
 
 QJsonObject row(int id, const QString &number)
 {
-    return {{"id", id}, {"category", "message-zh"}, {"number", number}, {"title", "Title " + number},
-            {"artist", "Speaker"}, {"album", "1965"}, {"license", "Hall"}, {"artUri", ""},
-            {"url", "http://127.0.0.1:9/" + number + ".mp3"}, {"hymnPic", ""}, {"lyric1", ""}, {"lyric2", QJsonValue()}};
+    return {{"id", id},
+            {"category", "message-zh"},
+            {"number", number},
+            {"title", "Title " + number},
+            {"artist", "Speaker"},
+            {"album", "1965"},
+            {"license", "Hall"},
+            {"artUri", ""},
+            {"url", "http://127.0.0.1:9/" + number + ".mp3"},
+            {"hymnPic", ""},
+            {"lyric1", ""},
+            {"lyric2", QJsonValue()}};
 }
 
 // 8,000 marks, 2,000 each of favourites, history and playlist items, 3,000 each of highlights
@@ -81,13 +90,24 @@ QJsonArray payload()
     for (int i = 1; i <= 7999; ++i)
         a.append(li("listened", {{"id", i}, {"lang", i % 3 ? "zh" : "en"}, {"number", QStringLiteral("L-%1").arg(i)}}));
     for (int i = 1; i <= 3000; ++i)
-        a.append(li("readHighlight", {{"id", i}, {"lang", "zh"}, {"date_code", QStringLiteral("H-%1").arg(i / 10)},
-                                      {"start_block", i % 40}, {"start_segment", 1}, {"end_block", i % 40 + 1},
-                                      {"end_segment", 3}, {"color_id", i % 5 + 1}, {"created_at", qint64(1700000000000) + i}}));
+        a.append(li("readHighlight", {{"id", i},
+                                      {"lang", "zh"},
+                                      {"date_code", QStringLiteral("H-%1").arg(i / 10)},
+                                      {"start_block", i % 40},
+                                      {"start_segment", 1},
+                                      {"end_block", i % 40 + 1},
+                                      {"end_segment", 3},
+                                      {"color_id", i % 5 + 1},
+                                      {"created_at", qint64(1700000000000) + i}}));
     for (int i = 1; i <= 3000; ++i)
-        a.append(li("readBookmark", {{"id", i}, {"lang", "zh"}, {"date_code", QStringLiteral("B-%1").arg(i)},
-                                     {"block_number", i % 50}, {"segment_id", i % 7}, {"title", "Mark"},
-                                     {"note", QJsonValue()}, {"created_at", qint64(1700000000000) + i}}));
+        a.append(li("readBookmark", {{"id", i},
+                                     {"lang", "zh"},
+                                     {"date_code", QStringLiteral("B-%1").arg(i)},
+                                     {"block_number", i % 50},
+                                     {"segment_id", i % 7},
+                                     {"title", "Mark"},
+                                     {"note", QJsonValue()},
+                                     {"created_at", qint64(1700000000000) + i}}));
     return a;
 }
 
@@ -192,8 +212,8 @@ int main(int argc, char **argv)
     getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     const QJsonArray items = payload();
     const QString listText = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
-    const QByteArray replyJson = QJsonDocument(QJsonObject{{"data", QJsonObject{{"list", listText}}}})
-                                     .toJson(QJsonDocument::Compact);
+    const QByteArray replyJson =
+        QJsonDocument(QJsonObject{{"data", QJsonObject{{"list", listText}}}}).toJson(QJsonDocument::Compact);
 
     // The service answers from a thread of its own, so its sending does not count as ours.
     QUrl base;
@@ -227,12 +247,14 @@ int main(int argc, char **argv)
         double ms = 0;
         double busy = 0;
         app.record(listEvents);
-        const double gap = watchGaps([&] {
+        const double gap = watchGaps(
+            [&] {
             t.start();
             state.download(QStringLiteral("1"));
             done.wait(120000);
             ms = t.nsecsElapsed() / 1e6;
-        }, &busy);
+            },
+            &busy);
         app.record(false);
         const qint64 marks = test::runSync(SqlManager().queryList(QStringLiteral("listened"))).size();
         // The check's own rows are freed when their watcher is deleted; left for later, that
@@ -264,8 +286,11 @@ int main(int argc, char **argv)
     // The listening records over a catalog of 5,000 messages.
     QList<QVariantMap> catalog;
     for (int i = 0; i < 5000; ++i)
-        catalog.append({{"id", i + 1}, {"category", "message-zh"}, {"number", QStringLiteral("L-%1").arg(i + 1)},
-                        {"title", "T"}, {"album", QString::number(1947 + i / 100)}});
+        catalog.append({{"id", i + 1},
+                        {"category", "message-zh"},
+                        {"number", QStringLiteral("L-%1").arg(i + 1)},
+                        {"title", "T"},
+                        {"album", QString::number(1947 + i / 100)}});
     test::runSync(SqlManager().insertBatch(QStringLiteral("message"), catalog));
     std::vector<double> records;
     double recordsGap = 0;
@@ -301,8 +326,9 @@ int main(int argc, char **argv)
         jf.write(replyJson);
         jf.close();
         const QString db = dir.filePath(QStringLiteral("shell.db"));
-        const QString item = QStringLiteral("id INTEGER PRIMARY KEY,category TEXT,number TEXT,title TEXT,artist TEXT,"
-                                            "album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,lyric1 TEXT,lyric2 TEXT");
+        const QString item =
+            QStringLiteral("id INTEGER PRIMARY KEY,category TEXT,number TEXT,title TEXT,artist TEXT,"
+                           "album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,lyric1 TEXT,lyric2 TEXT");
         QStringList create{QStringLiteral("PRAGMA journal_mode=WAL")};
         for (const char *t : {"played", "collect"})
             create << QStringLiteral("CREATE TABLE %1(%2)").arg(QLatin1String(t), item);
@@ -310,8 +336,9 @@ int main(int argc, char **argv)
                << QStringLiteral("CREATE TABLE plDetail(id INTEGER PRIMARY KEY,category TEXT,playlist TEXT,number TEXT,"
                                  "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
                                  "lyric1 TEXT,lyric2 TEXT)")
-               << QStringLiteral("CREATE TABLE listened(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',number TEXT,"
-                                 "UNIQUE(lang,number))")
+               << QStringLiteral(
+                      "CREATE TABLE listened(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',number TEXT,"
+                      "UNIQUE(lang,number))")
                << QStringLiteral("CREATE TABLE message(id INTEGER PRIMARY KEY,category TEXT,number TEXT,title TEXT,"
                                  "artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,lyric1 TEXT,lyric2 TEXT)")
                << UserAnnotationDb::table(QStringLiteral("highlights")).createSql()
@@ -320,9 +347,11 @@ int main(int argc, char **argv)
         c.setStandardOutputFile(QProcess::nullDevice());
         c.start(sqlite3, {db, create.join(QStringLiteral("; "))});
         c.waitForFinished(-1);
-        const QString src = QStringLiteral("FROM json_each(json_extract(readfile('%1'),'$.data.list')) WHERE value->>'tableType'=")
-                                .arg(jsonPath);
-        const QString cols = QStringLiteral("category,number,title,artist,album,license,artUri,url,hymnPic,lyric1,lyric2");
+        const QString src =
+            QStringLiteral("FROM json_each(json_extract(readfile('%1'),'$.data.list')) WHERE value->>'tableType'=")
+                .arg(jsonPath);
+        const QString cols =
+            QStringLiteral("category,number,title,artist,album,license,artUri,url,hymnPic,lyric1,lyric2");
         const QString vals = QStringLiteral(
             "value->>'$.data.category',value->>'$.data.number',value->>'$.data.title',value->>'$.data.artist',"
             "value->>'$.data.album',value->>'$.data.license',value->>'$.data.artUri',value->>'$.data.url',"
@@ -330,21 +359,32 @@ int main(int argc, char **argv)
         QStringList s{QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("BEGIN")};
         for (const char *t : {"played", "collect", "playlist", "plDetail", "listened", "highlights", "bookmarks"})
             s << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
-        s << QStringLiteral("INSERT OR REPLACE INTO played(id,%1) SELECT value->>'$.data.id',%2 %3'played'").arg(cols, vals, src)
-          << QStringLiteral("INSERT OR REPLACE INTO collect(id,%1) SELECT value->>'$.data.id',%2 %3'collect'").arg(cols, vals, src)
-          << QStringLiteral("INSERT OR REPLACE INTO playlist(id,playlist) SELECT value->>'$.data.id',value->>'$.data.playlist' %1'playlist'").arg(src)
-          << QStringLiteral("INSERT OR REPLACE INTO plDetail(id,playlist,%1) SELECT value->>'$.data.id',value->>'$.data.playlist',%2 %3'plDetail'")
+        s << QStringLiteral("INSERT OR REPLACE INTO played(id,%1) SELECT value->>'$.data.id',%2 %3'played'")
                  .arg(cols, vals, src)
-          << QStringLiteral("INSERT OR REPLACE INTO listened(id,lang,number) SELECT value->>'$.data.id',value->>'$.data.lang',"
-                            "value->>'$.data.number' %1'listened'").arg(src)
-          << QStringLiteral("INSERT OR IGNORE INTO highlights(lang,date_code,start_block,start_segment,end_block,end_segment,"
-                            "color_id,created_at) SELECT value->>'$.data.lang',value->>'$.data.date_code',"
-                            "value->>'$.data.start_block',value->>'$.data.start_segment',value->>'$.data.end_block',"
-                            "value->>'$.data.end_segment',value->>'$.data.color_id',value->>'$.data.created_at' %1'readHighlight'").arg(src)
-          << QStringLiteral("INSERT OR IGNORE INTO bookmarks(lang,date_code,block_number,segment_id,title,note,created_at) "
-                            "SELECT value->>'$.data.lang',value->>'$.data.date_code',value->>'$.data.block_number',"
-                            "value->>'$.data.segment_id',value->>'$.data.title',value->>'$.data.note',"
-                            "value->>'$.data.created_at' %1'readBookmark'").arg(src)
+          << QStringLiteral("INSERT OR REPLACE INTO collect(id,%1) SELECT value->>'$.data.id',%2 %3'collect'")
+                 .arg(cols, vals, src)
+          << QStringLiteral(
+                 "INSERT OR REPLACE INTO playlist(id,playlist) SELECT value->>'$.data.id',value->>'$.data.playlist' %1'playlist'")
+                 .arg(src)
+          << QStringLiteral(
+                 "INSERT OR REPLACE INTO plDetail(id,playlist,%1) SELECT value->>'$.data.id',value->>'$.data.playlist',%2 %3'plDetail'")
+                 .arg(cols, vals, src)
+          << QStringLiteral(
+                 "INSERT OR REPLACE INTO listened(id,lang,number) SELECT value->>'$.data.id',value->>'$.data.lang',"
+                 "value->>'$.data.number' %1'listened'")
+                 .arg(src)
+          << QStringLiteral(
+                 "INSERT OR IGNORE INTO highlights(lang,date_code,start_block,start_segment,end_block,end_segment,"
+                 "color_id,created_at) SELECT value->>'$.data.lang',value->>'$.data.date_code',"
+                 "value->>'$.data.start_block',value->>'$.data.start_segment',value->>'$.data.end_block',"
+                 "value->>'$.data.end_segment',value->>'$.data.color_id',value->>'$.data.created_at' %1'readHighlight'")
+                 .arg(src)
+          << QStringLiteral(
+                 "INSERT OR IGNORE INTO bookmarks(lang,date_code,block_number,segment_id,title,note,created_at) "
+                 "SELECT value->>'$.data.lang',value->>'$.data.date_code',value->>'$.data.block_number',"
+                 "value->>'$.data.segment_id',value->>'$.data.title',value->>'$.data.note',"
+                 "value->>'$.data.created_at' %1'readBookmark'")
+                 .arg(src)
           << QStringLiteral("COMMIT");
         for (int i = 0; i < runs; ++i) {
             const double ms = shellRun(sqlite3, db, s.join(QStringLiteral("; ")), out);
@@ -354,9 +394,10 @@ int main(int argc, char **argv)
         }
         // The grouped count over the same catalog.
         QStringList fill{QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM message")};
-        fill << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<4999) "
-                               "INSERT INTO message(id,category,number,title,album) SELECT i+1,'message-zh','L-'||(i+1),'T',"
-                               "CAST(1947+i/100 AS TEXT) FROM n")
+        fill << QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<4999) "
+            "INSERT INTO message(id,category,number,title,album) SELECT i+1,'message-zh','L-'||(i+1),'T',"
+            "CAST(1947+i/100 AS TEXT) FROM n")
              << QStringLiteral("COMMIT");
         shellRun(sqlite3, db, fill.join(QStringLiteral("; ")), out);
         const QString count = QStringLiteral(
@@ -372,8 +413,8 @@ int main(int argc, char **argv)
     }
 
     out << "download, ours (request + decode + two transactions): median " << QString::number(median(ours), 'f', 1)
-        << " ms over the " << runs - 1 << " runs after the first; the process's first: "
-        << QString::number(firstMs, 'f', 1) << " ms\n";
+        << " ms over the " << runs - 1
+        << " runs after the first; the process's first: " << QString::number(firstMs, 'f', 1) << " ms\n";
     if (!shell.empty())
         out << "download, sqlite3 shell (json_each, one transaction, process start included): median "
             << QString::number(median(shell), 'f', 1) << " ms\n";

@@ -82,8 +82,8 @@ QVariantMap benchRow(int i, const QString &audio)
 struct Page
 {
     QString location;
-    QString list;     // the list's objectName
-    QString listKey;  // the queue whose item is current
+    QString list; // the list's objectName
+    QString listKey; // the queue whose item is current
     QString table;
     QString shellSql; // the same rows in the same order
 };
@@ -118,8 +118,9 @@ int main(int argc, char **argv)
     const QList<Page> pages{
         {QStringLiteral("/playbackHistory"), QStringLiteral("libraryList"), QStringLiteral("playback"),
          QStringLiteral("played"), QStringLiteral("SELECT * FROM played ORDER BY id DESC;")},
-        {QStringLiteral("/PlaylistDetail/Bench"), QStringLiteral("playlistDetailList"), QStringLiteral("playlist-Bench"),
-         QStringLiteral("plDetail"), QStringLiteral("SELECT * FROM plDetail WHERE playlist = 'Bench';")},
+        {QStringLiteral("/PlaylistDetail/Bench"), QStringLiteral("playlistDetailList"),
+         QStringLiteral("playlist-Bench"), QStringLiteral("plDetail"),
+         QStringLiteral("SELECT * FROM plDetail WHERE playlist = 'Bench';")},
     };
 
     QElapsedTimer clock;
@@ -176,11 +177,13 @@ int main(int argc, char **argv)
         QQuickItem *shownList = ui.item(p.list);
         QPointer<QObject> model = shownList ? shownList->property("model").value<QObject *>() : nullptr;
         openModel = model;
-        test::waitUntil([&] {
+        test::waitUntil(
+            [&] {
             if (loadedMs < 0 && model && model->property("count").toInt() == expected)
                 loadedMs = t.nsecsElapsed() / 1e6;
             return ms >= 0;
-        }, 60000);
+            },
+            60000);
         watching = false;
         QObject::disconnect(c);
         return ms;
@@ -191,10 +194,12 @@ int main(int argc, char **argv)
     const auto closePage = [&] {
         AppRouter::instance().goHome();
         ui.settle();
-        test::waitUntil([&] {
+        test::waitUntil(
+            [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return openModel.isNull();
-        }, 5000);
+            },
+            5000);
         test::spin(50);
     };
 
@@ -238,10 +243,11 @@ int main(int argc, char **argv)
         auto db = test::runSync(SqlManager::createDatabase());
         const auto columnText = [&] {
             const SqlRows size = test::runSync(db->query(
-                QStringLiteral("SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
-                               " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
-                               " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
-                               " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
+                QStringLiteral(
+                    "SELECT sum(length(CAST(id AS TEXT)) + coalesce(length(category),0) + coalesce(length(number),0)"
+                    " + coalesce(length(title),0) + coalesce(length(artist),0) + coalesce(length(album),0)"
+                    " + coalesce(length(license),0) + coalesce(length(artUri),0) + coalesce(length(url),0)"
+                    " + coalesce(length(hymnPic),0) + coalesce(length(lyric1),0) + coalesce(length(lyric2),0)) AS n FROM %1")
                     .arg(p.table)));
             return size.value(0).value(QStringLiteral("n")).toLongLong();
         };
@@ -312,11 +318,13 @@ int main(int argc, char **argv)
         const double beyondScreenful = median(heapAbove) - median(screenfulHeap);
 
         const double listMb = (openPage - emptyPage) / 1048576.0;
-        out << p.location << ", " << count << " rows (" << rowBytes / 1048576.0 << " MB of column text in the database):\n";
+        out << p.location << ", " << count << " rows (" << rowBytes / 1048576.0
+            << " MB of column text in the database):\n";
         out << "  tap to first frame with rows and mark: median " << median(open) << " ms, max "
             << *std::max_element(open.begin(), open.end()) << " ms\n";
         if (!shell.empty()) {
-            out << "  sqlite3 shell, same rows, same order, same file: median " << median(shell) << " ms with process start";
+            out << "  sqlite3 shell, same rows, same order, same file: median " << median(shell)
+                << " ms with process start";
             if (!shellOwn.empty())
                 out << ", " << median(shellOwn) << " ms by its own timer";
             out << "; ratio ours / shell " << median(open) / median(shell);
@@ -332,8 +340,8 @@ int main(int argc, char **argv)
             << firstStall / 1e6 << " ms (most CPU time between two ticks " << firstWork / 1e6 << " ms)\n";
         out << "  longest GUI-thread stall while opening: median " << median(stalls) << " ms, max "
             << *std::max_element(stalls.begin(), stalls.end()) << " ms; most CPU time the GUI thread spent"
-            << " between two ticks: median " << median(works) << " ms, max " << *std::max_element(works.begin(), works.end())
-            << " ms\n";
+            << " between two ticks: median " << median(works) << " ms, max "
+            << *std::max_element(works.begin(), works.end()) << " ms\n";
         out << "  memory the open list holds above the empty page (allocated, not freed): median "
             << median(heapAbove) / 1048576.0 << " MB (" << median(heapAbove) / double(std::max<qint64>(1, rowBytes))
             << "x the rows' size); above the page empty before the run's first list: "

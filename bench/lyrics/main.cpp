@@ -69,9 +69,8 @@ int main(int argc, char **argv)
         parseMs.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(parseMs.begin(), parseMs.end());
-    std::printf("parse %d lines + %d translation lines: median %.2f ms, best %.2f ms (%lld lines)\n",
-                kLines, kLines, parseMs[parseMs.size() / 2], parseMs.front(),
-                qlonglong(parsed.lines.size()));
+    std::printf("parse %d lines + %d translation lines: median %.2f ms, best %.2f ms (%lld lines)\n", kLines, kLines,
+                parseMs[parseMs.size() / 2], parseMs.front(), qlonglong(parsed.lines.size()));
 
     // Lookup of random positions.
     std::vector<qint64> positions(kLookups);
@@ -85,8 +84,8 @@ int main(int argc, char **argv)
         for (qint64 p : positions)
             sum += activeLineAt(parsed.lines, p);
     const double lookupNs = double(t.nsecsElapsed()) / (10.0 * kLookups);
-    std::printf("active line lookup: %.1f ns each over %d positions (checksum %lld)\n", lookupNs,
-                kLookups, qlonglong(sum));
+    std::printf("active line lookup: %.1f ns each over %d positions (checksum %lld)\n", lookupNs, kLookups,
+                qlonglong(sum));
 
     // The GUI thread while a lyric follows playback. Options:
     //   --tab           the message transcript tab (with its mini player) following the real
@@ -129,7 +128,8 @@ int main(int argc, char **argv)
                 width: 480; height: 800; visible: true
                 property QtObject controller: tab.item ? tab.item.pageState.controller : null
                 Loader { id: tab; anchors.fill: parent; source: "qrc:/Orvella/src/view/play/message/PlayMessageLyric.qml" }
-            })", QUrl(QStringLiteral("qrc:/bench_lyric_tab.qml")));
+            })",
+                          QUrl(QStringLiteral("qrc:/bench_lyric_tab.qml")));
     } else {
         component.setData(R"(
             import QtQuick
@@ -140,7 +140,8 @@ int main(int argc, char **argv)
                 property LyricController controller: lyrics
                 LyricController { id: lyrics }
                 LyricView { anchors.fill: parent; controller: lyrics; scrollDuration: Qt.application.arguments.indexOf("--no-animation") >= 0 ? 0 : 300 }
-            })", QUrl(QStringLiteral("qrc:/bench_lyrics.qml")));
+            })",
+                          QUrl(QStringLiteral("qrc:/bench_lyrics.qml")));
     }
     std::unique_ptr<QObject> root(component.create());
     if (!root) {
@@ -168,7 +169,8 @@ int main(int argc, char **argv)
     int lineChanges = 0;
     QObject::connect(controller, &LyricController::activeIndexChanged, [&] { ++lineChanges; });
     std::atomic<int> frames = 0; // counted on whichever thread draws
-    QObject::connect(window, &QQuickWindow::afterRendering, window, [&] { ++frames; }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::afterRendering, window, [&] { ++frames; }, Qt::DirectConnection);
     // Warm up (the tab: until its lyric is in and playing), then measure.
     QTimer::singleShot(tab ? 3000 : 1000, [&] {
         const double cpu0 = threadCpuMs();

@@ -86,8 +86,8 @@ int main(int argc, char **argv)
         }
         watching = false;
     }
-    out << "catalog " << count << " messages, query \"" << typed << "\" typed " << rounds
-        << " times; last result " << found << " rows\n";
+    out << "catalog " << count << " messages, query \"" << typed << "\" typed " << rounds << " times; last result "
+        << found << " rows\n";
     out << "search per keystroke (read + filter + model): median " << median(perKey) << " ms, max "
         << *std::max_element(perKey.begin(), perKey.end()) << " ms\n";
     out << "longest GUI-thread stall while searching: " << longestStall / 1e6 << " ms\n";
@@ -113,8 +113,7 @@ int main(int argc, char **argv)
         if (m.hasMatch())
             shellOwn.push_back(m.captured(1).toDouble() * 1000);
     }
-    out << "sqlite3 shell, same rows by id DESC, same file: median " << median(shell)
-        << " ms with process start";
+    out << "sqlite3 shell, same rows by id DESC, same file: median " << median(shell) << " ms with process start";
     if (!shellOwn.empty())
         out << ", " << median(shellOwn) << " ms by its own timer";
     out << "\n";

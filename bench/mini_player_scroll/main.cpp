@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     ui.click(QStringLiteral("navPlay"));
     ui.click(QStringLiteral("messageTab1"));
     QQuickItem *list = nullptr;
-    (void)QTest::qWaitFor([&] { return (list = ui.item(QStringLiteral("allList"))) && list->property("count").toInt() > 0; }, 10000);
+    (void)QTest::qWaitFor(
+        [&] { return (list = ui.item(QStringLiteral("allList"))) && list->property("count").toInt() > 0; }, 10000);
     if (!list) {
         std::fprintf(stderr, "no list\n");
         return 1;
@@ -110,10 +111,14 @@ int main(int argc, char **argv)
     test::FakeService host;
     const QUrl tone = host.addFile(QStringLiteral("/tone.wav"), test::makeWavTone(30), "audio/wav");
     PageManager &hub = getIt().get<PageManager>();
-    test::runSync(hub.loadPlaylistAndSet(
-        {QVariantMap{{"id", "1"}, {"category", "message-zh"}, {"number", "S-101"}, {"title", "Tone"},
-                     {"artist", "Speaker"}, {"url", tone.toString()}, {"playlist", "message-All"}}},
-        0));
+    test::runSync(hub.loadPlaylistAndSet({QVariantMap{{"id", "1"},
+                                                      {"category", "message-zh"},
+                                                      {"number", "S-101"},
+                                                      {"title", "Tone"},
+                                                      {"artist", "Speaker"},
+                                                      {"url", tone.toString()},
+                                                      {"playlist", "message-All"}}},
+                                         0));
     QQuickItem *mini = nullptr;
     (void)QTest::qWaitFor([&] { return (mini = ui.item(QStringLiteral("miniPlayer"))) && mini->height() > 0; }, 10000);
     QQuickItem *backdrop = ui.item(QStringLiteral("miniBackdrop"));
@@ -124,7 +129,11 @@ int main(int argc, char **argv)
     const QVariant page = mini->property("blurSource");
     scroll(ui, list, 60); // warm-up: glyphs, delegates, shaders
 
-    struct Run { const char *name; std::vector<double> times; };
+    struct Run
+    {
+        const char *name;
+        std::vector<double> times;
+    };
     std::vector<Run> runs{{"blurred backdrop", {}}, {"no backdrop", {}}, {"no mini player", {}}};
     for (int r = 0; r < rounds; ++r)
         for (size_t k = 0; k < runs.size(); ++k) {

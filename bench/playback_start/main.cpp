@@ -57,7 +57,7 @@ QString currentId(PageManager *hub)
 struct StartTimes
 {
     double player = -1; // the player's first position above zero (libmpv's time-pos)
-    double hub = -1;    // the hub's first progress above zero (the position feed)
+    double hub = -1; // the hub's first progress above zero (the position feed)
 };
 
 StartTimes startList(test::PlaybackFixture &f, const QVariantList &items)
@@ -189,12 +189,13 @@ int main(int argc, char **argv)
     const double idleThread = cpuMs(RUSAGE_THREAD) - thread0, idleProc = cpuMs(RUSAGE_SELF) - proc0;
 
     const double playPct = 100.0 * playThread / playWall, idlePct = 100.0 * idleThread / idleWall;
-    std::printf("GUI thread while playing (%.1f s window%s): %.3f %% of one core, %d progress updates/s, %d player positions/s\n"
-                "GUI thread loaded and paused: %.3f %%\n"
-                "  hub cost while playing: %.3f %% of one core (target < 1 %%)\n"
-                "  whole process (libmpv's threads included): playing %.2f %%, paused %.2f %%\n",
-                playWall / 1000.0, stillPlaying ? "" : ", NOT PLAYING AT THE END", playPct,
-                int(playTicks * 1000.0 / playWall), int(playReports * 1000.0 / playWall), idlePct, playPct - idlePct, 100.0 * playProc / playWall,
-                100.0 * idleProc / idleWall);
+    std::printf(
+        "GUI thread while playing (%.1f s window%s): %.3f %% of one core, %d progress updates/s, %d player positions/s\n"
+        "GUI thread loaded and paused: %.3f %%\n"
+        "  hub cost while playing: %.3f %% of one core (target < 1 %%)\n"
+        "  whole process (libmpv's threads included): playing %.2f %%, paused %.2f %%\n",
+        playWall / 1000.0, stillPlaying ? "" : ", NOT PLAYING AT THE END", playPct, int(playTicks * 1000.0 / playWall),
+        int(playReports * 1000.0 / playWall), idlePct, playPct - idlePct, 100.0 * playProc / playWall,
+        100.0 * idleProc / idleWall);
     return 0;
 }

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh.db");
     QStringList blocks;
     for (int i = 1; i <= 5000; ++i)
-        blocks << QStringLiteral("第%1段：神的恩典够我们用，") .arg(i) + QString(QChar(31))
+        blocks << QStringLiteral("第%1段：神的恩典够我们用，").arg(i) + QString(QChar(31))
                       + QStringLiteral("因为祂的能力在人的软弱上显得完全。\n我们当存感谢的心。");
     rf::MessageDb db;
     db.sermons.append(rf::SermonRow{1, "20010101", "长篇", "2001年1月1日", "010101", "山城", blocks});
@@ -166,7 +166,8 @@ int main(int argc, char **argv)
         // The flicking of the run before saved another position.
         test::runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", 4500));
         const qint64 open = frameClock.nsecsElapsed();
-        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(c.createWithInitialProperties({{"dateCode", "20010101"}})));
+        std::unique_ptr<QQuickItem> view(
+            qobject_cast<QQuickItem *>(c.createWithInitialProperties({{"dateCode", "20010101"}})));
         if (!view) {
             std::printf("%s\n", qPrintable(c.errorString()));
             return 1;
@@ -224,7 +225,8 @@ int main(int argc, char **argv)
     std::printf("later opens of the compiled view: data shown %.1f ms, first frame with text %.1f ms (target 300)\n",
                 median(shownAt), median(firstFrame));
     std::printf("restore to block 4,500 (data shown to the end of its last scroll, incl. the 200 ms settle): "
-                "%.1f ms (target 500)\n", median(restore));
+                "%.1f ms (target 500)\n",
+                median(restore));
     std::printf("flicking 240 frames (35 px each): longest frame %.1f ms (median of runs), %.1f ms worst; "
                 "rows built %d of 5000\n",
                 median(longestFlick), *std::max_element(longestFlick.begin(), longestFlick.end()), builtRows);

@@ -32,9 +32,12 @@ int main(int argc, char **argv)
     int sermons = 400, blocks = 300, runs = 15;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--sermons")) sermons = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--blocks")) blocks = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--runs")) runs = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--sermons"))
+            sermons = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--blocks"))
+            blocks = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--runs"))
+            runs = args[i + 1].toInt();
     }
     test::TestHome home;
     Preferences::resetInstance();
@@ -48,12 +51,14 @@ int main(int argc, char **argv)
     SermonDbService &svc = getIt().get<SermonDbService>();
     test::runSync(svc.switchLanguage(QStringLiteral("zh")));
 
-    struct Query { const char *label; QString text; };
+    struct Query
+    {
+        const char *label;
+        QString text;
+    };
     const Query queries[] = {
-        {"frequent phrase", rf::kFrequentPhrase},
-        {"rare phrase", rf::kRarePhrase},
-        {"hitless phrase", rf::kHitlessPhrase},
-        {"2 characters, frequent", QStringLiteral("恩典")},
+        {"frequent phrase", rf::kFrequentPhrase},       {"rare phrase", rf::kRarePhrase},
+        {"hitless phrase", rf::kHitlessPhrase},         {"2 characters, frequent", QStringLiteral("恩典")},
         {"2 characters, rare", QStringLiteral("橄榄")},
     };
     std::printf("%-24s %6s %10s %10s %7s %10s\n", "query", "rows", "ours ms", "shell ms", "ratio", "GUI cpu ms");

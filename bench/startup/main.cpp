@@ -49,11 +49,14 @@ public:
         if (!m_hooked && event->type() == QEvent::Expose) {
             if (auto *w = qobject_cast<QQuickWindow *>(watched)) {
                 m_hooked = true;
-                connect(w, &QQuickWindow::frameSwapped, w, [] {
+                connect(
+                    w, &QQuickWindow::frameSwapped, w,
+                    [] {
                     std::printf("frame rss-kb %ld\n", rssKb());
                     std::fflush(stdout);
                     std::_Exit(0);
-                }, Qt::DirectConnection);
+                    },
+                    Qt::DirectConnection);
             }
         }
         return false;
@@ -151,9 +154,8 @@ int main(int argc, char **argv)
         std::printf("run %d: app %.1f ms %ld kB, bare %.1f ms %ld kB\n", i + 1, a.ms, a.rss, b.ms, b.rss);
     }
     const double am = median(appMs), bm = median(bareMs), ar = median(appRss), br = median(bareRss);
-    std::printf("start to first frame: app %.1f ms, bare window %.1f ms (medians of %d), ratio %.2f\n", am, bm,
-                runs, am / bm);
-    std::printf("memory at first frame: app %.1f MB, bare window %.1f MB, ratio %.2f\n", ar / 1024, br / 1024,
-                ar / br);
+    std::printf("start to first frame: app %.1f ms, bare window %.1f ms (medians of %d), ratio %.2f\n", am, bm, runs,
+                am / bm);
+    std::printf("memory at first frame: app %.1f MB, bare window %.1f MB, ratio %.2f\n", ar / 1024, br / 1024, ar / br);
     return 0;
 }

@@ -19,8 +19,8 @@ AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m
         return families.isEmpty() ? fallback : families.first();
     };
     m_iconFamily = load(QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"));
-    m_outlinedIconFamily = load(QStringLiteral("MaterialIconsOutlined-Regular.ttf"),
-                                QStringLiteral("Material Icons Outlined"));
+    m_outlinedIconFamily =
+        load(QStringLiteral("MaterialIconsOutlined-Regular.ttf"), QStringLiteral("Material Icons Outlined"));
 
     m_anim.setDuration(200);
     m_anim.setEasingCurve(QEasingCurve::Linear);
@@ -96,8 +96,8 @@ QColor AppTheme::mix(QColor ColorScheme::*role) const
     if (m_t >= 1)
         return b;
     const auto lerp = [this](float x, float y) { return x + (y - x) * float(m_t); };
-    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
-                            lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
 }
 
 void AppTheme::apply(bool animate)

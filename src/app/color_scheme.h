@@ -11,8 +11,8 @@ struct ColorScheme
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
     QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
     QColor error, onError, errorContainer, onErrorContainer;
-    QColor surface, onSurface, surfaceContainerLowest, surfaceContainerLow, surfaceContainer,
-        surfaceContainerHigh, surfaceContainerHighest, onSurfaceVariant;
+    QColor surface, onSurface, surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh,
+        surfaceContainerHighest, onSurfaceVariant;
     QColor outline, outlineVariant, inverseSurface, onInverseSurface, inversePrimary, surfaceTint;
     QColor shadow, scrim;
 

@@ -40,8 +40,8 @@ QImage IconImageProvider::requestImage(const QString &id, QSize *size, const QSi
     const QString variant = slash < 0 ? QString() : id.left(slash);
     const QString name = slash < 0 ? id : id.mid(slash + 1);
     const AppTheme &theme = AppTheme::instance();
-    const QString family =
-        variant == QLatin1String("outlined") ? theme.outlinedIconFontFamily() : theme.iconFontFamily();
+    const QString family = variant == QLatin1String("outlined") ? theme.outlinedIconFontFamily()
+                                                                : theme.iconFontFamily();
     const int edge = std::max(requestedSize.width(), requestedSize.height());
     const int pixels = std::clamp(edge > 0 ? edge : 24, 1, 512);
     const QImage image = draw(family, name, pixels);

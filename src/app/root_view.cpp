@@ -39,8 +39,7 @@ void prepareRootView(QQmlEngine &engine)
     AppTheme::instance(); // loads the icon font before the first view
     QPointer<QQmlEngine> guard(&engine);
     applyLocale(&engine);
-    QObject::connect(&config, &AppConfigCubit::stateChanged, &engine,
-                     [guard] { applyLocale(guard.data()); });
+    QObject::connect(&config, &AppConfigCubit::stateChanged, &engine, [guard] { applyLocale(guard.data()); });
 }
 
 } // namespace orv

@@ -269,7 +269,7 @@ QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int index)
 QCoro::Task<> MyAudioHandler::setNewPlaylist2(QList<MediaItem> items, int index, QString time)
 {
     auto set = cachingOn() ? setQueueItemsWithCache2(std::move(items), index, std::move(time))
-                       : setQueueItems2(std::move(items), index, std::move(time));
+                           : setQueueItems2(std::move(items), index, std::move(time));
     co_await set;
 }
 

@@ -39,9 +39,9 @@ MediaItem mediaItemFromMap(const QVariantMap &item)
         if (url.isValid())
             m.artUri = url;
     }
-    static const QStringList keys = {ItemKey::url,     ItemKey::number,  ItemKey::book,
+    static const QStringList keys = {ItemKey::url,      ItemKey::number,  ItemKey::book,
                                      ItemKey::category, ItemKey::license, ItemKey::hymnPic,
-                                     ItemKey::lyric1,  ItemKey::lyric2,  ItemKey::playlist};
+                                     ItemKey::lyric1,   ItemKey::lyric2,  ItemKey::playlist};
     for (const QString &k : keys) {
         const QVariant v = item.value(k);
         if (v.isValid() && !v.isNull())

@@ -191,7 +191,8 @@ void PageManager::savePlayingState(int second)
     const QString repeat = repeatName(m_repeat);
     const bool shuffle = m_shuffle;
     const QString time = QString::number(second);
-    runDetached("playingTime", [time, current, repeat, shuffle]() { return playingTime(time, current, repeat, shuffle); });
+    runDetached("playingTime",
+                [time, current, repeat, shuffle]() { return playingTime(time, current, repeat, shuffle); });
 }
 
 void PageManager::savePlayingStateNow()

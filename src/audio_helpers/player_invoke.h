@@ -23,7 +23,6 @@ public:
 
 // Loads a saved list at the saved entry and second without playing, and puts back the saved
 // shuffle ("true") and repeat ("RepeatState.…") state.
-QCoro::Task<> playerPlayBack(QVariantList items, int index, QString time, QString repeatState,
-                             QString shuffleMode);
+QCoro::Task<> playerPlayBack(QVariantList items, int index, QString time, QString repeatState, QString shuffleMode);
 
 } // namespace orv

@@ -43,8 +43,8 @@ QVariantMap itemFromRow(const SqlRow &row, const QString &playlist, ListKind kin
 {
     QVariantMap m;
     m.insert(ItemKey::id, QString::number(row.value(ItemKey::id).toLongLong()));
-    for (const QString &k : {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist,
-                             ItemKey::album, ItemKey::license})
+    for (const QString &k :
+         {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist, ItemKey::album, ItemKey::license})
         m.insert(k, text(row.value(k)));
     m.insert(ItemKey::artUri, encodeUri(text(row.value(ItemKey::artUri))));
     m.insert(ItemKey::url, encodeUri(text(row.value(ItemKey::url))));
@@ -83,13 +83,17 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
         } else {
             auto t = sql.queryByParams(QStringLiteral("message"), ItemKey::album, rest);
             list.rows = co_await t;
-            list.playlistOf = [](const SqlRow &r) { return QStringLiteral("message-") + text(r.value(ItemKey::album)); };
+            list.playlistOf = [](const SqlRow &r) {
+                return QStringLiteral("message-") + text(r.value(ItemKey::album));
+            };
         }
         sortById(list.rows, true);
     } else if (key.startsWith(QLatin1String("playlist-"))) {
         auto t = sql.queryByParams(QStringLiteral("plDetail"), ItemKey::playlist, key.mid(9));
         list.rows = co_await t;
-        list.playlistOf = [](const SqlRow &r) { return QStringLiteral("playlist-") + text(r.value(ItemKey::playlist)); };
+        list.playlistOf = [](const SqlRow &r) {
+            return QStringLiteral("playlist-") + text(r.value(ItemKey::playlist));
+        };
         sortById(list.rows, true);
     } else if (key.startsWith(QLatin1String("hymn-"))) {
         const QString rest = key.mid(5);
@@ -119,9 +123,8 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
         SqlRows all = co_await t;
         sortById(all, false);
         for (const SqlRow &r : std::as_const(all)) {
-            const QString hay = (text(r.value(ItemKey::number)) + QLatin1Char(' ')
-                                 + text(r.value(ItemKey::title)) + QLatin1Char(' ')
-                                 + text(r.value(ItemKey::license)))
+            const QString hay = (text(r.value(ItemKey::number)) + QLatin1Char(' ') + text(r.value(ItemKey::title))
+                                 + QLatin1Char(' ') + text(r.value(ItemKey::license)))
                                     .toLower();
             if (hay.contains(needle))
                 list.rows.append(r);

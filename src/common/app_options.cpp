@@ -64,8 +64,8 @@ AppOptions::CommandLine AppOptions::parseCommandLine(const QStringList &argument
         line.text = p.parser.helpText();
     } else if (p.parser.isSet(p.version)) {
         line.exit = true;
-        line.text = QCoreApplication::applicationName() + QLatin1Char(' ')
-                    + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        line.text = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                    + QLatin1Char('\n');
     }
     return line;
 }

@@ -9,7 +9,7 @@ namespace orv {
 // same meaning; the command line wins.
 struct AppOptions
 {
-    QString catalogUrl;  // --catalog-url / ORVELLA_CATALOG_URL
+    QString catalogUrl; // --catalog-url / ORVELLA_CATALOG_URL
     QString audioOutput; // --audio-output / ORVELLA_AUDIO_OUTPUT (libmpv's ao)
 
     static AppOptions fromArguments(const QStringList &arguments);
@@ -24,9 +24,9 @@ struct AppOptions
 struct AppOptions::CommandLine
 {
     AppOptions options;
-    bool exit = false;    // print `text` and end with `exitCode` instead of starting
+    bool exit = false; // print `text` and end with `exitCode` instead of starting
     int exitCode = 0;
-    QString text;         // the help or version text, or the error and then the help
+    QString text; // the help or version text, or the error and then the help
     bool isError = false; // `text` goes to the error output
 };
 

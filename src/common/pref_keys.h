@@ -7,25 +7,25 @@
 
 // The start-up defaults, in the order they are written once per installation: (key, value).
 // The key constants below and startupDefaults() are both made from this one list.
-#define ORV_STARTUP_PREFERENCES(X)                                                                    \
-    X(messageVersion, "0.0.0")                                                                        \
-    X(source, "32k")                                                                                  \
-    X(themeMode, "system")                                                                            \
-    X(language, "zh")                                                                                 \
-    X(cache, "close")                                                                                 \
-    X(noteListen, "open")                                                                             \
-    X(listenTransfer, "nothing")                                                                      \
-    X(listenTransferDate, "000")                                                                      \
-    X(sysFontFamily, "system")                                                                        \
-    X(activeStyleFontSize, "18")                                                                      \
-    X(activeStyleHeight, "1.5")                                                                       \
-    X(textStyleFontSize, "18")                                                                        \
-    X(translationStyleFontSize, "18")                                                                 \
-    X(contentAlignment, "CrossAxisAlignment.start")                                                   \
-    X(lineTextAlign, "TextAlign.left")                                                                \
-    X(ckjvBibleVer, "")                                                                               \
-    X(ckjvBibleUrl, "")                                                                               \
-    X(kjvBibleVer, "")                                                                                \
+#define ORV_STARTUP_PREFERENCES(X) \
+    X(messageVersion, "0.0.0") \
+    X(source, "32k") \
+    X(themeMode, "system") \
+    X(language, "zh") \
+    X(cache, "close") \
+    X(noteListen, "open") \
+    X(listenTransfer, "nothing") \
+    X(listenTransferDate, "000") \
+    X(sysFontFamily, "system") \
+    X(activeStyleFontSize, "18") \
+    X(activeStyleHeight, "1.5") \
+    X(textStyleFontSize, "18") \
+    X(translationStyleFontSize, "18") \
+    X(contentAlignment, "CrossAxisAlignment.start") \
+    X(lineTextAlign, "TextAlign.left") \
+    X(ckjvBibleVer, "") \
+    X(ckjvBibleUrl, "") \
+    X(kjvBibleVer, "") \
     X(kjvBibleUrl, "")
 
 namespace orv::PrefKey {
@@ -62,8 +62,14 @@ inline const QString aiChatUserIdMode = QStringLiteral("ai_chat_user_id_mode");
 inline const QString bibleVersion = QStringLiteral("bibleVersion");
 inline const QString bibleFontSize = QStringLiteral("bibleFontSize");
 inline const QString bibleAudioEnabled = QStringLiteral("bibleAudioEnabled");
-inline QString bibleLastBook(const QString &version) { return QStringLiteral("bible_last_book_") + version; }
-inline QString bibleLastChapter(const QString &version) { return QStringLiteral("bible_last_chapter_") + version; }
+inline QString bibleLastBook(const QString &version)
+{
+    return QStringLiteral("bible_last_book_") + version;
+}
+inline QString bibleLastChapter(const QString &version)
+{
+    return QStringLiteral("bible_last_chapter_") + version;
+}
 
 // The readers' text sizes (numbers).
 inline const QString readSermonFontSize = QStringLiteral("read_sermon_font_size");

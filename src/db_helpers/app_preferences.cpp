@@ -19,13 +19,31 @@ void setOpen(const QString &key, bool on)
 
 } // namespace
 
-bool cachingOn() { return isOpen(PrefKey::cache); }
-void setCachingOn(bool on) { setOpen(PrefKey::cache, on); }
+bool cachingOn()
+{
+    return isOpen(PrefKey::cache);
+}
+void setCachingOn(bool on)
+{
+    setOpen(PrefKey::cache, on);
+}
 
-bool noteListenOn() { return isOpen(PrefKey::noteListen); }
-void setNoteListenOn(bool on) { setOpen(PrefKey::noteListen, on); }
+bool noteListenOn()
+{
+    return isOpen(PrefKey::noteListen);
+}
+void setNoteListenOn(bool on)
+{
+    setOpen(PrefKey::noteListen, on);
+}
 
-QString messageSource() { return Preferences::instance().stringOr(PrefKey::source); }
-void setMessageSource(const QString &source) { Preferences::instance().setString(PrefKey::source, source); }
+QString messageSource()
+{
+    return Preferences::instance().stringOr(PrefKey::source);
+}
+void setMessageSource(const QString &source)
+{
+    Preferences::instance().setString(PrefKey::source, source);
+}
 
 } // namespace orv

@@ -43,10 +43,10 @@ QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category
         const QList<QVariantMap> rows = CatalogReply::rows(body, category);
         const QStringList &cols = CatalogSql::columns(table);
         QStringList names = cols;
-        const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
-                                .arg(table, names.join(QLatin1Char(',')),
-                                     QStringList(QList<QString>(names.size(), QStringLiteral("?")))
-                                         .join(QLatin1Char(',')));
+        const QString sql =
+            QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
+                .arg(table, names.join(QLatin1Char(',')),
+                     QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QLatin1Char(',')));
         tx.deleteAll(table);
         // Rows the service gave an id go in first; the rows without one follow, and SQLite
         // gives each an id above every stored one. Inserted in reply order, a row without an
@@ -242,7 +242,8 @@ QCoro::Task<> BootLoad::checkMessage()
         const Kind kinds[] = {
             {"ckjvBibleVer", PrefKey::ckjvBibleVer, PrefKey::ckjvBibleUrl, ckjvUrl, storedCkjv,
              QStringLiteral("bible-ckjv.db")},
-            {"kjvBibleVer", PrefKey::kjvBibleVer, PrefKey::kjvBibleUrl, kjvUrl, storedKjv, QStringLiteral("bible-kjv.db")},
+            {"kjvBibleVer", PrefKey::kjvBibleVer, PrefKey::kjvBibleUrl, kjvUrl, storedKjv,
+             QStringLiteral("bible-kjv.db")},
             {"messageCrossrefsVer", PrefKey::messageCroVer, PrefKey::messageCroUrl, croUrl, storedCro,
              QStringLiteral("message-crossrefs.db")},
         };

@@ -19,8 +19,8 @@ void CatalogEvents::announce(const QString &table)
     QMetaObject::invokeMethod(
         &e,
         [&e, table] {
-            e.m_pending.removeAll(table);
-            emit e.tableChanged(table);
+        e.m_pending.removeAll(table);
+        emit e.tableChanged(table);
         },
         Qt::QueuedConnection);
 }

@@ -88,9 +88,9 @@ QVariantMap hymnRow(const QJsonObject &o)
     const QVariant id = rowId(o.value(ItemKey::id));
     if (id.isValid())
         r.insert(ItemKey::id, id);
-    for (const QString &c : {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist,
-                             ItemKey::album, ItemKey::license, ItemKey::artUri, ItemKey::url,
-                             ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2})
+    for (const QString &c :
+         {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist, ItemKey::album, ItemKey::license,
+          ItemKey::artUri, ItemKey::url, ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2})
         r.insert(c, columnText(o.value(c)));
     return r;
 }

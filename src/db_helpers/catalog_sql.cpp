@@ -11,10 +11,8 @@ namespace orv {
 namespace {
 
 const QStringList kItemColumns = {
-    ItemKey::id,     ItemKey::category, ItemKey::number,
-    ItemKey::title,  ItemKey::artist,   ItemKey::album,
-    ItemKey::license, ItemKey::artUri,  ItemKey::url,
-    ItemKey::hymnPic, ItemKey::lyric1,  ItemKey::lyric2,
+    ItemKey::id,      ItemKey::category, ItemKey::number, ItemKey::title,   ItemKey::artist, ItemKey::album,
+    ItemKey::license, ItemKey::artUri,   ItemKey::url,    ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2,
 };
 
 const QHash<QString, QStringList> &schema()
@@ -33,8 +31,7 @@ const QHash<QString, QStringList> &schema()
         QStringList detail = kItemColumns;
         detail.insert(2, ItemKey::playlist);
         h.insert(QStringLiteral("plDetail"), detail);
-        h.insert(QStringLiteral("listened"),
-                 {QStringLiteral("id"), QStringLiteral("lang"), QStringLiteral("number")});
+        h.insert(QStringLiteral("listened"), {QStringLiteral("id"), QStringLiteral("lang"), QStringLiteral("number")});
         h.insert(QStringLiteral("playBack"),
                  {QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("playingList"),
                   QStringLiteral("repeatState"), QStringLiteral("shuffleMode")});
@@ -100,8 +97,7 @@ CatalogSql::Statement CatalogSql::selectColumns(const QString &table, const QStr
     return {QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), table), {}};
 }
 
-CatalogSql::Statement CatalogSql::selectByParam(const QString &table, const QString &column,
-                                                const QVariant &value)
+CatalogSql::Statement CatalogSql::selectByParam(const QString &table, const QString &column, const QVariant &value)
 {
     requireColumn(table, column);
     return {QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, column), {value}};
@@ -116,8 +112,7 @@ CatalogSql::Statement CatalogSql::selectOrdered(const QString &table, const QStr
     return {QStringLiteral("SELECT * FROM %1 ORDER BY id %2").arg(table, dir), {}};
 }
 
-CatalogSql::Statement CatalogSql::selectWhere(const QString &table, const QString &where,
-                                              const QVariantList &args)
+CatalogSql::Statement CatalogSql::selectWhere(const QString &table, const QString &where, const QVariantList &args)
 {
     requireTable(table);
     // The WHERE text is rebuilt from the names it is checked against, so nothing of the
@@ -165,9 +160,8 @@ CatalogSql::Statement CatalogSql::countGrouped(const QString &table, const QStri
     return {QStringLiteral("SELECT %2, count(*) AS n FROM %1 GROUP BY %2").arg(table, column), {}};
 }
 
-CatalogSql::Statement CatalogSql::selectIn(const QString &table, const QString &column,
-                                           const QVariantList &values, bool negate,
-                                           const QString &prefixColumn, const QVariantList &prefixArgs)
+CatalogSql::Statement CatalogSql::selectIn(const QString &table, const QString &column, const QVariantList &values,
+                                           bool negate, const QString &prefixColumn, const QVariantList &prefixArgs)
 {
     requireColumn(table, column);
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(table);
@@ -219,8 +213,7 @@ CatalogSql::Statement CatalogSql::deleteWhereEquals(const QString &table, const 
         requireColumn(table, c);
         terms << c + QStringLiteral(" = ?");
     }
-    return {QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))),
-            values};
+    return {QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))), values};
 }
 
 // ---- CatalogTx -------------------------------------------------------------------------------

@@ -37,13 +37,11 @@ public:
     static Statement countAll(const QString &table);
     // One row per distinct value of the column: the value as the column's name, its count as n.
     static Statement countGrouped(const QString &table, const QString &column);
-    static Statement selectIn(const QString &table, const QString &column, const QVariantList &values,
-                              bool negate, const QString &prefixColumn = {},
-                              const QVariantList &prefixArgs = {});
+    static Statement selectIn(const QString &table, const QString &column, const QVariantList &values, bool negate,
+                              const QString &prefixColumn = {}, const QVariantList &prefixArgs = {});
     static Statement insertOrReplace(const QString &table, const QVariantMap &row);
     static Statement deleteAll(const QString &table);
-    static Statement deleteWhereEquals(const QString &table, const QStringList &columns,
-                                       const QVariantList &values);
+    static Statement deleteWhereEquals(const QString &table, const QStringList &columns, const QVariantList &values);
 };
 
 } // namespace orv

@@ -4,10 +4,19 @@
 
 namespace orv {
 
-SqlRows CatalogTx::run(const CatalogSql::Statement &s) { return m_c.query(s.sql, s.args); }
-qint64 CatalogTx::change(const CatalogSql::Statement &s) { return m_c.execute(s.sql, s.args); }
+SqlRows CatalogTx::run(const CatalogSql::Statement &s)
+{
+    return m_c.query(s.sql, s.args);
+}
+qint64 CatalogTx::change(const CatalogSql::Statement &s)
+{
+    return m_c.execute(s.sql, s.args);
+}
 
-SqlRows CatalogTx::queryList(const QString &table) { return run(CatalogSql::selectAll(table)); }
+SqlRows CatalogTx::queryList(const QString &table)
+{
+    return run(CatalogSql::selectAll(table));
+}
 
 SqlRows CatalogTx::queryByParams(const QString &table, const QString &column, const QVariant &value)
 {
@@ -36,12 +45,14 @@ qint64 CatalogTx::insertByMap(const QString &table, const QVariantMap &row)
     return m_c.insert(s.sql, s.args);
 }
 
-qint64 CatalogTx::deleteAll(const QString &table) { return change(CatalogSql::deleteAll(table)); }
+qint64 CatalogTx::deleteAll(const QString &table)
+{
+    return change(CatalogSql::deleteAll(table));
+}
 
 qint64 CatalogTx::delByParams(const QString &table, const QString &category, const QString &number)
 {
-    return change(CatalogSql::deleteWhereEquals(table, {ItemKey::category, ItemKey::number},
-                                                {category, number}));
+    return change(CatalogSql::deleteWhereEquals(table, {ItemKey::category, ItemKey::number}, {category, number}));
 }
 
 } // namespace orv

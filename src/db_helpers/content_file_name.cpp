@@ -26,8 +26,7 @@ QString lastSegment(const QString &url)
 // Our own files in the documents folder, which no downloaded name may touch.
 const QStringList &ownNames()
 {
-    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName),
-                                  QStringLiteral("orvella_user_data.db")};
+    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName), QStringLiteral("orvella_user_data.db")};
     return n;
 }
 
@@ -78,10 +77,8 @@ struct ContentKind
     bool needsDbEnding;
 };
 constexpr ContentKind kKinds[] = {
-    {"message-zh.db", &PrefKey::messageZhUrl, true},
-    {"message-en.db", &PrefKey::messageEnUrl, true},
-    {"message-crossrefs.db", &PrefKey::messageCroUrl, false},
-    {"bible-ckjv.db", &PrefKey::ckjvBibleUrl, false},
+    {"message-zh.db", &PrefKey::messageZhUrl, true},          {"message-en.db", &PrefKey::messageEnUrl, true},
+    {"message-crossrefs.db", &PrefKey::messageCroUrl, false}, {"bible-ckjv.db", &PrefKey::ckjvBibleUrl, false},
     {"bible-kjv.db", &PrefKey::kjvBibleUrl, false},
 };
 
@@ -121,8 +118,7 @@ QString contentFileName(const QString &url, const QString &defaultName)
     for (const ContentKind &other : kKinds) {
         if (&other == kind)
             continue;
-        const QString otherName = addressName(
-            Preferences::instance().stringOr(*other.addressKey), other.needsDbEnding);
+        const QString otherName = addressName(Preferences::instance().stringOr(*other.addressKey), other.needsDbEnding);
         if (seg.compare(QLatin1String(other.defaultName), Qt::CaseInsensitive) == 0
             || seg.compare(otherName, Qt::CaseInsensitive) == 0)
             return defaultName;

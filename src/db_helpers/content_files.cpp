@@ -45,9 +45,9 @@ QList<ContentReplaceHook> &replaceHooks()
 
 void printFailure(const QString &url, const QString &error)
 {
-    const QByteArray line = (QStringLiteral("Bible db download failed: ") + url
-                             + QStringLiteral(" - ") + error + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray line =
+        (QStringLiteral("Bible db download failed: ") + url + QStringLiteral(" - ") + error + QLatin1Char('\n'))
+            .toUtf8();
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
 }
@@ -102,8 +102,7 @@ QHash<QString, ContentCheck> &contentChecks()
 }
 
 // Throws on any failure, after removing the partial file; the working file stays.
-QCoro::Task<> performFetch(QString url, QString target, QString defaultName,
-                           http::Progress progress)
+QCoro::Task<> performFetch(QString url, QString target, QString defaultName, http::Progress progress)
 {
     const QString part = target + QStringLiteral(".downloading");
     std::exception_ptr failed;
@@ -123,8 +122,7 @@ QCoro::Task<> performFetch(QString url, QString target, QString defaultName,
 }
 
 // One transfer per target file: a second request joins the running one.
-QCoro::Task<> fetchShared(QString url, QString target, QString defaultName,
-                          http::Progress progress)
+QCoro::Task<> fetchShared(QString url, QString target, QString defaultName, http::Progress progress)
 {
     if (running().contains(target)) {
         QFuture<void> joined = running().value(target);
@@ -232,8 +230,7 @@ void addContentReplaceHook(ContentReplaceHook hook)
         replaceHooks().append(std::move(hook));
 }
 
-QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName,
-                                   http::Progress progress)
+QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName, http::Progress progress)
 {
     if (targetPath.isEmpty())
         throw std::runtime_error("the address names no usable file");

@@ -23,13 +23,11 @@ bool contentFileExists(const QString &url, const QString &defaultName = {});
 // its partial file, prints "Bible db download failed: <address> - <error>" and gives false.
 // A second request for the same target while one runs joins it and gets its result.
 // An empty address gives false at once.
-QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName,
-                                          http::Progress progress = {});
+QCoro::Task<bool> downloadContentDatabase(QString url, QString defaultName, http::Progress progress = {});
 // The same download into an explicit target path, for callers that name their file by a rule of
 // their own and show the failure themselves: it prints nothing and throws the error. A second
 // request for the same target while one runs joins it (and fails with it).
-QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName,
-                                   http::Progress progress = {});
+QCoro::Task<> fetchContentDatabase(QString url, QString targetPath, QString defaultName, http::Progress progress = {});
 // Work that must run before any content file is replaced, whoever downloads it: services that
 // keep connections or attachments of content files release them here (they reopen on use).
 using ContentReplaceHook = std::function<QCoro::Task<>()>;

@@ -8,7 +8,7 @@ namespace orv {
 bool isMessageCategory(const QString &category)
 {
     return category == QLatin1String("message") || category == QLatin1String("message-zh")
-        || category == QLatin1String("message-en");
+           || category == QLatin1String("message-en");
 }
 
 QString langFromCategory(const QString &category)
@@ -18,9 +18,7 @@ QString langFromCategory(const QString &category)
 
 QString currentMessageLangNow()
 {
-    return messageSource() == PrefValue::source32ke
-        ? QStringLiteral("en")
-        : QStringLiteral("zh");
+    return messageSource() == PrefValue::source32ke ? QStringLiteral("en") : QStringLiteral("zh");
 }
 
 QCoro::Task<QString> currentMessageLang()

@@ -27,8 +27,7 @@ bool addListenedIn(CatalogTx &tx, const QString &number, const QString &lang)
 {
     if (!tx.queryByWhere(QStringLiteral("listened"), kByMark, {number, lang}).isEmpty())
         return false;
-    tx.insertByMap(QStringLiteral("listened"),
-                   {{ItemKey::number, number}, {QStringLiteral("lang"), lang}});
+    tx.insertByMap(QStringLiteral("listened"), {{ItemKey::number, number}, {QStringLiteral("lang"), lang}});
     return true;
 }
 
@@ -59,10 +58,8 @@ RecordItem RecordItem::fromExtras(const QString &id, const QVariantMap &extras)
 const QStringList &itemColumns()
 {
     static const QStringList c = {
-        ItemKey::category, ItemKey::number,  ItemKey::title,
-        ItemKey::artist,   ItemKey::album,   ItemKey::license,
-        ItemKey::artUri,   ItemKey::url,     ItemKey::hymnPic,
-        ItemKey::lyric1,   ItemKey::lyric2,
+        ItemKey::category, ItemKey::number, ItemKey::title,   ItemKey::artist, ItemKey::album,  ItemKey::license,
+        ItemKey::artUri,   ItemKey::url,    ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2,
     };
     return c;
 }
@@ -116,14 +113,12 @@ QCoro::Task<> noteListen(std::optional<RecordItem> current)
         co_return;
     const QString lang = langFromCategory(current->category);
     const QString number = current->number;
-    auto t = SqlManager::transaction(
-        [number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
+    auto t = SqlManager::transaction([number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
     if (co_await t)
         CatalogEvents::announce(QStringLiteral("listened"));
 }
 
-QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QString repeatState,
-                          bool shuffle)
+QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QString repeatState, bool shuffle)
 {
     if (!current)
         co_return;
@@ -132,11 +127,9 @@ QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QStri
     const qint64 id = current->id.toLongLong(&isNumber);
     row.insert(ItemKey::id, isNumber ? QVariant(id) : QVariant(current->id));
     row.insert(QStringLiteral("time"), time);
-    row.insert(QStringLiteral("playingList"),
-               current->playlist ? QVariant(*current->playlist) : QVariant());
+    row.insert(QStringLiteral("playingList"), current->playlist ? QVariant(*current->playlist) : QVariant());
     const QString prefix = QStringLiteral("RepeatState.");
-    row.insert(QStringLiteral("repeatState"),
-               repeatState.startsWith(prefix) ? repeatState : prefix + repeatState);
+    row.insert(QStringLiteral("repeatState"), repeatState.startsWith(prefix) ? repeatState : prefix + repeatState);
     row.insert(QStringLiteral("shuffleMode"), shuffle ? QStringLiteral("true") : QStringLiteral("false"));
     auto t = SqlManager::transaction([row](CatalogTx &tx) {
         tx.deleteAll(QStringLiteral("playBack"));
@@ -206,8 +199,7 @@ QCoro::Task<bool> addPlayList(QString name)
 
 QCoro::Task<bool> addListened(QString number, QString lang)
 {
-    auto t = SqlManager::transaction(
-        [number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
+    auto t = SqlManager::transaction([number, lang](CatalogTx &tx) { return addListenedIn(tx, number, lang); });
     const bool added = co_await t;
     if (added)
         CatalogEvents::announce(QStringLiteral("listened"));

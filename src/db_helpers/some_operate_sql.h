@@ -44,8 +44,7 @@ QCoro::Task<> noteListen(std::optional<RecordItem> current);
 // repeatState: the repeat state's name ("off", "repeatSong", "repeatPlaylist"); it is stored
 // as "RepeatState." followed by the name. shuffle: whether shuffle is on.
 // The delete and the insert form one transaction: a failing insert keeps the old row.
-QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QString repeatState,
-                          bool shuffle);
+QCoro::Task<> playingTime(QString time, std::optional<RecordItem> current, QString repeatState, bool shuffle);
 QCoro::Task<> delPlayingTime();
 // "open" when the "cache" setting is "open", otherwise "close".
 QCoro::Task<QString> isCache();

@@ -15,40 +15,33 @@ namespace {
 void createSchema(SqlConnection &c)
 {
     c.exec(QStringLiteral("CREATE TABLE settings(id INTEGER PRIMARY KEY,project TEXT,setup TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS message(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
-        "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,lyric1 TEXT,lyric2 TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS hymns(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
-        "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
-        "lyric1 TEXT,lyric2 TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS played(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
-        "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
-        "lyric1 TEXT,lyric2 TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS collect(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
-        "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
-        "lyric1 TEXT,lyric2 TEXT)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS message(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
+                       "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,lyric1 TEXT,lyric2 TEXT)"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS hymns(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
+                          "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
+                          "lyric1 TEXT,lyric2 TEXT)"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS played(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
+                          "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
+                          "lyric1 TEXT,lyric2 TEXT)"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS collect(id INTEGER PRIMARY KEY,category TEXT,number TEXT,"
+                          "title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,hymnPic TEXT,"
+                          "lyric1 TEXT,lyric2 TEXT)"));
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS playlist(id INTEGER PRIMARY KEY,playlist TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS plDetail(id INTEGER PRIMARY KEY,category TEXT,playlist TEXT,"
-        "number TEXT,title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,"
-        "hymnPic TEXT,lyric1 TEXT,lyric2 TEXT)"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS listened(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',"
-        "number TEXT,UNIQUE(lang, number))"));
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS playBack(id INTEGER PRIMARY KEY,time TEXT,playingList TEXT,"
-        "repeatState TEXT,shuffleMode TEXT)"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS plDetail(id INTEGER PRIMARY KEY,category TEXT,playlist TEXT,"
+                          "number TEXT,title TEXT,artist TEXT,album TEXT,license TEXT,artUri TEXT,url TEXT,"
+                          "hymnPic TEXT,lyric1 TEXT,lyric2 TEXT)"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS listened(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',"
+                          "number TEXT,UNIQUE(lang, number))"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS playBack(id INTEGER PRIMARY KEY,time TEXT,playingList TEXT,"
+                          "repeatState TEXT,shuffleMode TEXT)"));
 }
 
 void upgradeSchema(SqlConnection &c, int oldVersion, int)
 {
     if (oldVersion < 2) {
-        c.exec(QStringLiteral(
-            "CREATE TABLE listened_v2(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',"
-            "number TEXT,UNIQUE(lang, number))"));
+        c.exec(QStringLiteral("CREATE TABLE listened_v2(id INTEGER PRIMARY KEY,lang TEXT NOT NULL DEFAULT 'zh',"
+                              "number TEXT,UNIQUE(lang, number))"));
         c.exec(QStringLiteral(
             "INSERT OR IGNORE INTO listened_v2(id, lang, number) SELECT id, 'zh', number FROM listened"));
         c.exec(QStringLiteral("DROP TABLE listened"));
@@ -158,29 +151,27 @@ QVariantList toVariants(const QStringList &l)
 
 QCoro::Task<SqlRows> SqlManager::queryListParams(QStringList numbers)
 {
-    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number,
-                                       toVariants(numbers), false));
+    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number, toVariants(numbers), false));
     co_return co_await t;
 }
 
 QCoro::Task<SqlRows> SqlManager::queryListParamsNot(QStringList numbers)
 {
-    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number,
-                                       toVariants(numbers), true));
+    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number, toVariants(numbers), true));
     co_return co_await t;
 }
 
 QCoro::Task<SqlRows> SqlManager::queryYearListenList(QString album, QStringList numbers)
 {
-    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number,
-                                       toVariants(numbers), false, ItemKey::album, {album}));
+    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number, toVariants(numbers), false,
+                                       ItemKey::album, {album}));
     co_return co_await t;
 }
 
 QCoro::Task<SqlRows> SqlManager::queryYearNotListenList(QString album, QStringList numbers)
 {
-    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number,
-                                       toVariants(numbers), true, ItemKey::album, {album}));
+    auto t = rows(CatalogSql::selectIn(QStringLiteral("message"), ItemKey::number, toVariants(numbers), true,
+                                       ItemKey::album, {album}));
     co_return co_await t;
 }
 
@@ -218,16 +209,14 @@ QCoro::Task<qint64> SqlManager::deleteAll(QString table)
 
 QCoro::Task<qint64> SqlManager::delByParams(QString table, QString category, QString number)
 {
-    auto t = changes(CatalogSql::deleteWhereEquals(
-        table, {ItemKey::category, ItemKey::number}, {category, number}));
+    auto t = changes(CatalogSql::deleteWhereEquals(table, {ItemKey::category, ItemKey::number}, {category, number}));
     co_return co_await t;
 }
 
 QCoro::Task<qint64> SqlManager::delOneSong(QString playlist, QString number)
 {
-    auto t = changes(CatalogSql::deleteWhereEquals(
-        QStringLiteral("plDetail"), {ItemKey::playlist, ItemKey::number},
-        {playlist, number}));
+    auto t = changes(CatalogSql::deleteWhereEquals(QStringLiteral("plDetail"), {ItemKey::playlist, ItemKey::number},
+                                                   {playlist, number}));
     co_return co_await t;
 }
 
@@ -241,8 +230,8 @@ QCoro::Task<qint64> SqlManager::deleteByWhere(QVariantList args)
 {
     if (args.size() != 2)
         throw SqlError(QStringLiteral("a listened mark is deleted by number and lang"));
-    auto t = changes(CatalogSql::deleteWhereEquals(
-        QStringLiteral("listened"), {QStringLiteral("number"), QStringLiteral("lang")}, args));
+    auto t = changes(CatalogSql::deleteWhereEquals(QStringLiteral("listened"),
+                                                   {QStringLiteral("number"), QStringLiteral("lang")}, args));
     const qint64 n = co_await t;
     CatalogEvents::announce(QStringLiteral("listened"));
     co_return n;
@@ -250,8 +239,7 @@ QCoro::Task<qint64> SqlManager::deleteByWhere(QVariantList args)
 
 QCoro::Task<SqlRows> SqlManager::checkCollect(QString category, QString number)
 {
-    auto t = rows(CatalogSql::selectWhere(QStringLiteral("collect"),
-                                          QStringLiteral("category = ? AND number = ?"),
+    auto t = rows(CatalogSql::selectWhere(QStringLiteral("collect"), QStringLiteral("category = ? AND number = ?"),
                                           {category, number}));
     co_return co_await t;
 }

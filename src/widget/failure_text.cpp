@@ -13,8 +13,7 @@ QString failureText(const std::exception &error)
         return QStringLiteral("Exception: ") + own->message();
     if (const auto *http = dynamic_cast<const HttpError *>(&error); http && http->isNetworkFailure()) {
         const QString text = S::of().ConnectionFailure();
-        return http->status() > 0 ? QStringLiteral("%1 (HTTP %2)").arg(text, QString::number(http->status()))
-                                  : text;
+        return http->status() > 0 ? QStringLiteral("%1 (HTTP %2)").arg(text, QString::number(http->status())) : text;
     }
     return QString::fromUtf8(error.what());
 }

@@ -78,21 +78,81 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("font");
-        QTest::newRow("nothing stored") << "" << "" << "system" << "zh" << "system";
-        QTest::newRow("empty text") << "themeMode" << "" << "system" << "zh" << "system";
-        QTest::newRow("theme system") << "themeMode" << "system" << "system" << "zh" << "system";
-        QTest::newRow("theme light") << "themeMode" << "light" << "light" << "zh" << "system";
-        QTest::newRow("theme dark") << "themeMode" << "dark" << "dark" << "zh" << "system";
-        QTest::newRow("theme Dark") << "themeMode" << "Dark" << "dark" << "zh" << "system";
-        QTest::newRow("theme Light") << "themeMode" << "Light" << "dark" << "zh" << "system";
-        QTest::newRow("language zh") << "language" << "zh" << "system" << "zh" << "system";
-        QTest::newRow("language en") << "language" << "en" << "system" << "en" << "system";
-        QTest::newRow("language en-US") << "language" << "en-US" << "system" << "en" << "system";
-        QTest::newRow("language zh-CN") << "language" << "zh-CN" << "system" << "en" << "system";
-        QTest::newRow("font sans") << "sysFontFamily" << "SourceHanSansCN" << "system" << "zh" << "SourceHanSansCN";
-        QTest::newRow("font serif") << "sysFontFamily" << "SourceHanSerifCN" << "system" << "zh" << "SourceHanSerifCN";
-        QTest::newRow("font unknown") << "sysFontFamily" << "Comic Sans" << "system" << "zh" << "system";
-        QTest::newRow("font system") << "sysFontFamily" << "system" << "system" << "zh" << "system";
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << "system"
+                                        << "zh"
+                                        << "system";
+        QTest::newRow("empty text") << "themeMode"
+                                    << ""
+                                    << "system"
+                                    << "zh"
+                                    << "system";
+        QTest::newRow("theme system") << "themeMode"
+                                      << "system"
+                                      << "system"
+                                      << "zh"
+                                      << "system";
+        QTest::newRow("theme light") << "themeMode"
+                                     << "light"
+                                     << "light"
+                                     << "zh"
+                                     << "system";
+        QTest::newRow("theme dark") << "themeMode"
+                                    << "dark"
+                                    << "dark"
+                                    << "zh"
+                                    << "system";
+        QTest::newRow("theme Dark") << "themeMode"
+                                    << "Dark"
+                                    << "dark"
+                                    << "zh"
+                                    << "system";
+        QTest::newRow("theme Light") << "themeMode"
+                                     << "Light"
+                                     << "dark"
+                                     << "zh"
+                                     << "system";
+        QTest::newRow("language zh") << "language"
+                                     << "zh"
+                                     << "system"
+                                     << "zh"
+                                     << "system";
+        QTest::newRow("language en") << "language"
+                                     << "en"
+                                     << "system"
+                                     << "en"
+                                     << "system";
+        QTest::newRow("language en-US") << "language"
+                                        << "en-US"
+                                        << "system"
+                                        << "en"
+                                        << "system";
+        QTest::newRow("language zh-CN") << "language"
+                                        << "zh-CN"
+                                        << "system"
+                                        << "en"
+                                        << "system";
+        QTest::newRow("font sans") << "sysFontFamily"
+                                   << "SourceHanSansCN"
+                                   << "system"
+                                   << "zh"
+                                   << "SourceHanSansCN";
+        QTest::newRow("font serif") << "sysFontFamily"
+                                    << "SourceHanSerifCN"
+                                    << "system"
+                                    << "zh"
+                                    << "SourceHanSerifCN";
+        QTest::newRow("font unknown") << "sysFontFamily"
+                                      << "Comic Sans"
+                                      << "system"
+                                      << "zh"
+                                      << "system";
+        QTest::newRow("font system") << "sysFontFamily"
+                                     << "system"
+                                     << "system"
+                                     << "zh"
+                                     << "system";
     }
     void storedValuesReadBack()
     {
@@ -118,14 +178,38 @@ private slots:
         QTest::addColumn<QString>("mutator");
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("now");       // the field right after the call
+        QTest::addColumn<QString>("now"); // the field right after the call
         QTest::addColumn<QString>("nextStart"); // the field after a restart
-        QTest::newRow("font outside the table") << "font" << "Comic Sans" << "sysFontFamily" << "Comic Sans" << "system";
-        QTest::newRow("font serif") << "font" << "SourceHanSerifCN" << "sysFontFamily" << "SourceHanSerifCN" << "SourceHanSerifCN";
-        QTest::newRow("language en") << "language" << "en" << "language" << "en" << "en";
-        QTest::newRow("language en-US") << "language" << "en-US" << "language" << "en" << "en";
-        QTest::newRow("theme light") << "theme" << "light" << "themeMode" << "light" << "light";
-        QTest::newRow("theme Dark") << "theme" << "Dark" << "themeMode" << "dark" << "dark";
+        QTest::newRow("font outside the table") << "font"
+                                                << "Comic Sans"
+                                                << "sysFontFamily"
+                                                << "Comic Sans"
+                                                << "system";
+        QTest::newRow("font serif") << "font"
+                                    << "SourceHanSerifCN"
+                                    << "sysFontFamily"
+                                    << "SourceHanSerifCN"
+                                    << "SourceHanSerifCN";
+        QTest::newRow("language en") << "language"
+                                     << "en"
+                                     << "language"
+                                     << "en"
+                                     << "en";
+        QTest::newRow("language en-US") << "language"
+                                        << "en-US"
+                                        << "language"
+                                        << "en"
+                                        << "en";
+        QTest::newRow("theme light") << "theme"
+                                     << "light"
+                                     << "themeMode"
+                                     << "light"
+                                     << "light";
+        QTest::newRow("theme Dark") << "theme"
+                                    << "Dark"
+                                    << "themeMode"
+                                    << "dark"
+                                    << "dark";
     }
     void mutatorsApplyNowAndReadBackNextStart()
     {
@@ -161,9 +245,15 @@ private slots:
         QTest::addColumn<QString>("mutator");
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QString>("key");
-        QTest::newRow("language zh") << "language" << "zh" << "language";
-        QTest::newRow("theme system") << "theme" << "system" << "themeMode";
-        QTest::newRow("font system") << "font" << "system" << "sysFontFamily";
+        QTest::newRow("language zh") << "language"
+                                     << "zh"
+                                     << "language";
+        QTest::newRow("theme system") << "theme"
+                                      << "system"
+                                      << "themeMode";
+        QTest::newRow("font system") << "font"
+                                     << "system"
+                                     << "sysFontFamily";
     }
     void equalStateIsNotEmittedButWritten()
     {
@@ -196,10 +286,14 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("resolved");
-        QTest::newRow("en") << "en" << "en";
-        QTest::newRow("en_US") << "en_US" << "en";
-        QTest::newRow("zh") << "zh" << "zh";
-        QTest::newRow("zh_TW") << "zh_TW" << "zh_TW";
+        QTest::newRow("en") << "en"
+                            << "en";
+        QTest::newRow("en_US") << "en_US"
+                               << "en";
+        QTest::newRow("zh") << "zh"
+                            << "zh";
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "zh_TW";
     }
     void localeResolution()
     {
@@ -252,8 +346,10 @@ private slots:
     {
         QTest::addColumn<QString>("popup");
         QTest::addColumn<QString>("ownButton");
-        QTest::newRow("dialog") << "dialog" << "dialogOwnButton";
-        QTest::newRow("bottom sheet") << "sheet" << "sheetOwnButton";
+        QTest::newRow("dialog") << "dialog"
+                                << "dialogOwnButton";
+        QTest::newRow("bottom sheet") << "sheet"
+                                      << "sheetOwnButton";
     }
     void guardedPopupsInAWindow()
     {

@@ -24,17 +24,25 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("printed"); // a part of the printed text
         QTest::addColumn<QString>("catalogUrl");
-        QTest::newRow("nothing") << QStringList{} << false << 0 << "" << "";
+        QTest::newRow("nothing") << QStringList{} << false << 0 << ""
+                                 << "";
         QTest::newRow("catalog") << QStringList{"--catalog-url", "http://127.0.0.1:5/"} << false << 0 << ""
                                  << "http://127.0.0.1:5/";
-        QTest::newRow("catalog with =") << QStringList{"--catalog-url=http://h"} << false << 0 << "" << "http://h";
-        QTest::newRow("help") << QStringList{"--help"} << true << 0 << "--catalog-url <url>" << "";
-        QTest::newRow("short help") << QStringList{"-h"} << true << 0 << "--audio-output <ao>" << "";
-        QTest::newRow("help after an option") << QStringList{"--catalog-url", "http://h", "--help"} << true << 0
-                                              << "--catalog-url <url>" << "http://h";
-        QTest::newRow("version") << QStringList{"--version"} << true << 0 << "orvella 9.8.7" << "";
-        QTest::newRow("unknown option") << QStringList{"--catalog"} << true << 1 << "Unknown option 'catalog'" << "";
-        QTest::newRow("missing value") << QStringList{"--catalog-url"} << true << 1 << "Missing value" << "";
+        QTest::newRow("catalog with =") << QStringList{"--catalog-url=http://h"} << false << 0 << ""
+                                        << "http://h";
+        QTest::newRow("help") << QStringList{"--help"} << true << 0 << "--catalog-url <url>"
+                              << "";
+        QTest::newRow("short help") << QStringList{"-h"} << true << 0 << "--audio-output <ao>"
+                                    << "";
+        QTest::newRow("help after an option")
+            << QStringList{"--catalog-url", "http://h", "--help"} << true << 0 << "--catalog-url <url>"
+            << "http://h";
+        QTest::newRow("version") << QStringList{"--version"} << true << 0 << "orvella 9.8.7"
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--catalog"} << true << 1 << "Unknown option 'catalog'"
+                                        << "";
+        QTest::newRow("missing value") << QStringList{"--catalog-url"} << true << 1 << "Missing value"
+                                       << "";
     }
     void lines()
     {

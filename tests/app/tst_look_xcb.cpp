@@ -43,10 +43,8 @@ QString drawnText(const QString &text, const QFont &font)
 {
     switch (font.capitalization()) {
     case QFont::AllUppercase:
-    case QFont::SmallCaps:
-        return text.toUpper();
-    case QFont::AllLowercase:
-        return text.toLower();
+    case QFont::SmallCaps: return text.toUpper();
+    case QFont::AllLowercase: return text.toLower();
     case QFont::Capitalize: {
         QString out = text;
         for (qsizetype i = 0; i < out.size(); ++i)
@@ -54,8 +52,7 @@ QString drawnText(const QString &text, const QFont &font)
                 out[i] = out.at(i).toUpper();
         return out;
     }
-    case QFont::MixedCase:
-        break;
+    case QFont::MixedCase: break;
     }
     return text;
 }
@@ -99,8 +96,8 @@ int largestStep(const QImage &img, const QRect &area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x < area.right(); ++x) {
             const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(
+                {largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         }
     return largest;
 }
@@ -125,10 +122,12 @@ class TestLookXcb : public test::QmlTest
     QQuickItem *itemShown(const QString &name)
     {
         QQuickItem *i = nullptr;
-        (void)QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor(
+            [&] {
             i = m_ui->item(name);
             return i && shown(i) && i->width() > 0;
-        }, 5000);
+            },
+            5000);
         return i;
     }
 
@@ -222,9 +221,13 @@ private slots:
         startApp();
         QList<QVariantMap> rows;
         for (int i = 1; i <= 6; ++i)
-            rows.append({{K::id, i}, {K::category, "message-zh"}, {K::number, QStringLiteral("S-10%1").arg(i)},
-                         {K::title, QStringLiteral("Message %1").arg(i)}, {K::artist, "Speaker"},
-                         {K::license, "Harbour Hall"}, {K::album, i <= 2 ? "2031" : (i <= 4 ? "2030" : "2029")}});
+            rows.append({{K::id, i},
+                         {K::category, "message-zh"},
+                         {K::number, QStringLiteral("S-10%1").arg(i)},
+                         {K::title, QStringLiteral("Message %1").arg(i)},
+                         {K::artist, "Speaker"},
+                         {K::license, "Harbour Hall"},
+                         {K::album, i <= 2 ? "2031" : (i <= 4 ? "2030" : "2029")}});
         test::runSync(getIt().get<SqlManager>().insertBatch("message", rows));
         test::runSync(addPlayList(QStringLiteral("My List")));
         test::runSync(getIt().get<SqlManager>().insertBatch("collect", rows.mid(0, 2)));
@@ -366,15 +369,24 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("ready");
-        QTest::newRow("favourites") << "/MessageCollect" << "rowButton0";
-        QTest::newRow("history") << "/playbackHistory" << "rowButton0";
-        QTest::newRow("playlists") << "/PlayList" << "playlistCreateTile";
-        QTest::newRow("source") << "/sourceSelection" << "source32kMark";
-        QTest::newRow("theme") << "/themeModeSetting" << "themeSystem";
-        QTest::newRow("cache") << "/cache" << "cacheSwitch";
-        QTest::newRow("records") << "/listenedTransfer" << "autoMarkSwitch";
-        QTest::newRow("hymns") << "/Hymn" << "hymnTab0";
-        QTest::newRow("ai login") << "/ai-login" << "startAiChat";
+        QTest::newRow("favourites") << "/MessageCollect"
+                                    << "rowButton0";
+        QTest::newRow("history") << "/playbackHistory"
+                                 << "rowButton0";
+        QTest::newRow("playlists") << "/PlayList"
+                                   << "playlistCreateTile";
+        QTest::newRow("source") << "/sourceSelection"
+                                << "source32kMark";
+        QTest::newRow("theme") << "/themeModeSetting"
+                               << "themeSystem";
+        QTest::newRow("cache") << "/cache"
+                               << "cacheSwitch";
+        QTest::newRow("records") << "/listenedTransfer"
+                                 << "autoMarkSwitch";
+        QTest::newRow("hymns") << "/Hymn"
+                               << "hymnTab0";
+        QTest::newRow("ai login") << "/ai-login"
+                                  << "startAiChat";
     }
     void controlsHaveNames()
     {
@@ -410,10 +422,14 @@ private slots:
         test::FakeService host;
         const QUrl tone = host.addFile(QStringLiteral("/tone.wav"), test::makeWavTone(30), "audio/wav");
         PageManager &hub = getIt().get<PageManager>();
-        test::runSync(hub.loadPlaylistAndSet(
-            {QVariantMap{{"id", "1"}, {"category", "message-zh"}, {"number", "S-101"}, {"title", "Tone"},
-                         {"artist", "Speaker"}, {"url", tone.toString()}, {"playlist", "message-All"}}},
-            0));
+        test::runSync(hub.loadPlaylistAndSet({QVariantMap{{"id", "1"},
+                                                          {"category", "message-zh"},
+                                                          {"number", "S-101"},
+                                                          {"title", "Tone"},
+                                                          {"artist", "Speaker"},
+                                                          {"url", tone.toString()},
+                                                          {"playlist", "message-All"}}},
+                                             0));
         QQuickItem *card = itemShown("miniPlayerCard");
         QVERIFY(card);
         QQuickItem *play = itemShown("playPauseBox");
@@ -438,7 +454,8 @@ private slots:
                     model: 500
                     Rectangle { required property int index; width: 3; height: 240; color: index % 2 ? "black" : "white" }
                 }
-            })", QUrl());
+            })",
+                        QUrl());
         std::unique_ptr<QObject> made(stripes.create(qmlContext(page)));
         auto *stripesItem = qobject_cast<QQuickItem *>(made.get());
         QVERIFY2(stripesItem, qPrintable(stripes.errorString()));
@@ -458,7 +475,8 @@ private slots:
         const int step = largestStep(img, under);
         qDebug() << "largest step under the card" << step;
         // (Seen sharp through the card a step is 0.3 of black to white, about 76.)
-        QVERIFY2(step <= 16, qPrintable(QStringLiteral("the page shows sharp through the card: a step of %1").arg(step)));
+        QVERIFY2(step <= 16,
+                 qPrintable(QStringLiteral("the page shows sharp through the card: a step of %1").arg(step)));
         // ...which is the stripes' grey showing through the card, not the card alone.
         const double overStripes = meanGray(img, under);
         qDebug() << "mean grey under the card, bare page and stripes" << overBare << overStripes;
@@ -478,7 +496,8 @@ private slots:
                 width: 2000; height: 240
                 Rectangle { width: parent.edge; height: parent.height; color: "black" }
                 Rectangle { x: parent.edge; width: parent.width - x; height: parent.height; color: "white" }
-            })", QUrl());
+            })",
+                       QUrl());
         made.reset(halves.create(qmlContext(page)));
         auto *halvesItem = qobject_cast<QQuickItem *>(made.get());
         QVERIFY2(halvesItem, qPrintable(halves.errorString()));
@@ -490,7 +509,8 @@ private slots:
         const auto grey = [&](int x) { return double(qGray(edgeImg.pixel(x, row))); };
         const double dark = (grey(edgeX - 40) + grey(edgeX - 39) + grey(edgeX - 38)) / 3;
         const double light = (grey(edgeX + 38) + grey(edgeX + 39) + grey(edgeX + 40)) / 3;
-        QVERIFY2(light - dark > 40, qPrintable(QStringLiteral("no edge under the card: %1 to %2").arg(dark).arg(light)));
+        QVERIFY2(light - dark > 40,
+                 qPrintable(QStringLiteral("no edge under the card: %1 to %2").arg(dark).arg(light)));
         // Where the rise crosses a share of its height, between two pixels.
         const auto crossing = [&](double share) {
             const double level = dark + share * (light - dark);

@@ -56,16 +56,16 @@ class TestOutsideTextQml : public test::QmlTest
     QString hostile(const QString &tag) const
     {
         const QString base = m_host->baseUrl().toString();
-        return tag + QStringLiteral(" <img src=\"%1/probe/%2.png\"><b>B</b><a href=\"%1/probe/%2-link\">L</a>&amp;")
-                         .arg(base, tag);
+        return tag
+               + QStringLiteral(" <img src=\"%1/probe/%2.png\"><b>B</b><a href=\"%1/probe/%2-link\">L</a>&amp;")
+                     .arg(base, tag);
     }
 
     // What an element draws of its text, by the format it reads the text in.
     static QString drawn(const QString &text, int format)
     {
         switch (format) {
-        case Qt::PlainText:
-            return text;
+        case Qt::PlainText: return text;
         case Qt::AutoText:
             return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
         case Qt::MarkdownText: {
@@ -131,8 +131,8 @@ class TestOutsideTextQml : public test::QmlTest
             QTest::qWait(50);
         const bool shown = allSeen();
         QVERIFY2(problems.isEmpty(), qPrintable(screen + ": " + problems.join("\n")));
-        QVERIFY2(shown, qPrintable(QStringLiteral("%1: shown %2 of %3").arg(screen, QStringList(seen.keys()).join(", "),
-                                                                           expected.join(", "))));
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1: shown %2 of %3")
+                                       .arg(screen, QStringList(seen.keys()).join(", "), expected.join(", "))));
         test::spin(100); // an image request would be on its way by now
         const QStringList asked = m_host->requests().filter(QStringLiteral("/probe/"));
         QVERIFY2(asked.isEmpty(), qPrintable(screen + ": " + asked.join(", ")));
@@ -212,8 +212,13 @@ class TestOutsideTextQml : public test::QmlTest
         runSync(AnnotationDao::addBibleBookmark("ckjv", hostile("book"), 3, 1, hostile("note")));
         runSync(AnnotationDao::upsertBibleHistory("ckjv", hostile("book"), 3));
         rf::MessageDb sermons;
-        sermons.sermons = {rf::SermonRow{1, "S-1024", hostile("sermon"), hostile("date"), QStringLiteral("640412"),
-                                         hostile("place"), {hostile("block"), hostile("block")}}};
+        sermons.sermons = {rf::SermonRow{1,
+                                         "S-1024",
+                                         hostile("sermon"),
+                                         hostile("date"),
+                                         QStringLiteral("640412"),
+                                         hostile("place"),
+                                         {hostile("block"), hostile("block")}}};
         runSync(getIt().get<SermonDbService>().close());
         rf::writeMessageDatabase(ReadDbPaths::sermonFile("zh"), sermons, rf::Tokenizer::Trigram);
         rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}});
@@ -289,10 +294,10 @@ private slots:
     // A hymn opened on its own page: the bar title and the lyric, then the projection view.
     void hymnDetail()
     {
-        AppRouter::instance().pushPage("src/features/hymn/HymnDetailPage.qml",
-                                       {{"item", QVariantMap{{K::number, "7"},
-                                                             {K::title, hostile("detailtitle")},
-                                                             {K::lyric1, hostile("detaillyric")}}}});
+        AppRouter::instance().pushPage(
+            "src/features/hymn/HymnDetailPage.qml",
+            {{"item",
+              QVariantMap{{K::number, "7"}, {K::title, hostile("detailtitle")}, {K::lyric1, hostile("detaillyric")}}}});
         check("hymn detail", {"detailtitle"});
         QVERIFY(m_ui->click("lyricTab"));
         check("hymn detail lyric", {"detaillyric"});
@@ -402,7 +407,8 @@ private slots:
         QVERIFY(m_ui->settle());
         QQuickItem *tab = m_ui->item("searchTabAll");
         QVERIFY(tab);
-        QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "searchNow", Q_ARG(QString, QStringLiteral("block")));
+        QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "searchNow",
+                                  Q_ARG(QString, QStringLiteral("block")));
         check("sermon search", {"sermon"});
         QVERIFY(m_ui->goHome());
         // The verses a block cites: their references and texts from the Bible file.
@@ -440,13 +446,17 @@ private slots:
             const auto event = [](const QJsonObject &o) {
                 return test::FakeAgentService::line(QJsonDocument(o).toJson(QJsonDocument::Compact));
             };
-            script->pieces << event({{"event", "session_created"}, {"sessionId", "s-2"}})
-                           << event({{"event", "message"}, {"data", QJsonObject{{"content", answer + " [ID:1]"}}}})
-                           << event({{"event", "message_end"},
-                                     {"data", QJsonObject{{"reference", QJsonObject{{"chunks", QJsonObject{
-                                                  {"1", QJsonObject{{"document_name", source}, {"content", quote}}}}}}}}}})
-                           << event({{"event", "workflow_finished"},
-                                     {"data", QJsonObject{{"outputs", QJsonObject{{"content", answer + " [ID:1]"}}}}}});
+            script->pieces
+                << event({{"event", "session_created"}, {"sessionId", "s-2"}})
+                << event({{"event", "message"}, {"data", QJsonObject{{"content", answer + " [ID:1]"}}}})
+                << event(
+                       {{"event", "message_end"},
+                        {"data",
+                         QJsonObject{{"reference",
+                                      QJsonObject{{"chunks", QJsonObject{{"1", QJsonObject{{"document_name", source},
+                                                                                           {"content", quote}}}}}}}}}})
+                << event({{"event", "workflow_finished"},
+                          {"data", QJsonObject{{"outputs", QJsonObject{{"content", answer + " [ID:1]"}}}}}});
             return script;
         });
         m_agent->setBuiltInQuestions(false);
@@ -462,21 +472,23 @@ private slots:
             bloc->chatController()->at(1).customProperties.value(QStringLiteral("references")).toMap();
         QObject *pageState = page->property("pageState").value<QObject *>();
         QVERIFY(pageState);
-        QMetaObject::invokeMethod(pageState, "openLink", Q_ARG(QString, QStringLiteral("ref:1")), Q_ARG(QVariantMap, refs));
+        QMetaObject::invokeMethod(pageState, "openLink", Q_ARG(QString, QStringLiteral("ref:1")),
+                                  Q_ARG(QVariantMap, refs));
         check("AI reference", {"source", "quote"});
         QVERIFY(m_ui->click("referenceClose"));
     }
 
     void aiSessions()
     {
-        m_agent->setSessions("user-1",
-                             QJsonDocument(QJsonObject{{"data", QJsonArray{QJsonObject{
-                                                                    {"id", "s-1"},
-                                                                    {"name", hostile("session")},
-                                                                    {"message", QJsonArray{QJsonObject{
-                                                                                    {"role", "user"},
-                                                                                    {"content", hostile("asked")}}}}}}}})
-                                 .toJson(QJsonDocument::Compact));
+        m_agent->setSessions(
+            "user-1",
+            QJsonDocument(
+                QJsonObject{{"data", QJsonArray{QJsonObject{
+                                         {"id", "s-1"},
+                                         {"name", hostile("session")},
+                                         {"message",
+                                          QJsonArray{QJsonObject{{"role", "user"}, {"content", hostile("asked")}}}}}}}})
+                .toJson(QJsonDocument::Compact));
         QVERIFY(m_ui->open("/ai-chat"));
         QVERIFY(m_ui->click("chatHistory"));
         // A session is listed under its first question.

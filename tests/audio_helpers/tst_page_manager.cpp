@@ -116,9 +116,8 @@ private slots:
         // through at once, so polling for it could miss it on a loaded machine.
         QStringList seen;
         connect(f.hub, &PageManager::currentSongChanged, this, [&] { seen << currentId(f.hub); });
-        connect(f.hub, &PageManager::processingStateChanged, this, [&] {
-            sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed;
-        });
+        connect(f.hub, &PageManager::processingStateChanged, this,
+                [&] { sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
         // Every progress value, in order: a start over is a high value followed by a low one.
         bool passedASecond = false, startedOver = false;
         qint64 lowest = 0;
@@ -188,7 +187,8 @@ private slots:
             shuffledIds << m.id;
         for (const auto &m : original)
             originalIds << m.id;
-        QCOMPARE(QSet<QString>(shuffledIds.begin(), shuffledIds.end()), QSet<QString>(originalIds.begin(), originalIds.end()));
+        QCOMPARE(QSet<QString>(shuffledIds.begin(), shuffledIds.end()),
+                 QSet<QString>(originalIds.begin(), originalIds.end()));
 
         f.hub->seek(6000);
         QTest::qWait(100);
@@ -306,7 +306,7 @@ private slots:
 
     void failedItemIsNotShownPlayingAndTheQueueGoesOn_data()
     {
-        QTest::addColumn<int>("bad");    // the index of the item whose address answers 404
+        QTest::addColumn<int>("bad"); // the index of the item whose address answers 404
         QTest::addColumn<int>("repeat");
         QTest::addColumn<QString>("next"); // the item that plays after it
         QTest::newRow("middle item") << 1 << int(PageManager::RepeatState::Off) << "3";
@@ -360,7 +360,9 @@ private slots:
     void hubOutlivesARebuiltHomeShell()
     {
         PlaybackFixture f;
-        { HomePageState shell; } // the view is rebuilt: its shell goes
+        {
+            HomePageState shell;
+        } // the view is rebuilt: its shell goes
         HomePageState again;
         runSync(f.hub->loadPlaylistAndSet(f.toneList(2, 2), 0));
         QTRY_VERIFY_WITH_TIMEOUT(f.hub->queueItems().size() == 2 && f.hub->hasCurrentSong(), 30000);
@@ -386,7 +388,10 @@ private slots:
 
     void itemConversion()
     {
-        QVariantMap m{{"id", 19023}, {"title", "Psalms 23"}, {"artUri", "not a url ::"}, {"book", "Psalms"},
+        QVariantMap m{{"id", 19023},
+                      {"title", "Psalms 23"},
+                      {"artUri", "not a url ::"},
+                      {"book", "Psalms"},
                       {"url", "https://h/a%20b.mp3"}};
         const MediaItem item = PageManager::_mapToMediaItem(m);
         QCOMPARE(item.id, QStringLiteral("19023"));
@@ -403,8 +408,12 @@ private slots:
     // under "extras", the duration in milliseconds only once known.
     void itemMapForm()
     {
-        const QVariantMap given{{"id", 19023},     {"title", "Psalms 23"}, {"artist", "Reader"},
-                                {"album", "Psalms"}, {"artUri", "https://h/c.png"}, {"book", "Psalms"},
+        const QVariantMap given{{"id", 19023},
+                                {"title", "Psalms 23"},
+                                {"artist", "Reader"},
+                                {"album", "Psalms"},
+                                {"artUri", "https://h/c.png"},
+                                {"book", "Psalms"},
                                 {"url", "https://h/a.mp3"}};
         const MediaItem item = PageManager::_mapToMediaItem(given);
         const QVariantMap m = mediaItemToMap(item);

@@ -147,8 +147,7 @@ private slots:
         // The cut relay ends the load (as a failure) instead of leaving it to wait.
         try {
             runSync(std::move(loading));
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
         f.hub->pause();
     }
 
@@ -162,8 +161,7 @@ private slots:
         try {
             runSync(f.hub->loadPlaylistAndSet({item}, 0));
             runSync(f.hub->playAS());
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
         QTRY_VERIFY_WITH_TIMEOUT(!f.host.requests().isEmpty(), 30000);
         QTest::qWait(1500);
         QVERIFY(!f.handler->cache()->isCached(url));

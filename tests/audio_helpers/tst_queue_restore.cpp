@@ -19,19 +19,31 @@ private:
     void fill(PlaybackFixture &f)
     {
         SqlManager &sql = getIt().get<SqlManager>();
-        struct R { const char *table; int id; const char *group; const char *title; };
-        const R rows[] = {{"message", 1, "2001", "Faith"}, {"message", 2, "2001", "Hope"}, {"message", 3, "2002", "Love"},
-                          {"plDetail", 11, "mine", "P1"}, {"plDetail", 12, "mine", "P2"},
-                          {"hymns", 21, "H1", "Hy1"}, {"hymns", 22, "H2", "Hy2"},
-                          {"collect", 31, "", "C1"}, {"collect", 32, "", "C2"},
-                          {"played", 41, "", "Old"}, {"played", 42, "", "New"}};
+        struct R
+        {
+            const char *table;
+            int id;
+            const char *group;
+            const char *title;
+        };
+        const R rows[] = {
+            {"message", 1, "2001", "Faith"}, {"message", 2, "2001", "Hope"}, {"message", 3, "2002", "Love"},
+            {"plDetail", 11, "mine", "P1"},  {"plDetail", 12, "mine", "P2"}, {"hymns", 21, "H1", "Hy1"},
+            {"hymns", 22, "H2", "Hy2"},      {"collect", 31, "", "C1"},      {"collect", 32, "", "C2"},
+            {"played", 41, "", "Old"},       {"played", 42, "", "New"}};
         for (const R &r : rows) {
             const QString path = QStringLiteral("/audio/t %1.wav").arg(r.id);
             const QUrl url = f.host.addFile(path, makeWavTone(8), "audio/wav");
-            QVariantMap m{{"id", r.id}, {"category", QString(r.table) == "message" ? "message-zh" : "hymn-a"},
-                          {"number", QString::number(100 + r.id)}, {"title", r.title}, {"artist", "A"},
-                          {"license", "L"}, {"artUri", ""}, {"url", f.host.baseUrl().toString() + path},
-                          {"lyric1", f.host.baseUrl().toString() + "/lrc/é.lrc"}, {"lyric2", ""}};
+            QVariantMap m{{"id", r.id},
+                          {"category", QString(r.table) == "message" ? "message-zh" : "hymn-a"},
+                          {"number", QString::number(100 + r.id)},
+                          {"title", r.title},
+                          {"artist", "A"},
+                          {"license", "L"},
+                          {"artUri", ""},
+                          {"url", f.host.baseUrl().toString() + path},
+                          {"lyric1", f.host.baseUrl().toString() + "/lrc/é.lrc"},
+                          {"lyric2", ""}};
             if (QString(r.table) == "plDetail")
                 m["playlist"] = r.group;
             else
@@ -51,14 +63,30 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("playlistOfItems");
-        QTest::newRow("all messages") << "message-All" << 2 << QStringList{"1", "2", "3"} << "2" << "RepeatState.off" << "message-All";
-        QTest::newRow("a year") << "message-2001" << 2 << QStringList{"1", "2"} << "2" << "RepeatState.repeatSong" << "message-2001";
-        QTest::newRow("a playlist") << "playlist-mine" << 12 << QStringList{"11", "12"} << "12" << "" << "playlist-mine";
-        QTest::newRow("all hymns") << "hymn-All" << 22 << QStringList{"21", "22"} << "22" << "RepeatState.off" << "hymn-All";
-        QTest::newRow("an album") << "hymn-H2" << 22 << QStringList{"22"} << "22" << "RepeatState.off" << "hymn-H2";
-        QTest::newRow("favourites, saved item gone") << "collect" << 99 << QStringList{"31", "32"} << "31" << "RepeatState.off" << "collect";
-        QTest::newRow("history, newest first") << "playback" << 7 << QStringList{"42", "41"} << "42" << "RepeatState.off" << "playback";
-        QTest::newRow("search") << "search-HOPE" << 2 << QStringList{"2"} << "2" << "RepeatState.off" << "search-HOPE";
+        QTest::newRow("all messages") << "message-All" << 2 << QStringList{"1", "2", "3"} << "2"
+                                      << "RepeatState.off"
+                                      << "message-All";
+        QTest::newRow("a year") << "message-2001" << 2 << QStringList{"1", "2"} << "2"
+                                << "RepeatState.repeatSong"
+                                << "message-2001";
+        QTest::newRow("a playlist") << "playlist-mine" << 12 << QStringList{"11", "12"} << "12"
+                                    << ""
+                                    << "playlist-mine";
+        QTest::newRow("all hymns") << "hymn-All" << 22 << QStringList{"21", "22"} << "22"
+                                   << "RepeatState.off"
+                                   << "hymn-All";
+        QTest::newRow("an album") << "hymn-H2" << 22 << QStringList{"22"} << "22"
+                                  << "RepeatState.off"
+                                  << "hymn-H2";
+        QTest::newRow("favourites, saved item gone") << "collect" << 99 << QStringList{"31", "32"} << "31"
+                                                     << "RepeatState.off"
+                                                     << "collect";
+        QTest::newRow("history, newest first") << "playback" << 7 << QStringList{"42", "41"} << "42"
+                                               << "RepeatState.off"
+                                               << "playback";
+        QTest::newRow("search") << "search-HOPE" << 2 << QStringList{"2"} << "2"
+                                << "RepeatState.off"
+                                << "search-HOPE";
     }
     void restoresEachListKey()
     {
@@ -70,10 +98,14 @@ private slots:
         QFETCH(QString, playlistOfItems);
         PlaybackFixture f;
         fill(f);
-        const SqlRow saved{{"id", qint64(savedId)}, {"time", "4"}, {"playingList", key}, {"repeatState", repeat},
+        const SqlRow saved{{"id", qint64(savedId)},
+                           {"time", "4"},
+                           {"playingList", key},
+                           {"repeatState", repeat},
                            {"shuffleMode", "false"}};
         runSync(restoreLastQueue({saved}));
-        QTRY_VERIFY_WITH_TIMEOUT(f.hub->currentSongItem() && f.hub->currentSongItem()->id == current && f.hub->progress().total > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.hub->currentSongItem() && f.hub->currentSongItem()->id == current && f.hub->progress().total > 0, 30000);
         QStringList got;
         for (const MediaItem &m : f.hub->queueItems())
             got << m.id;
@@ -81,7 +113,8 @@ private slots:
         QVERIFY(!f.hub->isPlaying());
         QVERIFY(qAbs(f.hub->progress().current - 4000000) < 100000);
         QCOMPARE(f.hub->repeatStateText(), repeat == "RepeatState.off" || repeat == "RepeatState.repeatSong"
-                                               ? repeat : QStringLiteral("RepeatState.repeatPlaylist"));
+                                               ? repeat
+                                               : QStringLiteral("RepeatState.repeatPlaylist"));
         const MediaItem &item = *f.hub->currentSongItem();
         QCOMPARE(item.extras.value("playlist").toString(), playlistOfItems);
         QVERIFY(item.extras.value("url").toString().contains("/audio/t%20"));
@@ -94,10 +127,14 @@ private slots:
     {
         PlaybackFixture f;
         fill(f);
-        const SqlRow saved{{"id", qint64(2)}, {"time", "3"}, {"playingList", "message-All"},
-                           {"repeatState", "RepeatState.off"}, {"shuffleMode", "true"}};
+        const SqlRow saved{{"id", qint64(2)},
+                           {"time", "3"},
+                           {"playingList", "message-All"},
+                           {"repeatState", "RepeatState.off"},
+                           {"shuffleMode", "true"}};
         runSync(restoreLastQueue({saved}));
-        QTRY_VERIFY_WITH_TIMEOUT(f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3 && f.hub->currentSongItem(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3 && f.hub->currentSongItem(), 30000);
         QTest::qWait(100);
         QCOMPARE(f.hub->queueItems()[1].id, QStringLiteral("2"));
         QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
@@ -131,11 +168,21 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("missing"); // the column the second row lacks
         QTest::addColumn<QString>("key");
-        QTest::newRow("a message without its second lyric") << "message" << "lyric2" << "message-2009";
-        QTest::newRow("a message without its first lyric") << "message" << "lyric1" << "message-All";
-        QTest::newRow("a hymn without its cover") << "hymns" << "artUri" << "hymn-H9";
-        QTest::newRow("a hymn without its stream") << "hymns" << "url" << "hymn-H9";
-        QTest::newRow("a search hit without its stream") << "message" << "url" << "search-psalm";
+        QTest::newRow("a message without its second lyric") << "message"
+                                                            << "lyric2"
+                                                            << "message-2009";
+        QTest::newRow("a message without its first lyric") << "message"
+                                                           << "lyric1"
+                                                           << "message-All";
+        QTest::newRow("a hymn without its cover") << "hymns"
+                                                  << "artUri"
+                                                  << "hymn-H9";
+        QTest::newRow("a hymn without its stream") << "hymns"
+                                                   << "url"
+                                                   << "hymn-H9";
+        QTest::newRow("a search hit without its stream") << "message"
+                                                         << "url"
+                                                         << "search-psalm";
     }
     void aMissingAddressReadsAsTheEmptyText()
     {
@@ -145,21 +192,30 @@ private slots:
         PlaybackFixture f;
         const QStringList addresses{"artUri", "url", "lyric1", "lyric2"};
         for (int id : {24, 25}) {
-            QVariantMap m{{"id", id}, {"category", table == "message" ? "message-zh" : "hymn-a"},
-                          {"number", QString::number(id)}, {"title", QStringLiteral("Psalm %1").arg(id)},
-                          {"album", table == "message" ? "2009" : "H9"}, {"artUri", ""},
-                          {"url", f.host.addFile(QStringLiteral("/audio/t%1.wav").arg(id), makeWavTone(8), "audio/wav").toString()},
-                          {"lyric1", f.host.baseUrl().toString() + "/lrc/a.lrc"}, {"lyric2", ""}};
+            QVariantMap m{
+                {"id", id},
+                {"category", table == "message" ? "message-zh" : "hymn-a"},
+                {"number", QString::number(id)},
+                {"title", QStringLiteral("Psalm %1").arg(id)},
+                {"album", table == "message" ? "2009" : "H9"},
+                {"artUri", ""},
+                {"url",
+                 f.host.addFile(QStringLiteral("/audio/t%1.wav").arg(id), makeWavTone(8), "audio/wav").toString()},
+                {"lyric1", f.host.baseUrl().toString() + "/lrc/a.lrc"},
+                {"lyric2", ""}};
             if (id == 25)
                 m.remove(missing); // inserted as NULL
             runSync(getIt().get<SqlManager>().insertByMap(table, m));
         }
         const QList<SqlRow> stored = runSync(getIt().get<SqlManager>().queryList(table));
         QVERIFY(stored.last().value(missing).isNull());
-        runSync(restoreLastQueue({SqlRow{{"id", qint64(24)}, {"time", "3"}, {"playingList", key},
-                                         {"repeatState", "RepeatState.off"}, {"shuffleMode", "false"}}}));
-        QTRY_VERIFY_WITH_TIMEOUT(f.hub->currentSongItem() && f.hub->currentSongItem()->id == "24"
-                                     && f.hub->progress().total > 0, 30000);
+        runSync(restoreLastQueue({SqlRow{{"id", qint64(24)},
+                                         {"time", "3"},
+                                         {"playingList", key},
+                                         {"repeatState", "RepeatState.off"},
+                                         {"shuffleMode", "false"}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.hub->currentSongItem() && f.hub->currentSongItem()->id == "24" && f.hub->progress().total > 0, 30000);
         const QList<MediaItem> q = f.hub->queueItems();
         QCOMPARE(q.size(), 2);
         // A search queue is newest first.
@@ -175,7 +231,8 @@ private slots:
 
     void encodesLikeEncodeUri()
     {
-        QCOMPARE(encodeUri("http://h/a b/信%.mp3?x=1&y=(2)#f"), QStringLiteral("http://h/a%20b/%E4%BF%A1%25.mp3?x=1&y=(2)#f"));
+        QCOMPARE(encodeUri("http://h/a b/信%.mp3?x=1&y=(2)#f"),
+                 QStringLiteral("http://h/a%20b/%E4%BF%A1%25.mp3?x=1&y=(2)#f"));
     }
 };
 

@@ -104,7 +104,8 @@ private slots:
         QVERIFY2(qAbs(completedT - start - 4000.0) <= 50.0, qPrintable(figures));
         QVERIFY2(first.furthest >= 1950, qPrintable(figures));
         // Both items' seek bars reach their ends.
-        QVERIFY2(barAtEnd.contains("1") && barAtEnd.contains("2"), qPrintable(QStringList(barAtEnd.values()).join(' ')));
+        QVERIFY2(barAtEnd.contains("1") && barAtEnd.contains("2"),
+                 qPrintable(QStringList(barAtEnd.values()).join(' ')));
     }
 
     void aNewQueueIsSavedAsSoonAsItHasACurrentItem()
@@ -112,8 +113,11 @@ private slots:
         PlaybackFixture f;
         SqlManager &sql = getIt().get<SqlManager>();
         // The queue of the last run, saved at second 8.
-        runSync(sql.insertByMap("playBack", {{"id", 99}, {"time", "8"}, {"playingList", "hymn-Old"},
-                                             {"repeatState", "RepeatState.off"}, {"shuffleMode", "false"}}));
+        runSync(sql.insertByMap("playBack", {{"id", 99},
+                                             {"time", "8"},
+                                             {"playingList", "hymn-Old"},
+                                             {"repeatState", "RepeatState.off"},
+                                             {"shuffleMode", "false"}}));
         bool ended = false;
         runDetached("start a list", [&f, &ended]() -> QCoro::Task<> {
             auto t = PlayerInvoke::init(0, {f.toneItem(7, 6.0, "hymn-a", "hymn-New"), f.toneItem(8, 6.0)});
@@ -122,14 +126,16 @@ private slots:
         });
         // Until the new list has a current item, the old row is the one to come back.
         QStringList seen;
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitUntil(
+            [&] {
             if (f.hub->hasCurrentSong())
                 return true;
             const QString id = savedRow().value("id").toString(); // spins the event loop
             if (!f.hub->hasCurrentSong())
                 seen << id;
             return false;
-        }, 30000));
+            },
+            30000));
         seen.removeDuplicates();
         QVERIFY2(seen == QStringList{"99"}, qPrintable(seen.join(',')));
         // Paused at once, well before its second 2: the new item is saved at its second 0.
@@ -161,7 +167,7 @@ private slots:
 
     void aTappedItemThatFailsGoesOnByTheRepeatRule_data()
     {
-        QTest::addColumn<int>("bad");      // the tapped index, whose address answers 404
+        QTest::addColumn<int>("bad"); // the tapped index, whose address answers 404
         QTest::addColumn<int>("repeat");
         QTest::addColumn<bool>("shuffle"); // shuffle was on when the row was tapped
         QTest::addColumn<QString>("next"); // the item that plays after it; empty: nothing plays

@@ -67,8 +67,8 @@ class TestBootLoad : public QObject
     QStringList leftovers() const
     {
         // The catalog database is open in WAL mode; its journals are not leftovers.
-        QStringList l = QDir(m_home->documents())
-                            .entryList({"*.downloading", "*-wal", "*-shm", "*-journal"}, QDir::Files);
+        QStringList l =
+            QDir(m_home->documents()).entryList({"*.downloading", "*-wal", "*-shm", "*-journal"}, QDir::Files);
         l.removeIf([](const QString &n) { return n.startsWith("orvella_db_2.0.0.db"); });
         return l;
     }
@@ -111,9 +111,11 @@ private slots:
     {
         runSync(sysInit());
         // Defaults, except what the catalog check stored over them.
-        const QHash<QString, QString> fromService = {
-            {"messageVersion", "1.0"}, {"ckjvBibleVer", "c1"}, {"ckjvBibleUrl", m_ckjvUrl},
-            {"kjvBibleVer", "k1"},     {"kjvBibleUrl", m_kjvUrl}};
+        const QHash<QString, QString> fromService = {{"messageVersion", "1.0"},
+                                                     {"ckjvBibleVer", "c1"},
+                                                     {"ckjvBibleUrl", m_ckjvUrl},
+                                                     {"kjvBibleVer", "k1"},
+                                                     {"kjvBibleUrl", m_kjvUrl}};
         QCOMPARE(startupDefaults().size(), 19);
         for (const auto &kv : startupDefaults())
             QCOMPARE(prefs().getString(kv.first), std::optional<QString>(fromService.value(kv.first, kv.second)));
@@ -134,8 +136,7 @@ private slots:
         m_svc->clearRequests();
         runSync(sysInit());
         QCOMPARE(prefs().getString("themeMode"), std::optional<QString>("dark"));
-        QCOMPARE(m_svc->requests(),
-                 QStringList({"GET /?s=Hymns.Hymns.List", "GET /?s=Message.Setting.Wechat"}));
+        QCOMPARE(m_svc->requests(), QStringList({"GET /?s=Hymns.Hymns.List", "GET /?s=Message.Setting.Wechat"}));
 
         // A deleted database is downloaded again; a lowered version is downloaded again.
         QFile::remove(docs("bible-kjv.db"));
@@ -222,31 +223,46 @@ private slots:
 
     void settingsStoredAsMapped_data()
     {
-        QTest::addColumn<QJsonObject>("changes");  // fields over the full settings object
+        QTest::addColumn<QJsonObject>("changes"); // fields over the full settings object
         QTest::addColumn<QStringList>("removed");
         QTest::addColumn<QVariantMap>("expected"); // key -> text, or invalid for absent
         QTest::newRow("all fields") << QJsonObject() << QStringList()
-            << QVariantMap{{"ai_base_url", "http://agent.invalid"}, {"agent_id", "agent-1"},
-                           {"message_zh_ver", "1.0.0"}, {"message_zh_url", "http://db.invalid/message-zh.db"},
-                           {"message_en_ver", "1.0.1"}, {"message_en_url", "http://db.invalid/message-en.db"},
-                           {"bibleImg", "http://img.invalid/bible.png"}, {"bibleArtist", "Reader"}};
-        QTest::newRow("english falls back") << QJsonObject() << QStringList({"messageEnVer", "messageEnUrl"})
+                                    << QVariantMap{{"ai_base_url", "http://agent.invalid"},
+                                                   {"agent_id", "agent-1"},
+                                                   {"message_zh_ver", "1.0.0"},
+                                                   {"message_zh_url", "http://db.invalid/message-zh.db"},
+                                                   {"message_en_ver", "1.0.1"},
+                                                   {"message_en_url", "http://db.invalid/message-en.db"},
+                                                   {"bibleImg", "http://img.invalid/bible.png"},
+                                                   {"bibleArtist", "Reader"}};
+        QTest::newRow("english falls back")
+            << QJsonObject() << QStringList({"messageEnVer", "messageEnUrl"})
             << QVariantMap{{"message_en_ver", "1.0.0"}, {"message_en_url", "http://db.invalid/message-zh.db"}};
         QTest::newRow("none offered") << QJsonObject()
-            << QStringList({"messageEnVer", "messageEnUrl", "messageZhVer", "messageZhUrl", "messageCrossrefsUrl"})
-            << QVariantMap{{"message_en_ver", ""}, {"message_en_url", ""}, {"message_zh_ver", ""},
-                           {"message_zh_url", ""}, {"message_cro_url", ""}};
-        QTest::newRow("numbers as text") << QJsonObject{{"messageZhVer", 3}, {"messageEnVer", 2.5}}
-            << QStringList() << QVariantMap{{"message_zh_ver", "3"}, {"message_en_ver", "2.5"}};
+                                      << QStringList({"messageEnVer", "messageEnUrl", "messageZhVer", "messageZhUrl",
+                                                      "messageCrossrefsUrl"})
+                                      << QVariantMap{{"message_en_ver", ""},
+                                                     {"message_en_url", ""},
+                                                     {"message_zh_ver", ""},
+                                                     {"message_zh_url", ""},
+                                                     {"message_cro_url", ""}};
+        QTest::newRow("numbers as text") << QJsonObject{{"messageZhVer", 3}, {"messageEnVer", 2.5}} << QStringList()
+                                         << QVariantMap{{"message_zh_ver", "3"}, {"message_en_ver", "2.5"}};
         QTest::newRow("no agent id") << QJsonObject() << QStringList({"agentId"})
-            << QVariantMap{{"ai_base_url", "http://agent.invalid"}, {"agent_id", QVariant()},
-                           {"message_zh_ver", QVariant()}, {"messageVersion", "0.0.0"}};
-        QTest::newRow("agent id not text") << QJsonObject{{"agentId", 5}} << QStringList()
+                                     << QVariantMap{{"ai_base_url", "http://agent.invalid"},
+                                                    {"agent_id", QVariant()},
+                                                    {"message_zh_ver", QVariant()},
+                                                    {"messageVersion", "0.0.0"}};
+        QTest::newRow("agent id not text")
+            << QJsonObject{{"agentId", 5}} << QStringList()
             << QVariantMap{{"ai_base_url", "http://agent.invalid"}, {"agent_id", QVariant()}};
         QTest::newRow("no bible artist") << QJsonObject() << QStringList({"bibleArtist"})
-            << QVariantMap{{"bibleImg", "http://img.invalid/bible.png"}, {"bibleArtist", QVariant()},
-                           {"messageVersion", "0.0.0"}, {"ckjvBibleUrl", ""}};
-        QTest::newRow("no catalog version") << QJsonObject() << QStringList({"message"})
+                                         << QVariantMap{{"bibleImg", "http://img.invalid/bible.png"},
+                                                        {"bibleArtist", QVariant()},
+                                                        {"messageVersion", "0.0.0"},
+                                                        {"ckjvBibleUrl", ""}};
+        QTest::newRow("no catalog version")
+            << QJsonObject() << QStringList({"message"})
             << QVariantMap{{"bibleArtist", "Reader"}, {"messageVersion", "0.0.0"}, {"ckjvBibleUrl", ""}};
     }
     void settingsStoredAsMapped()
@@ -275,11 +291,21 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("category");
-        QTest::newRow("32k") << "32k" << "Message.Message.List" << "message-zh";
-        QTest::newRow("128k") << "128k" << "Message.Message128.List" << "message-zh";
-        QTest::newRow("32ke") << "32ke" << "Message.Messageen.List" << "message-en";
-        QTest::newRow("absent") << "" << "Message.Message.List" << "message-zh";
-        QTest::newRow("unknown") << "64k" << "Message.Message.List" << "message-zh";
+        QTest::newRow("32k") << "32k"
+                             << "Message.Message.List"
+                             << "message-zh";
+        QTest::newRow("128k") << "128k"
+                              << "Message.Message128.List"
+                              << "message-zh";
+        QTest::newRow("32ke") << "32ke"
+                              << "Message.Messageen.List"
+                              << "message-en";
+        QTest::newRow("absent") << ""
+                                << "Message.Message.List"
+                                << "message-zh";
+        QTest::newRow("unknown") << "64k"
+                                 << "Message.Message.List"
+                                 << "message-zh";
     }
     void catalogRowsFieldByField()
     {
@@ -322,11 +348,11 @@ private slots:
         QTest::addColumn<QList<qint64>>("expected");
         QTest::newRow("2^53 and 2^53+1") << QByteArray("9007199254740992, 9007199254740993")
                                          << QList<qint64>{9007199254740992LL, 9007199254740993LL};
-        QTest::newRow("largest and smallest") << QByteArray("9223372036854775807, -9223372036854775808")
-                                              << QList<qint64>{std::numeric_limits<qint64>::min(),
-                                                               std::numeric_limits<qint64>::max()};
-        QTest::newRow("whole reals below 2^53") << QByteArray("9007199254740991.0, 7e0")
-                                                << QList<qint64>{7, 9007199254740991LL};
+        QTest::newRow("largest and smallest")
+            << QByteArray("9223372036854775807, -9223372036854775808")
+            << QList<qint64>{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+        QTest::newRow("whole reals below 2^53")
+            << QByteArray("9007199254740991.0, 7e0") << QList<qint64>{7, 9007199254740991LL};
     }
     void idsPast2Pow53StayApart()
     {
@@ -406,8 +432,8 @@ private slots:
         for (int i = 0; i < rows.size(); ++i) {
             const QJsonObject o = src[i].toObject();
             QCOMPARE(rows[i]["id"].toLongLong(), o["id"].toInteger());
-            for (const char *c : {"category", "number", "title", "artist", "album", "license", "artUri",
-                                  "url", "hymnPic", "lyric1", "lyric2"})
+            for (const char *c : {"category", "number", "title", "artist", "album", "license", "artUri", "url",
+                                  "hymnPic", "lyric1", "lyric2"})
                 QCOMPARE(rows[i][c].toString(), o[c].toString());
         }
         m_svc->setOperation("Hymns.Hymns.List", QJsonArray());
@@ -435,7 +461,7 @@ private slots:
         QTest::newRow("id beyond a 64-bit integer")
             << 0 << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": 99999999999999999999}]})");
         QTest::newRow("insert fails") << 0
-            << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": "not a number"}]})");
+                                      << QByteArray(R"({"data": [{"id": 9, "number": "n"}, {"id": "not a number"}]})");
     }
     void badRepliesLoseNothing()
     {
@@ -538,31 +564,55 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "http://h/x/bible-ckjv.db" << "bible-ckjv.db";
-        QTest::newRow("query ignored") << "http://h/x/a.db?v=2" << "a.db";
-        QTest::newRow("decoded") << "http://h/x/my%20bible.db" << "my bible.db";
-        QTest::newRow("trailing slash") << "http://h/x/" << "default.db";
-        QTest::newRow("no path") << "http://h" << "default.db";
-        QTest::newRow("encoded slash") << "http://h/..%2F..%2Fx.db" << "default.db";
-        QTest::newRow("encoded backslash") << "http://h/..%5Cx.db" << "default.db";
-        QTest::newRow("dot dot") << "http://h/a/%2E%2E" << "default.db";
-        QTest::newRow("drive") << "http://h/C:%5Cx.db" << "default.db";
-        QTest::newRow("colon") << "http://h/a:b.db" << "default.db";
-        QTest::newRow("catalog db") << "http://h/orvella_db_2.0.0.db" << "default.db";
-        QTest::newRow("catalog db case") << "http://h/ORVELLA_DB_2.0.0.DB" << "default.db";
-        QTest::newRow("catalog journal") << "http://h/orvella_db_2.0.0.db-wal" << "default.db";
-        QTest::newRow("user db") << "http://h/orvella_user_data.db" << "default.db";
-        QTest::newRow("partial file") << "http://h/a.db.downloading" << "default.db";
-        QTest::newRow("device") << "http://h/NUL.db" << "default.db";
-        QTest::newRow("console input") << "http://h/CONIN$.db" << "default.db";
-        QTest::newRow("console output") << "http://h/conout$" << "default.db";
-        QTest::newRow("superscript com") << "http://h/COM%C2%B9.db" << "default.db";
-        QTest::newRow("superscript lpt") << "http://h/lpt%C2%B3" << "default.db";
-        QTest::newRow("device blank extension") << "http://h/CON%20.db" << "default.db";
-        QTest::newRow("device-like name kept") << "http://h/CONSOLE.db" << "CONSOLE.db";
-        QTest::newRow("246 bytes") << "http://h/" + QString(243, u'a') + ".db" << "default.db";
+        QTest::newRow("plain") << "http://h/x/bible-ckjv.db"
+                               << "bible-ckjv.db";
+        QTest::newRow("query ignored") << "http://h/x/a.db?v=2"
+                                       << "a.db";
+        QTest::newRow("decoded") << "http://h/x/my%20bible.db"
+                                 << "my bible.db";
+        QTest::newRow("trailing slash") << "http://h/x/"
+                                        << "default.db";
+        QTest::newRow("no path") << "http://h"
+                                 << "default.db";
+        QTest::newRow("encoded slash") << "http://h/..%2F..%2Fx.db"
+                                       << "default.db";
+        QTest::newRow("encoded backslash") << "http://h/..%5Cx.db"
+                                           << "default.db";
+        QTest::newRow("dot dot") << "http://h/a/%2E%2E"
+                                 << "default.db";
+        QTest::newRow("drive") << "http://h/C:%5Cx.db"
+                               << "default.db";
+        QTest::newRow("colon") << "http://h/a:b.db"
+                               << "default.db";
+        QTest::newRow("catalog db") << "http://h/orvella_db_2.0.0.db"
+                                    << "default.db";
+        QTest::newRow("catalog db case") << "http://h/ORVELLA_DB_2.0.0.DB"
+                                         << "default.db";
+        QTest::newRow("catalog journal") << "http://h/orvella_db_2.0.0.db-wal"
+                                         << "default.db";
+        QTest::newRow("user db") << "http://h/orvella_user_data.db"
+                                 << "default.db";
+        QTest::newRow("partial file") << "http://h/a.db.downloading"
+                                      << "default.db";
+        QTest::newRow("device") << "http://h/NUL.db"
+                                << "default.db";
+        QTest::newRow("console input") << "http://h/CONIN$.db"
+                                       << "default.db";
+        QTest::newRow("console output") << "http://h/conout$"
+                                        << "default.db";
+        QTest::newRow("superscript com") << "http://h/COM%C2%B9.db"
+                                         << "default.db";
+        QTest::newRow("superscript lpt") << "http://h/lpt%C2%B3"
+                                         << "default.db";
+        QTest::newRow("device blank extension") << "http://h/CON%20.db"
+                                                << "default.db";
+        QTest::newRow("device-like name kept") << "http://h/CONSOLE.db"
+                                               << "CONSOLE.db";
+        QTest::newRow("246 bytes") << "http://h/" + QString(243, u'a') + ".db"
+                                   << "default.db";
         QTest::newRow("235 bytes kept") << "http://h/" + QString(232, u'a') + ".db" << QString(232, u'a') + ".db";
-        QTest::newRow("236 bytes") << "http://h/" + QString(233, u'a') + ".db" << "default.db";
+        QTest::newRow("236 bytes") << "http://h/" + QString(233, u'a') + ".db"
+                                   << "default.db";
         // 81 UTF-16 units but 237 bytes.
         QTest::newRow("chinese counted in bytes")
             << "http://h/" + QString::fromUtf8(QUrl::toPercentEncoding(QString(78, QChar(0x7ECF)))) + ".db"
@@ -617,7 +667,8 @@ private slots:
         QCOMPARE(fileBytes(docs("orvella_user_data.db")), QByteArray("user data"));
         QCOMPARE(QDir(m_home->root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFile::exists(docs("x.db")));
-        for (const char *other : {"message-zh.db", "message-en.db", "bible-kjv.db", "BIBLE-KJV.db", "message-crossrefs.db"})
+        for (const char *other :
+             {"message-zh.db", "message-en.db", "bible-kjv.db", "BIBLE-KJV.db", "message-crossrefs.db"})
             QVERIFY2(!QFile::exists(docs(other)), other);
         QVERIFY(!QFile::exists(QDir(m_home->documents()).filePath("../x.db")));
         QCOMPARE(runSync(SqlManager().queryList("collect")).size(), 1);

@@ -12,9 +12,8 @@ using orv::test::runSync;
 namespace {
 QVariantMap item(const QString &category, const QString &number, const QString &title = "t")
 {
-    return {{"category", category}, {"number", number}, {"title", title}, {"artist", "a"},
-            {"album", "2001"}, {"license", "l"}, {"artUri", "art"}, {"url", "u"},
-            {"lyric1", "l1"}, {"lyric2", "l2"}};
+    return {{"category", category}, {"number", number}, {"title", title}, {"artist", "a"},  {"album", "2001"},
+            {"license", "l"},       {"artUri", "art"},  {"url", "u"},     {"lyric1", "l1"}, {"lyric2", "l2"}};
 }
 } // namespace
 
@@ -77,11 +76,11 @@ private slots:
         runSync(m.insertByMap("played", item("hymn-x", "1")));
         runSync(m.insertByMap("played", item("message-zh", "old", "kept")));
 
-        runSync(notePlayed("hymn-x", "1"));         // a hymn: its row goes, none comes
-        runSync(notePlayed("message-zh", "none"));  // known nowhere: no row
+        runSync(notePlayed("hymn-x", "1")); // a hymn: its row goes, none comes
+        runSync(notePlayed("message-zh", "none")); // known nowhere: no row
         runSync(notePlayed("message-zh", "a"));
-        runSync(notePlayed("message-zh", "old"));   // only in the history: moved to the top
-        runSync(notePlayed("message-zh", "a"));     // twice: one row, the newest
+        runSync(notePlayed("message-zh", "old")); // only in the history: moved to the top
+        runSync(notePlayed("message-zh", "a")); // twice: one row, the newest
         const SqlRows h = runSync(m.queryListState("played"));
         QCOMPARE(h.size(), 2);
         QCOMPARE(h[0]["number"].toString(), QString("a"));
@@ -141,12 +140,24 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("lang"); // empty: nothing written
-        QTest::newRow("open zh") << "open" << "message-zh" << "zh";
-        QTest::newRow("open message") << "open" << "message" << "zh";
-        QTest::newRow("open en") << "open" << "message-en" << "en";
-        QTest::newRow("open hymn") << "open" << "hymn-a" << "";
-        QTest::newRow("close") << "close" << "message-zh" << "";
-        QTest::newRow("absent") << "" << "message-zh" << "";
+        QTest::newRow("open zh") << "open"
+                                 << "message-zh"
+                                 << "zh";
+        QTest::newRow("open message") << "open"
+                                      << "message"
+                                      << "zh";
+        QTest::newRow("open en") << "open"
+                                 << "message-en"
+                                 << "en";
+        QTest::newRow("open hymn") << "open"
+                                   << "hymn-a"
+                                   << "";
+        QTest::newRow("close") << "close"
+                               << "message-zh"
+                               << "";
+        QTest::newRow("absent") << ""
+                                << "message-zh"
+                                << "";
     }
     void noteListenRules()
     {
@@ -176,8 +187,7 @@ private slots:
         SqlManager m;
         runSync(playingTime("4", std::nullopt, "off", false));
         QCOMPARE(runSync(m.queryList("playBack")).size(), 0);
-        runSync(playingTime("2", RecordItem::fromExtras("11", {{"playlist", "message-2001"}}),
-                            "repeatSong", true));
+        runSync(playingTime("2", RecordItem::fromExtras("11", {{"playlist", "message-2001"}}), "repeatSong", true));
         runSync(playingTime("4", RecordItem::fromExtras("12", {}), "off", false));
         SqlRows r = runSync(m.queryList("playBack"));
         QCOMPARE(r.size(), 1);
@@ -189,8 +199,7 @@ private slots:
 
         // An id SQLite cannot keep fails the insert; the saved row survives.
         QVERIFY_THROWS_EXCEPTION(SqlError,
-                                 runSync(playingTime("6", RecordItem{"x1", "", "", std::nullopt},
-                                                     "off", false)));
+                                 runSync(playingTime("6", RecordItem{"x1", "", "", std::nullopt}, "off", false)));
         r = runSync(m.queryList("playBack"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0]["time"].toString(), QString("4"));
@@ -208,11 +217,9 @@ private slots:
     {
         SqlManager m;
         runSync(m.insertByMap("plDetail", item("message-en", "n", "from playlist")));
-        QCOMPARE(runSync(findMessageRow("message-en", "n"))->value("title").toString(),
-                 QString("from playlist"));
+        QCOMPARE(runSync(findMessageRow("message-en", "n"))->value("title").toString(), QString("from playlist"));
         runSync(m.insertByMap("collect", item("message-en", "n", "from favourites")));
-        QCOMPARE(runSync(findMessageRow("message-en", "n"))->value("title").toString(),
-                 QString("from favourites"));
+        QCOMPARE(runSync(findMessageRow("message-en", "n"))->value("title").toString(), QString("from favourites"));
         QVERIFY(!runSync(findMessageRow("message-zh", "n")).has_value());
         const SqlRow norm = normalizeMessageRow({{"id", 3}, {"category", "c"}, {"extra", 1}});
         QCOMPARE(norm.keys().size(), 11);

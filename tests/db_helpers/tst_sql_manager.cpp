@@ -11,8 +11,7 @@ using orv::test::runSync;
 namespace {
 QVariantMap msg(qint64 id, const QString &number, const QString &album)
 {
-    return {{"id", id}, {"category", "message-zh"}, {"number", number}, {"title", "t" + number},
-            {"album", album}};
+    return {{"id", id}, {"category", "message-zh"}, {"number", number}, {"title", "t" + number}, {"album", album}};
 }
 QStringList numbers(const SqlRows &rows)
 {
@@ -36,20 +35,19 @@ private slots:
         QCOMPARE(runSync(m.queryCount()), 0);
         QVERIFY(QFile::exists(m_home->documents() + "/orvella_db_2.0.0.db"));
         auto db = runSync(SqlManager::createDatabase());
-        const SqlRows t = runSync(
-            db->query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+        const SqlRows t = runSync(db->query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
         QStringList names;
         for (const auto &r : t)
             names << r["name"].toString();
-        QCOMPARE(names, QStringList({"collect", "hymns", "listened", "message", "plDetail",
-                                     "playBack", "played", "playlist", "settings"}));
+        QCOMPARE(names, QStringList({"collect", "hymns", "listened", "message", "plDetail", "playBack", "played",
+                                     "playlist", "settings"}));
         QCOMPARE(runSync(db->query("PRAGMA user_version"))[0]["user_version"].toInt(), 2);
         const SqlRows cols = runSync(db->query("PRAGMA table_info(message)"));
         QStringList c;
         for (const auto &r : cols)
             c << r["name"].toString();
-        QCOMPARE(c, QStringList({"id", "category", "number", "title", "artist", "album", "license",
-                                 "artUri", "url", "lyric1", "lyric2"}));
+        QCOMPARE(c, QStringList({"id", "category", "number", "title", "artist", "album", "license", "artUri", "url",
+                                 "lyric1", "lyric2"}));
         // A closed connection is opened again by the next call.
         runSync(SqliteDatabase::closeAll());
         QCOMPARE(runSync(m.insertByMap("message", msg(1, "1", "2001"))), 1);
@@ -103,8 +101,7 @@ private slots:
         const SqlRows albums = runSync(m.queryListColumns("message", {"album"}));
         QCOMPARE(albums.size(), 3);
         QCOMPARE(albums[0].keys(), QStringList({"album"}));
-        QCOMPARE(numbers(runSync(m.queryByWhere("message", "category = ? AND number = ?",
-                                                {"message-zh", "b"}))),
+        QCOMPARE(numbers(runSync(m.queryByWhere("message", "category = ? AND number = ?", {"message-zh", "b"}))),
                  QStringList({"b"}));
         QCOMPARE(runSync(m.queryCount()), 3);
     }
@@ -114,7 +111,8 @@ private slots:
     void aMessageWithoutANumberIsNeverListened()
     {
         SqlManager m;
-        runSync(m.insertBatch("message", {msg(1, "a", "2001"), {{"id", 2}, {"category", "message-zh"}, {"album", "2001"}}}));
+        runSync(m.insertBatch("message",
+                              {msg(1, "a", "2001"), {{"id", 2}, {"category", "message-zh"}, {"album", "2001"}}}));
         const auto ids = [](const SqlRows &rows) {
             QList<qint64> l;
             for (const auto &r : rows)
@@ -137,10 +135,10 @@ private slots:
         runSync(m.insertBatch("hymns", {{{"id", 2}, {"number", "two"}}}));
         QCOMPARE(numbers(runSync(m.queryList("hymns"))), QStringList({"1", "two"}));
         // The third row's id is no integer (datatype mismatch): nothing of the batch stays.
-        QVERIFY_THROWS_EXCEPTION(SqlError,
-                                 runSync(m.insertBatch("listened", {{{"number", "a"}, {"lang", "zh"}},
-                                                                    {{"number", "b"}, {"lang", "en"}},
-                                                                    {{"id", "abc"}, {"number", "c"}, {"lang", "zh"}}})));
+        QVERIFY_THROWS_EXCEPTION(
+            SqlError, runSync(m.insertBatch("listened", {{{"number", "a"}, {"lang", "zh"}},
+                                                         {{"number", "b"}, {"lang", "en"}},
+                                                         {{"id", "abc"}, {"number", "c"}, {"lang", "zh"}}})));
         QCOMPARE(runSync(m.queryList("listened")).size(), 0);
     }
 

@@ -99,11 +99,11 @@ private slots:
         QStringList order;
         for (const auto &kv : startupDefaults())
             order << kv.first;
-        QCOMPARE(order, QStringList({"messageVersion", "source", "themeMode", "language", "cache", "noteListen",
-                                     "listenTransfer", "listenTransferDate", "sysFontFamily",
-                                     "activeStyleFontSize", "activeStyleHeight", "textStyleFontSize",
-                                     "translationStyleFontSize", "contentAlignment", "lineTextAlign",
-                                     "ckjvBibleVer", "ckjvBibleUrl", "kjvBibleVer", "kjvBibleUrl"}));
+        QCOMPARE(order,
+                 QStringList({"messageVersion", "source", "themeMode", "language", "cache", "noteListen",
+                              "listenTransfer", "listenTransferDate", "sysFontFamily", "activeStyleFontSize",
+                              "activeStyleHeight", "textStyleFontSize", "translationStyleFontSize", "contentAlignment",
+                              "lineTextAlign", "ckjvBibleVer", "ckjvBibleUrl", "kjvBibleVer", "kjvBibleUrl"}));
     }
 
     void hasSettingsOfAnotherTypeCountsAsAbsent()

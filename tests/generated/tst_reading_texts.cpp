@@ -72,7 +72,8 @@ private slots:
     void switchingTheReadingLanguageSwitchesTheTexts_data()
     {
         QTest::addColumn<QString>("state");
-        for (const char *state : {"SermonReaderPageState", "SermonReaderState", "SermonLibraryState", "SermonSearchState"})
+        for (const char *state :
+             {"SermonReaderPageState", "SermonReaderState", "SermonLibraryState", "SermonSearchState"})
             QTest::newRow(state) << QString::fromLatin1(state);
     }
     void switchingTheReadingLanguageSwitchesTheTexts()

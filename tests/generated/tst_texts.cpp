@@ -16,8 +16,14 @@ using namespace orv;
 
 namespace {
 
-const auto &enTable() { return intl::messages_en::messages().messages(); }
-const auto &zhTable() { return intl::messages_zh::messages().messages(); }
+const auto &enTable()
+{
+    return intl::messages_en::messages().messages();
+}
+const auto &zhTable()
+{
+    return intl::messages_zh::messages().messages();
+}
 
 // The message keys that have an accessor, read off S's own properties.
 QStringList accessorKeys()
@@ -95,34 +101,65 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("en");
         QTest::addColumn<QString>("zh");
-        QTest::newRow("no Chinese text") << "AIChat" << "AI Chat" << "AI Chat";
-        QTest::newRow("trailing blank") << "downloadFailed" << "Download failed: " << "下载失败：";
-        QTest::newRow("Chinese trailing blank") << "downloading" << "Downloading" << "下载中 ";
+        QTest::newRow("no Chinese text") << "AIChat"
+                                         << "AI Chat"
+                                         << "AI Chat";
+        QTest::newRow("trailing blank") << "downloadFailed"
+                                        << "Download failed: "
+                                        << "下载失败：";
+        QTest::newRow("Chinese trailing blank") << "downloading"
+                                                << "Downloading"
+                                                << "下载中 ";
         QTest::newRow("leading blank") << "fileSizeIsLarge"
                                        << " file size is large and the download may take a long time."
                                        << "文件较大，下载可能需要较长时间，建议在 WiFi 环境下进行。";
-        QTest::newRow("mixed") << "languageSetting" << "语言Language" << "语言Language";
+        QTest::newRow("mixed") << "languageSetting"
+                               << "语言Language"
+                               << "语言Language";
         QTest::newRow("full-width comma 1") << "SMCache"
                                             << "experimental，Download and cache audio while playing it"
                                             << "试验功能，边下载边播放";
-        QTest::newRow("full-width comma 2")
-            << "TapButton" << "1.Click 'Upload data' button，upload Favorites,Playlists,Listened"
-            << "1.点击上传数据按钮，会上传收藏、播放列表、最近播放、已听数据";
-        QTest::newRow("ellipsis") << "downloading1" << "Downloading…" << "正在下载…";
-        QTest::newRow("kept typo") << "EnterCode" << "Enter Verification Vode" << "输入验证码";
-        QTest::newRow("half-width question mark") << "AreReset" << "Are you sure to reset?" << "您确定要重置吗?";
-        QTest::newRow("Cancel") << "Cancel" << "Cancel" << "取消";
-        QTest::newRow("stopped answer") << "answerStopped" << "Stopped" << "已停止";
-        QTest::newRow("no answer") << "noAnswerReceived" << "No answer received" << "未收到回答";
-        QTest::newRow("cancel") << "cancel" << "Cancel" << "取消";
-        QTest::newRow("CurrentLength") << "CurrentLength" << "Current" << "当前";
-        QTest::newRow("currentVer") << "currentVer" << "Current" << "当前";
-        QTest::newRow("keyword key") << "delete" << "Delete" << "删除";
-        QTest::newRow("spaced") << "welcomeAI" << "AI Assistant" << "欢迎使用 AI 助手";
+        QTest::newRow("full-width comma 2") << "TapButton"
+                                            << "1.Click 'Upload data' button，upload Favorites,Playlists,Listened"
+                                            << "1.点击上传数据按钮，会上传收藏、播放列表、最近播放、已听数据";
+        QTest::newRow("ellipsis") << "downloading1"
+                                  << "Downloading…"
+                                  << "正在下载…";
+        QTest::newRow("kept typo") << "EnterCode"
+                                   << "Enter Verification Vode"
+                                   << "输入验证码";
+        QTest::newRow("half-width question mark") << "AreReset"
+                                                  << "Are you sure to reset?"
+                                                  << "您确定要重置吗?";
+        QTest::newRow("Cancel") << "Cancel"
+                                << "Cancel"
+                                << "取消";
+        QTest::newRow("stopped answer") << "answerStopped"
+                                        << "Stopped"
+                                        << "已停止";
+        QTest::newRow("no answer") << "noAnswerReceived"
+                                   << "No answer received"
+                                   << "未收到回答";
+        QTest::newRow("cancel") << "cancel"
+                                << "Cancel"
+                                << "取消";
+        QTest::newRow("CurrentLength") << "CurrentLength"
+                                       << "Current"
+                                       << "当前";
+        QTest::newRow("currentVer") << "currentVer"
+                                    << "Current"
+                                    << "当前";
+        QTest::newRow("keyword key") << "delete"
+                                     << "Delete"
+                                     << "删除";
+        QTest::newRow("spaced") << "welcomeAI"
+                                << "AI Assistant"
+                                << "欢迎使用 AI 助手";
         QTest::newRow("numbers") << "Describe3"
                                  << "3.Please note the phone space capacity, 1204 messages, 32kbps|25G, 128kbps|100G"
                                  << "3.请注意手机空间容量，1204篇信息，32kbps|25G, 128kbps|100G";
-        QTest::newRow("same English twice") << "SKbpsE" << "32kbps--15MB for one hour recording"
+        QTest::newRow("same English twice") << "SKbpsE"
+                                            << "32kbps--15MB for one hour recording"
                                             << "32kbps，1小时左右录音约15M";
     }
     void textsStandExactly()
@@ -155,17 +192,39 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("play");
-        QTest::newRow("zh") << "zh" << "zh" << "播放";
-        QTest::newRow("zh_CN") << "zh_CN" << "zh_CN" << "播放";
-        QTest::newRow("zh-CN") << "zh-CN" << "zh_CN" << "播放";
-        QTest::newRow("zh-Hans") << "zh-Hans" << "zh" << "播放";
-        QTest::newRow("zh-Hans-TW") << "zh-Hans-TW" << "zh_TW" << "播放";
-        QTest::newRow("en") << "en" << "en" << "Play";
-        QTest::newRow("en_US") << "en_US" << "en_US" << "Play";
-        QTest::newRow("en-gb") << "en-gb" << "en_GB" << "Play";
-        QTest::newRow("fr") << "fr" << "fr" << "Play";
-        QTest::newRow("fr_FR") << "fr_FR" << "fr_FR" << "Play";
-        QTest::newRow("empty") << "" << "" << "Play";
+        QTest::newRow("zh") << "zh"
+                            << "zh"
+                            << "播放";
+        QTest::newRow("zh_CN") << "zh_CN"
+                               << "zh_CN"
+                               << "播放";
+        QTest::newRow("zh-CN") << "zh-CN"
+                               << "zh_CN"
+                               << "播放";
+        QTest::newRow("zh-Hans") << "zh-Hans"
+                                 << "zh"
+                                 << "播放";
+        QTest::newRow("zh-Hans-TW") << "zh-Hans-TW"
+                                    << "zh_TW"
+                                    << "播放";
+        QTest::newRow("en") << "en"
+                            << "en"
+                            << "Play";
+        QTest::newRow("en_US") << "en_US"
+                               << "en_US"
+                               << "Play";
+        QTest::newRow("en-gb") << "en-gb"
+                               << "en_GB"
+                               << "Play";
+        QTest::newRow("fr") << "fr"
+                            << "fr"
+                            << "Play";
+        QTest::newRow("fr_FR") << "fr_FR"
+                               << "fr_FR"
+                               << "Play";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Play";
     }
     void localeForms()
     {

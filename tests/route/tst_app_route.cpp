@@ -15,20 +15,41 @@ private slots:
     {
         const RouteTable table = appRouteTable();
         const QList<RouteDef> &routes = table.routes();
-        const QStringList patterns = {
-            "/", "/play-message", "/year/:yearId", "/MessageCollect", "/PlayListAdd/:num/:cat",
-            "/PlayList", "/PlaylistDetail/:name", "/listenedTransfer", "/listened", "/appSetting",
-            "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
-            "/audiobook", "/cache", "/Hymn", "/play-hymn", "/hymnAlbumDetail/:albumId",
-            "/playbackHistory", "/dataSync", "/ai-chat", "/ai-login", "/hymnDetailPage",
-            "/biblePage", "/fullscreenMessageLrc", "/fullscreenHymnLrc", "/fullscreenBibleLrc"};
+        const QStringList patterns = {"/",
+                                      "/play-message",
+                                      "/year/:yearId",
+                                      "/MessageCollect",
+                                      "/PlayListAdd/:num/:cat",
+                                      "/PlayList",
+                                      "/PlaylistDetail/:name",
+                                      "/listenedTransfer",
+                                      "/listened",
+                                      "/appSetting",
+                                      "/themeModeSetting",
+                                      "/languageSetting",
+                                      "/version",
+                                      "/sourceSelection",
+                                      "/aboutApp",
+                                      "/audiobook",
+                                      "/cache",
+                                      "/Hymn",
+                                      "/play-hymn",
+                                      "/hymnAlbumDetail/:albumId",
+                                      "/playbackHistory",
+                                      "/dataSync",
+                                      "/ai-chat",
+                                      "/ai-login",
+                                      "/hymnDetailPage",
+                                      "/biblePage",
+                                      "/fullscreenMessageLrc",
+                                      "/fullscreenHymnLrc",
+                                      "/fullscreenBibleLrc"};
         QCOMPARE(routes.size(), 29);
-        const QSet<QString> plain = {"/", "/biblePage", "/hymnDetailPage", "/fullscreenMessageLrc",
-                                     "/fullscreenHymnLrc", "/fullscreenBibleLrc"};
+        const QSet<QString> plain = {
+            "/", "/biblePage", "/hymnDetailPage", "/fullscreenMessageLrc", "/fullscreenHymnLrc", "/fullscreenBibleLrc"};
         for (int i = 0; i < routes.size(); ++i) {
             QCOMPARE(routes[i].pattern, patterns[i]);
-            QCOMPARE(routes[i].transition,
-                     plain.contains(patterns[i]) ? PageTransition::Plain : PageTransition::Fade);
+            QCOMPARE(routes[i].transition, plain.contains(patterns[i]) ? PageTransition::Plain : PageTransition::Fade);
         }
         QCOMPARE(routes[22].name, QString("ai_chat"));
         QVERIFY(routes[0].name.isEmpty());
@@ -38,32 +59,43 @@ private slots:
     void matching_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("pattern");    // empty: no route
+        QTest::addColumn<QString>("pattern"); // empty: no route
         QTest::addColumn<QVariantMap>("properties");
 
-        QTest::newRow("root") << "/" << "/" << QVariantMap{};
-        QTest::newRow("empty path is root") << "" << "/" << QVariantMap{};
-        QTest::newRow("query is not part of the path") << "/PlayList?x=1" << "/PlayList" << QVariantMap{};
-        QTest::newRow("year") << "/year/2031" << "/year/:yearId" << QVariantMap{{"year", "2031"}};
-        QTest::newRow("add to playlist")
-            << "/PlayListAdd/S-2040/message-zh" << "/PlayListAdd/:num/:cat"
-            << QVariantMap{{"number", "S-2040"}, {"category", "message-zh"}};
-        QTest::newRow("decoded blank") << "/PlaylistDetail/My%20List" << "/PlaylistDetail/:name"
-                                       << QVariantMap{{"name", "My List"}};
-        QTest::newRow("decoded chinese")
-            << "/hymnAlbumDetail/%E8%AF%97%E6%AD%8C" << "/hymnAlbumDetail/:albumId"
-            << QVariantMap{{"album", QString::fromUtf8("诗歌")}};
-        QTest::newRow("version text") << "/version" << "/version" << QVariantMap{{"version", QStringLiteral(ORVELLA_VERSION)}};
-        QTest::newRow("fixed hymn item")
-            << "/hymnDetailPage" << "/hymnDetailPage"
-            << QVariantMap{{"item", QVariantMap{{"title", "uio"}}}};
-        QTest::newRow("case matters") << "/playlist" << "" << QVariantMap{};
-        QTest::newRow("case matters in a parameter route") << "/Year/2031" << "" << QVariantMap{};
-        QTest::newRow("empty parameter") << "/year/" << "" << QVariantMap{};
-        QTest::newRow("parameter is one segment") << "/year/19/65" << "" << QVariantMap{};
-        QTest::newRow("missing second parameter") << "/PlayListAdd/1" << "" << QVariantMap{};
-        QTest::newRow("whole path must match") << "/PlayList/extra" << "" << QVariantMap{};
-        QTest::newRow("unknown") << "/nowhere" << "" << QVariantMap{};
+        QTest::newRow("root") << "/"
+                              << "/" << QVariantMap{};
+        QTest::newRow("empty path is root") << ""
+                                            << "/" << QVariantMap{};
+        QTest::newRow("query is not part of the path") << "/PlayList?x=1"
+                                                       << "/PlayList" << QVariantMap{};
+        QTest::newRow("year") << "/year/2031"
+                              << "/year/:yearId" << QVariantMap{{"year", "2031"}};
+        QTest::newRow("add to playlist") << "/PlayListAdd/S-2040/message-zh"
+                                         << "/PlayListAdd/:num/:cat"
+                                         << QVariantMap{{"number", "S-2040"}, {"category", "message-zh"}};
+        QTest::newRow("decoded blank") << "/PlaylistDetail/My%20List"
+                                       << "/PlaylistDetail/:name" << QVariantMap{{"name", "My List"}};
+        QTest::newRow("decoded chinese") << "/hymnAlbumDetail/%E8%AF%97%E6%AD%8C"
+                                         << "/hymnAlbumDetail/:albumId"
+                                         << QVariantMap{{"album", QString::fromUtf8("诗歌")}};
+        QTest::newRow("version text") << "/version"
+                                      << "/version" << QVariantMap{{"version", QStringLiteral(ORVELLA_VERSION)}};
+        QTest::newRow("fixed hymn item") << "/hymnDetailPage"
+                                         << "/hymnDetailPage" << QVariantMap{{"item", QVariantMap{{"title", "uio"}}}};
+        QTest::newRow("case matters") << "/playlist"
+                                      << "" << QVariantMap{};
+        QTest::newRow("case matters in a parameter route") << "/Year/2031"
+                                                           << "" << QVariantMap{};
+        QTest::newRow("empty parameter") << "/year/"
+                                         << "" << QVariantMap{};
+        QTest::newRow("parameter is one segment") << "/year/19/65"
+                                                  << "" << QVariantMap{};
+        QTest::newRow("missing second parameter") << "/PlayListAdd/1"
+                                                  << "" << QVariantMap{};
+        QTest::newRow("whole path must match") << "/PlayList/extra"
+                                               << "" << QVariantMap{};
+        QTest::newRow("unknown") << "/nowhere"
+                                 << "" << QVariantMap{};
     }
 
     void matching()
@@ -89,9 +121,9 @@ private slots:
         const RouteTable table = appRouteTable();
         for (int i = 0; i < table.routes().size(); ++i) {
             QVERIFY2(Router::pageExists(table.routes()[i].page), qPrintable(table.routes()[i].page));
-            const QString loc = buildLocation(table.routes()[i].pattern,
-                                              {{"yearId", "1"}, {"num", "2"}, {"cat", "c"},
-                                               {"name", "n"}, {"albumId", "a"}});
+            const QString loc =
+                buildLocation(table.routes()[i].pattern,
+                              {{"yearId", "1"}, {"num", "2"}, {"cat", "c"}, {"name", "n"}, {"albumId", "a"}});
             QCOMPARE(table.match(loc).index, i);
         }
     }

@@ -23,7 +23,10 @@ namespace orv::test::bible_fixture {
 
 namespace {
 
-bool chinese(const QString &version) { return version != QStringLiteral("kjv"); }
+bool chinese(const QString &version)
+{
+    return version != QStringLiteral("kjv");
+}
 
 QList<int> writtenChapters(int book)
 {
@@ -61,16 +64,11 @@ QString timestampsText(int book, int chapter)
     const int id = book * 1000 + chapter;
     switch (id) {
     case 1002:
-    case 43003:
-        return json(numbers);
-    case 19022:
-        return QStringLiteral("{\"verses\":null,\"items\":%1}").arg(json(objects));
-    case 19023:
-        return lrc;
-    case 43001:
-        return json(texts);
-    default:
-        return json(objects);
+    case 43003: return json(numbers);
+    case 19022: return QStringLiteral("{\"verses\":null,\"items\":%1}").arg(json(objects));
+    case 19023: return lrc;
+    case 43001: return json(texts);
+    default: return json(objects);
     }
 }
 
@@ -139,21 +137,19 @@ void writeDatabase(const QString &path, const QString &version, const QString &a
     for (const Book &b : all) {
         for (int ch : writtenChapters(b.number)) {
             for (int v = kVerses; v >= 1; --v) {
-                db.insert("INSERT INTO bible_verses(id, book_name, chapter, verse, verse_text) "
-                          "VALUES(?,?,?,?,?)",
-                          {qint64(b.number) * 1000000 + ch * 1000 + v, b.name, ch, v,
-                           verseText(version, b.number, ch, v)});
+                db.insert(
+                    "INSERT INTO bible_verses(id, book_name, chapter, verse, verse_text) "
+                    "VALUES(?,?,?,?,?)",
+                    {qint64(b.number) * 1000000 + ch * 1000 + v, b.name, ch, v, verseText(version, b.number, ch, v)});
             }
         }
         for (int ch : audioChapters(b.number)) {
             db.insert("INSERT INTO bible_audio_timestamps VALUES(?,?,?,?)",
-                      {b.number, ch, audioBase + audioPath(version, b.number, ch),
-                       timestampsText(b.number, ch)});
+                      {b.number, ch, audioBase + audioPath(version, b.number, ch), timestampsText(b.number, ch)});
         }
     }
     // A recording row without an address: timed verses, but no audio to play.
-    db.insert("INSERT INTO bible_audio_timestamps VALUES(?,?,?,?)",
-              {19, 24, QString(""), timestampsText(19, 24)});
+    db.insert("INSERT INTO bible_audio_timestamps VALUES(?,?,?,?)", {19, 24, QString(""), timestampsText(19, 24)});
     db.exec("COMMIT");
 }
 

@@ -28,7 +28,10 @@ class TestHome;
 namespace bible_fixture {
 
 constexpr double kChapterSeconds = 12.0;
-inline qint64 verseStartMs(int verse) { return 500 + qint64(verse - 1) * 1500; }
+inline qint64 verseStartMs(int verse)
+{
+    return 500 + qint64(verse - 1) * 1500;
+}
 
 struct Book
 {

@@ -55,11 +55,19 @@ QList<Book> readerBooks()
     const QString john = QStringLiteral("约翰福音");
     const QString jude = QStringLiteral("犹大书");
     return {
-        Book{1, gen, 50,
-             {{1, verses(gen, 1, 10)}, {2, verses(gen, 2, 176)}, {3, verses(gen, 3, 10)}, {4, verses(gen, 4, 10)},
+        Book{1,
+             gen,
+             50,
+             {{1, verses(gen, 1, 10)},
+              {2, verses(gen, 2, 176)},
+              {3, verses(gen, 3, 10)},
+              {4, verses(gen, 4, 10)},
               {50, verses(gen, 50, 10)}}},
-        Book{43, john, 21, {{1, verses(john, 1, 10)}, {3, verses(john, 3, 20)}, {5, verses(john, 5, 10)},
-              {21, verses(john, 21, 10)}}},
+        Book{
+            43,
+            john,
+            21,
+            {{1, verses(john, 1, 10)}, {3, verses(john, 3, 20)}, {5, verses(john, 5, 10)}, {21, verses(john, 21, 10)}}},
         Book{65, jude, QVariant(), {{1, verses(jude, 1, 5)}}},
     };
 }
@@ -87,7 +95,7 @@ void writeFullBible(const QString &path)
         QStringLiteral("我们"), QStringLiteral("道路"), QStringLiteral("生命"), QStringLiteral("河边"),
         QStringLiteral("早晨"), QStringLiteral("平安"), QStringLiteral("田地"), QStringLiteral("种子"),
         QStringLiteral("房屋"), QStringLiteral("旅途"), QStringLiteral("山谷"), QStringLiteral("泉水"),
-        QStringLiteral("的"), QStringLiteral("了"), QStringLiteral("在"), QStringLiteral("和"),
+        QStringLiteral("的"),   QStringLiteral("了"),   QStringLiteral("在"),   QStringLiteral("和"),
     };
     constexpr int kBooks = 66;
     constexpr int kChapters = 1189;

@@ -17,8 +17,7 @@ namespace K = orv::ItemKey;
 CatalogFixture::CatalogFixture()
     : playback(true), host(playback.host), hub(playback.hub), sql(getIt().get<SqlManager>()),
       audio(playback.host.addFile("/audio/m.wav", makeWavTone(30, 330), "audio/wav").toString())
-{
-}
+{}
 
 bool CatalogFixture::reset()
 {
@@ -58,9 +57,8 @@ SqlRows CatalogFixture::table(const QString &name) const
 
 bool CatalogFixture::startedFrom(const QString &listKey) const
 {
-    return waitUntil([&] {
-        return hub->hasCurrentSong() && hub->currentSong().value(K::playlist).toString() == listKey;
-    });
+    return waitUntil(
+        [&] { return hub->hasCurrentSong() && hub->currentSong().value(K::playlist).toString() == listKey; });
 }
 
 QList<qint64> idsOf(const CatalogRowList &rows)

@@ -97,7 +97,8 @@ QByteArray FakeAgentService::hiBody()
     b += "data: [\"NEVER\"]\n";
     b += "data:  {\"event\":\"message\",\"data\":{\"content\":\"答案\"}}\r\n";
     b += sse(R"({"event":"message","data":{"content":"【id：3】[ID:03]"}})");
-    b += sse(R"({"event":"message_end","session_id":"s-new","data":{"reference":{"chunks":{"3":{"id":"c3","content":"引文内容","document_name":"文档甲"}}}}})");
+    b += sse(
+        R"({"event":"message_end","session_id":"s-new","data":{"reference":{"chunks":{"3":{"id":"c3","content":"引文内容","document_name":"文档甲"}}}}})");
     b += sse(R"({"event":"workflow_finished","data":{"outputs":{"content":"<think>思考B</think>答案"}}})");
     b += "data: {\"event\":\"message\",\"data\":{\"content\":\"NEVER\"}}"; // no line feed
     return b;
@@ -115,7 +116,7 @@ void FakeAgentService::reply(QTcpSocket *socket, int status, const QByteArray &c
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Status") + "\r\n";
     head += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n";
+            + "\r\nConnection: close\r\n\r\n";
     socket->write(head + body);
     socket->disconnectFromHost();
 }
@@ -154,7 +155,8 @@ void FakeAgentService::serve(QTcpSocket *socket, const FakeService::Request &req
     if (m.hasMatch() && m.captured(1) == QLatin1String("sessions") && req.method == QLatin1String("DELETE")) {
         if (m_onDelete && m_deleteStatus / 100 == 2)
             m_onDelete(req.headers.value("x-user-id"), req.body);
-        reply(socket, m_deleteStatus, "application/json", m_deleteStatus / 100 == 2 ? R"({"ok":true})" : R"({"ok":false})");
+        reply(socket, m_deleteStatus, "application/json",
+              m_deleteStatus / 100 == 2 ? R"({"ok":true})" : R"({"ok":false})");
         return;
     }
     reply(socket, 404, "text/plain", "not found");
@@ -210,8 +212,8 @@ std::optional<FakeAgentService::Script> FakeAgentService::scriptFor(const QStrin
     } else if (q == QLatin1String("bulk")) {
         QByteArray body = sse(R"({"event":"session_created","sessionId":"s-bulk"})");
         for (int i = 0; i < m_bulkEvents; ++i)
-            body += line(QByteArray(R"({"event":"message","data":{"content":"字)") + QByteArray::number(i % 10)
-                         + "\"}}");
+            body +=
+                line(QByteArray(R"({"event":"message","data":{"content":"字)") + QByteArray::number(i % 10) + "\"}}");
         body += sse(R"({"event":"workflow_finished","data":{"outputs":{"content":"bulk"}}})");
         s.pieces = split(body, m_bulkPieceBytes);
         s.intervalMs = 0;
@@ -219,8 +221,7 @@ std::optional<FakeAgentService::Script> FakeAgentService::scriptFor(const QStrin
     } else if (m_answerer) {
         return m_answerer(q, req);
     } else {
-        const QByteArray text = QJsonDocument(QJsonObject{{"event", "message"},
-                                                          {"data", QJsonObject{{"content", q}}}})
+        const QByteArray text = QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", q}}}})
                                     .toJson(QJsonDocument::Compact);
         s.pieces = {line(text), sse(R"({"event":"done"})")};
     }

@@ -34,11 +34,11 @@ public:
     {
         int status = 200;
         QList<QByteArray> pieces; // each one chunk
-        int intervalMs = 1;       // between chunks
-        bool pings = false;       // then `ping` over and over until the client leaves
+        int intervalMs = 1; // between chunks
+        bool pings = false; // then `ping` over and over until the client leaves
         QByteArray ping = ": ping\n";
-        bool stall = false;       // then nothing, the connection kept open
-        bool cut = false;         // then the connection closes without the last chunk
+        bool stall = false; // then nothing, the connection kept open
+        bool cut = false; // then the connection closes without the last chunk
         int piecesPerTick = 1;
     };
     using Answerer = std::function<std::optional<Script>(const QString &query, const FakeService::Request &)>;
@@ -71,7 +71,11 @@ public:
     {
         m_onDelete = std::move(handler);
     }
-    void setBulk(int events, int pieceBytes) { m_bulkEvents = events; m_bulkPieceBytes = pieceBytes; }
+    void setBulk(int events, int pieceBytes)
+    {
+        m_bulkEvents = events;
+        m_bulkPieceBytes = pieceBytes;
+    }
 
     // "POST /api/agents/A1/chat", ...
     QStringList requests() const;

@@ -240,19 +240,11 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     }
 
     switch (fault) {
-    case Fault::Stall:
-        return; // keep the connection open and say nothing
-    case Fault::Status500:
-        send(socket, req, 500, "text/plain", "internal error");
-        return;
-    case Fault::NotFound:
-        send(socket, req, 404, "text/plain", "not found");
-        return;
-    case Fault::InvalidJson:
-        send(socket, req, 200, "application/json", "{\"data\": [ this is not json");
-        return;
-    default:
-        break;
+    case Fault::Stall: return; // keep the connection open and say nothing
+    case Fault::Status500: send(socket, req, 500, "text/plain", "internal error"); return;
+    case Fault::NotFound: send(socket, req, 404, "text/plain", "not found"); return;
+    case Fault::InvalidJson: send(socket, req, 200, "application/json", "{\"data\": [ this is not json"); return;
+    default: break;
     }
     const bool cut = fault == Fault::CutBody;
 
@@ -284,13 +276,12 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
                 to = m.captured(2).isEmpty() ? total - 1 : qMin(total - 1, m.captured(2).toLongLong());
             }
             if (from >= total || from > to) {
-                send(socket, req, 416, "text/plain", {},
-                     {{"Content-Range", "bytes */" + QByteArray::number(total)}});
+                send(socket, req, 416, "text/plain", {}, {{"Content-Range", "bytes */" + QByteArray::number(total)}});
                 return;
             }
             send(socket, req, 206, f.contentType, f.bytes.mid(from, to - from + 1),
-                 {{"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to)
-                                        + '/' + QByteArray::number(total)},
+                 {{"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/'
+                                        + QByteArray::number(total)},
                   {"Accept-Ranges", "bytes"}},
                  cut);
             return;

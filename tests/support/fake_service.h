@@ -29,7 +29,7 @@ public:
     {
         QString method;
         QString target; // path and query as sent
-        QString path;   // decoded path
+        QString path; // decoded path
         QByteArray body;
         QHash<QByteArray, QByteArray> headers; // lower-case names
     };
@@ -107,9 +107,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const Request &req);
     void respond(QTcpSocket *socket, const Request &req);
-    void send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType,
-              const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &extra = {},
-              bool cut = false, bool withoutLength = false);
+    void send(QTcpSocket *socket, const Request &req, int status, const QByteArray &contentType, const QByteArray &body,
+              const QList<QPair<QByteArray, QByteArray>> &extra = {}, bool cut = false, bool withoutLength = false);
 
     QTcpServer m_server;
     quint16 m_port = 0;

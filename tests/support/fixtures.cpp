@@ -15,8 +15,7 @@ QString under(const QUrl &base, const QString &path)
 }
 } // namespace
 
-QJsonObject messageItem(int id, const QString &number, const QString &title, const QString &year,
-                        const QUrl &base)
+QJsonObject messageItem(int id, const QString &number, const QString &title, const QString &year, const QUrl &base)
 {
     return QJsonObject{
         {"id", id},
@@ -48,8 +47,8 @@ QJsonArray messageCatalog(int count, const QString &lang, const QUrl &base, int 
     return a;
 }
 
-QJsonObject hymnItem(int id, const QString &category, const QString &number, const QString &title,
-                     const QString &album, const QUrl &base)
+QJsonObject hymnItem(int id, const QString &category, const QString &number, const QString &title, const QString &album,
+                     const QUrl &base)
 {
     return QJsonObject{
         {"id", id},
@@ -77,8 +76,7 @@ QJsonArray hymnCatalog(const QUrl &base)
 }
 
 QJsonObject settingsObject(const QString &messageVersion, const QString &ckjvUrl, const QString &ckjvVer,
-                           const QString &kjvUrl, const QString &kjvVer, const QString &croUrl,
-                           const QString &croVer)
+                           const QString &kjvUrl, const QString &kjvVer, const QString &croUrl, const QString &croVer)
 {
     return QJsonObject{
         {"aiBaseUrl", "http://agent.invalid"},

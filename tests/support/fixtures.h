@@ -17,13 +17,12 @@ QJsonObject messageItem(int id, const QString &number, const QString &title, con
 QJsonArray messageCatalog(int count, const QString &lang = QStringLiteral("zh"), const QUrl &base = {},
                           int firstYear = 2001);
 // One hymn of the catalog service (the twelve columns by name).
-QJsonObject hymnItem(int id, const QString &category, const QString &number, const QString &title,
-                     const QString &album, const QUrl &base = {});
+QJsonObject hymnItem(int id, const QString &category, const QString &number, const QString &title, const QString &album,
+                     const QUrl &base = {});
 QJsonArray hymnCatalog(const QUrl &base = {});
 // The settings object with every field; the database addresses are those given.
 QJsonObject settingsObject(const QString &messageVersion, const QString &ckjvUrl, const QString &ckjvVer,
-                           const QString &kjvUrl, const QString &kjvVer, const QString &croUrl,
-                           const QString &croVer);
+                           const QString &kjvUrl, const QString &kjvVer, const QString &croUrl, const QString &croVer);
 // The bytes of a small SQLite database built from the statements (journal mode DELETE).
 QByteArray makeSqliteDatabase(const QStringList &statements);
 // A small database with one table "marker(v TEXT)" holding the given text.

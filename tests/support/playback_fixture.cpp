@@ -32,7 +32,8 @@ PlaybackFixture::PlaybackFixture(bool untimed, bool prefetch)
     options.prefetch = prefetch;
     handler = new MyAudioHandler(options);
     getIt().registerSingleton<BaseAudioHandler>(handler);
-    getIt().registerLazySingleton<PageManager>([] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
+    getIt().registerLazySingleton<PageManager>(
+        [] { return std::make_unique<PageManager>(PageManager::RegistryToken{}); });
     getIt().registerLazySingleton<SqlManager>([] { return std::make_unique<SqlManager>(); });
     BibleDbService::registerIn(getIt());
     SermonDbService::registerIn(getIt());

@@ -49,8 +49,7 @@ protected:
     // waited for: a test that needs it on screen waits for its exposure. None, with the reason
     // warned, when the file cannot be built.
     using Fit = std::function<void(QQuickItem *item, QSize size)>;
-    QQuickItem *show(const QString &file, const QVariantMap &props = {}, QSize size = {420, 800},
-                     const Fit &fit = {});
+    QQuickItem *show(const QString &file, const QVariantMap &props = {}, QSize size = {420, 800}, const Fit &fit = {});
     // Destroys the shown item and its window.
     void closeShown();
     // Destroys them and the engine too: the next show() starts on a fresh engine, whose

@@ -23,8 +23,7 @@ void record(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     const bool fromQml = msg.contains(QLatin1String(".qml:"))
                          || QString::fromUtf8(ctx.file ? ctx.file : "").endsWith(QLatin1String(".qml"));
-    if (type != QtDebugMsg && type != QtInfoMsg
-        && (fromQml || g_scope == WarningRecorder::Scope::Everything)) {
+    if (type != QtDebugMsg && type != QtInfoMsg && (fromQml || g_scope == WarningRecorder::Scope::Everything)) {
         QMutexLocker lock(&g_mutex);
         recorded().append(msg);
     }

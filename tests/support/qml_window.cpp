@@ -34,9 +34,9 @@ QmlWindow::QmlWindow(const QString &file, QSize size, Activation activation)
     prepareRootView(*m_engine);
     QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
                      [this](const QList<QQmlError> &ws) {
-                         for (const QQmlError &e : ws)
-                             m_errors += e.toString() + QLatin1Char('\n');
-                     });
+        for (const QQmlError &e : ws)
+            m_errors += e.toString() + QLatin1Char('\n');
+    });
     m_engine->load(QUrl(QStringLiteral("qrc:/Orvella/") + file));
     if (!m_engine->rootObjects().isEmpty())
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
@@ -93,10 +93,12 @@ bool QmlWindow::click(const QString &objectName) const
     // A page just switched to lays its rows out on its next polish: wait for the item to be
     // shown with a size, and for a frame, before clicking it.
     QQuickItem *i = nullptr;
-    const bool ready = QTest::qWaitFor([&] {
+    const bool ready = QTest::qWaitFor(
+        [&] {
         i = item(objectName);
         return i && i->isVisible() && i->width() > 0 && i->height() > 0;
-    }, 5000);
+        },
+        5000);
     if (!ready)
         return false;
     waitForFrame();
@@ -122,9 +124,8 @@ bool QmlWindow::waitForFrame() const
 bool QmlWindow::settle() const
 {
     QQuickItem *host = item(QStringLiteral("routeHost"));
-    return QTest::qWaitFor([host] {
-        return (!host || !host->property("busy").toBool()) && !AppTheme::instance().animating();
-    }, 5000);
+    return QTest::qWaitFor(
+        [host] { return (!host || !host->property("busy").toBool()) && !AppTheme::instance().animating(); }, 5000);
 }
 
 QQuickItem *QmlWindow::currentPage() const

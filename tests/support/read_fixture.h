@@ -61,7 +61,6 @@ qint64 verseId(int chapter, int verse);
 inline const QString kFrequentPhrase = QStringLiteral("神的恩典");
 inline const QString kRarePhrase = QStringLiteral("橄榄山上");
 inline const QString kHitlessPhrase = QStringLiteral("量子力学");
-void writeLargeMessageDatabase(const QString &path, int sermons, int blocksPerSermon,
-                               quint32 seed = 7);
+void writeLargeMessageDatabase(const QString &path, int sermons, int blocksPerSermon, quint32 seed = 7);
 
 } // namespace orv::test::read_fixture

@@ -13,8 +13,14 @@ inline QByteArray makeWavTone(double seconds, int hz = 440, int sampleRate = 800
     const quint32 dataBytes = samples * 2;
     QByteArray out;
     out.reserve(int(44 + dataBytes));
-    auto u32 = [&out](quint32 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&out](quint16 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 2); };
+    auto u32 = [&out](quint32 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 4);
+    };
+    auto u16 = [&out](quint16 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 2);
+    };
     out.append("RIFF");
     u32(36 + dataBytes);
     out.append("WAVEfmt ");

@@ -35,8 +35,7 @@ private slots:
 
     void theAppLoadsEverythingFromIt()
     {
-        const QString exe = QCoreApplication::applicationDirPath()
-                          + "/../tools/sample_service/orvella-sample-service";
+        const QString exe = QCoreApplication::applicationDirPath() + "/../tools/sample_service/orvella-sample-service";
         if (!QFileInfo::exists(exe))
             QSKIP("the sample service is not built");
         test::TestHome home;
@@ -91,13 +90,19 @@ private slots:
             auto bible = runSync(SqliteDatabase::open(ReadDbPaths::bibleFile(version), readOnly));
             for (const SqlRow &p : pairs) {
                 QCOMPARE(runSync(texts->query("SELECT COUNT(*) AS n FROM blocks WHERE block_id = ?",
-                                              {p["block_id"]}))[0]["n"].toInt(), 1);
+                                              {p["block_id"]}))[0]["n"]
+                             .toInt(),
+                         1);
                 QCOMPARE(runSync(bible->query("SELECT COUNT(*) AS n FROM bible_verses WHERE id = ?",
-                                              {p["verse_id"]}))[0]["n"].toInt(), 1);
-                const QList<RefVerse> verses = runSync(CrossrefService::instance().versesOfBlock(p["block_id"].toLongLong(), lang));
+                                              {p["verse_id"]}))[0]["n"]
+                             .toInt(),
+                         1);
+                const QList<RefVerse> verses =
+                    runSync(CrossrefService::instance().versesOfBlock(p["block_id"].toLongLong(), lang));
                 QVERIFY(!verses.isEmpty());
                 QVERIFY(!verses.first().bookName.isEmpty());
-                QVERIFY(!runSync(CrossrefService::instance().sermonsOfVerse(p["verse_id"].toLongLong(), version, lang)).isEmpty());
+                QVERIFY(!runSync(CrossrefService::instance().sermonsOfVerse(p["verse_id"].toLongLong(), version, lang))
+                             .isEmpty());
             }
             runSync(getIt().get<SermonDbService>().switchLanguage(lang));
             const QList<Sermon> all = runSync(getIt().get<SermonDbService>().listSermons());
@@ -105,7 +110,8 @@ private slots:
             for (const Sermon &sermon : all) {
                 QVERIFY2(sermon.sortDate.left(2).toInt() >= 47 && sermon.sortDate.left(2).toInt() <= 65,
                          qPrintable(sermon.sortDate));
-                longest = std::max(longest, int(runSync(getIt().get<SermonDbService>().getBlocks(sermon.dateCode)).size()));
+                longest =
+                    std::max(longest, int(runSync(getIt().get<SermonDbService>().getBlocks(sermon.dateCode)).size()));
             }
             QVERIFY(longest >= 40);
             // The Bible reader marks verses that have references.

@@ -27,7 +27,10 @@ namespace rf = orv::test::read_fixture;
 
 namespace {
 
-bool isFlickable(const QQuickItem *i) { return i->inherits("QQuickFlickable"); }
+bool isFlickable(const QQuickItem *i)
+{
+    return i->inherits("QQuickFlickable");
+}
 
 // A flickable that scrolls up and down (not a sideways strip).
 bool scrollsVertically(const QQuickItem *f)
@@ -159,7 +162,9 @@ class TestEveryPage : public test::QmlTest
                 const qreal end = scrolledEnd(f);
                 if (end > cardTop + 0.5)
                     problems << QStringLiteral("%1: its end at %2 stays under the mini player from %3")
-                                    .arg(describe(f)).arg(end).arg(cardTop);
+                                    .arg(describe(f))
+                                    .arg(end)
+                                    .arg(cardTop);
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(name + QStringLiteral(": ") + problems.join(QStringLiteral("; "))));
@@ -252,8 +257,8 @@ class TestEveryPage : public test::QmlTest
             return;
         QVariantList items;
         for (int i = 1; i <= 2; ++i) {
-            const QUrl audio = m_host->addFile(QStringLiteral("/audio/%1.wav").arg(i), test::makeWavTone(300, 440),
-                                               "audio/wav");
+            const QUrl audio =
+                m_host->addFile(QStringLiteral("/audio/%1.wav").arg(i), test::makeWavTone(300, 440), "audio/wav");
             items.append(QVariantMap{{"id", QString::number(i)},
                                      {"category", "message-zh"},
                                      {"number", QStringLiteral("S-%1").arg(i)},
@@ -336,13 +341,33 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("props");
-        const QStringList locations{
-            "/year/1980", "/MessageCollect", "/PlayListAdd/S-1001/message-zh", "/PlayList",
-            "/PlaylistDetail/My%20List", "/listenedTransfer", "/listened", "/appSetting",
-            "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
-            "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/%E6%99%A8%E6%98%9F", "/playbackHistory",
-            "/dataSync", "/ai-chat", "/ai-login", "/hymnDetailPage", "/play-message", "/fullscreenMessageLrc",
-            "/biblePage", "/fullscreenBibleLrc", "/no/such/page"};
+        const QStringList locations{"/year/1980",
+                                    "/MessageCollect",
+                                    "/PlayListAdd/S-1001/message-zh",
+                                    "/PlayList",
+                                    "/PlaylistDetail/My%20List",
+                                    "/listenedTransfer",
+                                    "/listened",
+                                    "/appSetting",
+                                    "/themeModeSetting",
+                                    "/languageSetting",
+                                    "/version",
+                                    "/sourceSelection",
+                                    "/aboutApp",
+                                    "/audiobook",
+                                    "/cache",
+                                    "/Hymn",
+                                    "/hymnAlbumDetail/%E6%99%A8%E6%98%9F",
+                                    "/playbackHistory",
+                                    "/dataSync",
+                                    "/ai-chat",
+                                    "/ai-login",
+                                    "/hymnDetailPage",
+                                    "/play-message",
+                                    "/fullscreenMessageLrc",
+                                    "/biblePage",
+                                    "/fullscreenBibleLrc",
+                                    "/no/such/page"};
         for (const QString &l : locations)
             QTest::newRow(qPrintable(l)) << l << QString() << QVariantMap();
         QTest::newRow("bible reader") << QString() << "src/features/read/bible/BibleReaderPage.qml"

@@ -78,7 +78,8 @@ private slots:
                     ToolButton { objectName: "barAction1"; text: "a" }
                     ToolButton { objectName: "barAction2"; text: "b" }
                 }
-            })", QUrl("qrc:/snack_bar_harness.qml"));
+            })",
+                          QUrl("qrc:/snack_bar_harness.qml"));
         QObject *obj = component.create();
         QVERIFY2(obj, qPrintable(component.errorString()));
         m_window.reset(qobject_cast<QQuickWindow *>(obj));

@@ -14,8 +14,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvella-sample-service"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default: a free one)."),
-                                        QStringLiteral("N"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port to listen on (default: a free one)."), QStringLiteral("N"));
     const QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                             QStringLiteral("Write the chosen port into FILE."), QStringLiteral("FILE"));
     parser.addOption(portOption);

@@ -82,14 +82,19 @@ void populateAgent(test::FakeService &service, QObject *owner)
         }
         const QString answer = QString::fromUtf8(kAnswers[query.size() % 3]);
         const QString thinking = QStringLiteral("先看问题“%1”，再用示例文字回答。").arg(query.left(20));
-        script.pieces << eventLine(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"start_to_think", true}}}});
+        script.pieces << eventLine(
+            QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"start_to_think", true}}}});
         for (qsizetype i = 0; i < thinking.size(); i += 4)
-            script.pieces << eventLine(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", thinking.mid(i, 4)}}}});
-        script.pieces << eventLine(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"end_to_think", true}}}});
+            script.pieces << eventLine(
+                QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", thinking.mid(i, 4)}}}});
+        script.pieces << eventLine(
+            QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", ""}, {"end_to_think", true}}}});
         for (qsizetype i = 0; i < answer.size(); i += 3)
-            script.pieces << eventLine(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, 3)}}}});
+            script.pieces << eventLine(
+                QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, 3)}}}});
         const QJsonObject chunks{{"1", chunk(1)}, {"2", chunk(2)}};
-        script.pieces << eventLine(QJsonObject{{"event", "message_end"}, {"session_id", sessionId},
+        script.pieces << eventLine(QJsonObject{{"event", "message_end"},
+                                               {"session_id", sessionId},
                                                {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}});
         const QString full = QStringLiteral("<think>%1</think>%2").arg(thinking, answer);
         script.pieces << eventLine(QJsonObject{{"event", "workflow_finished"},
@@ -97,7 +102,9 @@ void populateAgent(test::FakeService &service, QObject *owner)
 
         const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         session->messages.append(QJsonObject{{"role", "user"}, {"content", query}, {"create_time", now}});
-        session->messages.append(QJsonObject{{"role", "assistant"}, {"content", full}, {"create_time", now},
+        session->messages.append(QJsonObject{{"role", "assistant"},
+                                             {"content", full},
+                                             {"create_time", now},
                                              {"reference", QJsonArray{chunk(1), chunk(2)}}});
         publish(user);
         return script;

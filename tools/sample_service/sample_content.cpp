@@ -29,15 +29,15 @@ struct Sermon
 };
 
 const QStringList kZhTitles = {
-    QStringLiteral("信心的道路"), QStringLiteral("恩典与真理"), QStringLiteral("生命的粮"),
-    QStringLiteral("活水的泉源"), QStringLiteral("得胜的生活"), QStringLiteral("神的应许"),
-    QStringLiteral("新造的人"),   QStringLiteral("爱的真谛"),   QStringLiteral("盼望的锚"),
+    QStringLiteral("信心的道路"), QStringLiteral("恩典与真理"),   QStringLiteral("生命的粮"),
+    QStringLiteral("活水的泉源"), QStringLiteral("得胜的生活"),   QStringLiteral("神的应许"),
+    QStringLiteral("新造的人"),   QStringLiteral("爱的真谛"),     QStringLiteral("盼望的锚"),
     QStringLiteral("祷告的力量"), QStringLiteral("十字架的道理"), QStringLiteral("天上的国度"),
 };
 const QStringList kEnTitles = {
-    QStringLiteral("The Way of Faith"), QStringLiteral("Grace and Truth"), QStringLiteral("The Bread of Life"),
-    QStringLiteral("Living Water"),     QStringLiteral("Overcoming"),      QStringLiteral("The Promise"),
-    QStringLiteral("A New Creation"),   QStringLiteral("What Love Is"),    QStringLiteral("Anchor of Hope"),
+    QStringLiteral("The Way of Faith"),    QStringLiteral("Grace and Truth"), QStringLiteral("The Bread of Life"),
+    QStringLiteral("Living Water"),        QStringLiteral("Overcoming"),      QStringLiteral("The Promise"),
+    QStringLiteral("A New Creation"),      QStringLiteral("What Love Is"),    QStringLiteral("Anchor of Hope"),
     QStringLiteral("The Power of Prayer"),
 };
 
@@ -92,9 +92,9 @@ QList<Sermon> sermons(const QString &lang)
 {
     const bool en = lang == QLatin1String("en");
     const QStringList &titles = en ? kEnTitles : kZhTitles;
-    const QStringList places = en
-        ? QStringList{QStringLiteral("Maple Hollow"), QStringLiteral("Riverbend"), QStringLiteral("Stonebridge")}
-        : QStringList{QStringLiteral("青石镇"), QStringLiteral("白沙镇"), QStringLiteral("望山镇")};
+    const QStringList places =
+        en ? QStringList{QStringLiteral("Maple Hollow"), QStringLiteral("Riverbend"), QStringLiteral("Stonebridge")}
+           : QStringList{QStringLiteral("青石镇"), QStringLiteral("白沙镇"), QStringLiteral("望山镇")};
     static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QList<Sermon> out;
@@ -104,14 +104,19 @@ QList<Sermon> sermons(const QString &lang)
         const int month = i % 12 + 1;
         const int day = (i * 7) % 28 + 1;
         const QString number = QString::number(year % 100) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))
-                             + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'))
-                             + (en ? QStringLiteral("E") : QString());
-        const QString dateText = en ? QStringLiteral("%1 %2, %3").arg(QLatin1String(kMonths[month - 1]),
-                                                                      QString::number(day), QString::number(year))
-                                    : QStringLiteral("%1年%2月%3日").arg(QString::number(year), QString::number(month),
-                                                                        QString::number(day));
+                               + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'))
+                               + (en ? QStringLiteral("E") : QString());
+        const QString dateText =
+            en ? QStringLiteral("%1 %2, %3")
+                     .arg(QLatin1String(kMonths[month - 1]), QString::number(day), QString::number(year))
+               : QStringLiteral("%1年%2月%3日")
+                     .arg(QString::number(year), QString::number(month), QString::number(day));
         const QString title = titles.at(i % titles.size()) + QLatin1Char(' ') + QString::number(i / titles.size() + 1);
-        out << Sermon{number, title, QString::number(year), places.at(i % places.size()), dateText,
+        out << Sermon{number,
+                      title,
+                      QString::number(year),
+                      places.at(i % places.size()),
+                      dateText,
                       sermonBlocks(lang, i, i == 0 ? kLongSermonBlocks : kShortSermonBlocks)};
     }
     return out;
@@ -172,12 +177,10 @@ qint64 verseId(int book, int chapter, int verse)
 QList<QPair<qint64, qint64>> crossReferences()
 {
     return {
-        {verseId(43, 1, 1), blockId(0, 1)},   {verseId(43, 1, 1), blockId(1, 2)},
-        {verseId(43, 1, 3), blockId(0, 2)},   {verseId(43, 1, 4), blockId(0, 6)},
-        {verseId(19, 23, 1), blockId(0, 3)},  {verseId(19, 23, 1), blockId(2, 1)},
-        {verseId(19, 23, 4), blockId(0, 12)}, {verseId(1, 1, 1), blockId(0, 5)},
-        {verseId(1, 1, 3), blockId(3, 4)},    {verseId(43, 3, 1), blockId(0, 20)},
-        {verseId(43, 3, 2), blockId(1, 5)},   {verseId(66, 22, 1), blockId(0, 40)},
+        {verseId(43, 1, 1), blockId(0, 1)},   {verseId(43, 1, 1), blockId(1, 2)},  {verseId(43, 1, 3), blockId(0, 2)},
+        {verseId(43, 1, 4), blockId(0, 6)},   {verseId(19, 23, 1), blockId(0, 3)}, {verseId(19, 23, 1), blockId(2, 1)},
+        {verseId(19, 23, 4), blockId(0, 12)}, {verseId(1, 1, 1), blockId(0, 5)},   {verseId(1, 1, 3), blockId(3, 4)},
+        {verseId(43, 3, 1), blockId(0, 20)},  {verseId(43, 3, 2), blockId(1, 5)},  {verseId(66, 22, 1), blockId(0, 40)},
         {verseId(66, 22, 2), blockId(4, 3)},
     };
 }
@@ -262,8 +265,8 @@ static QByteArray contactImage()
 void populate(test::FakeService &svc)
 {
     const QUrl base = svc.baseUrl();
-    const QByteArray tones[] = {test::makeWavTone(30, 440), test::makeWavTone(40, 523),
-                                test::makeWavTone(25, 659), test::makeWavTone(35, 392)};
+    const QByteArray tones[] = {test::makeWavTone(30, 440), test::makeWavTone(40, 523), test::makeWavTone(25, 659),
+                                test::makeWavTone(35, 392)};
     int toneIndex = 0;
     auto audio = [&](const QString &path) {
         svc.addFile(path, tones[toneIndex++ % 4], "audio/wav");
@@ -276,9 +279,14 @@ void populate(test::FakeService &svc)
     const QList<Sermon> enList = sermons(QStringLiteral("en"));
     for (int i = 0; i < zhList.size(); ++i) {
         const Sermon &s = zhList.at(i);
-        QJsonObject o{{"id", i + 1}, {"number", s.number}, {"title", s.title}, {"speaker", QStringLiteral("讲员")},
-                      {"address", s.place}, {"year", s.year},
-                      {"artUri", address(base, QStringLiteral("/art/message.png"))}, {"lyric2", QString()}};
+        QJsonObject o{{"id", i + 1},
+                      {"number", s.number},
+                      {"title", s.title},
+                      {"speaker", QStringLiteral("讲员")},
+                      {"address", s.place},
+                      {"year", s.year},
+                      {"artUri", address(base, QStringLiteral("/art/message.png"))},
+                      {"lyric2", QString()}};
         if (i % 3 != 2) {
             const QString path = QStringLiteral("/lrc/message-zh-%1.lrc").arg(s.number);
             svc.addFile(path, lrc(transcriptLines(s, 10), 3.0), "text/plain; charset=utf-8");
@@ -293,9 +301,14 @@ void populate(test::FakeService &svc)
     }
     for (int i = 0; i < enList.size(); ++i) {
         const Sermon &s = enList.at(i);
-        QJsonObject o{{"id", 1000 + i}, {"number", s.number}, {"title", s.title}, {"speaker", QStringLiteral("Speaker")},
-                      {"address", s.place}, {"year", s.year},
-                      {"artUri", address(base, QStringLiteral("/art/message.png"))}, {"lyric2", QString()},
+        QJsonObject o{{"id", 1000 + i},
+                      {"number", s.number},
+                      {"title", s.title},
+                      {"speaker", QStringLiteral("Speaker")},
+                      {"address", s.place},
+                      {"year", s.year},
+                      {"artUri", address(base, QStringLiteral("/art/message.png"))},
+                      {"lyric2", QString()},
                       {"url", audio(QStringLiteral("/audio/en/%1.wav").arg(s.number))}};
         const QString path = QStringLiteral("/lrc/message-en-%1.lrc").arg(s.number);
         svc.addFile(path, lrc(transcriptLines(s, 10), 3.0), "text/plain; charset=utf-8");
@@ -308,19 +321,31 @@ void populate(test::FakeService &svc)
 
     // Hymns in two albums, with lyrics and translations for some.
     QJsonArray hymns;
-    const struct { const char *category; const char *album; QStringList titles; } albums[] = {
-        {"hymn-praise", "赞美诗选", {QStringLiteral("晨星之歌"), QStringLiteral("溪水长流"), QStringLiteral("山间小路"),
-                                     QStringLiteral("灯台之光"), QStringLiteral("麦田的歌"), QStringLiteral("远方的钟声")}},
-        {"hymn-grace", "Songs of Grace", {QStringLiteral("Morning Star"), QStringLiteral("Quiet Harbour"),
-                                          QStringLiteral("The Long Road Home"), QStringLiteral("Lanterns"),
-                                          QStringLiteral("Over the Meadow")}},
+    const struct
+    {
+        const char *category;
+        const char *album;
+        QStringList titles;
+    } albums[] = {
+        {"hymn-praise",
+         "赞美诗选",
+         {QStringLiteral("晨星之歌"), QStringLiteral("溪水长流"), QStringLiteral("山间小路"),
+          QStringLiteral("灯台之光"), QStringLiteral("麦田的歌"), QStringLiteral("远方的钟声")}},
+        {"hymn-grace",
+         "Songs of Grace",
+         {QStringLiteral("Morning Star"), QStringLiteral("Quiet Harbour"), QStringLiteral("The Long Road Home"),
+          QStringLiteral("Lanterns"), QStringLiteral("Over the Meadow")}},
     };
     int id = 1;
     for (const auto &a : albums) {
         for (int n = 0; n < a.titles.size(); ++n, ++id) {
             const QString title = a.titles.at(n);
-            QJsonObject h{{"id", id}, {"category", QString::fromUtf8(a.category)}, {"number", QString::number(n + 1)},
-                          {"title", title}, {"artist", QStringLiteral("Choir")}, {"album", QString::fromUtf8(a.album)},
+            QJsonObject h{{"id", id},
+                          {"category", QString::fromUtf8(a.category)},
+                          {"number", QString::number(n + 1)},
+                          {"title", title},
+                          {"artist", QStringLiteral("Choir")},
+                          {"album", QString::fromUtf8(a.album)},
                           {"license", QStringLiteral("Public domain")},
                           {"artUri", address(base, QStringLiteral("/art/hymn.png"))},
                           {"url", audio(QStringLiteral("/audio/hymn/%1.wav").arg(id))},

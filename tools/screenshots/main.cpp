@@ -68,8 +68,8 @@ void recordMessages(QtMsgType type, const QMessageLogContext &ctx, const QString
     const bool fromQml = category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
                          || msg.contains(QLatin1String(".qml")) || (ctx.file && QByteArray(ctx.file).endsWith(".qml"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
-        const bool tolerated = std::any_of(g_tolerated.cbegin(), g_tolerated.cend(),
-                                           [&](const QString &t) { return msg.contains(t); });
+        const bool tolerated =
+            std::any_of(g_tolerated.cbegin(), g_tolerated.cend(), [&](const QString &t) { return msg.contains(t); });
         if (!tolerated)
             g_qmlProblems << msg;
         else
@@ -169,10 +169,12 @@ public:
     void closeSheet()
     {
         click(QStringLiteral("readSheetClose"));
-        test::waitUntil([&] {
+        test::waitUntil(
+            [&] {
             QQuickItem *i = item(QStringLiteral("readSheetClose"));
             return !i || !i->isVisible();
-        }, 5000);
+            },
+            5000);
         settle();
     }
 
@@ -215,10 +217,16 @@ QVariantMap item(test::FakeService &host, const QString &id, const QString &cate
                  const QByteArray &lrc, const QByteArray &translation = {})
 {
     const QString base = category + QLatin1Char('-') + id;
-    const QUrl audio = host.addFile(QStringLiteral("/audio/%1.wav").arg(base), test::makeWavTone(120, 440), "audio/wav");
+    const QUrl audio =
+        host.addFile(QStringLiteral("/audio/%1.wav").arg(base), test::makeWavTone(120, 440), "audio/wav");
     const QUrl lyric = host.addFile(QStringLiteral("/lrc/%1.lrc").arg(base), lrc, "text/plain; charset=utf-8");
-    QVariantMap m{{"id", id},         {"category", category}, {"number", number},  {"title", title},
-                  {"artist", artist}, {"album", album},       {"license", QString::fromUtf8("北岸会堂")},
+    QVariantMap m{{"id", id},
+                  {"category", category},
+                  {"number", number},
+                  {"title", title},
+                  {"artist", artist},
+                  {"album", album},
+                  {"license", QString::fromUtf8("北岸会堂")},
                   {"url", audio.toString(QUrl::FullyEncoded)},
                   {"lyric1", lyric.toString(QUrl::FullyEncoded)},
                   {"playlist", playlist}};
@@ -250,9 +258,13 @@ bool playQueue(const QVariantList &items)
 void storeCatalog()
 {
     namespace K = ItemKey;
-    const QStringList titles{QString::fromUtf8("晨光中的应许"), QString::fromUtf8("旷野的道路"),
-                             QString::fromUtf8("河边的灯台"), QString::fromUtf8("山上的城"),
-                             "The Quiet Harbour", "A Lamp Beside the River", QString::fromUtf8("田间的麦穗"),
+    const QStringList titles{QString::fromUtf8("晨光中的应许"),
+                             QString::fromUtf8("旷野的道路"),
+                             QString::fromUtf8("河边的灯台"),
+                             QString::fromUtf8("山上的城"),
+                             "The Quiet Harbour",
+                             "A Lamp Beside the River",
+                             QString::fromUtf8("田间的麦穗"),
                              QString::fromUtf8("葡萄园的工人")};
     QList<QVariantMap> rows;
     for (int i = 1; i <= 24; ++i) {
@@ -295,8 +307,9 @@ void storeLibrary(test::FakeService &host)
 {
     namespace K = ItemKey;
     SqlManager &sql = getIt().get<SqlManager>();
-    const QStringList titles{QString::fromUtf8("晨星之歌"), QString::fromUtf8("溪水旁"), QString::fromUtf8("山谷百合"),
-                             "Morning Bells", QString::fromUtf8("田野的风"), "Evening Lantern",
+    const QStringList titles{QString::fromUtf8("晨星之歌"),   QString::fromUtf8("溪水旁"),
+                             QString::fromUtf8("山谷百合"),   "Morning Bells",
+                             QString::fromUtf8("田野的风"),   "Evening Lantern",
                              QString::fromUtf8("安静的港湾"), QString::fromUtf8("远方的灯")};
     const QStringList albums{QString::fromUtf8("晨星"), QString::fromUtf8("溪水"), "Harbour Songs"};
     QList<QVariantMap> hymns;
@@ -403,7 +416,9 @@ void prepareBibleReading()
                     QStringList texts;
                     for (int v = 1; v <= it.value().size(); ++v)
                         texts << QStringLiteral("A quiet lamp stood by the river in the morning light, and the road "
-                                                "went on over the hill (%1:%2).").arg(it.key()).arg(v);
+                                                "went on over the hill (%1:%2).")
+                                     .arg(it.key())
+                                     .arg(v);
                     it.value() = texts;
                 }
             }
@@ -411,16 +426,22 @@ void prepareBibleReading()
         // John 3:1 and 3:6, which one sermon paragraph cites: 40 and 41 characters, the two
         // row layouts of the related-verses sheet.
         QStringList &john3 = books[1].chapters[3];
-        john3[0] = en ? QStringLiteral("Morning light fell softly on the valley.")
-                      : QString::fromUtf8("早晨的光照在山谷里，河水静静地流过田野，风吹过旅人的脸，他们一同走向远方的小城。");
+        john3[0] =
+            en ? QStringLiteral("Morning light fell softly on the valley.")
+               : QString::fromUtf8("早晨的光照在山谷里，河水静静地流过田野，风吹过旅人的脸，他们一同走向远方的小城。");
         john3[5] = en ? QStringLiteral("Evening lamps burned along the quiet road.")
-                      : QString::fromUtf8("晚上的灯照在小路上，河水静静地流过田野，风吹过旅人的脸，他们一同走回那安静的家中。");
+                      : QString::fromUtf8(
+                          "晚上的灯照在小路上，河水静静地流过田野，风吹过旅人的脸，他们一同走回那安静的家中。");
         rb::writeBible(BibleDbService::filePath(version), books);
         namespace rf = orv::test::read_fixture;
         rf::MessageDb sermons;
         sermons.sermons = {rf::SermonRow{
-            1, QStringLiteral("20310105"), en ? QStringLiteral("The Lamp by the Road") : QString::fromUtf8("路旁的灯"),
-            QString(), QStringLiteral("310105"), QString(),
+            1,
+            QStringLiteral("20310105"),
+            en ? QStringLiteral("The Lamp by the Road") : QString::fromUtf8("路旁的灯"),
+            QString(),
+            QStringLiteral("310105"),
+            QString(),
             {en ? QStringLiteral("The morning light fell on the valley, and the evening lamps burned along the road: "
                                  "we walked on together.")
                 : QString::fromUtf8("早晨的光照在山谷里，晚上的灯照在小路上，我们一同往前走。")}}};
@@ -430,14 +451,16 @@ void prepareBibleReading()
         test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 2, 3, 1));
         test::runSync(AnnotationDao::addBibleHighlight(version, john, 3, 5, 5, 3));
         test::runSync(AnnotationDao::addBibleBookmark(version, john, 3, 4, QString()));
-        test::runSync(AnnotationDao::addBibleBookmark(version, john, 3, 6, en ? QStringLiteral("Morning lamp")
-                                                                           : QString::fromUtf8("晨光")));
+        test::runSync(AnnotationDao::addBibleBookmark(version, john, 3, 6,
+                                                      en ? QStringLiteral("Morning lamp") : QString::fromUtf8("晨光")));
         test::runSync(AnnotationDao::upsertBibleHistory(version, books.at(0).name, 3));
         test::runSync(AnnotationDao::upsertBibleHistory(version, john, 3));
     }
     // Block 1 is also the first block of the sermons shown further on: it refers to four verses
     // there, John 3:1 and 3:6 among them (40 and 41 characters, the two row layouts).
-    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1}, {rb::verseId(43, 3, 6), 1}, {rb::verseId(43, 3, 16), 1},
+    rb::installCrossrefs({{rb::verseId(43, 3, 1), 1},
+                          {rb::verseId(43, 3, 6), 1},
+                          {rb::verseId(43, 3, 16), 1},
                           {rb::verseId(43, 3, 17), 1}});
 }
 
@@ -492,7 +515,8 @@ void shootBibleReading(Shooter &shots, const QString &suffix, const QString &ver
 void shootRelatedVerses(Shooter &shots, test::QmlWindow &ui, const QString &suffix, const QString &lang)
 {
     QQuickWindow *window = ui.window();
-    QQmlComponent c(&ui.engine(), QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
+    QQmlComponent c(&ui.engine(),
+                    QUrl(QStringLiteral("qrc:/Orvella/src/features/read/sermon/RelatedVersesOpener.qml")));
     std::unique_ptr<QQuickItem> opener(qobject_cast<QQuickItem *>(
         c.createWithInitialProperties({{"host", QVariant::fromValue<QObject *>(window->contentItem())}})));
     if (!opener) {
@@ -527,22 +551,28 @@ void prepareSermonReading()
     const QChar part(31);
     const QStringList zhBlocks{
         QString::fromUtf8("早上好，各位。今天我们一起走一段路，从山脚走到山顶。"),
-        QString::fromUtf8("路上有风，也有光。") + part + QString::fromUtf8("我们慢慢地走，不必着急，因为路是为走路的人预备的。"),
-        QString::fromUtf8("第一件事：早晨的光不是一下子照满山谷的。\n它先照在山顶，再一点一点往下走，照到田边，照到河边的小屋。"),
-        QString::fromUtf8("有人问：走不动的时候怎么办？") + part + QString::fromUtf8("停下来，喝一口水，看一看身后已经走过的路。"),
+        QString::fromUtf8("路上有风，也有光。") + part
+            + QString::fromUtf8("我们慢慢地走，不必着急，因为路是为走路的人预备的。"),
+        QString::fromUtf8(
+            "第一件事：早晨的光不是一下子照满山谷的。\n它先照在山顶，再一点一点往下走，照到田边，照到河边的小屋。"),
+        QString::fromUtf8("有人问：走不动的时候怎么办？") + part
+            + QString::fromUtf8("停下来，喝一口水，看一看身后已经走过的路。"),
         QString::fromUtf8("第二件事：同行的人。一个人走得快，一群人走得远。路边的灯台不大，却够照亮脚前的一步；"
                           "我们彼此扶持，彼此等候，谁也不被丢在后面。"),
         QString::fromUtf8("第三件事：山顶的风景。到了山顶，回头看，才知道每一个弯道都有它的意思。"),
-        QString::fromUtf8("我们慢慢地走，也安静地听。") + part + QString::fromUtf8("风从田野那边吹过来，带着麦穗的味道。"),
+        QString::fromUtf8("我们慢慢地走，也安静地听。") + part
+            + QString::fromUtf8("风从田野那边吹过来，带着麦穗的味道。"),
         QString::fromUtf8("最后，愿我们每天早晨都重新起步，带着感谢的心上路。"),
         QString::fromUtf8("我们一起安静片刻。"),
     };
     const QStringList enBlocks{
-        QStringLiteral("Good morning, everyone. Today we walk a stretch of road together, from the foot of the hill to its top."),
+        QStringLiteral(
+            "Good morning, everyone. Today we walk a stretch of road together, from the foot of the hill to its top."),
         QStringLiteral("There is wind on the road, and there is light.") + part
             + QStringLiteral("We walk slowly, without hurry, for the road was made for those who walk it."),
-        QStringLiteral("First: the morning light does not fill the valley all at once.\nIt touches the hilltop first, then "
-                       "comes down little by little, to the fields and to the cottage by the river."),
+        QStringLiteral(
+            "First: the morning light does not fill the valley all at once.\nIt touches the hilltop first, then "
+            "comes down little by little, to the fields and to the cottage by the river."),
         QStringLiteral("Someone asks: what if I cannot walk on?") + part
             + QStringLiteral("Stop, drink some water, and look back at the road you have already walked."),
         QStringLiteral("Second: those who walk with us. Alone we go fast; together we go far. The lamp by the road is "
@@ -563,7 +593,8 @@ void prepareSermonReading()
         const bool en = lang == QLatin1String("en");
         rf::MessageDb db;
         db.sermons = {
-            rf::SermonRow{1, "S-1024", en ? QStringLiteral("The Road in the Morning Light") : QString::fromUtf8("晨光里的路"),
+            rf::SermonRow{1, "S-1024",
+                          en ? QStringLiteral("The Road in the Morning Light") : QString::fromUtf8("晨光里的路"),
                           en ? QStringLiteral("April 12, 1964, morning") : QString::fromUtf8("1964年4月12日上午"),
                           QStringLiteral("640412"), en ? QStringLiteral("Harbour Hall") : QString::fromUtf8("北岸会堂"),
                           en ? enBlocks : zhBlocks},
@@ -612,7 +643,8 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
     shots.click(QStringLiteral("navPlay"));
 
     // Named: the two history rows above share their second, so "read last" is not theirs to tell.
-    r.pushPage(QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"), {{"lang", lang}, {"dateCode", "S-1024"}});
+    r.pushPage(QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"),
+               {{"lang", lang}, {"dateCode", "S-1024"}});
     shots.settle();
     test::waitUntil([&] { return shots.item(QStringLiteral("sermonBlock:4")) != nullptr; }, 5000);
     shots.shoot(QStringLiteral("sermon-reader-") + suffix);
@@ -627,10 +659,12 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
     shots.click(QStringLiteral("selectionCancel"));
     if (QQuickItem *block = shots.item(QStringLiteral("sermonBlock:1")))
         shots.clickItem(test::QmlWindow::find(block, QStringLiteral("sermonLinkMark")));
-    test::waitUntil([&] {
+    test::waitUntil(
+        [&] {
         QQuickItem *list = shots.item(QStringLiteral("relatedVersesList"));
         return list && list->property("count").toInt() > 0;
-    }, 5000);
+        },
+        5000);
     shots.shoot(QStringLiteral("sermon-related-verses-") + suffix);
     shots.closeSheet();
     shots.click(QStringLiteral("sermonMenuButton"));
@@ -649,8 +683,12 @@ void shootSermonReading(Shooter &shots, const QString &suffix, const QString &la
     if (QQuickItem *tab = shots.item(QStringLiteral("searchTabAll"))) {
         const QString word = en ? QStringLiteral("slowly") : QString::fromUtf8("慢慢地走");
         QMetaObject::invokeMethod(tab->property("tab").value<QObject *>(), "searchNow", Q_ARG(QString, word));
-        test::waitUntil([&] { return shots.item(QStringLiteral("sermonSearchCount")) &&
-                                     shots.item(QStringLiteral("sermonSearchCount"))->isVisible(); }, 5000);
+        test::waitUntil(
+            [&] {
+            return shots.item(QStringLiteral("sermonSearchCount"))
+                   && shots.item(QStringLiteral("sermonSearchCount"))->isVisible();
+            },
+            5000);
     }
     shots.shoot(QStringLiteral("sermon-search-") + suffix);
     r.goHome();
@@ -708,17 +746,30 @@ std::unique_ptr<test::FakeAgentService> startAiAgent()
         for (qsizetype i = 0; i < answer.size(); i += 8)
             s->pieces << aiEvent({{"event", "message"}, {"data", QJsonObject{{"content", answer.mid(i, 8)}}}});
         const QJsonObject chunks{
-            {"1", QJsonObject{{"document_name", QString::fromUtf8("示例文档一")}, {"content", QString::fromUtf8("示例引用内容：一段虚构的文字，只用来展示引用面板。")}}},
-            {"2", QJsonObject{{"document_name", QString::fromUtf8("示例文档二")}, {"content", QString::fromUtf8("另一段虚构的引用。")}}}};
-        s->pieces << aiEvent({{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
+            {"1", QJsonObject{{"document_name", QString::fromUtf8("示例文档一")},
+                              {"content", QString::fromUtf8("示例引用内容：一段虚构的文字，只用来展示引用面板。")}}},
+            {"2", QJsonObject{{"document_name", QString::fromUtf8("示例文档二")},
+                              {"content", QString::fromUtf8("另一段虚构的引用。")}}}};
+        s->pieces << aiEvent(
+            {{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
                   << aiEvent({{"event", "workflow_finished"},
-                              {"data", QJsonObject{{"outputs", QJsonObject{{"content", "<think>" + thinking + "</think>" + answer}}}}}});
+                              {"data", QJsonObject{{"outputs", QJsonObject{{"content", "<think>" + thinking + "</think>"
+                                                                                           + answer}}}}}});
         return s;
     });
-    agent->setSessions("shot-user", QJsonDocument(QJsonObject{{"data", QJsonArray{
-        QJsonObject{{"id", "shot-1"}, {"message", QJsonArray{QJsonObject{{"role", "user"}, {"content", QString::fromUtf8("示例问题：请简单介绍一下你自己")}},
-                                                        QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
-        QJsonObject{{"id", "shot-2"}, {"name", "A sample conversation"}}}}}).toJson(QJsonDocument::Compact));
+    agent->setSessions(
+        "shot-user",
+        QJsonDocument(
+            QJsonObject{
+                {"data",
+                 QJsonArray{QJsonObject{{"id", "shot-1"},
+                                        {"message",
+                                         QJsonArray{QJsonObject{{"role", "user"},
+                                                                {"content",
+                                                                 QString::fromUtf8("示例问题：请简单介绍一下你自己")}},
+                                                    QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
+                            QJsonObject{{"id", "shot-2"}, {"name", "A sample conversation"}}}}})
+            .toJson(QJsonDocument::Compact));
     Preferences &prefs = Preferences::instance();
     prefs.setString(PrefKey::aiBaseUrl, agent->baseUrl().toString());
     prefs.setString(PrefKey::agentId, QStringLiteral("shot-agent"));
@@ -778,7 +829,8 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     QStringList args = app.arguments().mid(1);
     QStringList only; // --look zh-dark ...: those looks alone (the suite runs them side by side)
-    while (args.size() >= 2 && (args.first() == QLatin1String("--tolerate") || args.first() == QLatin1String("--look"))) {
+    while (args.size() >= 2
+           && (args.first() == QLatin1String("--tolerate") || args.first() == QLatin1String("--look"))) {
         (args.first() == QLatin1String("--look") ? only : g_tolerated) << args.at(1);
         args = args.mid(2);
     }
@@ -824,12 +876,28 @@ int main(int argc, char **argv)
     };
 
     // Routes with a page of their own, in every look; those not built yet once, in the first.
-    const QStringList locations{
-        "/year/2031", "/MessageCollect", "/PlayListAdd/S-1001/message-zh", "/PlayList",
-        "/PlaylistDetail/My%20List", "/listenedTransfer", "/listened", "/appSetting",
-        "/themeModeSetting", "/languageSetting", "/version", "/sourceSelection", "/aboutApp",
-        "/audiobook", "/cache", "/Hymn", "/hymnAlbumDetail/%E6%99%A8%E6%98%9F", "/playbackHistory", "/dataSync",
-        "/ai-chat", "/ai-login", "/hymnDetailPage"};
+    const QStringList locations{"/year/2031",
+                                "/MessageCollect",
+                                "/PlayListAdd/S-1001/message-zh",
+                                "/PlayList",
+                                "/PlaylistDetail/My%20List",
+                                "/listenedTransfer",
+                                "/listened",
+                                "/appSetting",
+                                "/themeModeSetting",
+                                "/languageSetting",
+                                "/version",
+                                "/sourceSelection",
+                                "/aboutApp",
+                                "/audiobook",
+                                "/cache",
+                                "/Hymn",
+                                "/hymnAlbumDetail/%E6%99%A8%E6%98%9F",
+                                "/playbackHistory",
+                                "/dataSync",
+                                "/ai-chat",
+                                "/ai-login",
+                                "/hymnDetailPage"};
     const auto shotName = [](QString location) {
         location.remove(0, 1);
         return location.split(QLatin1Char('/')).first();
@@ -870,8 +938,8 @@ int main(int argc, char **argv)
              lrcLines({QString::fromUtf8("早上好，各位。"), QString::fromUtf8("今天我们一起走一段路，"),
                        QString::fromUtf8("从山脚走到山顶。"), QString::fromUtf8("路上有风，也有光，"),
                        QString::fromUtf8("我们慢慢地走。")})),
-        item(host, "23", "message-zh", "S-1023", QString::fromUtf8("山谷里的回声"), QString::fromUtf8("讲员甲"),
-             "2031", "message-2031", lrcLines({QString::fromUtf8("第一行")})),
+        item(host, "23", "message-zh", "S-1023", QString::fromUtf8("山谷里的回声"), QString::fromUtf8("讲员甲"), "2031",
+             "message-2031", lrcLines({QString::fromUtf8("第一行")})),
     };
     bool playing = playQueue(messages);
     if (!playing) {
@@ -921,8 +989,7 @@ int main(int argc, char **argv)
 
     // A hymn playing.
     const QVariantList hymns{
-        item(host, "11", "hymn-a", "12", QString::fromUtf8("晨星之歌"), "Choir", QString::fromUtf8("诗歌"),
-             "hymn-All",
+        item(host, "11", "hymn-a", "12", QString::fromUtf8("晨星之歌"), "Choir", QString::fromUtf8("诗歌"), "hymn-All",
              lrcLines({"Morning light upon the hill", "A quiet song for every day"}),
              lrcLines({QString::fromUtf8("晨光照在山冈上"), QString::fromUtf8("一首安静的歌")})),
     };
@@ -969,8 +1036,8 @@ int main(int argc, char **argv)
     prepareBibleReading();
     for (const Look &look : looks) {
         const QString suffix = apply(look);
-        shootBibleReading(shots, suffix, look.lang == QLatin1String("en") ? QStringLiteral("kjv")
-                                                                          : QStringLiteral("ckjv"));
+        shootBibleReading(shots, suffix,
+                          look.lang == QLatin1String("en") ? QStringLiteral("kjv") : QStringLiteral("ckjv"));
         shootRelatedVerses(shots, ui, suffix, look.lang);
     }
 

@@ -17,12 +17,9 @@ QString languageText(Language language)
 QString themeModeText(ThemeMode mode)
 {
     switch (mode) {
-    case ThemeMode::System:
-        return QStringLiteral("system");
-    case ThemeMode::Light:
-        return QStringLiteral("light");
-    case ThemeMode::Dark:
-        break;
+    case ThemeMode::System: return QStringLiteral("system");
+    case ThemeMode::Light: return QStringLiteral("light");
+    case ThemeMode::Dark: break;
     }
     return QStringLiteral("dark");
 }

@@ -22,14 +22,14 @@ public:
 using ThemeMode = AppConfigTypes::ThemeMode;
 using Language = AppConfigTypes::Language;
 
-QString localeOf(Language language);   // "zh" / "en"
+QString localeOf(Language language); // "zh" / "en"
 QString languageText(Language language); // "Language.zh" / "Language.en"
-QString themeModeText(ThemeMode mode);   // "system" / "light" / "dark"
+QString themeModeText(ThemeMode mode); // "system" / "light" / "dark"
 
 // How the stored texts read back.
-ThemeMode themeModeFromStored(const QString &value);   // "system", "light", anything else dark
-Language languageFromStored(const QString &value);     // "zh", anything else en
-QString fontFamilyFromStored(const QString &value);    // the two bundled names, anything else "system"
+ThemeMode themeModeFromStored(const QString &value); // "system", "light", anything else dark
+Language languageFromStored(const QString &value); // "zh", anything else en
+QString fontFamilyFromStored(const QString &value); // the two bundled names, anything else "system"
 
 // The application's own locale resolution: "en" in any form resolves to "en", anything else
 // stays as it was given; an empty locale has no result.

@@ -81,8 +81,7 @@ void AppConfigCubit::store(const QString &key, const QString &value)
 void AppConfigCubit::changeLanguage(const QString &code)
 {
     store(PrefKey::language, code);
-    emitState(m_state.copyWith(std::nullopt, std::nullopt,
-                               code == QLatin1String("zh") ? Language::zh : Language::en));
+    emitState(m_state.copyWith(std::nullopt, std::nullopt, code == QLatin1String("zh") ? Language::zh : Language::en));
 }
 
 void AppConfigCubit::toggleThemeMode(const QString &mode)

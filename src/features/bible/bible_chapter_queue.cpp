@@ -22,9 +22,8 @@ std::optional<QString> BibleChapterQueue::versionOfList(const QString &listKey)
     return listKey.mid(prefix.size());
 }
 
-QVariantMap BibleChapterQueue::item(const QString &version, const QString &bookName,
-                                    qint64 bookNumber, int chapter, const QString &audioUrl,
-                                    const QString &artist, const QString &cover)
+QVariantMap BibleChapterQueue::item(const QString &version, const QString &bookName, qint64 bookNumber, int chapter,
+                                    const QString &audioUrl, const QString &artist, const QString &cover)
 {
     QVariantMap m;
     m.insert(ItemKey::id, bookNumber * 1000 + chapter);
@@ -44,10 +43,8 @@ QVariantMap BibleChapterQueue::item(const QString &version, const QString &bookN
     return m;
 }
 
-QCoro::Task<std::optional<BibleChapterQueue>> BibleChapterQueue::forBook(QString version,
-                                                                         QString bookName,
-                                                                         qint64 bookNumber,
-                                                                         int chapter)
+QCoro::Task<std::optional<BibleChapterQueue>> BibleChapterQueue::forBook(QString version, QString bookName,
+                                                                         qint64 bookNumber, int chapter)
 {
     auto rowsTask = getIt().get<BibleDbService>().getAudioChapters(bookName, version);
     const SqlRows rows = co_await rowsTask;

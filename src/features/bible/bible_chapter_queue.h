@@ -25,14 +25,13 @@ public:
     static std::optional<QString> versionOfList(const QString &listKey);
 
     // The queue entry of one recorded chapter.
-    static QVariantMap item(const QString &version, const QString &bookName, qint64 bookNumber,
-                            int chapter, const QString &audioUrl, const QString &artist,
-                            const QString &cover);
+    static QVariantMap item(const QString &version, const QString &bookName, qint64 bookNumber, int chapter,
+                            const QString &audioUrl, const QString &artist, const QString &cover);
     // The book's chapters that have an address, starting at chapter (the first one when the
     // chapter has none). None when the book has no recording; a file that cannot be read
     // throws.
-    static QCoro::Task<std::optional<BibleChapterQueue>> forBook(QString version, QString bookName,
-                                                                  qint64 bookNumber, int chapter);
+    static QCoro::Task<std::optional<BibleChapterQueue>> forBook(QString version, QString bookName, qint64 bookNumber,
+                                                                 int chapter);
 };
 
 } // namespace orv

@@ -72,13 +72,12 @@ QCoro::Task<> BibleLyricFullscreenState::openAsync(QWindow *window)
     m_awake = std::make_unique<WakeLockHolder>();
     if (window)
         m_fullscreen = std::make_unique<FullscreenHolder>(window);
-    connect(m_pageManager, &PageManager::currentSongChanged, this, [this] {
-        runDetachedTask("bible fullscreen load", loadCurrentChapterLrc());
-    });
-    assignNotify(this, m_fontSize,
-                 BiblePageState::clampFontSize(
-                     BiblePreferences::fontSize().value_or(BiblePreferences::kDefaultFontSize)),
-                 &BibleLyricFullscreenState::fontSizeChanged);
+    connect(m_pageManager, &PageManager::currentSongChanged, this,
+            [this] { runDetachedTask("bible fullscreen load", loadCurrentChapterLrc()); });
+    assignNotify(
+        this, m_fontSize,
+        BiblePageState::clampFontSize(BiblePreferences::fontSize().value_or(BiblePreferences::kDefaultFontSize)),
+        &BibleLyricFullscreenState::fontSizeChanged);
     auto load = loadCurrentChapterLrc();
     co_await load;
 }

@@ -20,17 +20,15 @@ namespace orv {
 BibleOptionsSheetState::BibleOptionsSheetState(QObject *parent) : QObject(parent)
 {
     auto &service = getIt().get<BibleDbService>();
-    connect(&service, &BibleDbService::downloadProgressChanged, this,
-            [this](const QString &v, double p) {
-                if (m_downloading && v == m_version)
-                    showProgress(p);
-            });
+    connect(&service, &BibleDbService::downloadProgressChanged, this, [this](const QString &v, double p) {
+        if (m_downloading && v == m_version)
+            showProgress(p);
+    });
 }
 
 QVariantList BibleOptionsSheetState::versions() const
 {
-    return {QVariantMap{{"key", "ckjv"}, {"name", "CKJV"}},
-            QVariantMap{{"key", "kjv"}, {"name", "KJV"}}};
+    return {QVariantMap{{"key", "ckjv"}, {"name", "CKJV"}}, QVariantMap{{"key", "kjv"}, {"name", "KJV"}}};
 }
 
 QString BibleOptionsSheetState::selectedVersionName() const
@@ -38,8 +36,14 @@ QString BibleOptionsSheetState::selectedVersionName() const
     return m_version == QStringLiteral("kjv") ? QStringLiteral("KJV") : QStringLiteral("CKJV");
 }
 
-double BibleOptionsSheetState::minFontSize() const { return BiblePageState::kMinFontSize; }
-double BibleOptionsSheetState::maxFontSize() const { return BiblePageState::kMaxFontSize; }
+double BibleOptionsSheetState::minFontSize() const
+{
+    return BiblePageState::kMinFontSize;
+}
+double BibleOptionsSheetState::maxFontSize() const
+{
+    return BiblePageState::kMaxFontSize;
+}
 
 void BibleOptionsSheetState::setVersion(const QString &version)
 {
@@ -148,8 +152,7 @@ void BibleOptionsSheetState::setAudio(bool enabled)
 
 void BibleOptionsSheetState::showProgress(double p)
 {
-    setStatus(S::of().downloading() + QString::number(qRound(std::clamp(p, 0.0, 1.0) * 100))
-              + QStringLiteral("%"));
+    setStatus(S::of().downloading() + QString::number(qRound(std::clamp(p, 0.0, 1.0) * 100)) + QStringLiteral("%"));
 }
 
 void BibleOptionsSheetState::redownload()

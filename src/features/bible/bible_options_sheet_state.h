@@ -59,8 +59,7 @@ signals:
     void audioEnabledChanged();
     void downloadingChanged();
     void downloadStatusChanged();
-    void optionsChanged(const QString &version, double fontSize, bool audioEnabled,
-                        bool redownloaded);
+    void optionsChanged(const QString &version, double fontSize, bool audioEnabled, bool redownloaded);
 
 private:
     void saveAndNotify();

@@ -58,11 +58,10 @@ BiblePageState::BiblePageState(QObject *parent) : QObject(parent)
     refreshPlayerTitle();
     m_poll.setInterval(2000);
     connect(&m_poll, &QTimer::timeout, this, &BiblePageState::pollForDatabase);
-    connect(m_dbService, &BibleDbService::downloadingChanged, this,
-            [this](const QString &v, bool) {
-                if (v == m_version)
-                    refreshDownloadState();
-            });
+    connect(m_dbService, &BibleDbService::downloadingChanged, this, [this](const QString &v, bool) {
+        if (v == m_version)
+            refreshDownloadState();
+    });
     connect(m_dbService, &BibleDbService::databaseReplaced, this, [this](const QString &v) {
         // A new file of the shown version: read the chapter from it when it could not be read.
         if (v == m_version && m_errorKind != ErrorKind::None)
@@ -133,8 +132,7 @@ void BiblePageState::setChapter(BibleChapter chapter)
         emit loadedChapterChanged();
     if (m_chapter.hasAudio != oldAudio)
         emit hasAudioChanged();
-    assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(m_chapter.verses),
-                 &BiblePageState::lrcTextChanged);
+    assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(m_chapter.verses), &BiblePageState::lrcTextChanged);
     refreshAudioMode();
 }
 
@@ -147,8 +145,8 @@ void BiblePageState::refreshAudioMode()
 void BiblePageState::refreshPlayerTitle()
 {
     assignNotify(this, m_playerTitle,
-                 QStringLiteral("%1 %2:%3").arg(m_currentBook, QString::number(m_currentChapter),
-                                                 QString::number(m_highlightIndex + 1)),
+                 QStringLiteral("%1 %2:%3")
+                     .arg(m_currentBook, QString::number(m_currentChapter), QString::number(m_highlightIndex + 1)),
                  &BiblePageState::playerTitleChanged);
 }
 
@@ -181,8 +179,7 @@ QCoro::Task<> BiblePageState::openAsync()
     if (m_opened)
         co_return;
     m_opened = true;
-    connect(m_pageManager, &PageManager::currentSongChanged, this,
-            &BiblePageState::onCurrentSongChanged);
+    connect(m_pageManager, &PageManager::currentSongChanged, this, &BiblePageState::onCurrentSongChanged);
     connect(m_pageManager, &PageManager::progressChanged, this, &BiblePageState::onProgressChanged);
     setIsPlayingBible(currentIsBible());
 
@@ -287,8 +284,7 @@ void BiblePageState::showError(std::exception_ptr error)
         unreadable = true;
     } catch (const std::exception &e) {
         what = failureText(e);
-        unreadable = what.contains(QStringLiteral("数据库不存在"))
-                     || what.contains(QStringLiteral("not a database"));
+        unreadable = what.contains(QStringLiteral("数据库不存在")) || what.contains(QStringLiteral("not a database"));
     } catch (...) {
         what = QStringLiteral("unknown error");
     }
@@ -447,9 +443,9 @@ QString BiblePageState::copyVerse(int row)
     if (row < 0 || row >= m_chapter.verses.size())
         return {};
     const BibleVerse &v = m_chapter.verses.at(row);
-    const QString text = QStringLiteral("「%1 %2:%3」%4")
-                             .arg(m_currentBook, QString::number(m_chapter.number),
-                                  QString::number(v.verse), v.verseText);
+    const QString text =
+        QStringLiteral("「%1 %2:%3」%4")
+            .arg(m_currentBook, QString::number(m_chapter.number), QString::number(v.verse), v.verseText);
     if (QClipboard *cb = QGuiApplication::clipboard())
         cb->setText(text);
     emit copied(text);
@@ -536,15 +532,12 @@ QCoro::Task<> BiblePageState::selectChapterAsync(QString book, int chapter)
         saveLastRead();
 }
 
-void BiblePageState::applyOptions(const QString &version, double fontSize, bool audioEnabled,
-                                  bool redownloaded)
+void BiblePageState::applyOptions(const QString &version, double fontSize, bool audioEnabled, bool redownloaded)
 {
-    runDetachedTask("bible page options",
-                    applyOptionsAsync(version, fontSize, audioEnabled, redownloaded));
+    runDetachedTask("bible page options", applyOptionsAsync(version, fontSize, audioEnabled, redownloaded));
 }
 
-QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize,
-                                                bool audioEnabled, bool redownloaded)
+QCoro::Task<> BiblePageState::applyOptionsAsync(QString version, double fontSize, bool audioEnabled, bool redownloaded)
 {
     const Ticket alive = Ticket::whileAlive(this);
     const bool versionChanged = version != m_version;

@@ -81,8 +81,7 @@ public:
     Q_INVOKABLE QString copyVerse(int row);
     Q_INVOKABLE void swipeEnded(double velocityX);
     Q_INVOKABLE void selectChapter(const QString &book, int chapter);
-    Q_INVOKABLE void applyOptions(const QString &version, double fontSize, bool audioEnabled,
-                                  bool redownloaded);
+    Q_INVOKABLE void applyOptions(const QString &version, double fontSize, bool audioEnabled, bool redownloaded);
     Q_INVOKABLE void toggleLyricMode();
     Q_INVOKABLE void playPause();
     Q_INVOKABLE void retry();
@@ -93,8 +92,7 @@ public:
     QCoro::Task<> switchChapter(int direction);
     QCoro::Task<std::optional<QPair<QString, int>>> resolveAdjacentChapter(int direction);
     QCoro::Task<> selectChapterAsync(QString book, int chapter);
-    QCoro::Task<> applyOptionsAsync(QString version, double fontSize, bool audioEnabled,
-                                    bool redownloaded);
+    QCoro::Task<> applyOptionsAsync(QString version, double fontSize, bool audioEnabled, bool redownloaded);
     void updateVerseHighlight(qint64 positionMs);
 
 signals:

@@ -95,8 +95,8 @@ public:
     // The look of a chapter's lyric: the current line at fontSize in the text colour, the
     // others 2 smaller at half strength, every line 1.8 high, aligned to the start, in the app's
     // font family ("system" or empty: the default), the selected line in `selected` at 0.7.
-    Q_INVOKABLE orv::LyricStyle lyricStyle(double fontSize, const QColor &onSurface,
-                                           const QColor &selected, const QString &fontFamily = {}) const
+    Q_INVOKABLE orv::LyricStyle lyricStyle(double fontSize, const QColor &onSurface, const QColor &selected,
+                                           const QString &fontFamily = {}) const
     {
         LyricStyle s;
         s.activeFontSize = fontSize;

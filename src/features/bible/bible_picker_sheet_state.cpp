@@ -47,14 +47,12 @@ void BiblePickerSheetState::setTotalChapters(int total)
     assignNotify(this, m_totalChapters, total, &BiblePickerSheetState::totalChaptersChanged);
 }
 
-void BiblePickerSheetState::open(const QString &version, const QString &currentBook,
-                                 int currentChapter)
+void BiblePickerSheetState::open(const QString &version, const QString &currentBook, int currentChapter)
 {
     runDetachedTask("bible picker", openAsync(version, currentBook, currentChapter));
 }
 
-QCoro::Task<> BiblePickerSheetState::openAsync(QString version, QString currentBook,
-                                               int currentChapter)
+QCoro::Task<> BiblePickerSheetState::openAsync(QString version, QString currentBook, int currentChapter)
 {
     setSelection(currentBook, currentChapter);
     assignNotify(this, m_loading, true, &BiblePickerSheetState::loadingChanged);

@@ -18,10 +18,8 @@ QVariant BibleVerseListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> BibleVerseListModel::roleNames() const
 {
-    return {{VerseRole, "verse"},
-            {TextRole, "verseText"},
-            {StartMsRole, "startMs"},
-            {HighlightedRole, "isHighlighted"}};
+    return {
+        {VerseRole, "verse"}, {TextRole, "verseText"}, {StartMsRole, "startMs"}, {HighlightedRole, "isHighlighted"}};
 }
 
 void BibleVerseListModel::setVerses(const QList<BibleVerse> &verses)

@@ -55,7 +55,7 @@ bool HymnAlbumModel::albumMarked(const QVariantMap &current, const QString &albu
     if (current.isEmpty() || !current.contains(ItemKey::playlist))
         return false;
     return current.value(ItemKey::album).toString() == album
-        && current.value(ItemKey::playlist).toString() == HymnAlbumDetailModel::listKeyOf(album);
+           && current.value(ItemKey::playlist).toString() == HymnAlbumDetailModel::listKeyOf(album);
 }
 
 void HymnAlbumModel::_fetchAlbum()

@@ -68,8 +68,7 @@ void MessageLibraryModel::reload()
 {
     if (m_library == Library::None)
         return;
-    runLoad(readLibrary(m_library),
-            [this](CatalogRowList rows) { setRows(std::move(rows)); });
+    runLoad(readLibrary(m_library), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessageLibraryModel::remove(int index)

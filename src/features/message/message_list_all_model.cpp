@@ -76,8 +76,7 @@ void MessageListAllModel::_fetchMessages(const QString &order)
 
 void MessageListAllModel::_fetchSomeMessages(bool listened)
 {
-    runLoad(readSome(&getIt().get<SqlManager>(), listened),
-            [this](CatalogRowList rows) { setRows(std::move(rows)); });
+    runLoad(readSome(&getIt().get<SqlManager>(), listened), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 } // namespace orv

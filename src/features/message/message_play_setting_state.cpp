@@ -29,8 +29,7 @@ QCoro::Task<CatalogRowList> readPlayable(SqlManager *sql)
 }
 } // namespace
 
-MessagePlaySettingState::MessagePlaySettingState(QObject *parent)
-    : QObject(parent), m_sql(&getIt().get<SqlManager>())
+MessagePlaySettingState::MessagePlaySettingState(QObject *parent) : QObject(parent), m_sql(&getIt().get<SqlManager>())
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &MessagePlaySettingState::countMessages);
@@ -66,7 +65,7 @@ QString MessagePlaySettingState::progressText() const
     // The language names read the same in both interface languages.
     const QString lang = m_lang == QLatin1String("zh") ? QStringLiteral("中文信息") : QStringLiteral("English Message");
     return lang + QLatin1Char(' ') + S::of().listened() + QLatin1Char(' ') + QString::number(m_listenedCount)
-        + QLatin1Char('/') + QString::number(m_messageCount);
+           + QLatin1Char('/') + QString::number(m_messageCount);
 }
 
 void MessagePlaySettingState::setPolling(bool on)
@@ -112,9 +111,10 @@ QCoro::Task<> MessagePlaySettingState::countMessagesAsync()
             emit countFinished();
             co_return;
         }
-        bool textMoved = orv::assignNotify(this, m_messageCount, int(count), &MessagePlaySettingState::messageCountChanged);
-        textMoved |= orv::assignNotify(this, m_listenedCount, int(listened),
-                                       &MessagePlaySettingState::listenedCountChanged);
+        bool textMoved =
+            orv::assignNotify(this, m_messageCount, int(count), &MessagePlaySettingState::messageCountChanged);
+        textMoved |=
+            orv::assignNotify(this, m_listenedCount, int(listened), &MessagePlaySettingState::listenedCountChanged);
         if (count != 0) {
             setPolling(false);
             orv::assignNotify(this, m_ratio, double(listened) / double(count),

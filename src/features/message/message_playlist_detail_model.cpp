@@ -62,8 +62,7 @@ void MessagePlaylistDetailModel::remove(int index)
 {
     if (index < 0 || index >= rows().size())
         return;
-    runLoad(removeThenRead(m_name, rows().at(index).number),
-            [this](CatalogRowList rows) { setRows(std::move(rows)); });
+    runLoad(removeThenRead(m_name, rows().at(index).number), [this](CatalogRowList rows) { setRows(std::move(rows)); });
 }
 
 void MessagePlaylistDetailModel::clean()

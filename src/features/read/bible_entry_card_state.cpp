@@ -36,7 +36,10 @@ void BibleEntryCardState::setVersion(const QString &v)
                  &BibleEntryCardState::versionChanged);
 }
 
-void BibleEntryCardState::setTitle(const QString &v) { assignNotify(this, m_title, v, &BibleEntryCardState::titleChanged); }
+void BibleEntryCardState::setTitle(const QString &v)
+{
+    assignNotify(this, m_title, v, &BibleEntryCardState::titleChanged);
+}
 
 QString BibleEntryCardState::badge() const
 {
@@ -55,7 +58,10 @@ QString BibleEntryCardState::statusText() const
     return errorText().isEmpty() ? s.waitingForStart() : s.clickToRetry();
 }
 
-QString BibleEntryCardState::confirmTitle() const { return S::of().download() + m_title; }
+QString BibleEntryCardState::confirmTitle() const
+{
+    return S::of().download() + m_title;
+}
 
 QString BibleEntryCardState::confirmText() const
 {
@@ -107,8 +113,7 @@ void BibleEntryCardState::_pollTick()
     bool there = false;
     try {
         there = getIt().get<BibleDbService>().dbExists(m_version);
-    } catch (...) {
-    }
+    } catch (...) {}
     if (there) {
         m_poll.stop();
         m_installed = Preferences::instance().getString(PrefKey::bibleVer(m_version)).value_or(QString());

@@ -61,7 +61,11 @@ public:
     // After the confirmation.
     Q_INVOKABLE void startDownload();
     // The reader was opened: no more polling.
-    Q_INVOKABLE void stopPolling() { m_poll.stop(); emit changed(); }
+    Q_INVOKABLE void stopPolling()
+    {
+        m_poll.stop();
+        emit changed();
+    }
 
     // One tick of the 2-second poll (the timer calls it; tests call it as their clock).
     void _pollTick();

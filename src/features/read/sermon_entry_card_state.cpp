@@ -20,7 +20,10 @@ void SermonEntryCardState::setLang(const QString &v)
                  &SermonEntryCardState::langChanged);
 }
 
-void SermonEntryCardState::setTitle(const QString &v) { assignNotify(this, m_title, v, &SermonEntryCardState::titleChanged); }
+void SermonEntryCardState::setTitle(const QString &v)
+{
+    assignNotify(this, m_title, v, &SermonEntryCardState::titleChanged);
+}
 
 QString SermonEntryCardState::errorText() const
 {
@@ -32,14 +35,10 @@ QString SermonEntryCardState::badge() const
     if (!m_status)
         return {};
     switch (m_status->state) {
-    case SermonDbState::updateAvailable:
-        return QStringLiteral("update");
-    case SermonDbState::ready:
-        return QStringLiteral("ready");
-    case SermonDbState::unavailable:
-        return QStringLiteral("unavailable");
-    case SermonDbState::notDownloaded:
-        break;
+    case SermonDbState::updateAvailable: return QStringLiteral("update");
+    case SermonDbState::ready: return QStringLiteral("ready");
+    case SermonDbState::unavailable: return QStringLiteral("unavailable");
+    case SermonDbState::notDownloaded: break;
     }
     return {};
 }
@@ -50,12 +49,9 @@ QString SermonEntryCardState::statusText() const
         return {};
     const S &s = S::of();
     switch (m_status->state) {
-    case SermonDbState::unavailable:
-        return s.notYetForDownload();
-    case SermonDbState::notDownloaded:
-        return s.NotDownloadedClickTo();
-    case SermonDbState::ready:
-        return m_status->installedVersion.isEmpty() ? QString() : s.downloaded();
+    case SermonDbState::unavailable: return s.notYetForDownload();
+    case SermonDbState::notDownloaded: return s.NotDownloadedClickTo();
+    case SermonDbState::ready: return m_status->installedVersion.isEmpty() ? QString() : s.downloaded();
     case SermonDbState::updateAvailable:
         return s.UAvailable() + QLatin1Char(' ') + m_status->version + QStringLiteral(" （") + s.currentVer()
                + QLatin1Char(' ') + m_status->installedVersion + QStringLiteral("）");
@@ -102,9 +98,15 @@ QString SermonEntryCardState::tapAction() const
     return QStringLiteral("confirm");
 }
 
-QString SermonEntryCardState::noticeText() const { return m_title + QLatin1Char(' ') + S::of().notYetForDownload(); }
+QString SermonEntryCardState::noticeText() const
+{
+    return m_title + QLatin1Char(' ') + S::of().notYetForDownload();
+}
 
-void SermonEntryCardState::refresh() { refreshAsync(m_refreshes.next()); }
+void SermonEntryCardState::refresh()
+{
+    refreshAsync(m_refreshes.next());
+}
 
 QCoro::Task<> SermonEntryCardState::refreshAsync(Ticket ticket)
 {

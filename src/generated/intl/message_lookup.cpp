@@ -7,8 +7,7 @@ int g_tablesBuilt = 0;
 }
 
 MessageLookupByLibrary::MessageLookupByLibrary(QString localeName, QHash<QString, QString> messages)
-    : m_localeName(std::move(localeName))
-    , m_messages(std::move(messages))
+    : m_localeName(std::move(localeName)), m_messages(std::move(messages))
 {
     ++g_tablesBuilt;
 }

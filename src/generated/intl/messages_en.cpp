@@ -20,10 +20,7 @@ QHash<QString, QString> notInlinedMessages()
 
 } // namespace
 
-MessageLookup::MessageLookup()
-    : MessageLookupByLibrary(QStringLiteral("en"), notInlinedMessages())
-{
-}
+MessageLookup::MessageLookup() : MessageLookupByLibrary(QStringLiteral("en"), notInlinedMessages()) {}
 
 const MessageLookup &messages()
 {

@@ -20,10 +20,7 @@ QHash<QString, QString> notInlinedMessages()
 
 } // namespace
 
-MessageLookup::MessageLookup()
-    : MessageLookupByLibrary(QStringLiteral("zh"), notInlinedMessages())
-{
-}
+MessageLookup::MessageLookup() : MessageLookupByLibrary(QStringLiteral("zh"), notInlinedMessages()) {}
 
 const MessageLookup &messages()
 {

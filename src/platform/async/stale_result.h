@@ -65,8 +65,7 @@ bool holds(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const E &) {
         return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 } // namespace detail
@@ -119,8 +118,7 @@ QString describeError(const std::exception_ptr &error, OfStd ofStd)
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return ofStd(e);
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("unknown failure");
 }
 
@@ -175,8 +173,7 @@ private:
     friend class StaleGuard;
     Ticket(const QObject *owner, std::weak_ptr<const quint64> newest, quint64 number, bool counted)
         : m_owner(owner), m_newest(std::move(newest)), m_number(number), m_counted(counted)
-    {
-    }
+    {}
 
     QPointer<const QObject> m_owner;
     std::weak_ptr<const quint64> m_newest;

@@ -7,11 +7,17 @@ namespace orv {
 
 namespace {
 
-qint64 secondsToMs(double s) { return qint64(s * 1000.0 + 0.5); }
+qint64 secondsToMs(double s)
+{
+    return qint64(s * 1000.0 + 0.5);
+}
 
 // libmpv's time-pos runs below zero while the output's latency is still ahead of the first
 // sample (right after an open or a seek); for the list that is the item's start.
-qint64 positionFromSeconds(double s) { return qMax<qint64>(0, secondsToMs(s)); }
+qint64 positionFromSeconds(double s)
+{
+    return qMax<qint64>(0, secondsToMs(s));
+}
 
 } // namespace
 
@@ -157,9 +163,9 @@ void AudioPlayer::prefetchFollowing()
     if (!isPlayableAddress(address))
         return; // refused when it becomes current
     QString error;
-    const auto entry = m_client.loadFile(
-        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded), std::nullopt, &error,
-        true);
+    const auto entry =
+        m_client.loadFile(address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded),
+                          std::nullopt, &error, true);
     if (entry && *entry >= 0) {
         m_nextEntryId = *entry;
         m_nextIndex = *next;
@@ -390,9 +396,9 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     setState(ProcessingState::Loading);
     applyPause();
     QString error;
-    const auto entry = m_client.loadFile(
-        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded),
-        m_positionMs > 0 ? std::optional<double>(m_positionMs / 1000.0) : std::nullopt, &error);
+    const auto entry =
+        m_client.loadFile(address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded),
+                          m_positionMs > 0 ? std::optional<double>(m_positionMs / 1000.0) : std::nullopt, &error);
     m_openedEntryId = entry.value_or(-1);
     if (!entry)
         handleFailedItem(error);

@@ -184,12 +184,8 @@ void MpvClient::handleEvent(const mpv_event &event)
         emit fileStarted(data ? data->playlist_entry_id : -1);
         break;
     }
-    case MPV_EVENT_FILE_LOADED:
-        emit fileLoaded();
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        emit playbackRestarted();
-        break;
+    case MPV_EVENT_FILE_LOADED: emit fileLoaded(); break;
+    case MPV_EVENT_PLAYBACK_RESTART: emit playbackRestarted(); break;
     case MPV_EVENT_END_FILE: {
         const auto *data = static_cast<mpv_event_end_file *>(event.data);
         if (!data)
@@ -197,8 +193,7 @@ void MpvClient::handleEvent(const mpv_event &event)
         const EndReason reason = data->reason == MPV_END_FILE_REASON_EOF     ? EndReason::Eof
                                  : data->reason == MPV_END_FILE_REASON_ERROR ? EndReason::Error
                                                                              : EndReason::Other;
-        const QString error = reason == EndReason::Error ? QString::fromUtf8(mpv_error_string(data->error))
-                                                         : QString();
+        const QString error = reason == EndReason::Error ? QString::fromUtf8(mpv_error_string(data->error)) : QString();
         emit fileEnded(data->playlist_entry_id, reason, error);
         break;
     }
@@ -215,9 +210,7 @@ void MpvClient::handleEvent(const mpv_event &event)
             if (isDouble)
                 emit durationChanged(value);
             break;
-        case PropCacheTime:
-            emit cacheTimeChanged(isDouble ? std::optional<double>(value) : std::nullopt);
-            break;
+        case PropCacheTime: emit cacheTimeChanged(isDouble ? std::optional<double>(value) : std::nullopt); break;
         case PropSpeed:
             if (isDouble)
                 emit speedChanged(value);
@@ -228,13 +221,11 @@ void MpvClient::handleEvent(const mpv_event &event)
         case PropIdleActive:
             emit idleChanged(prop->format == MPV_FORMAT_FLAG && *static_cast<int *>(prop->data));
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

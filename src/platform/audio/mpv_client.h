@@ -25,7 +25,7 @@ public:
     // Applied when the handle is created.
     struct Options
     {
-        QString audioOutput;  // libmpv's ao; empty: libmpv's own choice
+        QString audioOutput; // libmpv's ao; empty: libmpv's own choice
         QString title = QStringLiteral("orvella");
         bool untimed = false; // ao-null-untimed: play as fast as decoding goes (logic tests)
         // The player hands libmpv the next entry ahead of time, which libmpv opens before the

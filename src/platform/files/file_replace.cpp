@@ -42,8 +42,7 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     if (error)
-        *error = QStringLiteral("cannot move %1 to %2: %3")
-                     .arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 #endif
 }

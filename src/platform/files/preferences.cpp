@@ -24,8 +24,7 @@ std::unique_ptr<Preferences> &processInstance()
 }
 } // namespace
 
-Preferences::Preferences(QString filePath, QObject *parent)
-    : QObject(parent), m_path(std::move(filePath))
+Preferences::Preferences(QString filePath, QObject *parent) : QObject(parent), m_path(std::move(filePath))
 {
     QFile f(m_path);
     if (f.open(QIODevice::ReadOnly)) {
@@ -108,10 +107,22 @@ QString Preferences::stringOr(const QString &key, const QString &fallback) const
     return getString(key).value_or(fallback);
 }
 
-void Preferences::setString(const QString &key, const QString &value) { put(key, value); }
-void Preferences::setBool(const QString &key, bool value) { put(key, value); }
-void Preferences::setInt(const QString &key, qint64 value) { put(key, QJsonValue(value)); }
-void Preferences::setDouble(const QString &key, double value) { put(key, value); }
+void Preferences::setString(const QString &key, const QString &value)
+{
+    put(key, value);
+}
+void Preferences::setBool(const QString &key, bool value)
+{
+    put(key, value);
+}
+void Preferences::setInt(const QString &key, qint64 value)
+{
+    put(key, QJsonValue(value));
+}
+void Preferences::setDouble(const QString &key, double value)
+{
+    put(key, value);
+}
 
 void Preferences::remove(const QString &key)
 {

@@ -8,8 +8,7 @@
 
 namespace orv {
 
-CachingNetworkAccessManager::CachingNetworkAccessManager(QObject *parent)
-    : QNetworkAccessManager(parent)
+CachingNetworkAccessManager::CachingNetworkAccessManager(QObject *parent) : QNetworkAccessManager(parent)
 {
     auto *cache = new QNetworkDiskCache(this);
     cache->setCacheDirectory(imageCache::directory());

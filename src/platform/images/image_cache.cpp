@@ -16,8 +16,8 @@ namespace imageCache {
 
 QString directory()
 {
-    const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                            .filePath(QStringLiteral("images"));
+    const QString dir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
     QDir().mkpath(dir);
     return dir;
 }

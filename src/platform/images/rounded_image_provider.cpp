@@ -32,8 +32,7 @@ QImage roundedCover(const QImage &picture, QSize size, qreal radius)
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // A clip path would cut the edge without antialiasing; filling the rounded shape with the
     // picture as its brush gives the soft edge.
-    const QImage cut = picture.copy(from.toAlignedRect())
-                           .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage cut = picture.copy(from.toAlignedRect()).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     p.setPen(Qt::NoPen);
     p.setBrush(QBrush(cut));
     p.drawRoundedRect(QRectF(QPointF(0, 0), size), r, r);
@@ -53,11 +52,7 @@ struct Shared
 class RoundedResponse : public QQuickImageResponse
 {
 public:
-    RoundedResponse()
-        : m_shared(std::make_shared<Shared>())
-    {
-        m_shared->response = this;
-    }
+    RoundedResponse() : m_shared(std::make_shared<Shared>()) { m_shared->response = this; }
     ~RoundedResponse() override
     {
         QMutexLocker lock(&m_shared->mutex);
@@ -120,7 +115,8 @@ QUrl RoundedImageProvider::address(const QUrl &source, qreal radiusPx)
 {
     if (source.isEmpty())
         return {};
-    const QByteArray encoded = source.toEncoded().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray encoded =
+        source.toEncoded().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QUrl(QStringLiteral("image://%1/%2/%3")
                     .arg(QLatin1String(name), QString::number(radiusPx, 'f', 2), QString::fromLatin1(encoded)));
 }
@@ -131,15 +127,20 @@ QQuickImageResponse *RoundedImageProvider::requestImageResponse(const QString &i
     std::shared_ptr<Shared> shared = response->shared();
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     const qreal radius = slash > 0 ? id.left(slash).toDouble() : 0;
-    const QUrl source = QUrl::fromEncoded(QByteArray::fromBase64(id.mid(slash + 1).toLatin1(), QByteArray::Base64UrlEncoding));
+    const QUrl source =
+        QUrl::fromEncoded(QByteArray::fromBase64(id.mid(slash + 1).toLatin1(), QByteArray::Base64UrlEncoding));
 
     // Started from the response's own thread once it is back there: by then the view listens
     // to its end, which work on the pool could otherwise report before that.
-    QMetaObject::invokeMethod(response, [shared, source, requestedSize, radius] {
+    QMetaObject::invokeMethod(
+        response,
+        [shared, source, requestedSize, radius] {
         if (imageCache::isFetchable(source)) {
             // The process manager belongs to the GUI thread; only the fetch is started there, the
             // decoding is done on the pool.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [shared, source, requestedSize, radius] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [shared, source, requestedSize, radius] {
                 QNetworkReply *reply = imageCache::networkAccessManager().get(QNetworkRequest(source));
                 QObject::connect(reply, &QNetworkReply::finished, reply, [reply, shared, requestedSize, radius] {
                     reply->deleteLater();
@@ -149,7 +150,8 @@ QQuickImageResponse *RoundedImageProvider::requestImageResponse(const QString &i
                     }
                     makeOnPool(shared, reply->readAll(), {}, requestedSize, radius);
                 });
-            }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         } else if (source.scheme() == QLatin1String("qrc")) {
             makeOnPool(shared, {}, QLatin1Char(':') + source.path(), requestedSize, radius);
         } else if (source.isLocalFile()) {
@@ -157,7 +159,8 @@ QQuickImageResponse *RoundedImageProvider::requestImageResponse(const QString &i
         } else {
             deliver(shared, {}, QStringLiteral("not an address images are read from"));
         }
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     return response;
 }
 

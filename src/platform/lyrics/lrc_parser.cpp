@@ -30,7 +30,10 @@ QVector<QStringView> splitLines(const QString &text)
     return out;
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 struct TimeTag
 {
@@ -139,7 +142,7 @@ void timedEntries(QStringView line, QVector<TimedText> &out)
     QVector<qint64> times;
     QString rest;
     qsizetype copyFrom = 0;
-    for (qsizetype i = line.indexOf(u'['); i >= 0 && i < line.size(); ) {
+    for (qsizetype i = line.indexOf(u'['); i >= 0 && i < line.size();) {
         TimeTag tag;
         if (matchTimeTag(line, i, tag)) {
             rest.append(line.mid(copyFrom, tag.begin - copyFrom));

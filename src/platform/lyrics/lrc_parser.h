@@ -19,7 +19,7 @@ struct LyricLine
 struct ParsedLyric
 {
     QVector<LyricLine> lines; // ordered by start time; equal times keep their order in the text
-    qint64 offsetMs = 0;      // the "offset" tag, within ±kMaxLyricOffsetMs; see lyricPosition()
+    qint64 offsetMs = 0; // the "offset" tag, within ±kMaxLyricOffsetMs; see lyricPosition()
     QHash<QString, QString> tags;
 };
 

@@ -49,7 +49,7 @@ public:
     QColor activeTranslationColor;
     QColor selectedTranslationColor;
     QColor selectedColor; // the line under the selection anchor
-    QString fontFamily;   // empty: the view's default family
+    QString fontFamily; // empty: the view's default family
 
     bool operator==(const LyricStyle &) const = default;
 };

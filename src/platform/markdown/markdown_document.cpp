@@ -219,14 +219,14 @@ void MarkdownDocument::setMarkdown(const QString &markdown)
     schedule();
 }
 
-#define ORV_STYLE_SETTER(Name, member, signal)                                                                         \
-    void MarkdownDocument::Name(const QColor &c)                                                                       \
-    {                                                                                                                  \
-        if (m_style.member == c)                                                                                       \
-            return;                                                                                                    \
-        m_style.member = c;                                                                                            \
-        emit signal();                                                                                                 \
-        schedule();                                                                                                    \
+#define ORV_STYLE_SETTER(Name, member, signal) \
+    void MarkdownDocument::Name(const QColor &c) \
+    { \
+        if (m_style.member == c) \
+            return; \
+        m_style.member = c; \
+        emit signal(); \
+        schedule(); \
     }
 ORV_STYLE_SETTER(setLinkColor, link, linkColorChanged)
 ORV_STYLE_SETTER(setQuoteColor, quote, quoteColorChanged)

@@ -27,7 +27,11 @@ public:
 
     virtual QCoro::Task<> play() { co_return; }
     virtual QCoro::Task<> pause() { co_return; }
-    virtual QCoro::Task<> seek(qint64 positionUs) { Q_UNUSED(positionUs); co_return; }
+    virtual QCoro::Task<> seek(qint64 positionUs)
+    {
+        Q_UNUSED(positionUs);
+        co_return;
+    }
     virtual QCoro::Task<> skipToNext() { co_return; }
     virtual QCoro::Task<> skipToPrevious() { co_return; }
     virtual QCoro::Task<> setRepeatMode(AudioServiceRepeatMode) { co_return; }

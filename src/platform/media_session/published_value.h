@@ -25,9 +25,9 @@ public:
     void add(T value)
     {
         m_value = std::move(value);
-        m_subscribers.erase(std::remove_if(m_subscribers.begin(), m_subscribers.end(),
-                                           [](const Sub &s) { return s.context.isNull(); }),
-                            m_subscribers.end());
+        m_subscribers.erase(
+            std::remove_if(m_subscribers.begin(), m_subscribers.end(), [](const Sub &s) { return s.context.isNull(); }),
+            m_subscribers.end());
         for (const Sub &s : m_subscribers)
             deliver(s, m_value);
     }

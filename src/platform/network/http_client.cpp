@@ -17,8 +17,7 @@ namespace orv {
 
 HttpError::HttpError(const QString &message, int status, Kind kind)
     : std::runtime_error(message.toStdString()), m_status(status), m_kind(kind)
-{
-}
+{}
 
 namespace http {
 
@@ -31,16 +30,14 @@ QNetworkAccessManager &manager()
 void requireWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         throw HttpError(QStringLiteral("not an http or https address: %1").arg(url.toDisplayString()));
 }
 
 QNetworkRequest request(const QUrl &url, int timeoutMs)
 {
     QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setMaximumRedirectsAllowed(5);
     req.setTransferTimeout(timeoutMs);
     return req;
@@ -51,12 +48,14 @@ void checkReply(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
-            throw HttpError::network(QStringLiteral("request timed out: %1").arg(reply->url().toDisplayString()), status);
+            throw HttpError::network(QStringLiteral("request timed out: %1").arg(reply->url().toDisplayString()),
+                                     status);
         throw HttpError::network(reply->errorString(), status);
     }
     if (status < 200 || status > 299)
         throw HttpError::network(
-            QStringLiteral("HTTP status %1 for %2").arg(QString::number(status), reply->url().toDisplayString()), status);
+            QStringLiteral("HTTP status %1 for %2").arg(QString::number(status), reply->url().toDisplayString()),
+            status);
 }
 
 bool ReplySizeBound::exceeded(QNetworkReply *reply, qint64 heldElsewhere)

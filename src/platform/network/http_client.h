@@ -24,7 +24,10 @@ public:
     // http or https, a reply that is no JSON, a file that cannot be written) is not.
     enum class Kind { Network, Other };
     explicit HttpError(const QString &message, int status = 0, Kind kind = Kind::Other);
-    static HttpError network(const QString &message, int status = 0) { return HttpError(message, status, Kind::Network); }
+    static HttpError network(const QString &message, int status = 0)
+    {
+        return HttpError(message, status, Kind::Network);
+    }
     int status() const { return m_status; }
     bool isNetworkFailure() const { return m_kind == Kind::Network; }
 
@@ -68,8 +71,7 @@ Progress fractionProgress(std::function<void(double)> fraction);
 
 // Downloads into filePath, created anew. On any failure the partial file is removed and
 // HttpError is thrown; a reply shorter than its announced length counts as a failure.
-QCoro::Task<> download(QUrl url, QString filePath, Progress progress = {},
-                       int timeoutMs = kDownloadTimeoutMs);
+QCoro::Task<> download(QUrl url, QString filePath, Progress progress = {}, int timeoutMs = kDownloadTimeoutMs);
 
 // A request prepared with the common rules (redirects, time-out).
 QNetworkRequest request(const QUrl &url, int timeoutMs);

@@ -40,7 +40,7 @@ bool cutShort(QNetworkReply *reply, qint64 received)
 {
     const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
     return len.isValid() && len.toLongLong() >= 0 && received != len.toLongLong()
-        && reply->rawHeader("Content-Encoding").isEmpty();
+           && reply->rawHeader("Content-Encoding").isEmpty();
 }
 
 } // namespace

@@ -91,8 +91,7 @@ private:
         job.listeners << std::move(progress);
     }
 
-    void start(Key key, std::shared_ptr<Job> job, Work work, Ended ended,
-               std::shared_ptr<QPromise<void>> promise)
+    void start(Key key, std::shared_ptr<Job> job, Work work, Ended ended, std::shared_ptr<QPromise<void>> promise)
     {
         [](JoinedDownload *self, Key key, std::shared_ptr<Job> job, Work work, Ended ended,
            std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
@@ -116,8 +115,7 @@ private:
             promise->finish();
             if (ended)
                 ended(failed);
-        }(this, std::move(key), std::move(job), std::move(work), std::move(ended),
-          std::move(promise));
+        }(this, std::move(key), std::move(job), std::move(work), std::move(ended), std::move(promise));
     }
 
     QHash<Key, std::shared_ptr<Job>> m_jobs;

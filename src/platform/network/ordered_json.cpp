@@ -323,9 +323,7 @@ private:
                 out += QChar(char16_t(unit));
                 break;
             }
-            default:
-                fail(QStringLiteral("bad escape"));
-                return std::nullopt;
+            default: fail(QStringLiteral("bad escape")); return std::nullopt;
             }
             runStart = m_i;
         }

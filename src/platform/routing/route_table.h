@@ -16,9 +16,9 @@ using RouteParams = QHash<QString, QString>;
 
 struct RouteDef
 {
-    QString pattern;    // "/year/:yearId"; a segment starting with ':' is a parameter
-    QString name;       // registered only; nothing navigates by name
-    QString page;       // the page's QML file inside the module, "src/view/home/HomePage.qml"
+    QString pattern; // "/year/:yearId"; a segment starting with ':' is a parameter
+    QString name; // registered only; nothing navigates by name
+    QString page; // the page's QML file inside the module, "src/view/home/HomePage.qml"
     PageTransition transition = PageTransition::Fade;
     // Turns the decoded parameters into the page's properties; none when empty.
     std::function<QVariantMap(const RouteParams &)> arguments;

@@ -14,8 +14,7 @@ namespace orv {
 Router::Router(RouteTable table, QString notFoundPage, QString initialLocation, QObject *parent)
     : QObject(parent), m_table(std::move(table)), m_notFoundPage(std::move(notFoundPage)),
       m_initial(std::move(initialLocation))
-{
-}
+{}
 
 QString Router::currentLocation() const
 {

@@ -36,9 +36,13 @@ void requireTables(SqlConnection &connection, const QStringList &names)
         // Virtual tables are "table" rows too; their SQL starts with CREATE VIRTUAL TABLE.
         const SqlRows rows = connection.query(
             QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE name = ? COLLATE NOCASE"), {name});
-        const bool table = rows.size() == 1 && rows.first().value(QStringLiteral("type")).toString() == QLatin1String("table")
-                           && !rows.first().value(QStringLiteral("sql")).toString().simplified().startsWith(
-                               QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        const bool table = rows.size() == 1
+                           && rows.first().value(QStringLiteral("type")).toString() == QLatin1String("table")
+                           && !rows.first()
+                                   .value(QStringLiteral("sql"))
+                                   .toString()
+                                   .simplified()
+                                   .startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
         if (!table)
             throw SqlError(rows.isEmpty() ? QStringLiteral("no table %1").arg(name)
                                           : QStringLiteral("%1 is not a plain table").arg(name));

@@ -30,7 +30,7 @@ public:
     void exec(const QString &sql);
     SqlRows query(const QString &sql, const QVariantList &args = {});
     qint64 execute(const QString &sql, const QVariantList &args = {}); // rows changed
-    qint64 insert(const QString &sql, const QVariantList &args = {});  // last row id
+    qint64 insert(const QString &sql, const QVariantList &args = {}); // last row id
     int userVersion();
     sqlite3 *handle() const { return m_db; }
 

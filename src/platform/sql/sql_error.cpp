@@ -2,9 +2,6 @@
 
 namespace orv {
 
-SqlError::SqlError(const QString &message, int code)
-    : std::runtime_error(message.toStdString()), m_code(code)
-{
-}
+SqlError::SqlError(const QString &message, int code) : std::runtime_error(message.toStdString()), m_code(code) {}
 
 } // namespace orv

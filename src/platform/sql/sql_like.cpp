@@ -212,8 +212,8 @@ void likeWithEscape(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void installEscapedLike(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeWithEscape,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeWithEscape, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace orv

@@ -39,16 +39,14 @@ SqlConnection &SqliteDatabase::connection()
     if (m_closed)
         throw SqlError(QStringLiteral("database %1 is closed").arg(m_path));
     if (!m_conn)
-        throw SqlError(m_openError.isEmpty() ? QStringLiteral("database %1 is not open").arg(m_path)
-                                             : m_openError);
+        throw SqlError(m_openError.isEmpty() ? QStringLiteral("database %1 is not open").arg(m_path) : m_openError);
     return *m_conn;
 }
 
 void SqliteDatabase::openOnWorker()
 {
     const QByteArray p = m_path.toUtf8();
-    const int flags = m_options.readOnly ? SQLITE_OPEN_READONLY
-                                         : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int flags = m_options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(p.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -108,8 +106,7 @@ void SqliteDatabase::closeOnWorker()
     }
 }
 
-QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path,
-                                                                  SqlOpenOptions options)
+QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path, SqlOpenOptions options)
 {
     std::shared_ptr<SqliteDatabase> db = registry().value(path);
     if (!db) {
@@ -184,8 +181,7 @@ QCoro::Task<> SqliteDatabase::closeAll()
         try {
             auto closed = db->close();
             co_await closed;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

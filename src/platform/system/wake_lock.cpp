@@ -17,8 +17,7 @@ void switchSystem(bool on)
 {
 #ifdef Q_OS_WIN
     // Continuous: the request stays until it is replaced by the plain ES_CONTINUOUS below.
-    const EXECUTION_STATE flags = on ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED)
-                                     : ES_CONTINUOUS;
+    const EXECUTION_STATE flags = on ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS;
     if (SetThreadExecutionState(flags) == 0)
         qCWarning(lcWakeLock) << "SetThreadExecutionState failed";
 #else

@@ -4,11 +4,20 @@
 
 namespace orv {
 
-ReleaseVelocity::ReleaseVelocity(QObject *parent) : QObject(parent) { m_timer.start(); }
+ReleaseVelocity::ReleaseVelocity(QObject *parent) : QObject(parent)
+{
+    m_timer.start();
+}
 
-void ReleaseVelocity::setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+void ReleaseVelocity::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
 
-qint64 ReleaseVelocity::now() const { return m_clock ? m_clock() : m_timer.elapsed(); }
+qint64 ReleaseVelocity::now() const
+{
+    return m_clock ? m_clock() : m_timer.elapsed();
+}
 
 void ReleaseVelocity::dropOld(qint64 at)
 {

@@ -11,8 +11,7 @@
 
 namespace orv {
 
-CacheSettingState::CacheSettingState(QObject *parent)
-    : QObject(parent), m_pages(&getIt().get<PageManager>())
+CacheSettingState::CacheSettingState(QObject *parent) : QObject(parent), m_pages(&getIt().get<PageManager>())
 {
     // _fetchCache
     m_cacheOpen = cachingOn();

@@ -51,8 +51,7 @@ QJsonObject replyData(const QJsonValue &reply)
 } // namespace
 
 DataSyncState::DataSyncState(QObject *parent)
-    : QObject(parent), m_sql(&getIt().get<SqlManager>()),
-      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : QObject(parent), m_sql(&getIt().get<SqlManager>()), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     // _fetchListened
     m_codeText = Preferences::instance().stringOr(PrefKey::listenTransfer);
@@ -184,7 +183,8 @@ QCoro::Task<> DataSyncState::downloadListenedAsync(QString code)
     bool completed = false;
     std::shared_ptr<const SyncPayload> payload;
     try {
-        const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("userid"), code}}).toJson(QJsonDocument::Compact);
+        const QByteArray request =
+            QJsonDocument(QJsonObject{{QStringLiteral("userid"), code}}).toJson(QJsonDocument::Compact);
         auto posted = http::post(BootLoad::operationUrl(QStringLiteral("Message.Listened.Get")), request,
                                  BootLoad::requestTimeoutMs());
         QByteArray answer = co_await posted;
@@ -200,20 +200,17 @@ QCoro::Task<> DataSyncState::downloadListenedAsync(QString code)
         });
         payload = co_await decoded;
         if (payload->form == SyncPayload::Form::Current) {
-            auto local = SqlManager::transaction([payload](CatalogTx &tx) {
-                SyncWriter::replaceLocal(tx.connection(), payload->local);
-            });
+            auto local = SqlManager::transaction(
+                [payload](CatalogTx &tx) { SyncWriter::replaceLocal(tx.connection(), payload->local); });
             co_await local;
             if (payload->hasAnnotations) {
-                auto notes = UserAnnotationDb::transaction([payload](SqlConnection &c) {
-                    SyncWriter::restoreAnnotations(c, payload->annotations);
-                });
+                auto notes = UserAnnotationDb::transaction(
+                    [payload](SqlConnection &c) { SyncWriter::restoreAnnotations(c, payload->annotations); });
                 co_await notes;
             }
         } else {
-            auto marks = SqlManager::transaction([payload](CatalogTx &tx) {
-                SyncWriter::replaceListened(tx.connection(), payload->legacyNumbers);
-            });
+            auto marks = SqlManager::transaction(
+                [payload](CatalogTx &tx) { SyncWriter::replaceListened(tx.connection(), payload->legacyNumbers); });
             co_await marks;
         }
         for (const QString &table : SyncTables::localTables())

@@ -54,10 +54,9 @@ QCoro::Task<YearCounts> countYears()
     auto counted = SqlManager::transaction([shown](CatalogTx &tx) {
         SqlConnection &c = tx.connection();
         const SqlRows all = c.query(QStringLiteral("SELECT album, COUNT(*) AS n FROM message GROUP BY album"));
-        const SqlRows heard = c.query(
-            QStringLiteral("SELECT album, COUNT(*) AS n FROM message WHERE number IN "
-                           "(SELECT number FROM listened WHERE lang = ?) GROUP BY album"),
-            {shown});
+        const SqlRows heard = c.query(QStringLiteral("SELECT album, COUNT(*) AS n FROM message WHERE number IN "
+                                                     "(SELECT number FROM listened WHERE lang = ?) GROUP BY album"),
+                                      {shown});
         QHash<QString, qint64> total;
         QHash<QString, qint64> listened;
         for (const SqlRow &r : all)

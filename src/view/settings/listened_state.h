@@ -38,7 +38,10 @@ public:
     QVariantList listenedPerYear() const { return m_listenedPerYear; }
     QVariantList messagesPerYear() const { return m_messagesPerYear; }
     // The year cards show only while both lists match the years.
-    bool yearsReady() const { return m_messagesPerYear.size() == m_years.size() && m_listenedPerYear.size() == m_years.size(); }
+    bool yearsReady() const
+    {
+        return m_messagesPerYear.size() == m_years.size() && m_listenedPerYear.size() == m_years.size();
+    }
     QString messageLang() const { return m_lang; }
     // "中文信息 全部" / "English Message All"
     QString heading() const;

@@ -10,8 +10,7 @@
 
 namespace orv {
 
-ListenedTransferState::ListenedTransferState(QObject *parent)
-    : QObject(parent), m_sql(&getIt().get<SqlManager>())
+ListenedTransferState::ListenedTransferState(QObject *parent) : QObject(parent), m_sql(&getIt().get<SqlManager>())
 {
     // _fetchListened
     m_autoMark = noteListenOn();

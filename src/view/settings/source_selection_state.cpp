@@ -12,15 +12,20 @@
 
 namespace orv {
 
-SourceSelectionState::SourceSelectionState(QObject *parent)
-    : QObject(parent), m_pages(&getIt().get<PageManager>())
+SourceSelectionState::SourceSelectionState(QObject *parent) : QObject(parent), m_pages(&getIt().get<PageManager>())
 {
     // _fetchAudio
     m_source = messageSource();
 }
 
-QString SourceSelectionState::zhSource() { return PrefValue::source32k; }
-QString SourceSelectionState::enSource() { return PrefValue::source32ke; }
+QString SourceSelectionState::zhSource()
+{
+    return PrefValue::source32k;
+}
+QString SourceSelectionState::enSource()
+{
+    return PrefValue::source32ke;
+}
 
 void SourceSelectionState::choose(const QString &value)
 {

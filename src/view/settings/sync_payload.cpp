@@ -30,10 +30,8 @@ bool storable(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Double:
-    case QMetaType::QString:
-        return true;
-    default:
-        return false;
+    case QMetaType::QString: return true;
+    default: return false;
     }
 }
 

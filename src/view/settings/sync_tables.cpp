@@ -16,8 +16,8 @@ const QStringList &SyncTables::localTables()
 
 const QStringList &SyncTables::annotationKeys()
 {
-    static const QStringList k = {QStringLiteral("readBookmark"),  QStringLiteral("readHighlight"),
-                                  QStringLiteral("readHistory"),   QStringLiteral("bibleBookmark"),
+    static const QStringList k = {QStringLiteral("readBookmark"),   QStringLiteral("readHighlight"),
+                                  QStringLiteral("readHistory"),    QStringLiteral("bibleBookmark"),
                                   QStringLiteral("bibleHighlight"), QStringLiteral("bibleHistory")};
     return k;
 }

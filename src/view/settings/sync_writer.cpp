@@ -18,7 +18,9 @@ namespace {
 class InsertStatements
 {
 public:
-    InsertStatements(SqlConnection &c, QString verb, QString table) : m_c(c), m_verb(std::move(verb)), m_table(std::move(table)) {}
+    InsertStatements(SqlConnection &c, QString verb, QString table)
+        : m_c(c), m_verb(std::move(verb)), m_table(std::move(table))
+    {}
     ~InsertStatements()
     {
         for (auto &[key, st] : m_statements)
@@ -55,9 +57,10 @@ private:
         QStringList marks;
         for (qsizetype n = 0; n < cols.size(); ++n)
             marks << QStringLiteral("?");
-        const QString sql = cols.isEmpty()
-            ? QStringLiteral("%1 INTO %2 DEFAULT VALUES").arg(m_verb, m_table)
-            : QStringLiteral("%1 INTO %2 (%3) VALUES (%4)").arg(m_verb, m_table, key, marks.join(QLatin1Char(',')));
+        const QString sql =
+            cols.isEmpty()
+                ? QStringLiteral("%1 INTO %2 DEFAULT VALUES").arg(m_verb, m_table)
+                : QStringLiteral("%1 INTO %2 (%3) VALUES (%4)").arg(m_verb, m_table, key, marks.join(QLatin1Char(',')));
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt *st = nullptr;
         const int rc = sqlite3_prepare_v2(m_c.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);

@@ -18,18 +18,11 @@ QJsonObject UnifiedListItem::toJson() const
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-        case QMetaType::Long:
-            row.insert(it.key(), QJsonValue(v.toLongLong()));
-            break;
+        case QMetaType::Long: row.insert(it.key(), QJsonValue(v.toLongLong())); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            row.insert(it.key(), QJsonValue(v.toDouble()));
-            break;
-        case QMetaType::Bool:
-            row.insert(it.key(), QJsonValue(v.toBool() ? 1 : 0));
-            break;
-        default:
-            row.insert(it.key(), QJsonValue(v.toString()));
+        case QMetaType::Float: row.insert(it.key(), QJsonValue(v.toDouble())); break;
+        case QMetaType::Bool: row.insert(it.key(), QJsonValue(v.toBool() ? 1 : 0)); break;
+        default: row.insert(it.key(), QJsonValue(v.toString()));
         }
     }
     return QJsonObject{{QStringLiteral("tableType"), tableType}, {QStringLiteral("data"), row}};
@@ -57,8 +50,7 @@ QVariant UnifiedListItem::fromJsonValue(const QJsonValue &v)
 {
     switch (v.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QVariant();
+    case QJsonValue::Undefined: return QVariant();
     case QJsonValue::Double: {
         // Whole numbers come back as integers, as they were stored.
         const double d = v.toDouble();
@@ -67,8 +59,7 @@ QVariant UnifiedListItem::fromJsonValue(const QJsonValue &v)
             return QVariant(i);
         return QVariant(d);
     }
-    case QJsonValue::String:
-        return QVariant(v.toString());
+    case QJsonValue::String: return QVariant(v.toString());
     default:
         // Booleans, arrays and objects keep their kind, so the table check can refuse them.
         return v.toVariant();

@@ -44,11 +44,20 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogListModel::roleNames() const
 {
-    return {{IdRole, "id"},           {CategoryRole, "category"}, {NumberRole, "number"},
-            {TitleRole, "title"},     {ArtistRole, "artist"},     {AlbumRole, "album"},
-            {LicenseRole, "license"}, {ArtUriRole, "artUri"},     {UrlRole, "url"},
-            {HymnPicRole, "hymnPic"}, {Lyric1Role, "lyric1"},     {Lyric2Role, "lyric2"},
-            {SubtitleRole, "subtitle"}, {MarkedRole, "marked"}};
+    return {{IdRole, "id"},
+            {CategoryRole, "category"},
+            {NumberRole, "number"},
+            {TitleRole, "title"},
+            {ArtistRole, "artist"},
+            {AlbumRole, "album"},
+            {LicenseRole, "license"},
+            {ArtUriRole, "artUri"},
+            {UrlRole, "url"},
+            {HymnPicRole, "hymnPic"},
+            {Lyric1Role, "lyric1"},
+            {Lyric2Role, "lyric2"},
+            {SubtitleRole, "subtitle"},
+            {MarkedRole, "marked"}};
 }
 
 void CatalogListModel::setPlayRoute(const QString &route)

@@ -45,7 +45,7 @@ QList<CatalogRow> CatalogRow::fromSql(const SqlRows &rows)
 QVariantMap CatalogRow::toMap() const
 {
     namespace K = ItemKey;
-    return {{K::id, id},         {K::category, category}, {K::number, number}, {K::title, title},
+    return {{K::id, id},         {K::category, category}, {K::number, number},   {K::title, title},
             {K::artist, artist}, {K::album, album},       {K::license, license}, {K::artUri, artUri},
             {K::url, url},       {K::hymnPic, hymnPic},   {K::lyric1, lyric1},   {K::lyric2, lyric2}};
 }

@@ -18,8 +18,8 @@ struct CatalogRow
     QString category;
     QString number;
     QString title;
-    QString artist;  // the speaker of a message
-    QString album;   // the year of a message
+    QString artist; // the speaker of a message
+    QString album; // the year of a message
     QString license; // the place of a message
     QString artUri;
     QString url;

@@ -53,7 +53,7 @@ CatalogRow CatalogRowList::at(qsizetype row) const
 {
     CatalogRow r;
     r.id = m_ids.at(row);
-    QString *const texts[kFields] = {&r.category, &r.number, &r.title,  &r.artist,  &r.album, &r.license,
+    QString *const texts[kFields] = {&r.category, &r.number, &r.title,   &r.artist, &r.album, &r.license,
                                      &r.artUri,   &r.url,    &r.hymnPic, &r.lyric1, &r.lyric2};
     const char *p = m_text.constData() + m_starts.at(row);
     for (QString *t : texts) {
@@ -82,10 +82,10 @@ void CatalogRowList::reserve(qsizetype rows)
 
 void CatalogRowList::append(const CatalogRow &row)
 {
-    const std::array<QByteArray, kFields> texts = {
-        row.category.toUtf8(), row.number.toUtf8(), row.title.toUtf8(),   row.artist.toUtf8(),
-        row.album.toUtf8(),    row.license.toUtf8(), row.artUri.toUtf8(), row.url.toUtf8(),
-        row.hymnPic.toUtf8(),  row.lyric1.toUtf8(),  row.lyric2.toUtf8()};
+    const std::array<QByteArray, kFields> texts = {row.category.toUtf8(), row.number.toUtf8(), row.title.toUtf8(),
+                                                   row.artist.toUtf8(),   row.album.toUtf8(),  row.license.toUtf8(),
+                                                   row.artUri.toUtf8(),   row.url.toUtf8(),    row.hymnPic.toUtf8(),
+                                                   row.lyric1.toUtf8(),   row.lyric2.toUtf8()};
     std::array<QByteArrayView, kFields> views;
     for (int i = 0; i < kFields; ++i)
         views[i] = texts[i];
@@ -109,8 +109,8 @@ void CatalogRowList::squeeze()
     m_ids.squeeze();
 }
 
-QCoro::Task<CatalogRowList> CatalogRowList::fromSqlOffThread(
-    SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep)
+QCoro::Task<CatalogRowList>
+CatalogRowList::fromSqlOffThread(SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep)
 {
     // The job takes the only reference to the read rows, so they are freed there as well.
     auto job = [rows = std::move(rows), keep = std::move(keep)]() mutable {

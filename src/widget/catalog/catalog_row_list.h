@@ -48,8 +48,8 @@ public:
     // CatalogRow::fromSql off the GUI thread: a list of thousands of rows takes longer to
     // convert (and to free) than a frame lasts. keep, when given, picks the rows to hand back,
     // also off it.
-    static QCoro::Task<CatalogRowList> fromSqlOffThread(
-        SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep = {});
+    static QCoro::Task<CatalogRowList>
+    fromSqlOffThread(SqlRows rows, std::function<QList<CatalogRow>(const QList<CatalogRow> &)> keep = {});
 
     bool operator==(const CatalogRowList &other) const
     {

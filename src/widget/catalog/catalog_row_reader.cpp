@@ -20,7 +20,7 @@ CatalogRowList readCatalogRows(SqlConnection &c, const QString &sql, const QVari
     std::array<QByteArray, kFields> converted;
     queryEach(c, sql, args, [&](const SqlCursor &cur) {
         if (!resolved) {
-            const std::array<QString, kFields> names{K::category, K::number, K::title,   K::artist,
+            const std::array<QString, kFields> names{K::category, K::number,  K::title,  K::artist,
                                                      K::album,    K::license, K::artUri, K::url,
                                                      K::hymnPic,  K::lyric1,  K::lyric2};
             static_assert(F::Category == 0 && F::Lyric2 == kFields - 1);

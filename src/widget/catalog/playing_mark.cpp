@@ -4,8 +4,7 @@
 
 namespace orv {
 
-bool PlayingMark::rowMarked(const QVariantMap &current, const CatalogRow &row, const QString &listKey,
-                            Field field)
+bool PlayingMark::rowMarked(const QVariantMap &current, const CatalogRow &row, const QString &listKey, Field field)
 {
     if (current.isEmpty() || !current.contains(ItemKey::playlist))
         return false;
@@ -50,7 +49,7 @@ bool PlayingMark::yearMarked(const QVariantMap &current, const QString &year)
     if (current.isEmpty() || !current.contains(ItemKey::playlist))
         return false;
     return current.value(ItemKey::album).toString() == year
-        && current.value(ItemKey::playlist).toString() == yearListKey(year);
+           && current.value(ItemKey::playlist).toString() == yearListKey(year);
 }
 
 QString PlayingMark::yearListKey(const QString &year)

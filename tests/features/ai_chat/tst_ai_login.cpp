@@ -39,10 +39,7 @@ class TestAiLogin : public test::QmlTest
         QQuickItem *host = m_ui->item("routeHost");
         return host ? host->property("currentItem").value<QQuickItem *>() : nullptr;
     }
-    AiLoginState *state() const
-    {
-        return page() ? page()->property("loginState").value<AiLoginState *>() : nullptr;
-    }
+    AiLoginState *state() const { return page() ? page()->property("loginState").value<AiLoginState *>() : nullptr; }
     int settingsRequests() const
     {
         return int(m_catalog->requests().filter(QStringLiteral("Message.Setting.Wechat")).size());
@@ -88,8 +85,8 @@ private slots:
     void init()
     {
         Preferences &p = Preferences::instance();
-        for (const QString &k : {PrefKey::aiChatUserId, PrefKey::aiChatUserIdMode, PrefKey::aiBaseUrl,
-                                 PrefKey::agentId})
+        for (const QString &k :
+             {PrefKey::aiChatUserId, PrefKey::aiChatUserIdMode, PrefKey::aiBaseUrl, PrefKey::agentId})
             p.remove(k);
         m_catalog->clearRequests();
         m_agent->clearRequests();

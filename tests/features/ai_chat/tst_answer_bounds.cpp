@@ -21,7 +21,8 @@ namespace {
 QByteArray messageLine(const QString &content)
 {
     return FakeAgentService::line(
-        QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", content}}}}).toJson(QJsonDocument::Compact));
+        QJsonDocument(QJsonObject{{"event", "message"}, {"data", QJsonObject{{"content", content}}}})
+            .toJson(QJsonDocument::Compact));
 }
 
 // One object of n members "k0" … "k<n-1>" whose values are their numbers.
@@ -159,10 +160,12 @@ private slots:
 
     void nestedValuesKeepOrderAndTypes()
     {
-        const QString json = QStringLiteral(R"({"z":{"b":[1,2.5,"字",true,false,null,{}],"a":{"y":[],"x":-7}},"é":1e3})");
+        const QString json =
+            QStringLiteral(R"({"z":{"b":[1,2.5,"字",true,false,null,{}],"a":{"y":[],"x":-7}},"é":1e3})");
         const std::optional<QCborValue> v = orderedjson::parse(json);
         QVERIFY(v);
-        QCOMPARE(orderedjson::toText(*v), QStringLiteral(R"({"z":{"b":[1,2.5,"字",true,false,null,{}],"a":{"y":[],"x":-7}},"é":1000})"));
+        QCOMPARE(orderedjson::toText(*v),
+                 QStringLiteral(R"({"z":{"b":[1,2.5,"字",true,false,null,{}],"a":{"y":[],"x":-7}},"é":1000})"));
         QCOMPARE(v->toMap().value(QStringLiteral("z")).toMap().value(QStringLiteral("b")).toArray().at(1).type(),
                  QCborValue::Double);
         QString error;
@@ -185,8 +188,9 @@ private slots:
             events += parser.feed(p);
         const qint64 ms = t.elapsed();
         QCOMPARE(events.size(), 1);
-        QCOMPARE(events.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("content")).toString().size(),
-                 content.size());
+        QCOMPARE(
+            events.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("content")).toString().size(),
+            content.size());
         QVERIFY(parser.pending().isEmpty());
         QVERIFY2(ms < kLinearBoundMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
@@ -239,7 +243,8 @@ private slots:
         QCOMPARE(got.size(), 3);
         QCOMPARE(got.at(0), QStringLiteral("endless"));
         const qsizetype shown = bloc.chatController()->at(1).text.size();
-        QVERIFY2(shown > ChatBloc::kMaxAnswerChars - 20'000 && shown <= ChatBloc::kMaxAnswerChars, qPrintable(got.at(1)));
+        QVERIFY2(shown > ChatBloc::kMaxAnswerChars - 20'000 && shown <= ChatBloc::kMaxAnswerChars,
+                 qPrintable(got.at(1)));
         QCOMPARE(got.at(2), ChatBloc::kFailureMark + ChatBloc::kAnswerTooLong);
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: endless")), 5000);
     }
@@ -249,7 +254,8 @@ private slots:
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("longline"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
-        QCOMPARE(texts(bloc), (QStringList{"longline", "前文", ChatBloc::kFailureMark + QString::fromUtf8(SseParser::kLineTooLong)}));
+        QCOMPARE(texts(bloc), (QStringList{"longline", "前文",
+                                           ChatBloc::kFailureMark + QString::fromUtf8(SseParser::kLineTooLong)}));
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: longline")), 5000);
     }
 
@@ -268,7 +274,8 @@ private slots:
     {
         const QByteArray big(ChatBloc::kMaxAnswerChars + 100, 'b');
         m_agent->setSessions(m_user, "{\"data\":[{\"id\":\"S1\",\"message\":[{\"role\":\"user\",\"content\":\"问\"},"
-                                     "{\"role\":\"assistant\",\"content\":\"" + big + "\"}]}]}");
+                                     "{\"role\":\"assistant\",\"content\":\""
+                                         + big + "\"}]}]}");
         ChatBloc bloc;
         bloc.loadSessions();
         QTRY_COMPARE(bloc.sessions().size(), 1);

@@ -29,7 +29,8 @@ struct Collected
 std::shared_ptr<Collected> listen(AiAnswerStream *stream)
 {
     auto c = std::make_shared<Collected>();
-    QObject::connect(stream, &AiAnswerStream::eventReceived, [c](const QCborMap &e) { c->events << orderedjson::toText(e); });
+    QObject::connect(stream, &AiAnswerStream::eventReceived,
+                     [c](const QCborMap &e) { c->events << orderedjson::toText(e); });
     QObject::connect(stream, &AiAnswerStream::failed, [c](const QString &m) { c->failure = m; });
     QObject::connect(stream, &AiAnswerStream::ended, [c] { c->ended = true; });
     stream->start();
@@ -86,7 +87,8 @@ private slots:
         QVERIFY(c->events.last().startsWith(QStringLiteral("{\"event\":\"workflow_finished\"")));
         QCOMPARE(c->events.filter(QStringLiteral("NEVER")).size(), 2); // only the two flagged pieces
 
-        std::unique_ptr<AiAnswerStream> second(AiApiService::sendMessage(QStringLiteral("hi"), QStringLiteral("s-new")));
+        std::unique_ptr<AiAnswerStream> second(
+            AiApiService::sendMessage(QStringLiteral("hi"), QStringLiteral("s-new")));
         auto c2 = listen(second.get());
         QTRY_VERIFY_WITH_TIMEOUT(c2->done(), 10000);
 
@@ -98,7 +100,8 @@ private slots:
             QCOMPARE(r.headers.value("accept"), QByteArray("text/event-stream"));
         }
         QCOMPARE(QJsonDocument::fromJson(log.at(0).body).object(), (QJsonObject{{"query", "hi"}}));
-        QCOMPARE(QJsonDocument::fromJson(log.at(1).body).object(), (QJsonObject{{"query", "hi"}, {"sessionId", "s-new"}}));
+        QCOMPARE(QJsonDocument::fromJson(log.at(1).body).object(),
+                 (QJsonObject{{"query", "hi"}, {"sessionId", "s-new"}}));
     }
 
     void streamFailures_data()
@@ -180,11 +183,15 @@ private slots:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("user");
-        QTest::newRow("file address") << "file:///tmp" << "u1";
-        QTest::newRow("ftp address") << "ftp://127.0.0.1" << "u1";
-        QTest::newRow("a line break in the user id") << "" << "u1\r\nx-admin: 1";
+        QTest::newRow("file address") << "file:///tmp"
+                                      << "u1";
+        QTest::newRow("ftp address") << "ftp://127.0.0.1"
+                                     << "u1";
+        QTest::newRow("a line break in the user id") << ""
+                                                     << "u1\r\nx-admin: 1";
         QTest::newRow("a control character in the user id") << "" << QStringLiteral("u\x01");
-        QTest::newRow("no user id") << "" << "";
+        QTest::newRow("no user id") << ""
+                                    << "";
     }
     void refusedConfigurationSendsNothing()
     {
@@ -207,17 +214,21 @@ private slots:
         QTest::addColumn<QByteArray>("session");
         QTest::addColumn<QString>("title");
         const QString thirty = QString(30, u'字');
-        QTest::newRow("30 kept") << QByteArray("{\"id\":\"t1\",\"message\":[{\"content\":\"" + thirty.toUtf8() + "\"}]}")
+        QTest::newRow("30 kept") << QByteArray("{\"id\":\"t1\",\"message\":[{\"content\":\"" + thirty.toUtf8()
+                                               + "\"}]}")
                                  << thirty;
-        QTest::newRow("31 cut") << QByteArray("{\"id\":\"t2\",\"message\":[{\"content\":\"" + thirty.toUtf8() + "x\"}]}")
+        QTest::newRow("31 cut") << QByteArray("{\"id\":\"t2\",\"message\":[{\"content\":\"" + thirty.toUtf8()
+                                              + "x\"}]}")
                                 << thirty + "...";
-        QTest::newRow("a pair not split") << QByteArray("{\"id\":\"t3\",\"message\":[{\"content\":\""
-                                                        + QString(29, u'a').toUtf8() + "😀😀\"}]}")
-                                          << QString(29, u'a') + "...";
-        QTest::newRow("blank → name") << QByteArray("{\"id\":\"t4\",\"name\":\"名字\",\"message\":[{\"content\":\"  \"}]}") << "名字";
+        QTest::newRow("a pair not split")
+            << QByteArray("{\"id\":\"t3\",\"message\":[{\"content\":\"" + QString(29, u'a').toUtf8() + "😀😀\"}]}")
+            << QString(29, u'a') + "...";
+        QTest::newRow("blank → name") << QByteArray(
+            "{\"id\":\"t4\",\"name\":\"名字\",\"message\":[{\"content\":\"  \"}]}")
+                                      << "名字";
         QTest::newRow("blank, no name") << QByteArray("{\"id\":\"t5\",\"message\":[{\"content\":\" \"}]}") << "新对话";
-        QTest::newRow("the service's title") << QByteArray("{\"id\":\"t6\",\"title\":\"标题\",\"message\":[{\"role\":\"user\"}]}")
-                                             << "标题";
+        QTest::newRow("the service's title")
+            << QByteArray("{\"id\":\"t6\",\"title\":\"标题\",\"message\":[{\"role\":\"user\"}]}") << "标题";
         QTest::newRow("no messages, null name") << QByteArray("{\"id\":\"t7\",\"name\":null}") << "新对话";
     }
     void titles()
@@ -232,9 +243,10 @@ private slots:
 
     void sessionListShapes()
     {
-        m_agent->setSessions("u1", "[{\"session_id\":\"only-sid\",\"z\":1,\"message\":[{\"role\":\"user\",\"content\":\"q\"},"
-                                   "{\"role\":\"assistant\",\"content\":\"a\",\"reference\":{\"k2\":{\"content\":\"x\"},\"k1\":1}}]},"
-                                   "7, {\"id\":\"\",\"message\":[{\"content\":\"no id\"}]}, {\"id\":5,\"message\":[]}]");
+        m_agent->setSessions(
+            "u1", "[{\"session_id\":\"only-sid\",\"z\":1,\"message\":[{\"role\":\"user\",\"content\":\"q\"},"
+                  "{\"role\":\"assistant\",\"content\":\"a\",\"reference\":{\"k2\":{\"content\":\"x\"},\"k1\":1}}]},"
+                  "7, {\"id\":\"\",\"message\":[{\"content\":\"no id\"}]}, {\"id\":5,\"message\":[]}]");
         const QList<QCborMap> list = runSync(AiApiService::getSessions());
         QCOMPARE(list.size(), 3);
         QCOMPARE(list.at(0).value(QStringLiteral("messageCount")).toInteger(), 2);
@@ -257,7 +269,8 @@ private slots:
 
     void getMessagesAsksOnAMiss()
     {
-        m_agent->setSessions("u1", "{\"data\":[{\"session_id\":\"late\",\"message\":[{\"role\":\"user\",\"content\":\"q\"}]}]}");
+        m_agent->setSessions(
+            "u1", "{\"data\":[{\"session_id\":\"late\",\"message\":[{\"role\":\"user\",\"content\":\"q\"}]}]}");
         QCOMPARE(runSync(AiApiService::getMessages(QStringLiteral("late"))).size(), 1);
         QCOMPARE(m_agent->requests(), QStringList{"GET /api/agents/A1/sessions"});
         m_agent->setSessions("u1", "not json");
@@ -272,7 +285,8 @@ private slots:
         QTest::newRow("500") << QByteArray("{}") << 500 << "Failed to load sessions: 500";
         QTest::newRow("not JSON") << QByteArray("<html>") << 200 << QString();
         QTest::newRow("a stored message not an object")
-            << QByteArray("{\"data\":[{\"id\":\"x1\",\"message\":[\"text\"]}]}") << 200 << "a stored message is not an object";
+            << QByteArray("{\"data\":[{\"id\":\"x1\",\"message\":[\"text\"]}]}") << 200
+            << "a stored message is not an object";
     }
     void sessionListFailures()
     {

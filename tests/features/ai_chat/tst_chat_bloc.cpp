@@ -146,12 +146,18 @@ private slots:
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("text"); // a prefix
-        QTest::newRow("fail500") << "fail500" << "❌ 请求失败: 500";
-        QTest::newRow("stall") << "stall" << "❌ " + S::of().ConnectionFailure();
-        QTest::newRow("cut after some text") << "cut" << "前文";
-        QTest::newRow("badutf8 after some text") << "badutf8" << "前文";
-        QTest::newRow("fields of other types") << "types" << "好";
-        QTest::newRow("done alone") << "done" << "❌ " + ChatBloc::noAnswerText();
+        QTest::newRow("fail500") << "fail500"
+                                 << "❌ 请求失败: 500";
+        QTest::newRow("stall") << "stall"
+                               << "❌ " + S::of().ConnectionFailure();
+        QTest::newRow("cut after some text") << "cut"
+                                             << "前文";
+        QTest::newRow("badutf8 after some text") << "badutf8"
+                                                 << "前文";
+        QTest::newRow("fields of other types") << "types"
+                                               << "好";
+        QTest::newRow("done alone") << "done"
+                                    << "❌ " + ChatBloc::noAnswerText();
     }
     void failuresFinishTheAnswer()
     {
@@ -193,8 +199,8 @@ private slots:
                                   << QString::fromUtf8("❌ 连接故障请稍后再试");
         QTest::newRow("not UTF-8") << "badfirst" << false << "❌ The answer could not be read"
                                    << QString::fromUtf8("❌ 无法读取回答");
-        QTest::newRow("error without words") << "errbare" << false << "❌ Unknown error"
-                                             << QString::fromUtf8("❌ 未知错误");
+        QTest::newRow("error without words")
+            << "errbare" << false << "❌ Unknown error" << QString::fromUtf8("❌ 未知错误");
     }
     void answerTextsFollowTheLanguage()
     {
@@ -292,8 +298,9 @@ private slots:
     void leavingTheConversationMidAnswer()
     {
         QFETCH(QString, how);
-        m_agent->setSessions(m_user, "{\"data\":[{\"id\":\"cur\",\"message\":[{\"role\":\"user\",\"content\":\"旧问题\"}]},"
-                                     "{\"id\":\"other\",\"message\":[{\"role\":\"user\",\"content\":\"另一个\"}]}]}");
+        m_agent->setSessions(m_user,
+                             "{\"data\":[{\"id\":\"cur\",\"message\":[{\"role\":\"user\",\"content\":\"旧问题\"}]},"
+                             "{\"id\":\"other\",\"message\":[{\"role\":\"user\",\"content\":\"另一个\"}]}]}");
         ChatBloc bloc;
         bloc.loadSessions();
         QTRY_COMPARE(bloc.sessions().size(), 2);
@@ -363,7 +370,9 @@ private slots:
 
     void deletingSessions()
     {
-        m_agent->setSessions(m_user, "[{\"id\":\"a\",\"message\":[{\"role\":\"user\",\"content\":\"问\"}]},{\"id\":\"b\",\"message\":[]}]");
+        m_agent->setSessions(
+            m_user,
+            "[{\"id\":\"a\",\"message\":[{\"role\":\"user\",\"content\":\"问\"}]},{\"id\":\"b\",\"message\":[]}]");
         ChatBloc bloc;
         bloc.loadSessions();
         QTRY_COMPARE(bloc.sessions().size(), 2);
@@ -419,8 +428,10 @@ private slots:
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("text"); // the answer's first text
-        QTest::newRow("a slow answer") << "slowtext" << "慢";
-        QTest::newRow("in the middle of a burst") << "bulk" << "字0";
+        QTest::newRow("a slow answer") << "slowtext"
+                                       << "慢";
+        QTest::newRow("in the middle of a burst") << "bulk"
+                                                  << "字0";
     }
     void destroyedMidAnswer()
     {

@@ -135,10 +135,11 @@ class TestChatPage : public test::QmlTest
         for (int i = 0; i < 40; ++i) {
             QString answer;
             for (int p = 0; p < 1 + (i * 7) % 9; ++p)
-                answer += QStringLiteral("Paragraph %1 of answer %2, long enough to wrap over several lines of the view "
-                                         "and so to take a height the list learns only once it has laid it out.\n\n")
-                              .arg(p)
-                              .arg(i);
+                answer +=
+                    QStringLiteral("Paragraph %1 of answer %2, long enough to wrap over several lines of the view "
+                                   "and so to take a height the list learns only once it has laid it out.\n\n")
+                        .arg(p)
+                        .arg(i);
             messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("Question %1").arg(i)}});
             messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
         }
@@ -157,8 +158,7 @@ class TestChatPage : public test::QmlTest
         QSignalSpy glides(m_ui->item("chatView"), SIGNAL(glidingChanged()));
         typeInto(text);
         QTest::keyClick(m_ui->window(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(glides.count() >= 2 && !gliding() && !chatList()->property("moving").toBool(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(glides.count() >= 2 && !gliding() && !chatList()->property("moving").toBool(), 10000);
     }
     bool gliding() const { return m_ui->item("chatView")->property("gliding").toBool(); }
     QQuickItem *chatList() const { return m_ui->item("chatList"); }
@@ -189,10 +189,11 @@ class TestChatPage : public test::QmlTest
                           .arg(list->height());
         for (QQuickItem *b : items(QStringLiteral("userBubble"))) {
             const QRectF r = b->mapRectToItem(list, QRectF(0, 0, b->width(), b->height()));
-            out += QStringLiteral(" [%1 at %2..%3]")
-                       .arg(b->childItems().value(0) ? b->childItems().value(0)->property("text").toString() : QString())
-                       .arg(r.top())
-                       .arg(r.bottom());
+            out +=
+                QStringLiteral(" [%1 at %2..%3]")
+                    .arg(b->childItems().value(0) ? b->childItems().value(0)->property("text").toString() : QString())
+                    .arg(r.top())
+                    .arg(r.bottom());
         }
         return out;
     }
@@ -209,8 +210,10 @@ private slots:
             s.emplace();
             const QJsonObject chunks{{"3", QJsonObject{{"document_name", "Doc"}, {"content", "Body"}}}};
             s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "See [ID:3] or "}}}})
-                      << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "[web](http://127.0.0.1:1/x)"}}}})
-                      << sseEvent({{"event", "message_end"}, {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
+                      << sseEvent(
+                             {{"event", "message"}, {"data", QJsonObject{{"content", "[web](http://127.0.0.1:1/x)"}}}})
+                      << sseEvent({{"event", "message_end"},
+                                   {"data", QJsonObject{{"reference", QJsonObject{{"chunks", chunks}}}}}})
                       << sseEvent({{"event", "done"}});
             return s;
         });

@@ -21,8 +21,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("every bracket and colon kind, 03 is not 3")
             << "【id：3】[ID:03][Id:3】" << QStringList{"3"} << "[📄ID:3](ref:3)[ID:03][📄ID:3](ref:3)";
-        QTest::newRow("square brackets, mixed case") << "a [iD:3] b [ID:3]" << QStringList{"3"}
-                                                     << "a [📄ID:3](ref:3) b [📄ID:3](ref:3)";
+        QTest::newRow("square brackets, mixed case")
+            << "a [iD:3] b [ID:3]" << QStringList{"3"} << "a [📄ID:3](ref:3) b [📄ID:3](ref:3)";
         QTest::newRow("no references") << "答案【ID:3】" << QStringList{} << "答案【ID:3】";
         QTest::newRow("a key absent") << "答案【ID:4】" << QStringList{"3"} << "答案【ID:4】";
         QTest::newRow("two keys") << "[ID:1]和[ID:12]" << QStringList{"1", "12"} << "[📄ID:1](ref:1)和[📄ID:12](ref:12)";

@@ -34,17 +34,19 @@ private slots:
 
     void rebuildsAStoredSession()
     {
-        m_agent->setSessions("u1", "{\"data\":[{\"id\":\"R1\",\"message\":[\n"
-        "            {\"role\":\"user\",\"content\":\"问题\",\"create_time\":1700000000},\n"
-        "            {\"role\":\"assistant\",\"content\":\"<think>a<think>b</think>ans [ID:3]<think>second</think>\",\n"
-        "             \"create_time\":1700000000.25,\n"
-        "             \"reference\":[{\"content\":\"x\"},\"skipped\",{\"citation_id\":3,\"content\":\"y\",\"document_name\":\"D\"}]},\n"
-        "            {\"role\":\"assistant\",\"content\":\"\"},\n"
-        "            {\"role\":\"user\",\"content\":null,\"query\":null},\n"
-        "            {\"role\":\"assistant\",\"content\":\"> 🧠 思考与状态跟踪：\\n> 第一行\\n> 第二行\\n---\\n\\n回答\"},\n"
-        "            {\"role\":\"assistant\",\"query\":\"> 🧠 思考与状态跟踪：\\nx\\n---\\n\\ny\\n---\\n\\nz\"},\n"
-        "            {\"role\":\"bot\",\"prompt\":\"<think>only thinking</think>\",\"create_time\":\"soon\"}\n"
-        "        ]}]}");
+        m_agent->setSessions(
+            "u1",
+            "{\"data\":[{\"id\":\"R1\",\"message\":[\n"
+            "            {\"role\":\"user\",\"content\":\"问题\",\"create_time\":1700000000},\n"
+            "            {\"role\":\"assistant\",\"content\":\"<think>a<think>b</think>ans [ID:3]<think>second</think>\",\n"
+            "             \"create_time\":1700000000.25,\n"
+            "             \"reference\":[{\"content\":\"x\"},\"skipped\",{\"citation_id\":3,\"content\":\"y\",\"document_name\":\"D\"}]},\n"
+            "            {\"role\":\"assistant\",\"content\":\"\"},\n"
+            "            {\"role\":\"user\",\"content\":null,\"query\":null},\n"
+            "            {\"role\":\"assistant\",\"content\":\"> 🧠 思考与状态跟踪：\\n> 第一行\\n> 第二行\\n---\\n\\n回答\"},\n"
+            "            {\"role\":\"assistant\",\"query\":\"> 🧠 思考与状态跟踪：\\nx\\n---\\n\\ny\\n---\\n\\nz\"},\n"
+            "            {\"role\":\"bot\",\"prompt\":\"<think>only thinking</think>\",\"create_time\":\"soon\"}\n"
+            "        ]}]}");
         ChatBloc bloc;
         bloc.loadSessions();
         QTRY_COMPARE(bloc.sessions().size(), 1);
@@ -110,13 +112,18 @@ private slots:
 
     void convertReferenceData_data()
     {
-        QTest::addColumn<QString>("json");   // the stored value, as JSON
+        QTest::addColumn<QString>("json"); // the stored value, as JSON
         QTest::addColumn<QString>("result"); // compact JSON of the map; empty: absent
-        QTest::newRow("null") << "null" << "";
-        QTest::newRow("a number") << "3" << "";
-        QTest::newRow("true") << "true" << "";
-        QTest::newRow("an empty array") << "[]" << "";
-        QTest::newRow("an array of non-objects") << "[1,\"a\"]" << "";
+        QTest::newRow("null") << "null"
+                              << "";
+        QTest::newRow("a number") << "3"
+                                  << "";
+        QTest::newRow("true") << "true"
+                              << "";
+        QTest::newRow("an empty array") << "[]"
+                                        << "";
+        QTest::newRow("an array of non-objects") << "[1,\"a\"]"
+                                                 << "";
         QTest::newRow("citation id 3 read as \"3\"")
             << "[{\"citation_id\":3,\"content\":\"c\",\"similarity\":0.5,\"positions\":[1]}]"
             << "{\"3\":{\"citation_id\":\"3\",\"content\":\"c\",\"dataset_id\":\"\",\"document_id\":\"\",\"document_name\":\"\",\"id\":\"\",\"image_id\":\"\",\"positions\":[1],\"similarity\":0.5,\"term_similarity\":0,\"vector_similarity\":0}}";
@@ -124,16 +131,23 @@ private slots:
             << "[{\"citation_id\":\"k\",\"content\":\"1\"},{\"citation_id\":\"k\",\"content\":\"2\"}]"
             << "{\"k\":{\"citation_id\":\"k\",\"content\":\"2\",\"dataset_id\":\"\",\"document_id\":\"\",\"document_name\":\"\",\"id\":\"\",\"image_id\":\"\",\"positions\":[],\"similarity\":0,\"term_similarity\":0,\"vector_similarity\":0}}";
         QTest::newRow("an object whose first value decides")
-            << "{\"b\":{\"content\":\"x\",\"n\":1},\"a\":7}" << "{\"a\":{\"content\":\"7\"},\"b\":{\"content\":\"x\",\"n\":1}}";
-        QTest::newRow("the first value is not a chunk") << "{\"a\":7,\"b\":{\"content\":\"x\"}}" << "";
-        QTest::newRow("a single chunk") << "{\"id\":9,\"content\":\"c\"}" << "{\"9\":{\"content\":\"c\",\"id\":9}}";
+            << "{\"b\":{\"content\":\"x\",\"n\":1},\"a\":7}"
+            << "{\"a\":{\"content\":\"7\"},\"b\":{\"content\":\"x\",\"n\":1}}";
+        QTest::newRow("the first value is not a chunk") << "{\"a\":7,\"b\":{\"content\":\"x\"}}"
+                                                        << "";
+        QTest::newRow("a single chunk") << "{\"id\":9,\"content\":\"c\"}"
+                                        << "{\"9\":{\"content\":\"c\",\"id\":9}}";
         QTest::newRow("a single chunk without id") << "{\"content\":\"c\",\"id\":null}"
                                                    << "{\"ref_0\":{\"content\":\"c\",\"id\":null}}";
-        QTest::newRow("an empty object") << "{}" << "";
-        QTest::newRow("JSON text") << "\"[{\\\"citation_id\\\":\\\"5\\\",\\\"content\\\":\\\"t\\\"}]\""
-                                   << "{\"5\":{\"citation_id\":\"5\",\"content\":\"t\",\"dataset_id\":\"\",\"document_id\":\"\",\"document_name\":\"\",\"id\":\"\",\"image_id\":\"\",\"positions\":[],\"similarity\":0,\"term_similarity\":0,\"vector_similarity\":0}}";
-        QTest::newRow("text that is not JSON") << "\"not json\"" << "";
-        QTest::newRow("empty text") << "\"\"" << "";
+        QTest::newRow("an empty object") << "{}"
+                                         << "";
+        QTest::newRow("JSON text")
+            << "\"[{\\\"citation_id\\\":\\\"5\\\",\\\"content\\\":\\\"t\\\"}]\""
+            << "{\"5\":{\"citation_id\":\"5\",\"content\":\"t\",\"dataset_id\":\"\",\"document_id\":\"\",\"document_name\":\"\",\"id\":\"\",\"image_id\":\"\",\"positions\":[],\"similarity\":0,\"term_similarity\":0,\"vector_similarity\":0}}";
+        QTest::newRow("text that is not JSON") << "\"not json\""
+                                               << "";
+        QTest::newRow("empty text") << "\"\""
+                                    << "";
     }
     void convertReferenceData()
     {
@@ -150,10 +164,7 @@ private slots:
         QCOMPARE(orderedjson::toText(QCborValue::fromVariant(*got)), result);
     }
 
-    void absentReference()
-    {
-        QVERIFY(!ChatBloc::_convertReferenceData(QCborValue()));
-    }
+    void absentReference() { QVERIFY(!ChatBloc::_convertReferenceData(QCborValue())); }
 };
 
 QTEST_GUILESS_MAIN(TestSessionRebuild)

@@ -87,13 +87,14 @@ class TestSessionsSheet : public test::QmlTest
     QByteArray twoSessions() const
     {
         const QString longTitle(35, QLatin1Char('x'));
-        return QJsonDocument(QJsonObject{
-                                 {"data",
-                                  QJsonArray{QJsonObject{{"id", "s1"},
-                                                         {"message", QJsonArray{QJsonObject{{"role", "user"}, {"content", longTitle}},
-                                                                                QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
-                                             QJsonObject{{"session_id", "s2"}, {"name", "Second"}},
-                                             QJsonObject{{"name", "No id"}}}}})
+        return QJsonDocument(
+                   QJsonObject{
+                       {"data",
+                        QJsonArray{
+                            QJsonObject{{"id", "s1"},
+                                        {"message", QJsonArray{QJsonObject{{"role", "user"}, {"content", longTitle}},
+                                                               QJsonObject{{"role", "assistant"}, {"content", "好"}}}}},
+                            QJsonObject{{"session_id", "s2"}, {"name", "Second"}}, QJsonObject{{"name", "No id"}}}}})
             .toJson(QJsonDocument::Compact);
     }
 

@@ -23,14 +23,14 @@ private slots:
         QTest::newRow("CRLF") << QList<QByteArray>{"data: {\"a\":1}\r\n"} << QStringList{"{\"a\":1}"} << QString();
         QTest::newRow("blank, event, id, comment lines")
             << QList<QByteArray>{"\n\r\nevent: message\nid: 3\n: ping\n   \n"} << QStringList{} << QString();
-        QTest::newRow("empty data and [DONE]") << QList<QByteArray>{"data:\ndata: \ndata: [DONE]\n"} << QStringList{}
-                                               << QString();
+        QTest::newRow("empty data and [DONE]")
+            << QList<QByteArray>{"data:\ndata: \ndata: [DONE]\n"} << QStringList{} << QString();
         QTest::newRow("not JSON, an array, a number")
             << QList<QByteArray>{"data: hello\ndata: [1,2]\ndata: 5\ndata: {\"a\":\n"} << QStringList{} << QString();
-        QTest::newRow("data:{...} without a blank") << QList<QByteArray>{"data:{\"a\":\"b\"}\n"}
-                                                    << QStringList{"{\"a\":\"b\"}"} << QString();
-        QTest::newRow("data:  {...} and a carriage return") << QList<QByteArray>{"data:  {\"a\":true}\r\n"}
-                                                            << QStringList{"{\"a\":true}"} << QString();
+        QTest::newRow("data:{...} without a blank")
+            << QList<QByteArray>{"data:{\"a\":\"b\"}\n"} << QStringList{"{\"a\":\"b\"}"} << QString();
+        QTest::newRow("data:  {...} and a carriage return")
+            << QList<QByteArray>{"data:  {\"a\":true}\r\n"} << QStringList{"{\"a\":true}"} << QString();
         QTest::newRow("an unterminated last line is kept back")
             << QList<QByteArray>{"data: {\"a\":1}\ndata: {\"b\":2}"} << QStringList{"{\"a\":1}"}
             << QStringLiteral("data: {\"b\":2}");
@@ -67,7 +67,8 @@ private slots:
             for (const QCborMap &e : parser.feed(QByteArray(1, c)))
                 got << orderedjson::toText(e);
         }
-        QCOMPARE(got, (QStringList{"{\"event\":\"message\",\"data\":{\"content\":\"答案【id：3】\"}}", "{\"event\":\"done\"}"}));
+        QCOMPARE(got, (QStringList{"{\"event\":\"message\",\"data\":{\"content\":\"答案【id：3】\"}}",
+                                   "{\"event\":\"done\"}"}));
     }
 
     void invalidUtf8FailsTheSequence_data()
@@ -105,10 +106,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("compact"); // empty: invalid
-        QTest::newRow("order and a repeated key") << "{\"b\":1,\"a\":2,\"b\":3}" << "{\"b\":3,\"a\":2}";
-        QTest::newRow("numbers") << "[1,-0,1.5,2e3,12345678901234]" << "[1,0,1.5,2000,12345678901234]";
-        QTest::newRow("escapes and a surrogate pair") << "[\"\\u00e9\\n\\ud83d\\ude00\\\"\\\\/\"]" << "[\"é\\n😀\\\"\\\\/\"]";
-        QTest::newRow("literals") << " [true,false,null] " << "[true,false,null]";
+        QTest::newRow("order and a repeated key") << "{\"b\":1,\"a\":2,\"b\":3}"
+                                                  << "{\"b\":3,\"a\":2}";
+        QTest::newRow("numbers") << "[1,-0,1.5,2e3,12345678901234]"
+                                 << "[1,0,1.5,2000,12345678901234]";
+        QTest::newRow("escapes and a surrogate pair") << "[\"\\u00e9\\n\\ud83d\\ude00\\\"\\\\/\"]"
+                                                      << "[\"é\\n😀\\\"\\\\/\"]";
+        QTest::newRow("literals") << " [true,false,null] "
+                                  << "[true,false,null]";
         QTest::newRow("trailing text") << "{\"a\":1} x" << QString();
         QTest::newRow("a trailing comma") << "[1,]" << QString();
         QTest::newRow("a leading zero") << "01" << QString();

@@ -36,24 +36,30 @@ private slots:
         QTest::addColumn<int>("strength");
         QTest::addColumn<QString>("strengthText");
         QTest::newRow("two classes")
-            << "abcd1234" << "❌ At least 3 character types are required, missing: Capital Letters,Special Symbols"
-            << false << false << 41 << "General";
-        QTest::newRow("three classes") << "Abcdefg1" << "✅ The ID format meets the requirements" << true << true
-                                       << 56 << "General";
+            << "abcd1234"
+            << "❌ At least 3 character types are required, missing: Capital Letters,Special Symbols" << false << false
+            << 41 << "General";
+        QTest::newRow("three classes") << "Abcdefg1"
+                                       << "✅ The ID format meets the requirements" << true << true << 56 << "General";
         QTest::newRow("starts with a weak word")
-            << "Test1234!" << "⚠️ This ID is too simple and easy to guess" << false << false << 43 << "General";
+            << "Test1234!"
+            << "⚠️ This ID is too simple and easy to guess" << false << false << 43 << "General";
         QTest::newRow("twenty characters of four classes")
-            << "Xq7!Rt2@Lm9#Vb4$Np6%" << "✅ The ID format meets the requirements" << true << false << 95 << "Strong";
+            << "Xq7!Rt2@Lm9#Vb4$Np6%"
+            << "✅ The ID format meets the requirements" << true << false << 95 << "Strong";
         QTest::newRow("digits only") << "12345678"
                                      << "❌ At least 3 character types are required, missing: Capital Letters,Lowercase "
                                         "Letters,Special Symbols"
                                      << false << false << 0 << "Very weak";
-        QTest::newRow("short with blanks") << "  abc12  " << "⚠️ ID length should be at least 8 digits（Current 5）"
-                                           << false << false << 35 << "Weak";
-        QTest::newRow("empty") << "" << "" << false << false << 0 << "Very weak";
+        QTest::newRow("short with blanks")
+            << "  abc12  "
+            << "⚠️ ID length should be at least 8 digits（Current 5）" << false << false << 35 << "Weak";
+        QTest::newRow("empty") << ""
+                               << "" << false << false << 0 << "Very weak";
         QTest::newRow("one character repeated")
-            << "AAAAAAAA" << "❌ At least 3 character types are required, missing: Lowercase Letters,Number,Special Symbols"
-            << false << false << 0 << "Very weak";
+            << "AAAAAAAA"
+            << "❌ At least 3 character types are required, missing: Lowercase Letters,Number,Special Symbols" << false
+            << false << 0 << "Very weak";
     }
     void validator()
     {
@@ -85,7 +91,8 @@ private slots:
         QVERIFY(!state.canSave());
         QVERIFY(state.fieldError().isEmpty()); // a warning, not a field error
         state.setInputText(QStringLiteral("abcd1234"));
-        QCOMPARE(state.fieldError(), QStringLiteral("At least 3 character types are required, missing: Capital Letters,Special Symbols"));
+        QCOMPARE(state.fieldError(),
+                 QStringLiteral("At least 3 character types are required, missing: Capital Letters,Special Symbols"));
     }
 
     void theFieldTakesNoControlCharactersAndFiftyAtMost()
@@ -168,10 +175,13 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << "   " << "User ID cannot be empty";
-        QTest::newRow("short") << "Ab1!" << "ID length should be at least 8 digits";
-        QTest::newRow("two classes") << "abcd1234"
-                                     << "At least 3 character types are required, missing: Capital Letters,Special Symbols";
+        QTest::newRow("empty") << "   "
+                               << "User ID cannot be empty";
+        QTest::newRow("short") << "Ab1!"
+                               << "ID length should be at least 8 digits";
+        QTest::newRow("two classes")
+            << "abcd1234"
+            << "At least 3 character types are required, missing: Capital Letters,Special Symbols";
     }
     void refusedSaves()
     {

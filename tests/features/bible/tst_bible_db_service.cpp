@@ -53,12 +53,24 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no address ckjv") << "ckjv" << "" << "bible-ckjv.db";
-        QTest::newRow("no address kjv") << "kjv" << "" << "bible-kjv.db";
-        QTest::newRow("last segment") << "kjv" << "http://h/files/kjv-2024.db" << "kjv-2024.db";
-        QTest::newRow("upper-case ending kept") << "ckjv" << "http://h/a/CKJV.DB" << "CKJV.DB";
-        QTest::newRow("query after .db") << "ckjv" << "http://h/a/x.db?v=2" << "x.db";
-        QTest::newRow("unknown key uses ckjv") << "esv" << "" << "bible-ckjv.db";
+        QTest::newRow("no address ckjv") << "ckjv"
+                                         << ""
+                                         << "bible-ckjv.db";
+        QTest::newRow("no address kjv") << "kjv"
+                                        << ""
+                                        << "bible-kjv.db";
+        QTest::newRow("last segment") << "kjv"
+                                      << "http://h/files/kjv-2024.db"
+                                      << "kjv-2024.db";
+        QTest::newRow("upper-case ending kept") << "ckjv"
+                                                << "http://h/a/CKJV.DB"
+                                                << "CKJV.DB";
+        QTest::newRow("query after .db") << "ckjv"
+                                         << "http://h/a/x.db?v=2"
+                                         << "x.db";
+        QTest::newRow("unknown key uses ckjv") << "esv"
+                                               << ""
+                                               << "bible-ckjv.db";
     }
     void fileNameFollowsTheStoredAddress()
     {
@@ -186,8 +198,7 @@ private slots:
         fx::writeDatabase(BibleDbService::filePath("kjv"), "kjv", "http://audio");
         auto &s = getIt().get<BibleDbService>();
         QVERIFY(runSync(s.getVerseTexts("kjv", {})).isEmpty());
-        const auto texts =
-            runSync(s.getVerseTexts("kjv", {{"John", 3, 16}, {"Psalms", 23, 1}, {"John", 1, 1}}));
+        const auto texts = runSync(s.getVerseTexts("kjv", {{"John", 3, 16}, {"Psalms", 23, 1}, {"John", 1, 1}}));
         QCOMPARE(texts.size(), 18); // every verse of John 1, John 3 and Psalms 23
         QCOMPARE(texts.value("Psalms|23|1"), QString("The LORD is my shepherd; I shall not want."));
         QCOMPARE(texts.value("John|3|6"), fx::verseText("kjv", 43, 3, 6));
@@ -232,12 +243,10 @@ private slots:
         QTest::addColumn<QByteArray>("served");
         QTest::newRow("cut body") << int(test::FakeService::Fault::CutBody) << QByteArray();
         QTest::newRow("not found") << int(test::FakeService::Fault::NotFound) << QByteArray();
-        QTest::newRow("not a database") << int(test::FakeService::Fault::None)
-                                        << QByteArray(20000, 'z');
+        QTest::newRow("not a database") << int(test::FakeService::Fault::None) << QByteArray(20000, 'z');
         QTest::newRow("a database but no Bible")
             << int(test::FakeService::Fault::None)
-            << fx::sqliteBytes({"CREATE TABLE sermons(id INTEGER, title TEXT)",
-                                "INSERT INTO sermons VALUES(1, 'x')"});
+            << fx::sqliteBytes({"CREATE TABLE sermons(id INTEGER, title TEXT)", "INSERT INTO sermons VALUES(1, 'x')"});
         QTest::newRow("a Bible without verse texts")
             << int(test::FakeService::Fault::None)
             << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
@@ -262,8 +271,7 @@ private slots:
         QTest::newRow("books a view over a table")
             << int(test::FakeService::Fault::None)
             << fx::sqliteBytes({"CREATE TABLE b(book_number INTEGER, book_name TEXT, total_chapters INTEGER)",
-                                "INSERT INTO b VALUES(1, 'Genesis', 50)",
-                                "CREATE VIEW bible_books AS SELECT * FROM b",
+                                "INSERT INTO b VALUES(1, 'Genesis', 50)", "CREATE VIEW bible_books AS SELECT * FROM b",
                                 "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, "
                                 "chapter INTEGER, verse INTEGER, verse_text TEXT)",
                                 "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
@@ -303,8 +311,8 @@ private slots:
                  QString("http://old/bible/ckjv/19023.wav"));
 
         // The start-up download of the same address refuses the same files.
-        QVERIFY(!runSync(downloadContentDatabase(host.baseUrl().toString() + remote,
-                                                 BibleDbService::defaultFileName("ckjv"))));
+        QVERIFY(!runSync(
+            downloadContentDatabase(host.baseUrl().toString() + remote, BibleDbService::defaultFileName("ckjv"))));
         QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
                  QString("http://old/bible/ckjv/19023.wav"));
     }

@@ -41,10 +41,7 @@ private slots:
                 m_host.addFile(f.path, f.bytes, "audio/wav");
     }
 
-    void init()
-    {
-        m_home = fx::freshHome(m_pm, m_host.baseUrl().toString());
-    }
+    void init() { m_home = fx::freshHome(m_pm, m_host.baseUrl().toString()); }
 
     void firstOpenShowsPsalm23()
     {
@@ -64,8 +61,7 @@ private slots:
         QCOMPARE(page.errorKind(), BiblePageState::ErrorKind::None);
         QCOMPARE(page.verses()->rowCount(), 6);
         QVERIFY(page.hasAudio());
-        QCOMPARE(page.lrcText().section('\n', 0, 0),
-                 QString("[00:00.50] 1 耶和华是我的牧者，我必不致缺乏。"));
+        QCOMPARE(page.lrcText().section('\n', 0, 0), QString("[00:00.50] 1 耶和华是我的牧者，我必不致缺乏。"));
     }
 
     void storedSettingsAreClampedAndLastReadIsPerVersion_data()
@@ -171,8 +167,8 @@ private slots:
 
     void queueItemShape()
     {
-        const QVariantMap m = BibleChapterQueue::item("kjv", "Psalms", 19, 23, "http://a/x.wav",
-                                                        "Reader", "http://a/cover.png");
+        const QVariantMap m =
+            BibleChapterQueue::item("kjv", "Psalms", 19, 23, "http://a/x.wav", "Reader", "http://a/cover.png");
         QCOMPARE(m.value("id").toLongLong(), 19023);
         QCOMPARE(m.value("title").toString(), QString("Psalms 23"));
         QCOMPARE(m.value("album").toString(), QString("Psalms"));
@@ -231,8 +227,7 @@ private slots:
             QTRY_COMPARE(page.currentChapter(), chapter);
             QTRY_VERIFY(!page.isLoading());
             QCOMPARE(page.loadedChapter(), chapter);
-            QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"),
-                     std::optional<qint64>(chapter));
+            QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"), std::optional<qint64>(chapter));
         }
         QVERIFY(!m_pm->hasCurrentSong()); // audio switched off: nothing plays
     }
@@ -293,7 +288,7 @@ private slots:
         QVariantList items;
         for (int ch : {1, 2, 3})
             items << BibleChapterQueue::item("kjv", "John", 43, ch,
-                                               m_host.baseUrl().toString() + fx::audioPath("kjv", 43, ch), "", "");
+                                             m_host.baseUrl().toString() + fx::audioPath("kjv", 43, ch), "", "");
         runSync(m_pm->loadPlaylistAndSet(items, 2));
         QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("43003"));
         BiblePageState page; // the stored version is ckjv, the playing one kjv
@@ -408,9 +403,10 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("why");
-        QTest::newRow("an address that is no database") << "http://127.0.0.1:9/bible.sqlite"
-                                                        << QString::fromUtf8("Exception: 下载地址无效，请重启 App 后重试");
-        QTest::newRow("nothing answers") << "http://127.0.0.1:9/bible-kjv.db" << QString::fromUtf8("连接故障请稍后再试");
+        QTest::newRow("an address that is no database")
+            << "http://127.0.0.1:9/bible.sqlite" << QString::fromUtf8("Exception: 下载地址无效，请重启 App 后重试");
+        QTest::newRow("nothing answers") << "http://127.0.0.1:9/bible-kjv.db"
+                                         << QString::fromUtf8("连接故障请稍后再试");
     }
     void redownloadFailureLines()
     {

@@ -69,9 +69,8 @@ private slots:
         // Back requests are judged on this clock, so the 600 ms window needs no waiting.
         ModalPopGuard::setClock([this] { return m_now; });
         // A held download: answered only when the test releases it.
-        m_host.setSocketPrefix("/held/", [this](QTcpSocket *socket, const test::FakeService::Request &) {
-            m_held << socket;
-        });
+        m_host.setSocketPrefix("/held/",
+                               [this](QTcpSocket *socket, const test::FakeService::Request &) { m_held << socket; });
         recordWarnings();
     }
     void cleanupTestCase()
@@ -259,17 +258,17 @@ private slots:
         QCOMPARE(textColour("bibleBook:诗篇"), BiblePalette::ink(dark)); // the selected book
         QCOMPARE(textColour("bibleBook:约翰福音"), BiblePalette::bookName(dark));
         QCOMPARE(textColour("bibleTestament"), BiblePalette::muted(dark));
-        QCOMPARE(find("bibleBook:诗篇")->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
-                 BiblePalette::selectedBookRow(dark));
+        QCOMPARE(
+            find("bibleBook:诗篇")->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+            BiblePalette::selectedBookRow(dark));
     }
 
     void pickerShowsTheChosenChapter_data()
     {
         QTest::addColumn<bool>("audio");
         QTest::addColumn<QStringList>("queued");
-        QTest::newRow("audio on builds the book's queue")
-            << true << QStringList{"43001", "43002", "43003"};
-        QTest::newRow("audio off only shows it") << false << QStringList{};  // nothing plays
+        QTest::newRow("audio on builds the book's queue") << true << QStringList{"43001", "43002", "43003"};
+        QTest::newRow("audio off only shows it") << false << QStringList{}; // nothing plays
     }
     void pickerShowsTheChosenChapter()
     {
@@ -301,14 +300,13 @@ private slots:
             QTRY_VERIFY(find("biblePlayerCard")->isVisible());
             QVERIFY(find("playPauseButton")); // the shared transport row
         }
-        QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"),
-                 std::optional<qint64>(2));
+        QCOMPARE(Preferences::instance().getInt("bible_last_chapter_ckjv"), std::optional<qint64>(2));
     }
 
     void pickerGridScrollsInsideTheSheet_data()
     {
         QTest::addColumn<QString>("where"); // the item the gesture starts on
-        QTest::addColumn<int>("how");       // 0 drag up, 1 drag down, 2 wheel down
+        QTest::addColumn<int>("how"); // 0 drag up, 1 drag down, 2 wheel down
         QTest::addColumn<bool>("scrolls");
         QTest::addColumn<bool>("closes");
         QTest::newRow("drag up in the grid") << "bibleChapterGrid" << 0 << true << false;
@@ -336,8 +334,8 @@ private slots:
         QVERIFY(start);
         const QPoint from = start->mapToScene(start->boundingRect().center()).toPoint();
         if (how == 2) {
-            QWheelEvent wheel(from, m_window->mapToGlobal(from), {}, QPoint(0, -360), Qt::NoButton,
-                              {}, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(from, m_window->mapToGlobal(from), {}, QPoint(0, -360), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(m_window.get(), &wheel);
         } else {
             const QPoint to = from + QPoint(0, how == 0 ? -400 : 400);
@@ -365,8 +363,10 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("audio");
         QTest::addColumn<QString>("book");
-        QTest::newRow("version") << "bibleVersion:kjv" << "kjv" << true << "Genesis";
-        QTest::newRow("audio off") << "bibleAudioSwitch" << "ckjv" << false << "诗篇";
+        QTest::newRow("version") << "bibleVersion:kjv"
+                                 << "kjv" << true << "Genesis";
+        QTest::newRow("audio off") << "bibleAudioSwitch"
+                                   << "ckjv" << false << "诗篇";
     }
     void optionsSwitchesAreSavedAndApplied()
     {
@@ -392,8 +392,10 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("book");
         QTest::addColumn<int>("chapter");
-        QTest::newRow("the row already selected") << "ckjv" << "诗篇" << 23;
-        QTest::newRow("another version, read before") << "kjv" << "Genesis" << 1;
+        QTest::newRow("the row already selected") << "ckjv"
+                                                  << "诗篇" << 23;
+        QTest::newRow("another version, read before") << "kjv"
+                                                      << "Genesis" << 1;
     }
     void choosingAVersionStopsPlaybackAndOpensItsFirstChapter()
     {
@@ -454,11 +456,9 @@ private slots:
             QTest::keyClick(m_window.get(), how == 2 ? Qt::Key_Right : Qt::Key_Left);
         }
         if (saved != start)
-            QTRY_COMPARE(Preferences::instance().getDouble("bibleFontSize"),
-                         std::optional<double>(saved));
+            QTRY_COMPARE(Preferences::instance().getDouble("bibleFontSize"), std::optional<double>(saved));
         QTRY_COMPARE(state()->fontSize(), saved);
-        QCOMPARE(find("bibleFontPreview")->property("text").toString(),
-                 QString::number(saved, 'f', 1) + " px");
+        QCOMPARE(find("bibleFontPreview")->property("text").toString(), QString::number(saved, 'f', 1) + " px");
     }
 
     void redownloadAsksFirstAndShowsProgress_data()
@@ -474,8 +474,8 @@ private slots:
         QVERIFY(showPage());
         QVERIFY(openOptions());
         QQuickItem *status = find("bibleDownloadStatus");
-        QMetaObject::Connection c = QObject::connect(status, SIGNAL(textChanged(QString)), this,
-                                                     SLOT(noteStatus(QString)));
+        QMetaObject::Connection c =
+            QObject::connect(status, SIGNAL(textChanged(QString)), this, SLOT(noteStatus(QString)));
         m_status.clear();
         QVERIFY(click("bibleRedownloadRow"));
         QObject *confirm = sheet("bibleRedownloadConfirm");
@@ -503,9 +503,12 @@ private slots:
     {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("popup");
-        QTest::newRow("picker") << "bibleTitle" << "biblePickerSheet";
-        QTest::newRow("options") << "bibleOptions" << "bibleOptionsSheet";
-        QTest::newRow("confirmation") << "bibleRedownloadRow" << "bibleRedownloadConfirm";
+        QTest::newRow("picker") << "bibleTitle"
+                                << "biblePickerSheet";
+        QTest::newRow("options") << "bibleOptions"
+                                 << "bibleOptionsSheet";
+        QTest::newRow("confirmation") << "bibleRedownloadRow"
+                                      << "bibleRedownloadConfirm";
     }
     void earlyBackRequestsAreDropped()
     {
@@ -553,10 +556,7 @@ private:
         return test::waitUntil([this] { return !state()->isLoading(); })
                && find("bibleVerseList")->property("count").toInt() == 6;
     }
-    BiblePageState *state() const
-    {
-        return qvariant_cast<BiblePageState *>(m_shown->property("state"));
-    }
+    BiblePageState *state() const { return qvariant_cast<BiblePageState *>(m_shown->property("state")); }
     // Sheets and dialogs by name (they live outside the item tree until shown).
     QObject *sheet(const QString &name) const { return m_shown->findChild<QObject *>(name); }
     bool openOptions()

@@ -32,64 +32,89 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("absent") << QString() << "";
-        QTest::newRow("blanks") << " \n\t " << "";
-        QTest::newRow("objects verse/start_ms")
-            << R"([{"verse":1,"start_ms":0},{"verse":2,"start_ms":4200}])" << "1:0,2:4200";
-        QTest::newRow("objects v/time") << R"([{"v":3,"time":900}])" << "3:900";
-        QTest::newRow("verse null falls to v") << R"([{"verse":null,"v":3,"start":10}])" << "3:10";
-        QTest::newRow("index and timestamp only")
-            << R"([{"index":4,"timestamp":77},{"index":5,"timeMs":88}])" << "4:77,5:88";
-        QTest::newRow("every time alias")
-            << R"([{"v":1,"startTime":1},{"v":2,"start_time":2},{"v":3,"timeMs":3}])"
-            << "1:1,2:2,3:3";
-        QTest::newRow("verse as text") << R"([{"verse":"7","start_ms":700}])" << "7:700";
-        QTest::newRow("verse as real is skipped")
-            << R"([{"verse":7.0,"start_ms":700},{"verse":8,"start_ms":800}])" << "8:800";
-        QTest::newRow("time as real truncates") << R"([{"verse":1,"start_ms":1500.9}])" << "1:1500";
-        QTest::newRow("time as real text") << R"([{"verse":1,"start_ms":"2500.5"}])" << "1:2500";
-        QTest::newRow("time as letters is skipped")
-            << R"([{"verse":1,"start_ms":"soon"},{"verse":2,"start_ms":20}])" << "2:20";
+        QTest::newRow("blanks") << " \n\t "
+                                << "";
+        QTest::newRow("objects verse/start_ms") << R"([{"verse":1,"start_ms":0},{"verse":2,"start_ms":4200}])"
+                                                << "1:0,2:4200";
+        QTest::newRow("objects v/time") << R"([{"v":3,"time":900}])"
+                                        << "3:900";
+        QTest::newRow("verse null falls to v") << R"([{"verse":null,"v":3,"start":10}])"
+                                               << "3:10";
+        QTest::newRow("index and timestamp only") << R"([{"index":4,"timestamp":77},{"index":5,"timeMs":88}])"
+                                                  << "4:77,5:88";
+        QTest::newRow("every time alias") << R"([{"v":1,"startTime":1},{"v":2,"start_time":2},{"v":3,"timeMs":3}])"
+                                          << "1:1,2:2,3:3";
+        QTest::newRow("verse as text") << R"([{"verse":"7","start_ms":700}])"
+                                       << "7:700";
+        QTest::newRow("verse as real is skipped") << R"([{"verse":7.0,"start_ms":700},{"verse":8,"start_ms":800}])"
+                                                  << "8:800";
+        QTest::newRow("time as real truncates") << R"([{"verse":1,"start_ms":1500.9}])"
+                                                << "1:1500";
+        QTest::newRow("time as real text") << R"([{"verse":1,"start_ms":"2500.5"}])"
+                                           << "1:2500";
+        QTest::newRow("time as letters is skipped") << R"([{"verse":1,"start_ms":"soon"},{"verse":2,"start_ms":20}])"
+                                                    << "2:20";
         QTest::newRow("NaN time is skipped")
             << R"([{"verse":1,"start_ms":"NaN"},{"verse":2,"start_ms":"Infinity"},{"verse":3,"start_ms":30}])"
             << "3:30";
         QTest::newRow("negative time is skipped") << R"([{"verse":1,"start_ms":-5},{"verse":2,"start_ms":5}])"
                                                   << "2:5";
         QTest::newRow("non-objects among objects are skipped")
-            << R"([{"verse":1,"start_ms":1},5,"x",{"verse":2,"start_ms":2}])" << "1:1,2:2";
+            << R"([{"verse":1,"start_ms":1},5,"x",{"verse":2,"start_ms":2}])"
+            << "1:1,2:2";
         QTest::newRow("later entry replaces in place")
             << R"([{"verse":1,"start_ms":1},{"verse":2,"start_ms":2},{"verse":1,"start_ms":9}])"
             << "1:9,2:2";
-        QTest::newRow("numbers") << "[0, 3000, 6000]" << "1:0,2:3000,3:6000";
-        QTest::newRow("numbers with null and real") << "[1000,null,3000.9]" << "1:1000,3:3000";
-        QTest::newRow("numbers with exponent") << "[1e3, 2.5e3]" << "1:1000,2:2500";
-        QTest::newRow("first element text: read as LRC, nothing") << R"(["0", 100])" << "";
-        QTest::newRow("wrapped under verses") << R"({"verses":[{"verse":2,"start_ms":20}]})" << "2:20";
-        QTest::newRow("wrapped under timestamps") << R"({"timestamps":[10,20]})" << "1:10,2:20";
-        QTest::newRow("wrapped under data") << R"({"data":[{"v":1,"time":5}]})" << "1:5";
-        QTest::newRow("items when verses is null")
-            << R"({"verses":null,"items":[{"verse":1,"start":11}]})" << "1:11";
-        QTest::newRow("verses holding an object") << R"({"verses":{"data":[1,2]}})" << "";
-        QTest::newRow("first present wrapper decides") << R"({"data":"x","items":[1,2]})" << "";
-        QTest::newRow("empty list") << "[]" << "";
-        QTest::newRow("empty object") << "{}" << "";
-        QTest::newRow("broken JSON") << R"([{"verse":1,)" << "";
+        QTest::newRow("numbers") << "[0, 3000, 6000]"
+                                 << "1:0,2:3000,3:6000";
+        QTest::newRow("numbers with null and real") << "[1000,null,3000.9]"
+                                                    << "1:1000,3:3000";
+        QTest::newRow("numbers with exponent") << "[1e3, 2.5e3]"
+                                               << "1:1000,2:2500";
+        QTest::newRow("first element text: read as LRC, nothing") << R"(["0", 100])"
+                                                                  << "";
+        QTest::newRow("wrapped under verses") << R"({"verses":[{"verse":2,"start_ms":20}]})"
+                                              << "2:20";
+        QTest::newRow("wrapped under timestamps") << R"({"timestamps":[10,20]})"
+                                                  << "1:10,2:20";
+        QTest::newRow("wrapped under data") << R"({"data":[{"v":1,"time":5}]})"
+                                            << "1:5";
+        QTest::newRow("items when verses is null") << R"({"verses":null,"items":[{"verse":1,"start":11}]})"
+                                                   << "1:11";
+        QTest::newRow("verses holding an object") << R"({"verses":{"data":[1,2]}})"
+                                                  << "";
+        QTest::newRow("first present wrapper decides") << R"({"data":"x","items":[1,2]})"
+                                                       << "";
+        QTest::newRow("empty list") << "[]"
+                                    << "";
+        QTest::newRow("empty object") << "{}"
+                                      << "";
+        QTest::newRow("broken JSON") << R"([{"verse":1,)"
+                                     << "";
         QTest::newRow("deep nesting") << QString(5000, u'[') << "";
-        QTest::newRow("lrc hundredths") << "[00:05.20] 2 In the beginning" << "2:5200";
-        QTest::newRow("lrc thousandths") << "[00:05.205]1 text" << "1:5205";
-        QTest::newRow("lrc one fraction digit is no tag") << "[00:05.2] 1 a" << "";
-        QTest::newRow("lrc four fraction digits is no tag") << "[00:05.2050] 1 a" << "";
-        QTest::newRow("lrc numbers and counts")
-            << "[00:00.00] 1 a\n[00:03.00] b\r\n[00:06.00] 5 c" << "1:0,2:3000,5:6000";
-        QTest::newRow("lrc untagged lines are not counted")
-            << "title\n[00:01.00] a\r\rnote\r[00:02.00] b" << "1:1000,2:2000";
+        QTest::newRow("lrc hundredths") << "[00:05.20] 2 In the beginning"
+                                        << "2:5200";
+        QTest::newRow("lrc thousandths") << "[00:05.205]1 text"
+                                         << "1:5205";
+        QTest::newRow("lrc one fraction digit is no tag") << "[00:05.2] 1 a"
+                                                          << "";
+        QTest::newRow("lrc four fraction digits is no tag") << "[00:05.2050] 1 a"
+                                                            << "";
+        QTest::newRow("lrc numbers and counts") << "[00:00.00] 1 a\n[00:03.00] b\r\n[00:06.00] 5 c"
+                                                << "1:0,2:3000,5:6000";
+        QTest::newRow("lrc untagged lines are not counted") << "title\n[00:01.00] a\r\rnote\r[00:02.00] b"
+                                                            << "1:1000,2:2000";
         QTest::newRow("lrc two tags on a line") << "[00:01.00] 7 a\n[00:02.00][00:09.00] 9 b"
                                                 << "7:1000,2:2000";
-        QTest::newRow("lrc minutes beyond the hour") << "[75:05.50] 1 a" << "1:4505500";
-        QTest::newRow("lrc tag inside the line") << "verse [00:04.00] 3 x" << "3:4000";
-        QTest::newRow("lrc huge verse digits use the count")
-            << "[00:01.00] 99999999999999999999 a" << "1:1000";
+        QTest::newRow("lrc minutes beyond the hour") << "[75:05.50] 1 a"
+                                                     << "1:4505500";
+        QTest::newRow("lrc tag inside the line") << "verse [00:04.00] 3 x"
+                                                 << "3:4000";
+        QTest::newRow("lrc huge verse digits use the count") << "[00:01.00] 99999999999999999999 a"
+                                                             << "1:1000";
         QTest::newRow("lrc full-width digits are no tag") << QString::fromUtf8("[００:０１.００] 1") << "";
-        QTest::newRow("neither") << "hello world" << "";
+        QTest::newRow("neither") << "hello world"
+                                 << "";
     }
 
     void parsesEveryStoredForm()
@@ -105,23 +130,19 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("empty") << QList<BibleVerse>{} << "";
-        QTest::newRow("tag rounding")
-            << QList<BibleVerse>{{5, "verse five", 62345}} << "[01:02.34] 5 verse five\n";
+        QTest::newRow("tag rounding") << QList<BibleVerse>{{5, "verse five", 62345}} << "[01:02.34] 5 verse five\n";
         QTest::newRow("999 ms truncates") << QList<BibleVerse>{{1, "a", 999}} << "[00:00.99] 1 a\n";
         QTest::newRow("past the hour keeps minutes")
-            << QList<BibleVerse>{{1, "a", 3725999}, {2, "b", 3600000}}
-            << "[62:05.99] 1 a\n[60:00.00] 2 b\n";
+            << QList<BibleVerse>{{1, "a", 3725999}, {2, "b", 3600000}} << "[62:05.99] 1 a\n[60:00.00] 2 b\n";
         QTest::newRow("untimed verse takes the next timed start")
             << QList<BibleVerse>{{1, "a", 0}, {2, "b", 4000}, {3, "c", 0}, {4, "d", 9000}}
             << "[00:00.00] 1 a\n[00:04.00] 2 b\n[00:09.00] 3 c\n[00:09.00] 4 d\n";
         QTest::newRow("line breaks become one blank")
             << QList<BibleVerse>{{1, "first\nsecond\r\nthird\r\rfourth", 1000}}
             << "[00:01.00] 1 first second third fourth\n";
-        QTest::newRow("chinese text")
-            << QList<BibleVerse>{{1, QString::fromUtf8("耶和华是我的牧者"), 1230}}
-            << QString::fromUtf8("[00:01.23] 1 耶和华是我的牧者\n");
-        QTest::newRow("negative start reads as zero") << QList<BibleVerse>{{1, "a", -50}}
-                                                      << "[00:00.00] 1 a\n";
+        QTest::newRow("chinese text") << QList<BibleVerse>{{1, QString::fromUtf8("耶和华是我的牧者"), 1230}}
+                                      << QString::fromUtf8("[00:01.23] 1 耶和华是我的牧者\n");
+        QTest::newRow("negative start reads as zero") << QList<BibleVerse>{{1, "a", -50}} << "[00:00.00] 1 a\n";
     }
 
     void writesLrc()
@@ -171,7 +192,9 @@ private slots:
                 const qint64 ms = qint64(v) * 10 + round;
                 if (form == "objects")
                     text += QStringLiteral("%1{\"verse\":%2,\"start_ms\":%3}")
-                                .arg(text.size() > 1 ? "," : "").arg(v).arg(ms);
+                                .arg(text.size() > 1 ? "," : "")
+                                .arg(v)
+                                .arg(ms);
                 else
                     text += BibleLrcConverter::timeTag(ms * 10) + QStringLiteral(" %1 x\n").arg(v);
             }

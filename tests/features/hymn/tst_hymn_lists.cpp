@@ -211,18 +211,25 @@ private slots:
         QTest::addColumn<QVariantMap>("item");
         QTest::addColumn<QString>("barTitle");
         QTest::addColumn<QString>("lyric");
-        QTest::newRow("lyric2 over lyric1") << QVariantMap{{"title", "T"}, {"number", "5"}, {"lyric1", "one"}, {"lyric2", "two"}}
-                                            << "5 T" << "two";
-        QTest::newRow("lyric1 only") << QVariantMap{{"title", "T"}, {"lyric1", "one"}} << " T" << "one";
-        QTest::newRow("neither") << QVariantMap{{"title", "T"}} << " T" << "";
+        QTest::newRow("lyric2 over lyric1")
+            << QVariantMap{{"title", "T"}, {"number", "5"}, {"lyric1", "one"}, {"lyric2", "two"}} << "5 T"
+            << "two";
+        QTest::newRow("lyric1 only") << QVariantMap{{"title", "T"}, {"lyric1", "one"}} << " T"
+                                     << "one";
+        QTest::newRow("neither") << QVariantMap{{"title", "T"}} << " T"
+                                 << "";
         QTest::newRow("no title") << QVariantMap{{"number", "12"}} << QString::fromUtf8("12 赞美诗") << "";
         // A key that stands with no value counts as absent.
         QTest::newRow("null title") << QVariantMap{{"number", "12"}, {"title", QVariant::fromValue(nullptr)}}
                                     << QString::fromUtf8("12 赞美诗") << "";
         QTest::newRow("invalid title") << QVariantMap{{"title", QVariant()}} << QString::fromUtf8(" 赞美诗") << "";
-        QTest::newRow("null lyric2") << QVariantMap{{"title", "T"}, {"lyric1", "one"}, {"lyric2", QVariant::fromValue(nullptr)}}
-                                     << " T" << "one";
-        QTest::newRow("empty lyric2 stands") << QVariantMap{{"title", "T"}, {"lyric1", "one"}, {"lyric2", ""}} << " T" << "";
+        QTest::newRow("null lyric2") << QVariantMap{{"title", "T"},
+                                                    {"lyric1", "one"},
+                                                    {"lyric2", QVariant::fromValue(nullptr)}}
+                                     << " T"
+                                     << "one";
+        QTest::newRow("empty lyric2 stands") << QVariantMap{{"title", "T"}, {"lyric1", "one"}, {"lyric2", ""}} << " T"
+                                             << "";
     }
     void detailDerivedValues()
     {
@@ -270,7 +277,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QString address = path;
         if (!path.contains(QLatin1Char(':')))
-            address = bytes.isEmpty() ? m_svc->baseUrl().toString() + path : m_svc->addFile(path, bytes, "image/png").toString();
+            address = bytes.isEmpty() ? m_svc->baseUrl().toString() + path
+                                      : m_svc->addFile(path, bytes, "image/png").toString();
         HymnScoreImage score;
         score.setSource(address);
         QTRY_COMPARE(score.status(), HymnScoreImage::Status::Error);

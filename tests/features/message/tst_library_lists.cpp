@@ -175,8 +175,9 @@ private slots:
 
     void favouriteQueueCarriesHymnPicAndEncodedAddresses()
     {
-        const QString spaced = m_fx->host.addFile(QString::fromUtf8("/audio/晨 1.wav"), test::makeWavTone(30, 440),
-                                                  "audio/wav").toString(QUrl::PrettyDecoded);
+        const QString spaced =
+            m_fx->host.addFile(QString::fromUtf8("/audio/晨 1.wav"), test::makeWavTone(30, 440), "audio/wav")
+                .toString(QUrl::PrettyDecoded);
         QVariantMap fav = row(4, "H4", "hymn-a", QString::fromUtf8("http://127.0.0.1:9/pic/谱 1.png"));
         fav.insert(K::url, spaced);
         fav.insert(K::lyric1, "http://127.0.0.1:9/lrc/a%20b.lrc");
@@ -252,11 +253,26 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("source"); // the table the row is copied from, "" for none
         QTest::addColumn<QString>("storedCategory");
-        QTest::newRow("a message") << "message-zh" << "24-0101" << "message" << "message-zh";
-        QTest::newRow("only in the history") << "message-zh" << "24-0909" << "played" << "message-zh";
-        QTest::newRow("unknown number") << "message-zh" << "99-9999" << "" << "";
-        QTest::newRow("a hymn takes the first hymn's category") << "hymn-x" << "7" << "hymns" << "hymn-b";
-        QTest::newRow("an unknown hymn") << "hymn-x" << "8" << "" << "";
+        QTest::newRow("a message") << "message-zh"
+                                   << "24-0101"
+                                   << "message"
+                                   << "message-zh";
+        QTest::newRow("only in the history") << "message-zh"
+                                             << "24-0909"
+                                             << "played"
+                                             << "message-zh";
+        QTest::newRow("unknown number") << "message-zh"
+                                        << "99-9999"
+                                        << ""
+                                        << "";
+        QTest::newRow("a hymn takes the first hymn's category") << "hymn-x"
+                                                                << "7"
+                                                                << "hymns"
+                                                                << "hymn-b";
+        QTest::newRow("an unknown hymn") << "hymn-x"
+                                         << "8"
+                                         << ""
+                                         << "";
     }
     void addingAnItem()
     {
@@ -365,7 +381,8 @@ private slots:
         store("message", {messageRow(11, "A", "message-zh"), messageRow(12, "A", "message-en"), messageRow(13, "B")});
         runSync(addPlayList("Mix"));
         runSync(addPlayList("Keep"));
-        for (const auto &[cat, n] : QList<QPair<QString, QString>>{{"message-zh", "A"}, {"message-en", "A"}, {"message-zh", "B"}})
+        for (const auto &[cat, n] :
+             QList<QPair<QString, QString>>{{"message-zh", "A"}, {"message-en", "A"}, {"message-zh", "B"}})
             QVERIFY(runSync(MessagePlaylistAddModel::addToPlaylist(cat, n, "Mix")));
         QVERIFY(runSync(MessagePlaylistAddModel::addToPlaylist("message-zh", "A", "Keep")));
         MessagePlaylistDetailModel detail;
@@ -400,7 +417,8 @@ private slots:
     void aRowWithoutTitleGetsTheEmptyText()
     {
         runSync(addPlayList("Mix"));
-        store("plDetail", {{{K::playlist, "Mix"}, {K::category, "message-zh"}, {K::number, "Z"}, {K::url, m_fx->audio}}});
+        store("plDetail",
+              {{{K::playlist, "Mix"}, {K::category, "message-zh"}, {K::number, "Z"}, {K::url, m_fx->audio}}});
         MessagePlaylistDetailModel detail;
         detail.setName("Mix");
         QVERIFY(waitLoaded(detail));

@@ -65,11 +65,14 @@ private slots:
         }
         runSync(sql.insertBatch("message", messages));
         runSync(sql.insertBatch("collect", {row(1, "70-0101", "message-zh", "1970"), row(2, "9", "hymn-a", "A")}));
-        runSync(sql.insertBatch("played", {row(5, "70-0102", "message-zh", "1970"), row(6, "70-0103", "message-zh", "1970")}));
-        runSync(sql.insertBatch("hymns", {row(1, "1", "hymn-a", "B"), row(2, "2", "hymn-a", "A"), row(3, "3", "hymn-a", "B")}));
+        runSync(sql.insertBatch("played",
+                                {row(5, "70-0102", "message-zh", "1970"), row(6, "70-0103", "message-zh", "1970")}));
+        runSync(sql.insertBatch("hymns",
+                                {row(1, "1", "hymn-a", "B"), row(2, "2", "hymn-a", "A"), row(3, "3", "hymn-a", "B")}));
         runSync(addPlayList("a/b?c#d%e"));
-        runSync(sql.insertBatch("plDetail", {{{K::playlist, "a/b?c#d%e"}, {K::category, "message-zh"}, {K::number, "70-0101"},
-                                              {K::title, "T"}}}));
+        runSync(sql.insertBatch(
+            "plDetail",
+            {{{K::playlist, "a/b?c#d%e"}, {K::category, "message-zh"}, {K::number, "70-0101"}, {K::title, "T"}}}));
         openRootView();
     }
     void cleanupTestCase() { m_ui.reset(); }
@@ -206,8 +209,9 @@ private slots:
 
     void unloadableScoreShowsTheIcon()
     {
-        AppRouter::instance().pushPage("src/features/hymn/HymnDetailPage.qml",
-                                       {{"item", QVariantMap{{"title", "T"}, {"hymnPic", m_host->baseUrl().toString() + "/pic/none.png"}}}});
+        AppRouter::instance().pushPage(
+            "src/features/hymn/HymnDetailPage.qml",
+            {{"item", QVariantMap{{"title", "T"}, {"hymnPic", m_host->baseUrl().toString() + "/pic/none.png"}}}});
         QVERIFY(m_ui->settle());
         QCOMPARE(m_ui->currentPage()->objectName(), QString("hymnDetailPage"));
         QTRY_VERIFY(m_ui->item("scoreBroken")->isVisible());

@@ -79,9 +79,8 @@ private slots:
         auto p = makePlayer(true);
         p->setLoopMode(AudioPlayer::LoopMode(loop));
         runSync(p->load(m_sources, startIndex, 0));
-        connect(p.get(), &AudioPlayer::sequenceStateChanged, this, [&] {
-            wrapped = wrapped || (p->currentIndex() == std::optional<int>(expectedIndex) && p->playing());
-        });
+        connect(p.get(), &AudioPlayer::sequenceStateChanged, this,
+                [&] { wrapped = wrapped || (p->currentIndex() == std::optional<int>(expectedIndex) && p->playing()); });
         runSync(p->play());
         if (completed) {
             QTRY_VERIFY_WITH_TIMEOUT(p->processingState() == AudioPlayer::ProcessingState::Completed, 30000);

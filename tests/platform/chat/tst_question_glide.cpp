@@ -28,10 +28,10 @@ private slots:
     // Each frame aims at the row where it is in that frame, eased out over the glide's time.
     void theGlideAimsAtTheRowInEachFrame_data()
     {
-        QTest::addColumn<qreal>("rowYFirst");  // the row's top in the first frame (NaN: not made)
-        QTest::addColumn<qreal>("rowYLater");  // in the frames after
-        QTest::addColumn<qreal>("maxY");       // the list's end
-        QTest::addColumn<qreal>("end");        // where the glide ends
+        QTest::addColumn<qreal>("rowYFirst"); // the row's top in the first frame (NaN: not made)
+        QTest::addColumn<qreal>("rowYLater"); // in the frames after
+        QTest::addColumn<qreal>("maxY"); // the list's end
+        QTest::addColumn<qreal>("end"); // where the glide ends
         QTest::newRow("the row moves down") << 1000.0 << 1100.0 << 5000.0 << 1100.0;
         QTest::newRow("the row moves up") << 1000.0 << 900.0 << 5000.0 << 900.0;
         QTest::newRow("the row made on the way") << qreal(NAN) << 1200.0 << 5000.0 << 1200.0;
@@ -69,12 +69,12 @@ private slots:
     // shrinking move it and the list with it; an answer growing below moves neither.
     void theHoldFollowsTheQuestionNotTheEnd_data()
     {
-        QTest::addColumn<qreal>("rowY");     // the row at the glide's end
-        QTest::addColumn<qreal>("maxY");     // the list's end then
-        QTest::addColumn<qreal>("rested");   // where the glide ended
+        QTest::addColumn<qreal>("rowY"); // the row at the glide's end
+        QTest::addColumn<qreal>("maxY"); // the list's end then
+        QTest::addColumn<qreal>("rested"); // where the glide ended
         QTest::addColumn<qreal>("rowYNext"); // the row's top in the next frame
         QTest::addColumn<qreal>("maxYNext");
-        QTest::addColumn<qreal>("held");     // where the list goes
+        QTest::addColumn<qreal>("held"); // where the list goes
         QTest::newRow("rows above grow") << 1000.0 << 3000.0 << 1000.0 << 1040.0 << 3040.0 << 1040.0;
         QTest::newRow("rows above shrink") << 1000.0 << 3000.0 << 1000.0 << 970.0 << 2970.0 << 970.0;
         QTest::newRow("an answer grows below") << 1000.0 << 900.0 << 900.0 << 1000.0 << 1200.0 << 900.0;

@@ -64,8 +64,7 @@ private slots:
         QTest::newRow("1e300") << QByteArray("1e300") << std::optional<qint64>();
         QTest::newRow("-1e300") << QByteArray("-1e300") << std::optional<qint64>();
         QTest::newRow("2^63 as a real") << QByteArray("9.3e18") << std::optional<qint64>();
-        QTest::newRow("2^53+1 exactly") << QByteArray("9007199254740993")
-                                        << std::optional<qint64>(9007199254740993LL);
+        QTest::newRow("2^53+1 exactly") << QByteArray("9007199254740993") << std::optional<qint64>(9007199254740993LL);
         QTest::newRow("smallest") << QByteArray("-9223372036854775808")
                                   << std::optional<qint64>(std::numeric_limits<qint64>::min());
     }

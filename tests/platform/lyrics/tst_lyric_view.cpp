@@ -55,7 +55,8 @@ private slots:
                     controller: lyrics
                     scrollDuration: 50
                 }
-            })", QUrl("qrc:/lyric_view_harness.qml"));
+            })",
+                          QUrl("qrc:/lyric_view_harness.qml"));
         QObject *obj = component.create();
         QVERIFY2(obj, qPrintable(component.errorString()));
         m_harness.reset(qobject_cast<QQuickWindow *>(obj));
@@ -71,7 +72,10 @@ private slots:
     {
         QString text;
         for (int i = 0; i < 60; ++i)
-            text += QStringLiteral("[%1:%2.00]line %3\n").arg(i / 60, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')).arg(i);
+            text += QStringLiteral("[%1:%2.00]line %3\n")
+                        .arg(i / 60, 2, 10, QChar('0'))
+                        .arg(i % 60, 2, 10, QChar('0'))
+                        .arg(i);
         m_controller->loadLyric(text);
         m_controller->setPosition(30500);
         QCOMPARE(m_controller->activeIndex(), 30);

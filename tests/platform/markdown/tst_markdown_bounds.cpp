@@ -66,8 +66,8 @@ private slots:
         QTest::addColumn<bool>("code");
         QTest::newRow("one line of CJK without blanks") << QString(50'000, QChar(u'字')) << false;
         QTest::newRow("one line of words") << QStringLiteral("word ").repeated(10'000) << false;
-        QTest::newRow("a paragraph of many lines") << repeatedLines(QStringLiteral("a line of a long paragraph"), 30'000)
-                                                   << false;
+        QTest::newRow("a paragraph of many lines")
+            << repeatedLines(QStringLiteral("a line of a long paragraph"), 30'000) << false;
         QTest::newRow("an endless code fence")
             << QStringLiteral("```cpp\n") + repeatedLines(QStringLiteral("int x = 1; // code"), 30'000) << true;
         QTest::newRow("a code fence with one endless line")

@@ -66,7 +66,10 @@ QStringList structure(const QTextDocument &doc)
                            .arg(f.lineHeight())
                            .arg(f.background().style() != Qt::NoBrush);
         if (QTextList *list = b.textList())
-            line += QStringLiteral(" list%1/%2 #%3").arg(list->format().style()).arg(list->format().indent()).arg(list->itemNumber(b));
+            line += QStringLiteral(" list%1/%2 #%3")
+                        .arg(list->format().style())
+                        .arg(list->format().indent())
+                        .arg(list->itemNumber(b));
         if (auto *table = qobject_cast<QTextTable *>(doc.frameAt(b.position()))) {
             const QTextTableCell cell = table->cellAt(b.position());
             line += QStringLiteral(" cell%1,%2/%3").arg(cell.row()).arg(cell.column()).arg(table->columns());
@@ -150,7 +153,8 @@ private slots:
 
     void tablesAndLists()
     {
-        std::unique_ptr<QTextDocument> doc(rendered(QStringLiteral("- one\n- two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n")));
+        std::unique_ptr<QTextDocument> doc(
+            rendered(QStringLiteral("- one\n- two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n")));
         int tables = 0;
         for (QTextFrame *f : doc->rootFrame()->childFrames())
             tables += qobject_cast<QTextTable *>(f) ? 1 : 0;
@@ -194,7 +198,8 @@ private slots:
 
     void rawHtmlShowsAsText()
     {
-        std::unique_ptr<QTextDocument> doc(rendered(QStringLiteral("a <b>bold</b> <img src=\"file:///etc/hosts\">\n\n<div>block</div>\n")));
+        std::unique_ptr<QTextDocument> doc(
+            rendered(QStringLiteral("a <b>bold</b> <img src=\"file:///etc/hosts\">\n\n<div>block</div>\n")));
         QVERIFY2(doc->toPlainText().contains(QStringLiteral("<b>bold</b>")), qPrintable(doc->toPlainText()));
         QVERIFY(doc->toPlainText().contains(QStringLiteral("<div>block</div>")));
         QCOMPARE(imageCount(*doc), 0);
@@ -235,7 +240,8 @@ private slots:
         QTest::newRow("long line arriving") << "one\n\na longer line" << QStringList{"one\n\n", "a longer line"};
         QTest::newRow("rule after list") << "- a\n\n---\n\nend\n" << QStringList{"- a\n\n", "---\n\n", "end\n"};
         QTest::newRow("bare marks arriving") << "one\n\n```\n" << QStringList{"one\n\n```\n"};
-        QTest::newRow("fence with blank") << "```\nx\n\ny\n```\n\nafter\n" << QStringList{"```\nx\n\ny\n```\n\n", "after\n"};
+        QTest::newRow("fence with blank") << "```\nx\n\ny\n```\n\nafter\n"
+                                          << QStringList{"```\nx\n\ny\n```\n\n", "after\n"};
         QTest::newRow("open fence") << "~~~\nx\n\ny\n" << QStringList{"~~~\nx\n\ny\n"};
         QTest::newRow("inline code, no fence") << "```a`\n\nb\n" << QStringList{"```a`\n\n", "b\n"};
         QTest::newRow("setext") << "Title\n===\n\npara\n" << QStringList{"Title\n===\n\n", "para\n"};
@@ -264,7 +270,8 @@ private slots:
         QTest::addColumn<qsizetype>("chunkChars");
         QTest::newRow("every block a piece") << QString::fromUtf8(kMixedAnswer) << qsizetype(1);
         QTest::newRow("pieces of 60") << QString::fromUtf8(kMixedAnswer) << qsizetype(60);
-        QTest::newRow("table after text") << QStringLiteral("Intro\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nEnd\n") << qsizetype(1);
+        QTest::newRow("table after text")
+            << QStringLiteral("Intro\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nEnd\n") << qsizetype(1);
     }
     void streamedPiecesEqualTheWholeText()
     {
@@ -278,7 +285,8 @@ private slots:
             const QStringList now = markdownChunks(shown, chunkChars);
             QCOMPARE(now.join(QString()), shown);
             for (qsizetype i = 0; i + 1 < now.size(); ++i)
-                QVERIFY2(now.at(i) == final.at(i), qPrintable(QStringLiteral("piece %1 at %2 characters").arg(i).arg(n)));
+                QVERIFY2(now.at(i) == final.at(i),
+                         qPrintable(QStringLiteral("piece %1 at %2 characters").arg(i).arg(n)));
             std::unique_ptr<QTextDocument> whole(rendered(shown));
             QCOMPARE(chunkedStructure(shown, chunkChars), structure(*whole));
         }
@@ -331,7 +339,8 @@ private slots:
                     textFormat: TextEdit.RichText; wrapMode: TextEdit.Wrap; font.pixelSize: 15
                     MarkdownDocument { id: wholeDocument; target: whole.textDocument }
                 }
-            })", QUrl("qrc:/markdown_view_harness.qml"));
+            })",
+                          QUrl("qrc:/markdown_view_harness.qml"));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -352,8 +361,10 @@ private slots:
         QVERIFY2(framesToLayOut > 1, "a large text was laid out in one frame");
         QTRY_COMPARE(wholeDocument->renderCount(), wholeBefore + 1);
         // Each piece's height is rounded up to whole pixels.
-        QTRY_VERIFY2(std::abs(pieces->height() - whole->property("contentHeight").toReal()) <= count,
-                     qPrintable(QStringLiteral("%1 against %2").arg(pieces->height()).arg(whole->property("contentHeight").toReal())));
+        QTRY_VERIFY2(
+            std::abs(pieces->height() - whole->property("contentHeight").toReal()) <= count,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(pieces->height()).arg(whole->property("contentHeight").toReal())));
 
         const int before = pieces->property("renderCount").toInt();
         pieces->setProperty("markdown", markdown + QStringLiteral(" and more"));
@@ -382,7 +393,8 @@ private slots:
                     contentHeight: pieces.height
                     MarkdownView { id: pieces; width: 400 }
                 }
-            })", QUrl("qrc:/markdown_view_culling.qml"));
+            })",
+                          QUrl("qrc:/markdown_view_culling.qml"));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());

@@ -58,9 +58,9 @@ private slots:
         auto a = downloads.run(
             "zh", work, [&](double p) { first << p; },
             [&](std::exception_ptr failure) {
-                ++endings;
-                runningAtEnd = downloads.running("zh");
-                endedWithFailure = bool(failure);
+            ++endings;
+            runningAtEnd = downloads.running("zh");
+            endedWithFailure = bool(failure);
             });
         QVERIFY(downloads.running("zh"));
         QCOMPARE(downloads.progress("zh"), 0.25);

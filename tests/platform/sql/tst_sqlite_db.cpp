@@ -41,7 +41,7 @@ struct MemoryDb
         QString out;
         if (sqlite3_step(st) == SQLITE_ROW)
             out = sqlite3_column_type(st, 0) == SQLITE_NULL ? QStringLiteral("NULL")
-                                                             : QString::number(sqlite3_column_int(st, 0));
+                                                            : QString::number(sqlite3_column_int(st, 0));
         else
             out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
@@ -130,9 +130,9 @@ private slots:
         auto db = runSync(SqliteDatabase::open(m_home->root() + "/d.db"));
         runSync(db->execute("CREATE TABLE t(v INTEGER UNIQUE)"));
         QVERIFY_THROWS_EXCEPTION(SqlError, runSync(db->transaction([](SqlConnection &c) {
-            c.execute("INSERT INTO t VALUES(1)");
-            c.execute("INSERT INTO t VALUES(1)");
-        })));
+                                     c.execute("INSERT INTO t VALUES(1)");
+                                     c.execute("INSERT INTO t VALUES(1)");
+                                 })));
         QCOMPARE(runSync(db->query("SELECT * FROM t")).size(), 0);
     }
 
@@ -224,7 +224,11 @@ private slots:
         QVERIFY2(error.contains("interrupt"), qPrintable(error));
         QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(runSync(db->query("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 200000) "
-                                   "SELECT count(*) AS n FROM r")).first().value("n").toInt(), 200000);
+                                   "SELECT count(*) AS n FROM r"))
+                     .first()
+                     .value("n")
+                     .toInt(),
+                 200000);
     }
 
     void readOnlyOpenNeverCreatesAFile()
@@ -261,7 +265,10 @@ private slots:
         QTest::newRow("anchored start") << QByteArray("光%") << QByteArray("明光") << bs;
         QTest::newRow("empty pattern") << QByteArray("") << QByteArray("") << bs;
         QTest::newRow("percents only") << QByteArray("%%") << QByteArray("") << bs;
-        QTest::newRow("replacement character") << QByteArray("%\xEF\xBF\xBD%") << QByteArray("a\xEF\xBF\xBE" "b") << bs;
+        QTest::newRow("replacement character") << QByteArray("%\xEF\xBF\xBD%")
+                                               << QByteArray("a\xEF\xBF\xBE"
+                                                             "b")
+                                               << bs;
         QTest::newRow("escape is percent") << QByteArray("a%%b") << QByteArray("a%b") << QByteArray("%");
         QTest::newRow("escape is a letter") << QByteArray("%xx%") << QByteArray("x") << QByteArray("x");
         QTest::newRow("escape is chinese") << QByteArray("光%") << QByteArray("%") << QByteArray("光");

@@ -125,21 +125,21 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<QStringList>("colours");
-        const QStringList roles{"primary", "onPrimary", "primaryContainer", "secondary", "onSecondary",
-                                "secondaryContainer", "tertiary", "tertiaryContainer", "error",
-                                "errorContainer", "surface", "onSurface", "surfaceContainer",
-                                "onSurfaceVariant", "outline", "outlineVariant", "inverseSurface",
-                                "inversePrimary", "surfaceTint"};
-        QTest::newRow("light") << "light" << roles
-                               << QStringList{"#1565c0", "#ffffff", "#90caf9", "#039be5", "#ffffff",
-                                              "#cbe6ff", "#0277bd", "#bedcff", "#b00020", "#fcd9df",
-                                              "#fcfcfc", "#111111", "#f3f3f3", "#393939", "#919191",
-                                              "#d1d1d1", "#2a2a2a", "#aedfff", "#1565c0"};
-        QTest::newRow("dark") << "dark" << roles
-                              << QStringList{"#90caf9", "#000000", "#0d47a1", "#81d4fa", "#000000",
-                                             "#004b73", "#e1f5fe", "#1a567d", "#cf6679", "#b1384e",
-                                             "#080808", "#f1f1f1", "#151515", "#cacaca", "#777777",
-                                             "#414141", "#e8e8e8", "#445b6b", "#90caf9"};
+        const QStringList roles{"primary",          "onPrimary",         "primaryContainer",
+                                "secondary",        "onSecondary",       "secondaryContainer",
+                                "tertiary",         "tertiaryContainer", "error",
+                                "errorContainer",   "surface",           "onSurface",
+                                "surfaceContainer", "onSurfaceVariant",  "outline",
+                                "outlineVariant",   "inverseSurface",    "inversePrimary",
+                                "surfaceTint"};
+        QTest::newRow("light") << "light" << roles << QStringList{"#1565c0", "#ffffff", "#90caf9", "#039be5", "#ffffff",
+                                                                  "#cbe6ff", "#0277bd", "#bedcff", "#b00020", "#fcd9df",
+                                                                  "#fcfcfc", "#111111", "#f3f3f3", "#393939", "#919191",
+                                                                  "#d1d1d1", "#2a2a2a", "#aedfff", "#1565c0"};
+        QTest::newRow("dark") << "dark" << roles << QStringList{"#90caf9", "#000000", "#0d47a1", "#81d4fa", "#000000",
+                                                                "#004b73", "#e1f5fe", "#1a567d", "#cf6679", "#b1384e",
+                                                                "#080808", "#f1f1f1", "#151515", "#cacaca", "#777777",
+                                                                "#414141", "#e8e8e8", "#445b6b", "#90caf9"};
     }
     void windowColoursFollowTheTheme()
     {

@@ -76,7 +76,8 @@ private slots:
                 width: 400; height: 600; visible: true
                 property Item page: PlayMessageLyricFullscreen { anchors.fill: parent }
                 Component.onCompleted: page.parent = contentItem
-            })", QUrl("qrc:/fullscreen_harness.qml"));
+            })",
+                          QUrl("qrc:/fullscreen_harness.qml"));
         std::unique_ptr<QObject> obj(component.create());
         QVERIFY2(obj, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(obj.get());
@@ -112,7 +113,8 @@ private slots:
                     page = Qt.createComponent("qrc:/Orvella/src/view/play/message/PlayMessageLyricFullscreen.qml")
                         .createObject(contentItem, { width: 400, height: 600 })
                 }
-            })", QUrl("qrc:/fullscreen_escape.qml"));
+            })",
+                          QUrl("qrc:/fullscreen_escape.qml"));
         std::unique_ptr<QObject> obj(component.create());
         QVERIFY2(obj, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(obj.get());

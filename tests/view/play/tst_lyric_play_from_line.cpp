@@ -50,10 +50,14 @@ private slots:
         QTest::addColumn<double>("startAtMs"); // < 0: paused at the beginning
         QTest::addColumn<int>("line");
         // Forward from a pause: 15 s cannot be reached by playing within the wait below.
-        QTest::newRow("message, paused, forward") << "message/PlayMessageLyric.qml" << "message-zh" << -1.0 << 3;
-        QTest::newRow("message, playing, back") << "message/PlayMessageLyric.qml" << "message-zh" << 22000.0 << 1;
-        QTest::newRow("hymn, paused, forward") << "hymn/PlayHymnLyric.qml" << "hymn-a" << -1.0 << 4;
-        QTest::newRow("hymn, playing, back") << "hymn/PlayHymnLyric.qml" << "hymn-a" << 22000.0 << 0;
+        QTest::newRow("message, paused, forward") << "message/PlayMessageLyric.qml"
+                                                  << "message-zh" << -1.0 << 3;
+        QTest::newRow("message, playing, back") << "message/PlayMessageLyric.qml"
+                                                << "message-zh" << 22000.0 << 1;
+        QTest::newRow("hymn, paused, forward") << "hymn/PlayHymnLyric.qml"
+                                               << "hymn-a" << -1.0 << 4;
+        QTest::newRow("hymn, playing, back") << "hymn/PlayHymnLyric.qml"
+                                             << "hymn-a" << 22000.0 << 0;
     }
     void playIconSeeksToTheLineAndPlays()
     {
@@ -83,7 +87,10 @@ private slots:
             Window {
                 width: 400; height: 700; visible: true
                 Loader { objectName: "tabLoader"; anchors.fill: parent; source: "qrc:/Orvella/src/view/play/%1" }
-            })").arg(tab).toUtf8(), QUrl("qrc:/play_from_line_harness.qml"));
+            })")
+                              .arg(tab)
+                              .toUtf8(),
+                          QUrl("qrc:/play_from_line_harness.qml"));
         std::unique_ptr<QObject> obj(component.create());
         QVERIFY2(obj, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(obj.get());

@@ -38,8 +38,8 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(double, expected);
         Preferences &p = Preferences::instance();
-        for (const QString &key : {PrefKey::activeStyleFontSize, PrefKey::textStyleFontSize,
-                                   PrefKey::translationStyleFontSize}) {
+        for (const QString &key :
+             {PrefKey::activeStyleFontSize, PrefKey::textStyleFontSize, PrefKey::translationStyleFontSize}) {
             if (stored.isValid())
                 p.setString(key, stored.toString());
         }
@@ -59,8 +59,8 @@ private slots:
         using L = LyricStyle::LineTextAlign;
         using C = LyricStyle::ContentAlignment;
         QTest::newRow("absent") << QVariant() << QVariant() << int(L::Left) << int(C::Start);
-        QTest::newRow("defaults") << QVariant("TextAlign.left") << QVariant("CrossAxisAlignment.start")
-                                  << int(L::Left) << int(C::Start);
+        QTest::newRow("defaults") << QVariant("TextAlign.left") << QVariant("CrossAxisAlignment.start") << int(L::Left)
+                                  << int(C::Start);
         QTest::newRow("center") << QVariant("TextAlign.center") << QVariant("CrossAxisAlignment.center")
                                 << int(L::Center) << int(C::Center);
         QTest::newRow("other texts") << QVariant("middle") << QVariant("") << int(L::Right) << int(C::End);

@@ -42,13 +42,10 @@ QStringList shownLines(LyricController *c)
     return out;
 }
 
-QVariantMap item(const QString &category, const QString &number, const QString &lyric1,
-                 const QString &lyric2 = {})
+QVariantMap item(const QString &category, const QString &number, const QString &lyric1, const QString &lyric2 = {})
 {
-    return {{ItemKey::category, category},
-            {ItemKey::number, number},
-            {ItemKey::lyric1, lyric1},
-            {ItemKey::lyric2, lyric2}};
+    return {
+        {ItemKey::category, category}, {ItemKey::number, number}, {ItemKey::lyric1, lyric1}, {ItemKey::lyric2, lyric2}};
 }
 
 // A host that holds its answer until told to send it, so a download can finish late.
@@ -106,27 +103,59 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("main");
         QTest::addColumn<QString>("translation");
-        QTest::newRow("message") << "message-zh" << "12" << "message-zh-12.lrc" << "message-zh-12-tran.lrc";
-        QTest::newRow("hymn") << "hymn" << "7" << "hymn-7.lrc" << "hymn-7-tran.lrc";
-        QTest::newRow("slash") << "a/b" << "1" << "" << "";
-        QTest::newRow("backslash") << "a" << "..\\1" << "" << "";
-        QTest::newRow("colon") << "c:" << "1" << "" << "";
-        QTest::newRow("empty number") << "hymn" << "" << "" << "";
+        QTest::newRow("message") << "message-zh"
+                                 << "12"
+                                 << "message-zh-12.lrc"
+                                 << "message-zh-12-tran.lrc";
+        QTest::newRow("hymn") << "hymn"
+                              << "7"
+                              << "hymn-7.lrc"
+                              << "hymn-7-tran.lrc";
+        QTest::newRow("slash") << "a/b"
+                               << "1"
+                               << ""
+                               << "";
+        QTest::newRow("backslash") << "a"
+                                   << "..\\1"
+                                   << ""
+                                   << "";
+        QTest::newRow("colon") << "c:"
+                               << "1"
+                               << ""
+                               << "";
+        QTest::newRow("empty number") << "hymn"
+                                      << ""
+                                      << ""
+                                      << "";
         for (const char *c : {"<", ">", "\"", "|", "?", "*", "\x7f", "\t"})
             QTest::newRow(qPrintable(QStringLiteral("character %1").arg(QString::number(uchar(*c), 16))))
-                << "hymn" << QStringLiteral("1%1").arg(QLatin1String(c)) << "" << "";
-        QTest::newRow("two dots inside") << "hymn" << "1..2" << "" << "";
-        QTest::newRow("two dots alone") << "hymn" << ".." << "" << "";
-        QTest::newRow("one dot") << "hymn" << "1.2" << "hymn-1.2.lrc" << "hymn-1.2-tran.lrc";
+                << "hymn" << QStringLiteral("1%1").arg(QLatin1String(c)) << ""
+                << "";
+        QTest::newRow("two dots inside") << "hymn"
+                                         << "1..2"
+                                         << ""
+                                         << "";
+        QTest::newRow("two dots alone") << "hymn"
+                                        << ".."
+                                        << ""
+                                        << "";
+        QTest::newRow("one dot") << "hymn"
+                                 << "1.2"
+                                 << "hymn-1.2.lrc"
+                                 << "hymn-1.2-tran.lrc";
         // 255 bytes for the longest name made: "<stem>-tran.lrc.2147483647.downloading".
         const QString longest(255 - 32 - 5, QLatin1Char('7'));
         QTest::newRow("longest number") << "hymn" << longest << "hymn-" + longest + ".lrc"
                                         << "hymn-" + longest + "-tran.lrc";
-        QTest::newRow("one byte more") << "hymn" << longest + "7" << "" << "";
+        QTest::newRow("one byte more") << "hymn" << longest + "7"
+                                       << ""
+                                       << "";
         // Bytes are counted, not characters: 72 of three bytes are 216.
         const QString wide(72, QChar(0x4E03));
-        QTest::newRow("wide number") << "hymn" << wide << "hymn-" + wide + ".lrc" << "hymn-" + wide + "-tran.lrc";
-        QTest::newRow("wide number one more") << "hymn" << wide + QChar(0x4E03) << "" << "";
+        QTest::newRow("wide number") << "hymn" << wide << "hymn-" + wide + ".lrc"
+                                     << "hymn-" + wide + "-tran.lrc";
+        QTest::newRow("wide number one more") << "hymn" << wide + QChar(0x4E03) << ""
+                                              << "";
     }
     void cacheFileNames()
     {
@@ -289,7 +318,8 @@ private slots:
 
     void hymnWithTranslation()
     {
-        const QUrl main = m_service->addFile("/h/1.lrc", "[00:01.00]Morning light\n[00:05.00]On the hill\n[00:09.00]A quiet song\n");
+        const QUrl main =
+            m_service->addFile("/h/1.lrc", "[00:01.00]Morning light\n[00:05.00]On the hill\n[00:09.00]A quiet song\n");
         const QUrl tran = m_service->addFile("/h/1-tran.lrc", "[00:01.00]晨光\n[00:05.001]在山冈上\n[00:09.00]//\n");
         PlayHymnLyricState tab;
         QSignalSpy shown(&tab, &LyricPageState::textShown);
@@ -297,8 +327,7 @@ private slots:
         tab.setCurrentItem(item("hymn", "1", main.toString(), tran.toString()));
         QTRY_COMPARE(shown.count(), 2);
         QVERIFY(tab.hasTranslation());
-        QCOMPARE(shownLines(tab.controller()),
-                 (QStringList{"Morning light / 晨光", "On the hill", "A quiet song"}));
+        QCOMPARE(shownLines(tab.controller()), (QStringList{"Morning light / 晨光", "On the hill", "A quiet song"}));
         QVERIFY(QFile::exists(folders::temporaryDir() + "/hymn-1-tran.lrc"));
     }
 

@@ -107,13 +107,20 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("route");
-        QTest::newRow("bible") << "bible" << "/biblePage";
-        QTest::newRow("hymn") << "hymn" << "/play-hymn";
-        QTest::newRow("catalog hymn category") << "hymn-children" << "/play-hymn";
-        QTest::newRow("message-zh") << "message-zh" << "/play-message";
-        QTest::newRow("message-en") << "message-en" << "/play-message";
-        QTest::newRow("message") << "message" << "/play-message";
-        QTest::newRow("none") << "" << "/play-message";
+        QTest::newRow("bible") << "bible"
+                               << "/biblePage";
+        QTest::newRow("hymn") << "hymn"
+                              << "/play-hymn";
+        QTest::newRow("catalog hymn category") << "hymn-children"
+                                               << "/play-hymn";
+        QTest::newRow("message-zh") << "message-zh"
+                                    << "/play-message";
+        QTest::newRow("message-en") << "message-en"
+                                    << "/play-message";
+        QTest::newRow("message") << "message"
+                                 << "/play-message";
+        QTest::newRow("none") << ""
+                              << "/play-message";
     }
     void tapOpensTheFittingScreen()
     {
@@ -166,19 +173,13 @@ private slots:
         // A sideways swipe springs back: the card stays.
         QCOMPARE(c.shown(), expected != int(Swipe::Stop));
         switch (Swipe(expected)) {
-        case Swipe::Previous:
-            QVERIFY(waitUntil([&] { return currentId(f.hub) == "1"; }));
-            break;
-        case Swipe::Next:
-            QVERIFY(waitUntil([&] { return currentId(f.hub) == "3"; }));
-            break;
+        case Swipe::Previous: QVERIFY(waitUntil([&] { return currentId(f.hub) == "1"; })); break;
+        case Swipe::Next: QVERIFY(waitUntil([&] { return currentId(f.hub) == "3"; })); break;
         case Swipe::Stop:
             QVERIFY(waitUntil([&] { return !f.hub->hasCurrentSong(); }));
             QVERIFY(!c.shown()); // gone until something plays again
             break;
-        case Swipe::None:
-            QCOMPARE(currentId(f.hub), QString("2"));
-            break;
+        case Swipe::None: QCOMPARE(currentId(f.hub), QString("2")); break;
         }
     }
 

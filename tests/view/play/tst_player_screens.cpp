@@ -144,13 +144,27 @@ private slots:
         QTest::addColumn<bool>("hint");
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("key");
-        QTest::newRow("hymn") << "hymn" << "12" << true << "" << "";
-        QTest::newRow("bible chapter") << "bible" << "3" << true << "" << "";
-        QTest::newRow("nothing playing") << "" << "" << true << "" << "";
-        QTest::newRow("message without number") << "message-zh" << "" << true << "" << "";
-        QTest::newRow("message-zh") << "message-zh" << "S-1001" << false << "zh" << "S-1001|zh";
-        QTest::newRow("message-en") << "message-en" << "S-1001" << false << "en" << "S-1001|en";
-        QTest::newRow("older message") << "message" << "S-0101" << false << "zh" << "S-0101|zh";
+        QTest::newRow("hymn") << "hymn"
+                              << "12" << true << ""
+                              << "";
+        QTest::newRow("bible chapter") << "bible"
+                                       << "3" << true << ""
+                                       << "";
+        QTest::newRow("nothing playing") << ""
+                                         << "" << true << ""
+                                         << "";
+        QTest::newRow("message without number") << "message-zh"
+                                                << "" << true << ""
+                                                << "";
+        QTest::newRow("message-zh") << "message-zh"
+                                    << "S-1001" << false << "zh"
+                                    << "S-1001|zh";
+        QTest::newRow("message-en") << "message-en"
+                                    << "S-1001" << false << "en"
+                                    << "S-1001|en";
+        QTest::newRow("older message") << "message"
+                                       << "S-0101" << false << "zh"
+                                       << "S-0101|zh";
     }
     void browseHint()
     {
@@ -210,8 +224,8 @@ private slots:
                            "![res](qrc:/Orvella/x.png)\n\n"
                            "<img src=\"data:image/png;base64,AAAA\">";
         const QString html = SheetTabState::markdownToHtml(md, 20, 1.5);
-        QVERIFY(html.contains("<table"));              // GitHub tables
-        QVERIFY(html.contains("line-through"));        // strike-through
+        QVERIFY(html.contains("<table")); // GitHub tables
+        QVERIFY(html.contains("line-through")); // strike-through
         QVERIFY(html.contains("href=\"https://example.org\""));
         QVERIFY(html.contains("https://example.org/score.png"));
         QVERIFY(!html.contains("file:"));
@@ -262,7 +276,11 @@ private slots:
     // walked split them under the walk (a read of freed memory).
     void sheetBackgroundNextToOtherInlineText()
     {
-        const QByteArray sheet("#~A  a</tr></t\xa6""ble>\x0a""<p style=\"background-image:url(data:ng;base64,AAAimage/png;base64,AAAA)\">p</p><i - |\x1e""");
+        const QByteArray sheet(
+            "#~A  a</tr></t\xa6"
+            "ble>\x0a"
+            "<p style=\"background-image:url(data:ng;base64,AAAimage/png;base64,AAAA)\">p</p><i - |\x1e"
+            "");
         const QString html = SheetTabState::markdownToHtml(QString::fromUtf8(sheet), 18, 1.5);
         QVERIFY(!markupOf(html).contains("data:"));
         QVERIFY(html.contains("a"));

@@ -105,10 +105,14 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("editStyle");
         QTest::addColumn<QString>("browse");
-        QTest::newRow("message") << "src/view/play/message/PlayMessage.qml" << "message-zh"
-                                 << "playMessageEditStyle" << "playMessageBrowse";
-        QTest::newRow("hymn") << "src/view/play/hymn/PlayHymn.qml" << "hymn-a"
-                              << "playHymnEditStyle" << "playHymnBrowse";
+        QTest::newRow("message") << "src/view/play/message/PlayMessage.qml"
+                                 << "message-zh"
+                                 << "playMessageEditStyle"
+                                 << "playMessageBrowse";
+        QTest::newRow("hymn") << "src/view/play/hymn/PlayHymn.qml"
+                              << "hymn-a"
+                              << "playHymnEditStyle"
+                              << "playHymnBrowse";
     }
     void screenClicks()
     {
@@ -154,8 +158,8 @@ private slots:
 
         // Repeat cycles through its states; shuffle switches on and off.
         using R = PageManager::RepeatState;
-        const QPair<R, QString> order[] = {{R::RepeatSong, "repeat_one"}, {R::RepeatPlaylist, "repeat"},
-                                           {R::Off, "repeat"}};
+        const QPair<R, QString> order[] = {
+            {R::RepeatSong, "repeat_one"}, {R::RepeatPlaylist, "repeat"}, {R::Off, "repeat"}};
         for (const auto &step : order) {
             const R next = step.first;
             const QString icon = step.second;
@@ -207,9 +211,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("cover");
         QTest::addColumn<QSizeF>("size");
-        QTest::newRow("mini player") << "src/view/play/widgets/MiniPlayer.qml" << "miniCoverImage" << QSizeF(400, 77);
-        QTest::newRow("Playing tab") << "src/view/play/message/PlayMessage.qml" << "playingCoverImage"
-                                     << QSizeF(480, 900);
+        QTest::newRow("mini player") << "src/view/play/widgets/MiniPlayer.qml"
+                                     << "miniCoverImage" << QSizeF(400, 77);
+        QTest::newRow("Playing tab") << "src/view/play/message/PlayMessage.qml"
+                                     << "playingCoverImage" << QSizeF(480, 900);
     }
     void coversAreRound()
     {

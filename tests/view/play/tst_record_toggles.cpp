@@ -13,8 +13,9 @@ namespace {
 SqlRow messageRow(const QString &category, const QString &number)
 {
     return {{ItemKey::category, category}, {ItemKey::number, number}, {ItemKey::title, "T " + number},
-            {ItemKey::artist, "a"}, {ItemKey::album, "2031"}, {ItemKey::license, "l"},
-            {ItemKey::artUri, ""}, {ItemKey::url, "u"}, {ItemKey::lyric1, ""}, {ItemKey::lyric2, ""}};
+            {ItemKey::artist, "a"},        {ItemKey::album, "2031"},  {ItemKey::license, "l"},
+            {ItemKey::artUri, ""},         {ItemKey::url, "u"},       {ItemKey::lyric1, ""},
+            {ItemKey::lyric2, ""}};
 }
 
 void waitSettled(MessageRecordToggles &t)
@@ -46,9 +47,12 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("lang");
-        QTest::newRow("message-en") << "message-en" << "en";
-        QTest::newRow("message-zh") << "message-zh" << "zh";
-        QTest::newRow("message") << "message" << "zh";
+        QTest::newRow("message-en") << "message-en"
+                                    << "en";
+        QTest::newRow("message-zh") << "message-zh"
+                                    << "zh";
+        QTest::newRow("message") << "message"
+                                 << "zh";
     }
     void listenedUsesTheItemsLanguage()
     {

@@ -31,9 +31,17 @@ const qint64 kNow = 1780000000000; // a fixed clock reading
 
 QVariantMap item(int id, const QString &category, const QString &number)
 {
-    return {{K::id, id}, {K::category, category}, {K::number, number}, {K::title, "T " + number},
-            {K::artist, "Speaker"}, {K::album, "1965"}, {K::license, "Hall"}, {K::artUri, ""},
-            {K::url, "http://127.0.0.1:9/" + number + ".mp3"}, {K::hymnPic, ""}, {K::lyric1, ""},
+    return {{K::id, id},
+            {K::category, category},
+            {K::number, number},
+            {K::title, "T " + number},
+            {K::artist, "Speaker"},
+            {K::album, "1965"},
+            {K::license, "Hall"},
+            {K::artUri, ""},
+            {K::url, "http://127.0.0.1:9/" + number + ".mp3"},
+            {K::hymnPic, ""},
+            {K::lyric1, ""},
             {K::lyric2, QVariant()}};
 }
 
@@ -213,8 +221,8 @@ private slots:
             types << v.toObject().value("tableType").toString();
         }
         QCOMPARE(types, (QStringList{"played", "played", "collect", "playlist", "plDetail", "listened", "listened",
-                                     "readBookmark", "readHighlight", "readHistory", "bibleBookmark",
-                                     "bibleHighlight", "bibleHistory"}));
+                                     "readBookmark", "readHighlight", "readHistory", "bibleBookmark", "bibleHighlight",
+                                     "bibleHistory"}));
         const QJsonObject played = list.at(0).toObject().value("data").toObject();
         QCOMPARE(played.value("id").type(), QJsonValue::Double);
         QCOMPARE(played.value("id").toInteger(), 3);
@@ -303,10 +311,20 @@ private slots:
             li("listened", {{"id", 2}, {"number", "70-0202"}, {"lang", "en"}}),
             li("sqlite_master", {{"name", "x"}}),
             li("playlist", {{"id", 6}, {"playlist", "P1"}}),
-            li("readBookmark", {{"id", 40}, {"lang", "zh"}, {"date_code", "70-0101"}, {"block_number", 2},
-                                {"segment_id", 5}, {"title", "a"}, {"created_at", 9}}),
-            li("readBookmark", {{"id", 41}, {"lang", "zh"}, {"date_code", "70-0101"}, {"block_number", 2},
-                                {"segment_id", 5}, {"title", "dup"}, {"created_at", 10}}),
+            li("readBookmark", {{"id", 40},
+                                {"lang", "zh"},
+                                {"date_code", "70-0101"},
+                                {"block_number", 2},
+                                {"segment_id", 5},
+                                {"title", "a"},
+                                {"created_at", 9}}),
+            li("readBookmark", {{"id", 41},
+                                {"lang", "zh"},
+                                {"date_code", "70-0101"},
+                                {"block_number", 2},
+                                {"segment_id", 5},
+                                {"title", "dup"},
+                                {"created_at", 10}}),
         };
         m_sync->put("555", text(list));
         const QStringList schemaBefore = schema();
@@ -381,19 +399,19 @@ private slots:
         QTest::addColumn<int>("played"); // rows of played afterwards (-1: as before)
 
         const QJsonObject good{{"id", 30}, {"number", "70-0303"}};
-        QTest::newRow("key that is SQL") << reply(text({li("played", {{"x) VALUES(1);DROP TABLE collect;--", 1},
-                                                                         {"number", "70-0101"}})}))
+        QTest::newRow("key that is SQL") << reply(
+            text({li("played", {{"x) VALUES(1);DROP TABLE collect;--", 1}, {"number", "70-0101"}})}))
                                          << false << 1;
-        QTest::newRow("foreign tables") << reply(text({li("sqlite_master", {{"type", "table"}}),
-                                                       li("message", {{"number", "70-0101"}}), li("played", good)}))
+        QTest::newRow("foreign tables") << reply(text(
+            {li("sqlite_master", {{"type", "table"}}), li("message", {{"number", "70-0101"}}), li("played", good)}))
                                         << false << 1;
         QTest::newRow("array value") << reply(text({li("played", {{"number", QJsonArray{"a"}}}), li("played", good)}))
                                      << false << 1;
         QTest::newRow("object value") << reply(text({li("played", {{"title", QJsonObject{{"a", 1}}}})})) << false << 0;
-        QTest::newRow("one invalid element") << reply(text({li("played", good), QJsonValue(5),
-                                                            QJsonObject{{"tableType", 3}, {"data", QJsonObject{}}},
-                                                            li("played", {{"id", 31}})}))
-                                             << false << 2;
+        QTest::newRow("one invalid element")
+            << reply(text({li("played", good), QJsonValue(5), QJsonObject{{"tableType", 3}, {"data", QJsonObject{}}},
+                           li("played", {{"id", 31}})}))
+            << false << 2;
         QTest::newRow("truncated list") << reply(QString("[{\"tableType\":\"played\",\"data\":{\"id\":")) << true << -1;
         QTest::newRow("object, not a list") << reply(QString("{\"tableType\":\"played\"}")) << true << -1;
         QTest::newRow("list is a number") << reply(QJsonValue(5)) << true << -1;
@@ -401,11 +419,15 @@ private slots:
         QTest::newRow("no list") << QByteArray("{\"data\":{}}") << true << -1;
         QTest::newRow("null list") << QByteArray("{\"data\":{\"list\":null}}") << true << -1;
         QTest::newRow("no data") << QByteArray("{\"ret\":200}") << true << -1;
-        QTest::newRow("store failure midway")
-            << reply(text({li("played", good), li("played", {{"id", "abc"}, {"number", "x"}}), li("played", {{"id", 32}}),
-                           li("bibleBookmark", {{"version", "kjv"}, {"book_name", "Mark"}, {"chapter", 1},
-                                                {"verse", 1}, {"title", "t"}, {"created_at", 1}})}))
-            << true << -1;
+        QTest::newRow("store failure midway") << reply(
+            text({li("played", good), li("played", {{"id", "abc"}, {"number", "x"}}), li("played", {{"id", 32}}),
+                  li("bibleBookmark", {{"version", "kjv"},
+                                       {"book_name", "Mark"},
+                                       {"chapter", 1},
+                                       {"verse", 1},
+                                       {"title", "t"},
+                                       {"created_at", 1}})}))
+                                              << true << -1;
     }
     void badInputChangesNothingItShouldNot()
     {

@@ -66,13 +66,16 @@ private slots:
         AppOptions::current().catalogUrl = m_svc->baseUrl().toString();
         QList<QVariantMap> rows;
         for (int i = 1; i <= 5; ++i)
-            rows.append({{K::id, i}, {K::category, "message-zh"},
+            rows.append({{K::id, i},
+                         {K::category, "message-zh"},
                          {K::number, QStringLiteral("6%1-010%2").arg(i <= 3 ? 5 : 4).arg(i)},
-                         {K::title, QString::fromUtf8("信息 %1").arg(i)}, {K::album, i <= 3 ? "1965" : "1964"}});
+                         {K::title, QString::fromUtf8("信息 %1").arg(i)},
+                         {K::album, i <= 3 ? "1965" : "1964"}});
         runSync(getIt().get<SqlManager>().insertBatch("message", rows));
-        runSync(getIt().get<SqlManager>().insertBatch(
-            "listened", {{{"lang", "zh"}, {"number", "65-0101"}}, {{"lang", "zh"}, {"number", "65-0103"}},
-                         {{"lang", "zh"}, {"number", "99-0101"}}, {{"lang", "en"}, {"number", "64-0105"}}}));
+        runSync(getIt().get<SqlManager>().insertBatch("listened", {{{"lang", "zh"}, {"number", "65-0101"}},
+                                                                   {{"lang", "zh"}, {"number", "65-0103"}},
+                                                                   {{"lang", "zh"}, {"number", "99-0101"}},
+                                                                   {{"lang", "en"}, {"number", "64-0105"}}}));
         Preferences::instance().setString("source", "32k");
         openRootView();
     }
@@ -83,13 +86,20 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("page");
-        QTest::newRow("sync") << "setting:/dataSync" << "dataSyncPage";
-        QTest::newRow("records") << "setting:/listened" << "listenedPage";
-        QTest::newRow("source") << "setting:/sourceSelection" << "sourceSelectionPage";
-        QTest::newRow("fonts") << "setting:/audiobook" << "audioBookSettingPage";
-        QTest::newRow("cache") << "setting:/cache" << "cacheSettingPage";
-        QTest::newRow("about") << "setting:/aboutApp" << "aboutAppPage";
-        QTest::newRow("application") << "setting:/appSetting" << "appSettingPage";
+        QTest::newRow("sync") << "setting:/dataSync"
+                              << "dataSyncPage";
+        QTest::newRow("records") << "setting:/listened"
+                                 << "listenedPage";
+        QTest::newRow("source") << "setting:/sourceSelection"
+                                << "sourceSelectionPage";
+        QTest::newRow("fonts") << "setting:/audiobook"
+                               << "audioBookSettingPage";
+        QTest::newRow("cache") << "setting:/cache"
+                               << "cacheSettingPage";
+        QTest::newRow("about") << "setting:/aboutApp"
+                               << "aboutAppPage";
+        QTest::newRow("application") << "setting:/appSetting"
+                                     << "appSettingPage";
     }
     void myPageEntriesOpenTheirPages()
     {

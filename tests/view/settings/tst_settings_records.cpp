@@ -119,9 +119,8 @@ private slots:
         // the number of publications varies; what must hold is that no published list ever
         // carries more than one entry per year.
         QList<qsizetype> sizes;
-        connect(&s, &ListenedState::perYearChanged, &s, [&] {
-            sizes << s.messagesPerYear().size() << s.listenedPerYear().size();
-        });
+        connect(&s, &ListenedState::perYearChanged, &s,
+                [&] { sizes << s.messagesPerYear().size() << s.listenedPerYear().size(); });
         s.reload();
         s.reload();
         QTRY_COMPARE(years.size(), 2);

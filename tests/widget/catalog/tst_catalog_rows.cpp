@@ -94,13 +94,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("blank and Chinese") << QString::fromUtf8("http://h/a b/中.mp3")
-                                           << "http://h/a%20b/%E4%B8%AD.mp3";
-        QTest::newRow("percent encoded again") << "a%20b" << "a%2520b";
-        QTest::newRow("kept set unchanged") << "!#$&'()*+,-./:;=?@_~" << "!#$&'()*+,-./:;=?@_~";
-        QTest::newRow("letters and digits") << "AZaz09" << "AZaz09";
-        QTest::newRow("brackets, quotes, backslash") << "[\"\\]{}|^`<>" << "%5B%22%5C%5D%7B%7D%7C%5E%60%3C%3E";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank and Chinese")
+            << QString::fromUtf8("http://h/a b/中.mp3") << "http://h/a%20b/%E4%B8%AD.mp3";
+        QTest::newRow("percent encoded again") << "a%20b"
+                                               << "a%2520b";
+        QTest::newRow("kept set unchanged") << "!#$&'()*+,-./:;=?@_~"
+                                            << "!#$&'()*+,-./:;=?@_~";
+        QTest::newRow("letters and digits") << "AZaz09"
+                                            << "AZaz09";
+        QTest::newRow("brackets, quotes, backslash") << "[\"\\]{}|^`<>"
+                                                     << "%5B%22%5C%5D%7B%7D%7C%5E%60%3C%3E";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void addressEncoding()
     {
@@ -135,8 +140,8 @@ private slots:
     void nullColumnsReadAsEmptyText()
     {
         SqlRow sql{{K::id, 7}};
-        for (const QString &c : {K::category, K::number, K::title, K::artist, K::album, K::license, K::artUri,
-                                 K::url, K::hymnPic, K::lyric1, K::lyric2})
+        for (const QString &c : {K::category, K::number, K::title, K::artist, K::album, K::license, K::artUri, K::url,
+                                 K::hymnPic, K::lyric1, K::lyric2})
             sql.insert(c, QVariant());
         const QList<CatalogRow> rows = CatalogRow::fromSql(SqlRows{sql});
         QCOMPARE(rows.size(), 1); // the row stays
@@ -160,8 +165,8 @@ private slots:
             c.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, category TEXT, number TEXT, title TEXT, artist TEXT,"
                    " album, license TEXT, artUri TEXT, url TEXT, lyric1 TEXT, lyric2 TEXT)");
             c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                      {1, "message-zh", "71-0101", "标题", "Speaker", "1971", "Hall", "http://h/c.jpg", "http://h/a.mp3",
-                       "http://h/l.lrc", QVariant()});
+                      {1, "message-zh", "71-0101", "标题", "Speaker", "1971", "Hall", "http://h/c.jpg",
+                       "http://h/a.mp3", "http://h/l.lrc", QVariant()});
             c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
                       {2, "message-zh", "71-0102", "", "Speaker", 1971, "Hall", QVariant(), "", QVariant(), ""});
             c.execute("INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?,?)",
@@ -212,7 +217,8 @@ private slots:
 
     void listItemsKeepTheShownOrderAndKey()
     {
-        const QList<CatalogRow> rows = CatalogRow::fromSql(SqlRows{messageRow(3, "c"), messageRow(1, "a"), messageRow(2, "b")});
+        const QList<CatalogRow> rows =
+            CatalogRow::fromSql(SqlRows{messageRow(3, "c"), messageRow(1, "a"), messageRow(2, "b")});
         const QVariantList items = playbackItems(rows, "search-ABC ");
         QCOMPARE(items.size(), 3);
         QStringList ids;
@@ -229,7 +235,8 @@ private slots:
         QTest::addColumn<QString>("listKey");
         QTest::addColumn<int>("field");
         QTest::addColumn<bool>("marked");
-        const QVariantMap playing{{K::id, "42"}, {K::number, "71-0101"}, {K::album, "1971"}, {K::playlist, "message-All"}};
+        const QVariantMap playing{
+            {K::id, "42"}, {K::number, "71-0101"}, {K::album, "1971"}, {K::playlist, "message-All"}};
         QVariantMap otherId = playing;
         otherId[K::id] = "43";
         QVariantMap otherNumber = playing;
@@ -261,8 +268,9 @@ private slots:
         QCOMPARE(PlayingMark::rowMarked(current, row, listKey, PlayingMark::Field(field)), marked);
         // The whole list's marks follow the same rule, row by row.
         const CatalogRow other = CatalogRow::fromSql(messageRow(7, "71-0007"));
-        QCOMPARE(PlayingMark::markedRows(current, CatalogRowList({other, row, other}), listKey, PlayingMark::Field(field)),
-                 marked ? QList<int>{1} : QList<int>{});
+        QCOMPARE(
+            PlayingMark::markedRows(current, CatalogRowList({other, row, other}), listKey, PlayingMark::Field(field)),
+            marked ? QList<int>{1} : QList<int>{});
     }
 
     void yearMark_data()

@@ -249,7 +249,10 @@ void ChatBloc::_onSendMessage(const QString &text)
         m_references.reset();
         answer->id = *m_currentAiMessageId;
         answer->stream = stream;
-        ChatMessage placeholder{{}, m_aiUser, QDateTime::currentDateTime(), true,
+        ChatMessage placeholder{{},
+                                m_aiUser,
+                                QDateTime::currentDateTime(),
+                                true,
                                 QVariantMap{{QStringLiteral("id"), answer->id},
                                             {QStringLiteral("isStreaming"), true},
                                             {QStringLiteral("thinkingProcess"), QString()},
@@ -375,7 +378,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         const QCborValue end = d.value(QStringLiteral("end_to_think"));
         // A piece whose fields have other types is not understood and is left out.
         const bool understood = (!present(content) || content.isString()) && (!present(start) || start.isBool())
-            && (!present(end) || end.isBool());
+                                && (!present(end) || end.isBool());
         if (understood) {
             const QString piece = content.isString() ? content.toString() : QString();
             const bool startFlag = start.isBool() && start.toBool();
@@ -403,7 +406,8 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
 
     if (name == QLatin1String("workflow_finished") || name == QLatin1String("done")) {
         const QCborValue outputs = name == QLatin1String("workflow_finished") && data.isMap()
-            ? data.toMap().value(QStringLiteral("outputs")) : QCborValue();
+                                       ? data.toMap().value(QStringLiteral("outputs"))
+                                       : QCborValue();
         const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
         const QString output = content.isString() ? content.toString() : QString();
         if (output.size() > kMaxAnswerChars) {
@@ -431,8 +435,8 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         answer->completed = true;
         const QCborValue err = event.value(QStringLiteral("error"));
         flushAnswerUpdate();
-        showFailure(*answer, present(err) ? Failure{AiApiService::text(err), std::nullopt}
-                                          : Failure{{}, Wording::UnknownError});
+        showFailure(*answer,
+                    present(err) ? Failure{AiApiService::text(err), std::nullopt} : Failure{{}, Wording::UnknownError});
         // The session id of a failed answer is not taken over.
         finishAnswer(answer, std::nullopt, answer->sessionAtSend);
         return;
@@ -814,8 +818,7 @@ std::optional<QVariantMap> ChatBloc::_convertReferenceData(const QCborValue &val
             return std::nullopt;
         return _convertReferenceData(*decoded);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

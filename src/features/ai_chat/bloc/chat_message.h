@@ -24,7 +24,7 @@ struct ChatMessage
     bool operator==(const ChatMessage &o) const
     {
         return text == o.text && author == o.author && createdAt == o.createdAt && isMarkdown == o.isMarkdown
-            && customProperties == o.customProperties;
+               && customProperties == o.customProperties;
     }
 };
 

@@ -107,18 +107,12 @@ QVariant ChatMessageModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ChatMessageModel::roleNames() const
 {
     return {
-        {MessageIdRole, "messageId"},
-        {TextRole, "text"},
-        {AuthorIdRole, "authorId"},
-        {AuthorNameRole, "authorName"},
-        {CreatedAtRole, "createdAt"},
-        {IsMarkdownRole, "isMarkdown"},
-        {IsStreamingRole, "isStreaming"},
-        {ThinkingProcessRole, "thinkingProcess"},
-        {FinalAnswerRole, "finalAnswer"},
-        {ReferencesRole, "references"},
-        {StoppedRole, "stopped"},
-        {CustomPropertiesRole, "customProperties"},
+        {MessageIdRole, "messageId"},       {TextRole, "text"},
+        {AuthorIdRole, "authorId"},         {AuthorNameRole, "authorName"},
+        {CreatedAtRole, "createdAt"},       {IsMarkdownRole, "isMarkdown"},
+        {IsStreamingRole, "isStreaming"},   {ThinkingProcessRole, "thinkingProcess"},
+        {FinalAnswerRole, "finalAnswer"},   {ReferencesRole, "references"},
+        {StoppedRole, "stopped"},           {CustomPropertiesRole, "customProperties"},
         {AnswerPiecesRole, "answerPieces"},
     };
 }
@@ -128,8 +122,8 @@ QString ChatMessageModel::keyOf(const ChatMessage &m)
     const QString id = m.id();
     if (!id.isEmpty())
         return id;
-    return QStringLiteral("%1_%2_%3").arg(m.author.id, QString::number(m.createdAt.toMSecsSinceEpoch()),
-                                              QString::number(++m_serial));
+    return QStringLiteral("%1_%2_%3")
+        .arg(m.author.id, QString::number(m.createdAt.toMSecsSinceEpoch()), QString::number(++m_serial));
 }
 
 int ChatMessageModel::indexOf(const QString &id) const

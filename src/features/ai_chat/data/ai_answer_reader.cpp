@@ -7,8 +7,7 @@ namespace orv {
 
 AiAnswerReader::AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover)
     : m_call(std::move(call)), m_handover(std::move(handover))
-{
-}
+{}
 
 AiAnswerReader::~AiAnswerReader() = default;
 
@@ -24,7 +23,8 @@ void AiAnswerReader::start()
     connect(m_http.get(), &HttpStream::statusReceived, this, &AiAnswerReader::onStatus);
     connect(m_http.get(), &HttpStream::dataReceived, this, &AiAnswerReader::onData);
     connect(m_http.get(), &HttpStream::finished, this, &AiAnswerReader::onFinished);
-    connect(m_http.get(), &HttpStream::failed, this, [this](const QString &message, int) { fail(message, Failure::Network); });
+    connect(m_http.get(), &HttpStream::failed, this,
+            [this](const QString &message, int) { fail(message, Failure::Network); });
     m_http->start();
 }
 

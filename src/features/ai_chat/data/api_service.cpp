@@ -115,8 +115,7 @@ HttpStream::Call AiApiService::call(const Target &t, const QByteArray &method, c
     return c;
 }
 
-AiAnswerStream *AiApiService::sendMessage(const QString &text, const std::optional<QString> &sessionId,
-                                          QObject *parent)
+AiAnswerStream *AiApiService::sendMessage(const QString &text, const std::optional<QString> &sessionId, QObject *parent)
 {
     const Target t = target();
     HttpStream::Call c = call(t, "POST", QStringLiteral("/chat"));
@@ -207,15 +206,17 @@ QList<QCborMap> AiApiService::sessionsOf(const QCborValue &doc)
         if (!element.isMap())
             continue;
         QCborMap session = element.toMap();
-        const QCborValue idValue = present(session.value(QStringLiteral("id"))) ? session.value(QStringLiteral("id"))
-                                                                                  : session.value(QStringLiteral("session_id"));
+        const QCborValue idValue = present(session.value(QStringLiteral("id")))
+                                       ? session.value(QStringLiteral("id"))
+                                       : session.value(QStringLiteral("session_id"));
         const QString id = present(idValue) ? text(idValue) : QString();
         const QCborValue messageValue = session.value(QStringLiteral("message"));
         const QCborArray messages = messageValue.isArray() ? messageValue.toArray() : QCborArray();
         if (!id.isEmpty())
             messagesCache().insert(id, storedMessages(messages));
 
-        if (!messages.isEmpty() && messages.first().isMap() && messages.first().toMap().contains(QStringLiteral("content"))) {
+        if (!messages.isEmpty() && messages.first().isMap()
+            && messages.first().toMap().contains(QStringLiteral("content"))) {
             const QCborValue content = messages.first().toMap().value(QStringLiteral("content"));
             session.insert(QStringLiteral("title"), cutTitle(content.isNull() ? QString() : text(content)));
         }
@@ -256,8 +257,7 @@ QCoro::Task<QList<QCborMap>> AiApiService::getMessages(QString sessionId)
             messagesCache().insert(sessionId, *found);
             co_return *found;
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     co_return {};
 }
 

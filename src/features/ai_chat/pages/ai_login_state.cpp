@@ -58,7 +58,7 @@ QCoro::Task<bool> AiLoginState::checkHealth(QUrl baseUrl)
         const HttpStream::Result reply = co_await fetching;
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
-        co_return error.error == QJsonParseError::NoError && doc.isObject()
+        co_return error.error == QJsonParseError::NoError &&doc.isObject()
             && doc.object().value(QStringLiteral("status")) == QLatin1String("ok");
     } catch (const std::exception &) {
         co_return false;

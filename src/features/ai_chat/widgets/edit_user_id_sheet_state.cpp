@@ -78,7 +78,8 @@ void EditUserIdSheetState::setStatus(const QString &message, bool valid)
     const bool couldSave = canSave();
     assignNotify(this, m_statusMessage, message, &EditUserIdSheetState::statusMessageChanged);
     // The field shows the failure without its mark; warnings are not field errors.
-    const QString error = message.contains(QStringLiteral("❌")) ? QString(message).remove(QStringLiteral("❌ ")) : QString();
+    const QString error = message.contains(QStringLiteral("❌")) ? QString(message).remove(QStringLiteral("❌ "))
+                                                                : QString();
     assignNotify(this, m_fieldError, error, &EditUserIdSheetState::fieldErrorChanged);
     assignNotify(this, m_isValid, valid, &EditUserIdSheetState::isValidChanged);
     if (couldSave != canSave())

@@ -70,8 +70,8 @@ bool UserIdValidator::isWeakId(const QString &text)
 {
     static const QList<QRegularExpression> patterns = [] {
         QList<QRegularExpression> list;
-        for (const char *p : {"^[0-9]+$", "^[a-z]+$", "^(.)\\1+$", "^12345678", "^abcdefgh", "^qwertyui",
-                              "^password", "^admin", "^user", "^test", "^guest"})
+        for (const char *p : {"^[0-9]+$", "^[a-z]+$", "^(.)\\1+$", "^12345678", "^abcdefgh", "^qwertyui", "^password",
+                              "^admin", "^user", "^test", "^guest"})
             list << QRegularExpression(QString::fromLatin1(p));
         return list;
     }();
@@ -91,7 +91,8 @@ int UserIdValidator::calculateStrength(const QString &input)
     static const QList<QRegularExpression> mixes{
         QRegularExpression(QStringLiteral("[A-Z].*[a-z]|[a-z].*[A-Z]")),
         QRegularExpression(QStringLiteral("[a-zA-Z].*[0-9]|[0-9].*[a-zA-Z]")),
-        QRegularExpression(QStringLiteral("[a-zA-Z0-9].*[!@#$%^&*(),.?\":{}|<>_\\-]|[!@#$%^&*(),.?\":{}|<>_\\-].*[a-zA-Z0-9]")),
+        QRegularExpression(
+            QStringLiteral("[a-zA-Z0-9].*[!@#$%^&*(),.?\":{}|<>_\\-]|[!@#$%^&*(),.?\":{}|<>_\\-].*[a-zA-Z0-9]")),
     };
     int score = std::min<int>(int(t.size()) * 2, 40);
     for (Class c : {Capital, Lower, Digit, Special})

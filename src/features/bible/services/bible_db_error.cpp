@@ -2,9 +2,6 @@
 
 namespace orv {
 
-BibleDbError::BibleDbError(Kind kind, const QString &message)
-    : AppError(message), m_kind(kind)
-{
-}
+BibleDbError::BibleDbError(Kind kind, const QString &message) : AppError(message), m_kind(kind) {}
 
 } // namespace orv

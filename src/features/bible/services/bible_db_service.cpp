@@ -52,8 +52,7 @@ QList<BibleVerse> versesFrom(const SqlRows &rows)
 
 std::optional<qint64> bookNumberOn(SqlConnection &c, const QString &bookName)
 {
-    const SqlRows rows = c.query(
-        QStringLiteral("SELECT book_number FROM bible_books WHERE book_name = ?"), {bookName});
+    const SqlRows rows = c.query(QStringLiteral("SELECT book_number FROM bible_books WHERE book_name = ?"), {bookName});
     if (rows.isEmpty())
         return std::nullopt;
     return intValue(rows.first().value(QStringLiteral("book_number")));
@@ -65,8 +64,7 @@ std::optional<SqlRow> audioRowOn(SqlConnection &c, const QString &bookName, int 
     if (!book)
         return std::nullopt;
     const SqlRows rows = c.query(
-        QStringLiteral("SELECT * FROM bible_audio_timestamps WHERE book_number = ? AND chapter = ?"),
-        {*book, chapter});
+        QStringLiteral("SELECT * FROM bible_audio_timestamps WHERE book_number = ? AND chapter = ?"), {*book, chapter});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
@@ -113,19 +111,15 @@ QCoro::Task<> verifyBibleFile(QString path)
                               QStringLiteral("bible_audio_timestamps")});
             const SqlRows integrity = c.query(QStringLiteral("PRAGMA quick_check"));
             if (integrity.isEmpty()
-                || integrity.first().value(integrity.first().firstKey()).toString()
-                       != QStringLiteral("ok"))
-                throw BibleDbError(BibleDbError::Kind::Other,
-                                   QStringLiteral("the downloaded database is damaged"));
-            const SqlRows books = c.query(QStringLiteral(
-                "SELECT book_number, book_name, total_chapters FROM bible_books LIMIT 1"));
-            c.query(QStringLiteral(
-                "SELECT id, book_name, chapter, verse, verse_text FROM bible_verses LIMIT 1"));
+                || integrity.first().value(integrity.first().firstKey()).toString() != QStringLiteral("ok"))
+                throw BibleDbError(BibleDbError::Kind::Other, QStringLiteral("the downloaded database is damaged"));
+            const SqlRows books =
+                c.query(QStringLiteral("SELECT book_number, book_name, total_chapters FROM bible_books LIMIT 1"));
+            c.query(QStringLiteral("SELECT id, book_name, chapter, verse, verse_text FROM bible_verses LIMIT 1"));
             c.query(QStringLiteral("SELECT book_number, chapter, audio_url, timestamps FROM "
                                    "bible_audio_timestamps LIMIT 1"));
             if (books.isEmpty())
-                throw BibleDbError(BibleDbError::Kind::Other,
-                                   QStringLiteral("the downloaded Bible has no books"));
+                throw BibleDbError(BibleDbError::Kind::Other, QStringLiteral("the downloaded Bible has no books"));
         });
         co_await checked;
     } catch (const BibleDbError &) {
@@ -133,8 +127,7 @@ QCoro::Task<> verifyBibleFile(QString path)
     } catch (const std::exception &e) {
         failed = std::make_exception_ptr(BibleDbError(
             BibleDbError::Kind::Other,
-            QStringLiteral("the downloaded file is not a Bible database (%1)")
-                .arg(QString::fromUtf8(e.what()))));
+            QStringLiteral("the downloaded file is not a Bible database (%1)").arg(QString::fromUtf8(e.what()))));
     }
     auto closed = SqliteDatabase::closePath(path);
     co_await closed;
@@ -166,20 +159,17 @@ void BibleDbService::registerContentChecks()
 
 QString BibleDbService::defaultFileName(const QString &version)
 {
-    return version == QStringLiteral("kjv") ? QStringLiteral("bible-kjv.db")
-                                            : QStringLiteral("bible-ckjv.db");
+    return version == QStringLiteral("kjv") ? QStringLiteral("bible-kjv.db") : QStringLiteral("bible-ckjv.db");
 }
 
 QString BibleDbService::fileName(const QString &version)
 {
-    return contentFileName(Preferences::instance().stringOr(PrefKey::bibleUrl(version)),
-                           defaultFileName(version));
+    return contentFileName(Preferences::instance().stringOr(PrefKey::bibleUrl(version)), defaultFileName(version));
 }
 
 QString BibleDbService::filePath(const QString &version)
 {
-    return contentFilePath(Preferences::instance().stringOr(PrefKey::bibleUrl(version)),
-                           defaultFileName(version));
+    return contentFilePath(Preferences::instance().stringOr(PrefKey::bibleUrl(version)), defaultFileName(version));
 }
 
 bool BibleDbService::dbExists(const QString &version) const
@@ -219,17 +209,15 @@ QCoro::Task<int> BibleDbService::getVerseCount(QString bookName, int chapter, QS
 {
     auto opened = database(version);
     auto db = co_await opened;
-    auto q = db->query(
-        QStringLiteral("SELECT COUNT(*) AS c FROM bible_verses WHERE book_name = ? AND chapter = ?"),
-        {bookName, chapter});
+    auto q = db->query(QStringLiteral("SELECT COUNT(*) AS c FROM bible_verses WHERE book_name = ? AND chapter = ?"),
+                       {bookName, chapter});
     const SqlRows rows = co_await q;
     if (rows.isEmpty())
         co_return 0;
     co_return int(intValue(rows.first().value(QStringLiteral("c"))).value_or(0));
 }
 
-QCoro::Task<QList<BibleVerse>> BibleDbService::getVerses(QString bookName, int chapter,
-                                                         QString version)
+QCoro::Task<QList<BibleVerse>> BibleDbService::getVerses(QString bookName, int chapter, QString version)
 {
     auto opened = database(version);
     auto db = co_await opened;
@@ -248,13 +236,11 @@ QCoro::Task<std::optional<qint64>> BibleDbService::getBookNumber(QString bookNam
     co_return co_await q;
 }
 
-QCoro::Task<std::optional<SqlRow>> BibleDbService::getAudioInfo(QString bookName, int chapter,
-                                                                QString version)
+QCoro::Task<std::optional<SqlRow>> BibleDbService::getAudioInfo(QString bookName, int chapter, QString version)
 {
     auto opened = database(version);
     auto db = co_await opened;
-    auto q = db->run(
-        [bookName, chapter](SqlConnection &c) { return audioRowOn(c, bookName, chapter); });
+    auto q = db->run([bookName, chapter](SqlConnection &c) { return audioRowOn(c, bookName, chapter); });
     co_return co_await q;
 }
 
@@ -273,8 +259,7 @@ QCoro::Task<SqlRows> BibleDbService::getAudioChapters(QString bookName, QString 
     co_return co_await q;
 }
 
-QCoro::Task<BibleChapter> BibleDbService::loadChapter(QString bookName, int chapter,
-                                                      QString version)
+QCoro::Task<BibleChapter> BibleDbService::loadChapter(QString bookName, int chapter, QString version)
 {
     auto opened = database(version);
     auto db = co_await opened;
@@ -304,8 +289,7 @@ QCoro::Task<BibleChapter> BibleDbService::loadChapter(QString bookName, int chap
     co_return co_await q;
 }
 
-QCoro::Task<std::optional<qint64>> BibleDbService::getVerseId(QString bookName, int chapter,
-                                                              int verse, QString version)
+QCoro::Task<std::optional<qint64>> BibleDbService::getVerseId(QString bookName, int chapter, int verse, QString version)
 {
     auto opened = database(version);
     auto db = co_await opened;
@@ -318,8 +302,7 @@ QCoro::Task<std::optional<qint64>> BibleDbService::getVerseId(QString bookName, 
     co_return intValue(rows.first().value(QStringLiteral("id")));
 }
 
-QCoro::Task<QHash<QString, QString>> BibleDbService::getVerseTexts(QString version,
-                                                                   QList<BibleVerseRef> refs)
+QCoro::Task<QHash<QString, QString>> BibleDbService::getVerseTexts(QString version, QList<BibleVerseRef> refs)
 {
     QHash<QString, QString> out;
     if (refs.isEmpty() || !dbExists(version))
@@ -342,11 +325,10 @@ QCoro::Task<QHash<QString, QString>> BibleDbService::getVerseTexts(QString versi
             for (int ch : chapters.value(book))
                 numbers << QString::number(ch);
             // Only integers are written into the statement; the book name is bound.
-            const SqlRows rows = c.query(
-                QStringLiteral("SELECT chapter, verse, verse_text FROM bible_verses WHERE "
-                               "book_name = ? AND chapter IN (%1)")
-                    .arg(numbers.join(u',')),
-                {book});
+            const SqlRows rows = c.query(QStringLiteral("SELECT chapter, verse, verse_text FROM bible_verses WHERE "
+                                                        "book_name = ? AND chapter IN (%1)")
+                                             .arg(numbers.join(u',')),
+                                         {book});
             for (const SqlRow &r : rows) {
                 texts.insert(QStringLiteral("%1|%2|%3")
                                  .arg(book, r.value(QStringLiteral("chapter")).toString(),
@@ -377,8 +359,8 @@ QCoro::Task<bool> BibleDbService::joinDownload(QString version, Progress progres
     if (target.isEmpty() || !contentDownloadRunning(target))
         co_return false;
     // The start-up check's download: joined (a joiner sees no steps), never fetched twice.
-    auto joined = fetchContentDatabase(Preferences::instance().stringOr(PrefKey::bibleUrl(v)), target,
-                                       defaultFileName(v));
+    auto joined =
+        fetchContentDatabase(Preferences::instance().stringOr(PrefKey::bibleUrl(v)), target, defaultFileName(v));
     co_await joined;
     co_return true;
 }
@@ -397,15 +379,15 @@ QCoro::Task<> BibleDbService::redownload(QString version, Progress progress)
     auto done = m_downloads.run(
         version,
         [this, version, address](Progress report) {
-            emit downloadingChanged(version, true);
-            return runDownload(version, address, std::move(report));
+        emit downloadingChanged(version, true);
+        return runDownload(version, address, std::move(report));
         },
         std::move(progress),
         [this, version](std::exception_ptr failed) {
-            emit downloadingChanged(version, false);
-            if (!failed)
-                emit databaseReplaced(version);
-        });
+        emit downloadingChanged(version, false);
+        if (!failed)
+            emit databaseReplaced(version);
+    });
     co_await done;
     // The new file opens, or its error reaches the caller.
     auto opened = database(version);
@@ -432,8 +414,8 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
     removeWithJournals(part);
     std::exception_ptr failed;
     try {
-        auto fetched = http::download(QUrl(url), part, http::fractionProgress(std::move(step)),
-                                      contentDownloadTimeoutMs());
+        auto fetched =
+            http::download(QUrl(url), part, http::fractionProgress(std::move(step)), contentDownloadTimeoutMs());
         co_await fetched;
         // Only a whole Bible replaces the working file (the check registered below).
         auto replaced = verifyAndReplaceContentFile(part, target, defaultFileName(version));
@@ -446,8 +428,7 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
                      ? std::current_exception()
                      : std::make_exception_ptr(BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
-        failed = std::make_exception_ptr(
-            BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));
+        failed = std::make_exception_ptr(BibleDbError(BibleDbError::Kind::Other, QString::fromUtf8(e.what())));
     } catch (...) {
         failed = std::current_exception();
     }

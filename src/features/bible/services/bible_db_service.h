@@ -66,12 +66,10 @@ public:
     QCoro::Task<int> getVerseCount(QString bookName, int chapter, QString version = {});
     QCoro::Task<QList<BibleVerse>> getVerses(QString bookName, int chapter, QString version = {});
     QCoro::Task<std::optional<qint64>> getBookNumber(QString bookName, QString version = {});
-    QCoro::Task<std::optional<SqlRow>> getAudioInfo(QString bookName, int chapter,
-                                                    QString version = {});
+    QCoro::Task<std::optional<SqlRow>> getAudioInfo(QString bookName, int chapter, QString version = {});
     QCoro::Task<SqlRows> getAudioChapters(QString bookName, QString version = {});
     QCoro::Task<BibleChapter> loadChapter(QString bookName, int chapter, QString version = {});
-    QCoro::Task<std::optional<qint64>> getVerseId(QString bookName, int chapter, int verse,
-                                                  QString version = {});
+    QCoro::Task<std::optional<qint64>> getVerseId(QString bookName, int chapter, int verse, QString version = {});
     // Texts of whole chapters keyed "book|chapter|verse"; an empty map when the file is missing.
     QCoro::Task<QHash<QString, QString>> getVerseTexts(QString version, QList<BibleVerseRef> refs);
 

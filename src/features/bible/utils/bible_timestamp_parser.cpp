@@ -218,8 +218,7 @@ private:
                 m_i += 4;
                 break;
             }
-            default:
-                return false;
+            default: return false;
             }
         }
         return false;
@@ -288,8 +287,7 @@ const QRegularExpression &integerText()
 
 const QRegularExpression &realText()
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     return re;
 }
 
@@ -329,8 +327,7 @@ std::optional<qint64> parseTimeValue(const Json &v)
         if (v.integer < 0)
             return std::nullopt;
         return v.integer;
-    case Json::Kind::Real:
-        return timeFromReal(v.real);
+    case Json::Kind::Real: return timeFromReal(v.real);
     case Json::Kind::Text: {
         const QString t = v.text.trimmed();
         if (integerText().match(t).hasMatch()) {
@@ -345,8 +342,7 @@ std::optional<qint64> parseTimeValue(const Json &v)
         const double d = t.toDouble(&ok);
         return ok ? timeFromReal(d) : std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -376,8 +372,7 @@ VerseStarts parseList(const JsonList &list)
                 continue;
             const auto verse = firstPresent(e, {"verse", "v", "index"}, parseInt);
             const auto time = firstPresent(
-                e, {"start_ms", "time", "start", "startTime", "start_time", "timeMs", "timestamp"},
-                parseTimeValue);
+                e, {"start_ms", "time", "start", "startTime", "start_time", "timeMs", "timestamp"}, parseTimeValue);
             if (verse && time)
                 out.set(*verse, *time);
         }

@@ -13,10 +13,8 @@
 namespace orv {
 
 BibleBookmarksSheetState::BibleBookmarksSheetState(QObject *parent)
-    : QObject(parent),
-      m_rows({"title", "subtitle", "bookmarkId", "version", "bookName", "chapter", "verse", "rowKey"})
-{
-}
+    : QObject(parent), m_rows({"title", "subtitle", "bookmarkId", "version", "bookName", "chapter", "verse", "rowKey"})
+{}
 
 QString BibleBookmarksSheetState::title() const
 {
@@ -75,7 +73,8 @@ QCoro::Task<> BibleBookmarksSheetState::reload()
     QList<QVariantMap> rows;
     for (int i = 0; i < marks.size(); ++i) {
         const BibleBookmark &b = marks.at(i);
-        const QString key = QStringLiteral("%1|%2|%3").arg(b.bookName, QString::number(b.chapter), QString::number(b.verse));
+        const QString key =
+            QStringLiteral("%1|%2|%3").arg(b.bookName, QString::number(b.chapter), QString::number(b.verse));
         const QString text = texts.value(key);
         const QString title = b.title.isEmpty() ? b.reference() : b.title;
         const QString subtitle = text.isEmpty() ? b.reference() : text;

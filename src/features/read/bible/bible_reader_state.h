@@ -90,8 +90,7 @@ public:
 
     // Opens the page: the given book and chapter, else the version's last read chapter, else
     // the first book; then brings the verse into view (0: none).
-    Q_INVOKABLE void start(const QString &version, const QString &bookName = {}, int chapter = 0,
-                           int verse = 0);
+    Q_INVOKABLE void start(const QString &version, const QString &bookName = {}, int chapter = 0, int verse = 0);
     QCoro::Task<> bootstrap(QString version, QString bookName, int chapter, int verse);
 
     Q_INVOKABLE void gotoChapter(const QString &bookName, int chapter, int verse = 0);

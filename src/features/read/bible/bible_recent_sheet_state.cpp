@@ -23,8 +23,7 @@ qint64 nowMs()
 
 BibleRecentSheetState::BibleRecentSheetState(QObject *parent)
     : QObject(parent), m_rows({"title", "subtitle", "bookName", "chapter"})
-{
-}
+{}
 
 void BibleRecentSheetState::setClock(Clock c)
 {

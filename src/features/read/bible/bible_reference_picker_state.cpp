@@ -33,8 +33,7 @@ QString BibleReferencePickerState::title() const
         if (!book.isEmpty() && m_selectedChapter != 0)
             return book + QLatin1Char(' ') + QString::number(m_selectedChapter) + texts.pickerVersesOf();
         return texts.pickerChapterFirst();
-    default:
-        return texts.pickerChapters();
+    default: return texts.pickerChapters();
     }
 }
 

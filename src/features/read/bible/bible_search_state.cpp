@@ -97,16 +97,13 @@ BibleSearchState::View BibleSearchState::view() const
 QString BibleSearchState::bodyText() const
 {
     switch (view()) {
-    case View::Failed:
-        return QString::fromUtf8("搜索失败：") + m_tab.errorText();
+    case View::Failed: return QString::fromUtf8("搜索失败：") + m_tab.errorText();
     case View::Prompt:
         if (m_scope == QLatin1String("all"))
             return QString::fromUtf8("输入关键词，搜索整本圣经经文");
         return QString::fromUtf8("输入关键词，搜索") + tabLabel(m_scope) + QString::fromUtf8("经文");
-    case View::Empty:
-        return QString::fromUtf8("未找到相关经文");
-    default:
-        return {};
+    case View::Empty: return QString::fromUtf8("未找到相关经文");
+    default: return {};
     }
 }
 

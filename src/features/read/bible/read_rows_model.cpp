@@ -4,8 +4,7 @@ namespace orv {
 
 ReadRowsModel::ReadRowsModel(QByteArrayList roles, QObject *parent)
     : QAbstractListModel(parent), m_roles(std::move(roles))
-{
-}
+{}
 
 QHash<int, QByteArray> ReadRowsModel::roleNames() const
 {

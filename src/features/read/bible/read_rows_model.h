@@ -18,10 +18,7 @@ class ReadRowsModel : public QAbstractListModel
 public:
     explicit ReadRowsModel(QByteArrayList roles, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 

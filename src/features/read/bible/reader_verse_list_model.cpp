@@ -22,12 +22,8 @@ QString cssColor(const QColor &c)
 
 QHash<int, QByteArray> ReaderVerseListModel::roleNames() const
 {
-    return {{VerseRole, "verse"},
-            {VerseTextRole, "verseText"},
-            {RichTextRole, "richText"},
-            {HasRefRole, "hasRef"},
-            {BookmarkedRole, "bookmarked"},
-            {HighlightColorRole, "highlightColor"},
+    return {{VerseRole, "verse"},      {VerseTextRole, "verseText"},   {RichTextRole, "richText"},
+            {HasRefRole, "hasRef"},    {BookmarkedRole, "bookmarked"}, {HighlightColorRole, "highlightColor"},
             {SelectedRole, "selected"}};
 }
 
@@ -45,14 +41,10 @@ QVariant ReaderVerseListModel::data(const QModelIndex &index, int role) const
         return {};
     const BibleVerse &v = m_verses.at(index.row());
     switch (role) {
-    case VerseRole:
-        return v.verse;
-    case VerseTextRole:
-        return v.verseText;
-    case RichTextRole:
-        return richText(index.row());
-    case HasRefRole:
-        return m_refVerses.contains(v.verse);
+    case VerseRole: return v.verse;
+    case VerseTextRole: return v.verseText;
+    case RichTextRole: return richText(index.row());
+    case HasRefRole: return m_refVerses.contains(v.verse);
     case BookmarkedRole:
         return std::any_of(m_bookmarks.cbegin(), m_bookmarks.cend(),
                            [&](const BibleBookmark &b) { return b.verse == v.verse; });
@@ -60,10 +52,8 @@ QVariant ReaderVerseListModel::data(const QModelIndex &index, int role) const
         const BibleHighlight *h = findHighlight(m_highlights, v.verse);
         return h ? h->colorId : 0;
     }
-    case SelectedRole:
-        return m_selLo > 0 && m_selLo <= v.verse && v.verse <= m_selHi;
-    default:
-        return {};
+    case SelectedRole: return m_selLo > 0 && m_selLo <= v.verse && v.verse <= m_selHi;
+    default: return {};
     }
 }
 
@@ -85,8 +75,8 @@ QString ReaderVerseListModel::richText(int row) const
     QString text = v.verseText.toHtmlEscaped();
     if (const int colorId = data(i, HighlightColorRole).toInt()) {
         style += QStringLiteral(" background-color:%1;")
-                     .arg(cssColor(HighlightColors::background(
-                         colorId, m_dark ? HighlightColors::Brightness::Dark : HighlightColors::Brightness::Light)));
+                     .arg(cssColor(HighlightColors::background(colorId, m_dark ? HighlightColors::Brightness::Dark
+                                                                               : HighlightColors::Brightness::Light)));
         // Kept as written: in the normal white-space mode rich text folds the pads into the
         // verse number's blank before them and into one blank after.
         style += QStringLiteral(" white-space:pre-wrap;");

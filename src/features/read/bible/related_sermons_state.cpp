@@ -12,8 +12,7 @@ namespace orv {
 
 RelatedSermonsState::RelatedSermonsState(QObject *parent)
     : QObject(parent), m_rows({"heading", "blockText", "dateCode", "blockNumber"})
-{
-}
+{}
 
 QString RelatedSermonsState::title() const
 {

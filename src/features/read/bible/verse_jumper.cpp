@@ -60,10 +60,13 @@ void VerseJumper::scheduleAttempt()
     m_frame = connect(window, &QQuickWindow::frameSwapped, this, [this, run] {
         QObject::disconnect(m_frame);
         // Leave the frame's own handling first: the next step may move the view.
-        QMetaObject::invokeMethod(this, [this, run] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
             if (run == m_run && m_running)
                 attempt();
-        }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     });
     window->update();
 }

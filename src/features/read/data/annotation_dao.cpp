@@ -94,22 +94,22 @@ QCoro::Task<QList<SermonHighlight>> AnnotationDao::getHighlights(QString lang, Q
 
 QCoro::Task<QList<SermonBookmark>> AnnotationDao::getBookmarks(QString lang, QString dateCode)
 {
-    auto q = queryAs<SermonBookmark>(
-        selectFrom("bookmarks", QStringLiteral("WHERE lang = ? AND date_code = ? "
-                                               "ORDER BY block_number ASC, segment_id ASC")),
-        {lang, dateCode});
+    auto q =
+        queryAs<SermonBookmark>(selectFrom("bookmarks", QStringLiteral("WHERE lang = ? AND date_code = ? "
+                                                                       "ORDER BY block_number ASC, segment_id ASC")),
+                                {lang, dateCode});
     co_return co_await q;
 }
 
 QCoro::Task<QList<SermonBookmark>> AnnotationDao::listAllBookmarks(QString lang)
 {
-    auto q = queryAs<SermonBookmark>(
-        selectFrom("bookmarks", QStringLiteral("WHERE lang = ? ORDER BY created_at DESC")), {lang});
+    auto q = queryAs<SermonBookmark>(selectFrom("bookmarks", QStringLiteral("WHERE lang = ? ORDER BY created_at DESC")),
+                                     {lang});
     co_return co_await q;
 }
 
-QCoro::Task<bool> AnnotationDao::addBookmark(QString lang, QString dateCode, qint64 blockNumber,
-                                             qint64 segmentId, QString title)
+QCoro::Task<bool> AnnotationDao::addBookmark(QString lang, QString dateCode, qint64 blockNumber, qint64 segmentId,
+                                             QString title)
 {
     auto q = changes(QStringLiteral("INSERT OR IGNORE INTO bookmarks (lang, date_code, block_number, "
                                     "segment_id, title, note, created_at) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
@@ -123,8 +123,7 @@ QCoro::Task<> AnnotationDao::deleteBookmark(qint64 id)
     co_await q;
 }
 
-QCoro::Task<> AnnotationDao::deleteBookmarkAt(QString lang, QString dateCode, qint64 blockNumber,
-                                              qint64 segmentId)
+QCoro::Task<> AnnotationDao::deleteBookmarkAt(QString lang, QString dateCode, qint64 blockNumber, qint64 segmentId)
 {
     auto q = changes(QStringLiteral("DELETE FROM bookmarks WHERE lang = ? AND date_code = ? AND "
                                     "block_number = ? AND segment_id = ?"),
@@ -132,9 +131,8 @@ QCoro::Task<> AnnotationDao::deleteBookmarkAt(QString lang, QString dateCode, qi
     co_await q;
 }
 
-QCoro::Task<qint64> AnnotationDao::addHighlight(QString lang, QString dateCode, int colorId,
-                                                qint64 startBlock, qint64 startSegment,
-                                                qint64 endBlock, qint64 endSegment)
+QCoro::Task<qint64> AnnotationDao::addHighlight(QString lang, QString dateCode, int colorId, qint64 startBlock,
+                                                qint64 startSegment, qint64 endBlock, qint64 endSegment)
 {
     if (highlightKey(endBlock, endSegment) < highlightKey(startBlock, startSegment)) {
         std::swap(startBlock, endBlock);
@@ -153,8 +151,7 @@ QCoro::Task<> AnnotationDao::deleteHighlight(qint64 id)
     co_await q;
 }
 
-QCoro::Task<> AnnotationDao::changeHighlights(QString lang, QString dateCode,
-                                              QList<SermonHighlightEdit> edits)
+QCoro::Task<> AnnotationDao::changeHighlights(QString lang, QString dateCode, QList<SermonHighlightEdit> edits)
 {
     const qint64 at = now();
     auto done = UserAnnotationDb::transaction([lang, dateCode, edits, at](SqlConnection &c) {
@@ -176,8 +173,7 @@ QCoro::Task<> AnnotationDao::changeHighlights(QString lang, QString dateCode,
     co_await done;
 }
 
-QCoro::Task<> AnnotationDao::upsertSermonHistory(QString lang, QString dateCode,
-                                                 std::optional<qint64> blockNumber)
+QCoro::Task<> AnnotationDao::upsertSermonHistory(QString lang, QString dateCode, std::optional<qint64> blockNumber)
 {
     if (blockNumber) {
         auto q = changes(QStringLiteral("INSERT OR REPLACE INTO reading_history (lang, date_code, last_block, "
@@ -206,8 +202,7 @@ QCoro::Task<std::optional<qint64>> AnnotationDao::getSermonLastBlock(QString lan
 
 QCoro::Task<std::optional<SermonLastRead>> AnnotationDao::getLastSermonHistory(QString lang)
 {
-    auto q = rows(selectFrom("reading_history",
-                             QStringLiteral("WHERE lang = ? ORDER BY last_read_at DESC LIMIT 1")),
+    auto q = rows(selectFrom("reading_history", QStringLiteral("WHERE lang = ? ORDER BY last_read_at DESC LIMIT 1")),
                   {lang});
     const SqlRows r = co_await q;
     if (r.isEmpty())
@@ -227,8 +222,7 @@ QCoro::Task<QStringList> AnnotationDao::recentSermonDateCodes(QString lang)
     co_return codes;
 }
 
-QCoro::Task<QList<BibleHighlight>> AnnotationDao::getBibleHighlights(QString version, QString bookName,
-                                                                     qint64 chapter)
+QCoro::Task<QList<BibleHighlight>> AnnotationDao::getBibleHighlights(QString version, QString bookName, qint64 chapter)
 {
     auto q = queryAs<BibleHighlight>(
         selectFrom("bible_highlights", QStringLiteral("WHERE version = ? AND book_name = ? AND chapter = ?")),
@@ -236,8 +230,7 @@ QCoro::Task<QList<BibleHighlight>> AnnotationDao::getBibleHighlights(QString ver
     co_return co_await q;
 }
 
-QCoro::Task<QList<BibleBookmark>> AnnotationDao::getBibleBookmarks(QString version,
-                                                                   std::optional<QString> bookName,
+QCoro::Task<QList<BibleBookmark>> AnnotationDao::getBibleBookmarks(QString version, std::optional<QString> bookName,
                                                                    std::optional<qint64> chapter)
 {
     QString where = QStringLiteral("WHERE version = ?");
@@ -255,8 +248,8 @@ QCoro::Task<QList<BibleBookmark>> AnnotationDao::getBibleBookmarks(QString versi
     co_return co_await q;
 }
 
-QCoro::Task<bool> AnnotationDao::addBibleBookmark(QString version, QString bookName, qint64 chapter,
-                                                  qint64 verse, QString title)
+QCoro::Task<bool> AnnotationDao::addBibleBookmark(QString version, QString bookName, qint64 chapter, qint64 verse,
+                                                  QString title)
 {
     auto q = changes(QStringLiteral("INSERT OR IGNORE INTO bible_bookmarks (version, book_name, chapter, verse, "
                                     "title, note, created_at) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
@@ -275,8 +268,8 @@ QCoro::Task<qint64> AnnotationDao::addBibleHighlight(QString version, QString bo
 {
     auto q = inserted(QStringLiteral("INSERT INTO bible_highlights (version, book_name, chapter, start_verse, "
                                      "end_verse, color_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {version, bookName, chapter, std::min(firstVerse, secondVerse),
-                       std::max(firstVerse, secondVerse), colorId, now()});
+                      {version, bookName, chapter, std::min(firstVerse, secondVerse), std::max(firstVerse, secondVerse),
+                       colorId, now()});
     co_return co_await q;
 }
 
@@ -312,9 +305,9 @@ QCoro::Task<> AnnotationDao::upsertBibleHistory(QString version, QString bookNam
 
 QCoro::Task<std::optional<BibleLastRead>> AnnotationDao::getBibleHistory(QString version)
 {
-    auto q = rows(selectFrom("bible_reading_history",
-                             QStringLiteral("WHERE version = ? ORDER BY last_read_at DESC LIMIT 1")),
-                  {version});
+    auto q = rows(
+        selectFrom("bible_reading_history", QStringLiteral("WHERE version = ? ORDER BY last_read_at DESC LIMIT 1")),
+        {version});
     const SqlRows r = co_await q;
     if (r.isEmpty())
         co_return std::nullopt;
@@ -324,9 +317,9 @@ QCoro::Task<std::optional<BibleLastRead>> AnnotationDao::getBibleHistory(QString
 
 QCoro::Task<QList<BibleHistoryEntry>> AnnotationDao::listBibleHistory(QString version)
 {
-    auto q = rows(selectFrom("bible_reading_history",
-                             QStringLiteral("WHERE version = ? ORDER BY last_read_at DESC LIMIT 20")),
-                  {version});
+    auto q = rows(
+        selectFrom("bible_reading_history", QStringLiteral("WHERE version = ? ORDER BY last_read_at DESC LIMIT 20")),
+        {version});
     const SqlRows r = co_await q;
     QList<BibleHistoryEntry> out;
     for (const SqlRow &row : r)

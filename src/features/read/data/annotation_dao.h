@@ -59,41 +59,37 @@ public:
     static QCoro::Task<QList<SermonBookmark>> getBookmarks(QString lang, QString dateCode);
     static QCoro::Task<QList<SermonBookmark>> listAllBookmarks(QString lang);
     // True when added; false when that place already had a bookmark.
-    static QCoro::Task<bool> addBookmark(QString lang, QString dateCode, qint64 blockNumber,
-                                         qint64 segmentId, QString title);
+    static QCoro::Task<bool> addBookmark(QString lang, QString dateCode, qint64 blockNumber, qint64 segmentId,
+                                         QString title);
     static QCoro::Task<> deleteBookmark(qint64 id);
-    static QCoro::Task<> deleteBookmarkAt(QString lang, QString dateCode, qint64 blockNumber,
-                                          qint64 segmentId);
+    static QCoro::Task<> deleteBookmarkAt(QString lang, QString dateCode, qint64 blockNumber, qint64 segmentId);
     // The two ends are ordered by the key block * 100000 + segment id (exchanged only when the
     // end's key is smaller); readers put stored ends in reading order when they load them.
     // Returns the new row id.
-    static QCoro::Task<qint64> addHighlight(QString lang, QString dateCode, int colorId,
-                                            qint64 startBlock, qint64 startSegment,
-                                            qint64 endBlock, qint64 endSegment);
+    static QCoro::Task<qint64> addHighlight(QString lang, QString dateCode, int colorId, qint64 startBlock,
+                                            qint64 startSegment, qint64 endBlock, qint64 endSegment);
     static QCoro::Task<> deleteHighlight(qint64 id);
     // The steps of one highlight change in one transaction: a failure of any step leaves the
     // highlights as they were.
     static QCoro::Task<> changeHighlights(QString lang, QString dateCode, QList<SermonHighlightEdit> edits);
     // With a block: the sermon's history row is written whole. Without: only an existing row
     // moves to the front.
-    static QCoro::Task<> upsertSermonHistory(QString lang, QString dateCode,
-                                             std::optional<qint64> blockNumber);
+    static QCoro::Task<> upsertSermonHistory(QString lang, QString dateCode, std::optional<qint64> blockNumber);
     static QCoro::Task<std::optional<qint64>> getSermonLastBlock(QString lang, QString dateCode);
     static QCoro::Task<std::optional<SermonLastRead>> getLastSermonHistory(QString lang);
     static QCoro::Task<QStringList> recentSermonDateCodes(QString lang);
 
     // Bible annotations ("ckjv" or "kjv").
-    static QCoro::Task<QList<BibleHighlight>> getBibleHighlights(QString version, QString bookName,
-                                                                 qint64 chapter);
-    static QCoro::Task<QList<BibleBookmark>> getBibleBookmarks(
-        QString version, std::optional<QString> bookName = std::nullopt,
-        std::optional<qint64> chapter = std::nullopt);
-    static QCoro::Task<bool> addBibleBookmark(QString version, QString bookName, qint64 chapter,
-                                              qint64 verse, QString title);
+    static QCoro::Task<QList<BibleHighlight>> getBibleHighlights(QString version, QString bookName, qint64 chapter);
+    static QCoro::Task<QList<BibleBookmark>> getBibleBookmarks(QString version,
+                                                               std::optional<QString> bookName = std::nullopt,
+                                                               std::optional<qint64> chapter = std::nullopt);
+    static QCoro::Task<bool> addBibleBookmark(QString version, QString bookName, qint64 chapter, qint64 verse,
+                                              QString title);
     static QCoro::Task<> deleteBibleBookmark(qint64 id);
     // Stores the smaller verse as the start.
-    static QCoro::Task<qint64> addBibleHighlight(QString version, QString bookName, qint64 chapter,
-                                                 qint64 firstVerse, qint64 secondVerse, int colorId);
+    static QCoro::Task<qint64> addBibleHighlight(QString version, QString bookName, qint64 chapter, qint64 firstVerse,
+                                                 qint64 secondVerse, int colorId);
     static QCoro::Task<> deleteBibleHighlight(qint64 id);
     // Deletes the highlights of the ids and adds the new ones in one transaction: a failure
     // leaves the chapter's highlights as they were.

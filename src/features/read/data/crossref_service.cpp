@@ -47,8 +47,7 @@ std::optional<QString> attachedAt(SqlConnection &c, const QString &schema)
             if (r.value(QStringLiteral("name")).toString() == schema)
                 return r.value(QStringLiteral("file")).toString();
         }
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     return std::nullopt;
 }
 
@@ -89,17 +88,15 @@ void CrossrefService::_detach(SqlConnection &c, const QString &schema)
         return;
     try {
         c.exec(QStringLiteral("DETACH DATABASE ") + schema);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 QStringList CrossrefService::connectionPaths(Side side) const
 {
-    QStringList paths = side == Side::bible
-                            ? QStringList{ReadDbPaths::bibleFile(QStringLiteral("ckjv")),
-                                          ReadDbPaths::bibleFile(QStringLiteral("kjv"))}
-                            : QStringList{ReadDbPaths::sermonFile(QStringLiteral("zh")),
-                                          ReadDbPaths::sermonFile(QStringLiteral("en"))};
+    QStringList paths =
+        side == Side::bible
+            ? QStringList{ReadDbPaths::bibleFile(QStringLiteral("ckjv")), ReadDbPaths::bibleFile(QStringLiteral("kjv"))}
+            : QStringList{ReadDbPaths::sermonFile(QStringLiteral("zh")), ReadDbPaths::sermonFile(QStringLiteral("en"))};
     paths += (side == Side::bible ? m_bibleAttachKey : m_sermonAttachKey).keys();
     paths.removeDuplicates();
     return paths;
@@ -170,8 +167,7 @@ std::optional<CrossrefService::Wanted> CrossrefService::sermonSideWanted(const Q
 }
 
 template <typename T, typename Query>
-QCoro::Task<T> CrossrefService::askAttached(std::shared_ptr<SqliteDatabase> db, Side side, Wanted wanted,
-                                            Query query)
+QCoro::Task<T> CrossrefService::askAttached(std::shared_ptr<SqliteDatabase> db, Side side, Wanted wanted, Query query)
 {
     const QString path = db->path();
     const QString known = attachKeys(side).value(path);
@@ -199,8 +195,7 @@ QCoro::Task<T> CrossrefService::askAttached(std::shared_ptr<SqliteDatabase> db, 
     co_return answer;
 }
 
-QCoro::Task<QSet<int>> CrossrefService::verseNumbersWithRefs(QString version, QString bookName,
-                                                             int chapter)
+QCoro::Task<QSet<int>> CrossrefService::verseNumbersWithRefs(QString version, QString bookName, int chapter)
 {
     try {
         auto connected = bibleConnection(version);
@@ -216,22 +211,19 @@ QCoro::Task<QSet<int>> CrossrefService::verseNumbersWithRefs(QString version, QS
                 attach(c, kRefs, file);
             }
             QSet<int> verses;
-            for (const SqlRow &r : c.query(
-                     QStringLiteral("SELECT DISTINCT v.verse AS verse FROM bible_verses v "
-                                    "JOIN refs.crossrefs c ON v.id = c.verse_id "
-                                    "WHERE v.book_name = ? AND v.chapter = ?"),
-                     {bookName, chapter}))
+            for (const SqlRow &r : c.query(QStringLiteral("SELECT DISTINCT v.verse AS verse FROM bible_verses v "
+                                                          "JOIN refs.crossrefs c ON v.id = c.verse_id "
+                                                          "WHERE v.book_name = ? AND v.chapter = ?"),
+                                           {bookName, chapter}))
                 verses.insert(r.value(QStringLiteral("verse")).toInt());
             return verses;
         });
         co_return co_await q;
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     co_return QSet<int>{};
 }
 
-QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId, QString version,
-                                                                 QString lang)
+QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId, QString version, QString lang)
 {
     auto connected = bibleConnection(version);
     std::shared_ptr<SqliteDatabase> db = co_await connected;
@@ -243,14 +235,14 @@ QCoro::Task<QList<SermonRefHit>> CrossrefService::sermonsOfVerse(qint64 verseId,
                         {{kRefs, *refs}, {kMsg, *msg}}};
     auto asked = askAttached<QList<SermonRefHit>>(db, Side::bible, wanted, [verseId](SqlConnection &c) {
         QList<SermonRefHit> hits;
-        for (const SqlRow &r : c.query(
-                 QStringLiteral("SELECT DISTINCT s.date_code AS date_code, s.title AS title, "
-                                "s.date_text AS date_text, b.block_number AS block_number, "
-                                "replace(b.block_text, char(31), ' ') AS block_text "
-                                "FROM refs.crossrefs c JOIN msg.blocks b ON b.block_id = c.block_id "
-                                "JOIN msg.sermons s ON s.sermon_id = b.sermon_id "
-                                "WHERE c.verse_id = ? ORDER BY s.sort_date"),
-                 {verseId}))
+        for (const SqlRow &r :
+             c.query(QStringLiteral("SELECT DISTINCT s.date_code AS date_code, s.title AS title, "
+                                    "s.date_text AS date_text, b.block_number AS block_number, "
+                                    "replace(b.block_text, char(31), ' ') AS block_text "
+                                    "FROM refs.crossrefs c JOIN msg.blocks b ON b.block_id = c.block_id "
+                                    "JOIN msg.sermons s ON s.sermon_id = b.sermon_id "
+                                    "WHERE c.verse_id = ? ORDER BY s.sort_date"),
+                     {verseId}))
             hits.append(SermonRefHit::fromMap(r));
         return hits;
     });
@@ -267,19 +259,18 @@ QCoro::Task<QMap<qint64, int>> CrossrefService::verseCountsBySermon(QString date
             co_return QMap<qint64, int>{};
         auto asked = askAttached<QMap<qint64, int>>(db, Side::sermon, *wanted, [dateCode](SqlConnection &c) {
             QMap<qint64, int> counts;
-            for (const SqlRow &r : c.query(
-                     QStringLiteral("SELECT b.block_number AS block_number, COUNT(c.id) AS cnt "
-                                    "FROM blocks b JOIN refs.crossrefs c ON c.block_id = b.block_id "
-                                    "WHERE b.sermon_id = (SELECT sermon_id FROM sermons "
-                                    "WHERE date_code = ?) GROUP BY b.block_number"),
-                     {dateCode}))
+            for (const SqlRow &r :
+                 c.query(QStringLiteral("SELECT b.block_number AS block_number, COUNT(c.id) AS cnt "
+                                        "FROM blocks b JOIN refs.crossrefs c ON c.block_id = b.block_id "
+                                        "WHERE b.sermon_id = (SELECT sermon_id FROM sermons "
+                                        "WHERE date_code = ?) GROUP BY b.block_number"),
+                         {dateCode}))
                 counts.insert(r.value(QStringLiteral("block_number")).toLongLong(),
                               r.value(QStringLiteral("cnt")).toInt());
             return counts;
         });
         co_return co_await asked;
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     co_return QMap<qint64, int>{};
 }
 
@@ -292,12 +283,12 @@ QCoro::Task<QList<RefVerse>> CrossrefService::versesOfBlock(qint64 blockId, QStr
         throw ReadDbNotReady(QStringLiteral("crossrefs/bible database not ready"));
     auto asked = askAttached<QList<RefVerse>>(db, Side::sermon, *wanted, [blockId](SqlConnection &c) {
         QList<RefVerse> verses;
-        for (const SqlRow &r : c.query(
-                 QStringLiteral("SELECT c.verse_id AS verse_id, v.book_name AS book_name, "
-                                "v.chapter AS chapter, v.verse AS verse, v.verse_text AS verse_text "
-                                "FROM refs.crossrefs c JOIN bible.bible_verses v ON v.id = c.verse_id "
-                                "WHERE c.block_id = ? ORDER BY c.verse_id"),
-                 {blockId}))
+        for (const SqlRow &r :
+             c.query(QStringLiteral("SELECT c.verse_id AS verse_id, v.book_name AS book_name, "
+                                    "v.chapter AS chapter, v.verse AS verse, v.verse_text AS verse_text "
+                                    "FROM refs.crossrefs c JOIN bible.bible_verses v ON v.id = c.verse_id "
+                                    "WHERE c.block_id = ? ORDER BY c.verse_id"),
+                     {blockId}))
             verses.append(RefVerse::fromMap(r));
         return verses;
     });

@@ -13,8 +13,14 @@
 namespace orv {
 
 namespace {
-bool isEn(const QString &lang) { return lang == QLatin1String("en"); }
-bool kjv(const QString &version) { return version == QLatin1String("kjv"); }
+bool isEn(const QString &lang)
+{
+    return lang == QLatin1String("en");
+}
+bool kjv(const QString &version)
+{
+    return version == QLatin1String("kjv");
+}
 
 std::optional<QString> ifPresent(const QString &path)
 {
@@ -72,15 +78,14 @@ QString ReadDbPaths::sermonFile(const QString &lang)
 // address with a query after ".db" would download one file and look for another.
 QString ReadDbPaths::crossrefsFile()
 {
-    const QString path = contentFilePath(Preferences::instance().stringOr(PrefKey::messageCroUrl),
-                                         crossrefsDefaultName());
+    const QString path =
+        contentFilePath(Preferences::instance().stringOr(PrefKey::messageCroUrl), crossrefsDefaultName());
     return path.isEmpty() ? _docFile(crossrefsDefaultName()) : path;
 }
 
 QString ReadDbPaths::bibleFile(const QString &version)
 {
-    const QString path = BibleDbService::filePath(kjv(version) ? QStringLiteral("kjv")
-                                                               : QStringLiteral("ckjv"));
+    const QString path = BibleDbService::filePath(kjv(version) ? QStringLiteral("kjv") : QStringLiteral("ckjv"));
     return path.isEmpty() ? _docFile(bibleDefaultName(version)) : path;
 }
 

@@ -37,10 +37,8 @@ qint64 readIntValue(const QVariant &v, qint64 fallback)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::Short:
-        return v.toLongLong();
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
+    case QMetaType::Short: return v.toLongLong();
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
@@ -63,10 +61,8 @@ QString readTextValue(const QVariant &v, const QString &fallback)
     if (!v.isValid() || v.isNull())
         return fallback;
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
+    case QMetaType::QString: return v.toString();
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
@@ -74,8 +70,7 @@ QString readTextValue(const QVariant &v, const QString &fallback)
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
-    default:
-        return v.toString();
+    default: return v.toString();
     }
 }
 
@@ -105,8 +100,8 @@ bool isReadWhiteSpace(QChar c)
         return true;
     if (u < 0x85)
         return false;
-    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028
-        || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029
+           || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
 }
 
 QString trimReadWhiteSpace(const QString &text)
@@ -271,7 +266,10 @@ constexpr Shades kShades[5] = {
     {0xFFFFCDD2, 0xFF8E4A44, 0xFFEF9A9A}, // red
     {0xFFE1BEE7, 0xFF6E5386, 0xFFCE93D8}, // purple
 };
-bool known(int id) { return id >= 1 && id <= 5; }
+bool known(int id)
+{
+    return id >= 1 && id <= 5;
+}
 } // namespace
 
 QColor HighlightColors::background(int colorId, Brightness brightness)

@@ -98,7 +98,7 @@ struct SermonSearchHit
     QString dateCode;
     QString title;
     qint64 blockNumber = 0;
-    QString snippet;  // full-text hits mark the matched words with 【 and 】
+    QString snippet; // full-text hits mark the matched words with 【 and 】
     QString fullText; // the whole block, character 31 shown as a blank
 
     static SermonSearchHit fromMap(const QVariantMap &row);

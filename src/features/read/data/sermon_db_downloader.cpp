@@ -23,7 +23,10 @@ namespace {
 const QString kNoAddress = QStringLiteral("下载地址不可用，请检查网络后重试");
 const QString kNoEnglish = QStringLiteral("英文讲道库暂未提供");
 
-bool isEn(const QString &lang) { return lang == QLatin1String("en"); }
+bool isEn(const QString &lang)
+{
+    return lang == QLatin1String("en");
+}
 
 // A settings value as text: numbers in decimal, anything else (missing included) empty.
 QString settingText(const QJsonObject &o, const char *field)
@@ -181,16 +184,14 @@ QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
         throw ReadDataError(kNoEnglish);
 
     auto done = m_downloads.run(
-        l, [l, url](Progress report) { return runDownload(l, url, std::move(report)); },
-        std::move(progress));
+        l, [l, url](Progress report) { return runDownload(l, url, std::move(report)); }, std::move(progress));
     co_await done;
 }
 
 QCoro::Task<> SermonDbDownloader::runDownload(QString lang, QString url, Progress report)
 {
     try {
-        auto fetched = fetchContentDatabase(url, ReadDbPaths::sermonFile(lang),
-                                            ReadDbPaths::sermonDefaultName(lang),
+        auto fetched = fetchContentDatabase(url, ReadDbPaths::sermonFile(lang), ReadDbPaths::sermonDefaultName(lang),
                                             http::fractionProgress(std::move(report)));
         co_await fetched;
     } catch (const ReadDataError &) {

@@ -10,16 +10,16 @@
 namespace orv {
 
 enum class SermonDbState {
-    unavailable,   // nothing can be downloaded for the language
+    unavailable, // nothing can be downloaded for the language
     notDownloaded, // an address is known, the file is missing (or not a database)
-    ready,         // the file is there and no other version is known
+    ready, // the file is there and no other version is known
     updateAvailable, // the file is there and the server's version differs from the installed one
 };
 
 struct SermonDbStatus
 {
     SermonDbState state = SermonDbState::unavailable;
-    QString version;          // the server's version, empty when none is stored
+    QString version; // the server's version, empty when none is stored
     QString installedVersion; // empty when none is stored
     bool operator==(const SermonDbStatus &) const = default;
 };

@@ -17,9 +17,8 @@ SqlOpenOptions readOnly()
     return contentFileOpenOptions();
 }
 
-const QString kHitColumns = QStringLiteral(
-    "s.date_code AS date_code, s.title AS title, s.date_text AS date_text, "
-    "b.block_number AS block_number, ");
+const QString kHitColumns = QStringLiteral("s.date_code AS date_code, s.title AS title, s.date_text AS date_text, "
+                                           "b.block_number AS block_number, ");
 
 template <typename T>
 QList<T> mapped(const SqlRows &rows)
@@ -144,8 +143,7 @@ QCoro::Task<std::optional<Sermon>> SermonDbService::getSermonByDateCode(QString 
 {
     auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
-    auto rows = queryAs<Sermon>(db, QStringLiteral("SELECT * FROM sermons WHERE date_code = ? LIMIT 1"),
-                                {dateCode});
+    auto rows = queryAs<Sermon>(db, QStringLiteral("SELECT * FROM sermons WHERE date_code = ? LIMIT 1"), {dateCode});
     const QList<Sermon> found = co_await rows;
     if (found.isEmpty())
         co_return std::nullopt;
@@ -167,10 +165,9 @@ QCoro::Task<QList<Sermon>> SermonDbService::getSermonsByDateCodes(QStringList da
             QVariantList args;
             for (const QString &code : slice)
                 args << code;
-            const QString marks = QStringList(QList<QString>(slice.size(), QStringLiteral("?")))
-                                      .join(QLatin1Char(','));
-            out += mapped<Sermon>(c.query(
-                QStringLiteral("SELECT * FROM sermons WHERE date_code IN (%1)").arg(marks), args));
+            const QString marks = QStringList(QList<QString>(slice.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+            out += mapped<Sermon>(
+                c.query(QStringLiteral("SELECT * FROM sermons WHERE date_code IN (%1)").arg(marks), args));
         }
         return out;
     });
@@ -233,21 +230,21 @@ SermonSearchPlan SermonDbService::planSearch(const QString &query)
 const QString &SermonDbService::fullTextSearchSql()
 {
     static const QString sql = QStringLiteral("SELECT ") + kHitColumns
-        + QStringLiteral("snippet(blocks_fts, 0, '【', '】', '…', 18) AS snippet, "
-                         "replace(b.block_text, char(31), ' ') AS full_text "
-                         "FROM blocks_fts JOIN blocks b ON b.block_id = blocks_fts.rowid "
-                         "JOIN sermons s ON s.sermon_id = b.sermon_id "
-                         "WHERE blocks_fts MATCH ? ORDER BY rank LIMIT 100");
+                               + QStringLiteral("snippet(blocks_fts, 0, '【', '】', '…', 18) AS snippet, "
+                                                "replace(b.block_text, char(31), ' ') AS full_text "
+                                                "FROM blocks_fts JOIN blocks b ON b.block_id = blocks_fts.rowid "
+                                                "JOIN sermons s ON s.sermon_id = b.sermon_id "
+                                                "WHERE blocks_fts MATCH ? ORDER BY rank LIMIT 100");
     return sql;
 }
 
 const QString &SermonDbService::patternSearchSql()
 {
     static const QString sql = QStringLiteral("SELECT ") + kHitColumns
-        + QStringLiteral("substr(replace(b.block_text, char(31), ' '), 1, 120) AS snippet, "
-                         "replace(b.block_text, char(31), ' ') AS full_text "
-                         "FROM blocks b JOIN sermons s ON s.sermon_id = b.sermon_id "
-                         "WHERE b.block_text LIKE ? ORDER BY s.sort_date DESC LIMIT 100");
+                               + QStringLiteral("substr(replace(b.block_text, char(31), ' '), 1, 120) AS snippet, "
+                                                "replace(b.block_text, char(31), ' ') AS full_text "
+                                                "FROM blocks b JOIN sermons s ON s.sermon_id = b.sermon_id "
+                                                "WHERE b.block_text LIKE ? ORDER BY s.sort_date DESC LIMIT 100");
     return sql;
 }
 
@@ -279,15 +276,15 @@ QCoro::Task<QList<SermonSearchHit>> SermonDbService::searchInSermon(QString date
         co_return QList<SermonSearchHit>{};
     auto opened = ensureDbAsync(m_lang);
     auto db = co_await opened;
-    auto rows = queryAs<SermonSearchHit>(
-        db,
-        QStringLiteral("SELECT ") + kHitColumns
-            + QStringLiteral("replace(b.block_text, char(31), ' ') AS snippet, "
-                             "replace(b.block_text, char(31), ' ') AS full_text "
-                             "FROM blocks b JOIN sermons s ON s.sermon_id = b.sermon_id "
-                             "WHERE s.date_code = ? AND b.block_text LIKE ? "
-                             "ORDER BY b.block_number ASC"),
-        {dateCode, QLatin1Char('%') + text + QLatin1Char('%')});
+    auto rows =
+        queryAs<SermonSearchHit>(db,
+                                 QStringLiteral("SELECT ") + kHitColumns
+                                     + QStringLiteral("replace(b.block_text, char(31), ' ') AS snippet, "
+                                                      "replace(b.block_text, char(31), ' ') AS full_text "
+                                                      "FROM blocks b JOIN sermons s ON s.sermon_id = b.sermon_id "
+                                                      "WHERE s.date_code = ? AND b.block_text LIKE ? "
+                                                      "ORDER BY b.block_number ASC"),
+                                 {dateCode, QLatin1Char('%') + text + QLatin1Char('%')});
     co_return co_await rows;
 }
 

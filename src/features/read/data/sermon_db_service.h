@@ -21,10 +21,10 @@ struct SermonSearchPlan
 {
     enum class Kind { Nothing, FullText, Pattern };
     Kind kind = Kind::Nothing;
-    QString text;   // the query trimmed, as typed
+    QString text; // the query trimmed, as typed
     QString phrase; // the full-text words: text with its double quotes turned into blanks, trimmed
-    QString match;  // the FTS5 phrase: phrase in double quotes; empty when phrase is
-    QString like;   // the pattern: "%" + text + "%", quotes and all
+    QString match; // the FTS5 phrase: phrase in double quotes; empty when phrase is
+    QString like; // the pattern: "%" + text + "%", quotes and all
 };
 
 // The message text databases, one read-only file per language ("zh", the default, and "en")

@@ -236,14 +236,12 @@ QStringList UserAnnotationDb::columns(const QString &tableName)
 QString UserAnnotationDb::asideName(int version, int attempt)
 {
     const QString base = QStringLiteral("orvella_user_data.v%1").arg(version);
-    return attempt == 0 ? base + QStringLiteral(".db")
-                        : base + QStringLiteral("-%1.db").arg(attempt);
+    return attempt == 0 ? base + QStringLiteral(".db") : base + QStringLiteral("-%1.db").arg(attempt);
 }
 
 void UserAnnotationDb::_createSermonTables(SqlConnection &c)
 {
-    createAll(c, {QStringLiteral("bookmarks"), QStringLiteral("highlights"),
-                  QStringLiteral("reading_history")});
+    createAll(c, {QStringLiteral("bookmarks"), QStringLiteral("highlights"), QStringLiteral("reading_history")});
 }
 
 void UserAnnotationDb::_createBibleTables(SqlConnection &c)

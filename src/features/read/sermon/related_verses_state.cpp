@@ -13,15 +13,15 @@ QString RelatedVersesState::sheetTitle(int count, const QString &lang)
 
 QVariantMap RelatedVersesState::verseRow(const RefVerse &v)
 {
-    return {{QStringLiteral("reference"), v.reference()},
-            {QStringLiteral("verseText"), v.verseText},
-            {QStringLiteral("bookName"), v.bookName},
-            {QStringLiteral("chapter"), v.chapter},
-            {QStringLiteral("verse"), v.verse},
-            {QStringLiteral("threeLine"), v.verseText.size() > 40}};
+    return {{QStringLiteral("reference"), v.reference()}, {QStringLiteral("verseText"), v.verseText},
+            {QStringLiteral("bookName"), v.bookName},     {QStringLiteral("chapter"), v.chapter},
+            {QStringLiteral("verse"), v.verse},           {QStringLiteral("threeLine"), v.verseText.size() > 40}};
 }
 
-void RelatedVersesState::setBusy(bool on) { assignNotify(this, m_busy, on, &RelatedVersesState::busyChanged); }
+void RelatedVersesState::setBusy(bool on)
+{
+    assignNotify(this, m_busy, on, &RelatedVersesState::busyChanged);
+}
 
 void RelatedVersesState::openRelatedVerses(qint64 blockId, const QString &lang)
 {

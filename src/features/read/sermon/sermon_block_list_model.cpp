@@ -4,8 +4,7 @@
 
 namespace orv {
 
-void SermonBlockListModel::reset(const SermonReaderText *text, QMap<qint64, int> verseCounts,
-                                 Builder builder)
+void SermonBlockListModel::reset(const SermonReaderText *text, QMap<qint64, int> verseCounts, Builder builder)
 {
     beginResetModel();
     m_text = text;
@@ -36,7 +35,10 @@ void SermonBlockListModel::invalidateAll()
     invalidateRows(rows);
 }
 
-int SermonBlockListModel::builtCount() const { return int(std::count(m_built.begin(), m_built.end(), true)); }
+int SermonBlockListModel::builtCount() const
+{
+    return int(std::count(m_built.begin(), m_built.end(), true));
+}
 
 int SermonBlockListModel::rowCount(const QModelIndex &parent) const
 {
@@ -57,29 +59,23 @@ QVariant SermonBlockListModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     const auto &block = m_text->blocks()[row];
     switch (role) {
-    case BlockNumberRole:
-        return block.blockNumber;
-    case BlockIdRole:
-        return block.blockId;
-    case LinkedRole:
-        return m_verseCounts.value(block.blockNumber, 0) >= 1;
+    case BlockNumberRole: return block.blockNumber;
+    case BlockIdRole: return block.blockId;
+    case LinkedRole: return m_verseCounts.value(block.blockNumber, 0) >= 1;
     case RichTextRole:
         if (!m_built[row]) {
             m_cache[row] = m_builder ? m_builder(row) : QString();
             m_built[row] = true;
         }
         return m_cache[row];
-    default:
-        return {};
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> SermonBlockListModel::roleNames() const
 {
-    return {{BlockNumberRole, "blockNumber"},
-            {BlockIdRole, "blockId"},
-            {RichTextRole, "richText"},
-            {LinkedRole, "linked"}};
+    return {
+        {BlockNumberRole, "blockNumber"}, {BlockIdRole, "blockId"}, {RichTextRole, "richText"}, {LinkedRole, "linked"}};
 }
 
 } // namespace orv

@@ -46,7 +46,10 @@ void SermonBookmarksState::load()
     loadAsync(ticket);
 }
 
-void SermonBookmarksState::reload() { loadAsync(m_loads.next()); }
+void SermonBookmarksState::reload()
+{
+    loadAsync(m_loads.next());
+}
 
 QCoro::Task<> SermonBookmarksState::loadAsync(Ticket ticket)
 {
@@ -77,13 +80,13 @@ QCoro::Task<> SermonBookmarksState::loadAsync(Ticket ticket)
         int i = 0;
         for (const SermonBookmark &b : bookmarks) {
             const QString sub = subtitle(b, titles.value(b.dateCode));
-            rows.append(QVariantMap{{QStringLiteral("title"), b.title},
-                                    {QStringLiteral("subtitle"), sub},
-                                    {QStringLiteral("key"), b.title + QLatin1Char('-') + sub + QLatin1Char('-')
-                                                                + QString::number(i++)},
-                                    {QStringLiteral("dateCode"), b.dateCode},
-                                    {QStringLiteral("blockNumber"), b.blockNumber},
-                                    {QStringLiteral("id"), b.id}});
+            rows.append(QVariantMap{
+                {QStringLiteral("title"), b.title},
+                {QStringLiteral("subtitle"), sub},
+                {QStringLiteral("key"), b.title + QLatin1Char('-') + sub + QLatin1Char('-') + QString::number(i++)},
+                {QStringLiteral("dateCode"), b.dateCode},
+                {QStringLiteral("blockNumber"), b.blockNumber},
+                {QStringLiteral("id"), b.id}});
         }
         m_rows = rows;
         emit rowsChanged();

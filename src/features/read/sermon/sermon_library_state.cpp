@@ -31,7 +31,10 @@ void SermonLibraryState::setQuery(const QString &q)
         rebuild();
 }
 
-bool SermonLibraryState::filtering() const { return !trimReadWhiteSpace(m_query).isEmpty(); }
+bool SermonLibraryState::filtering() const
+{
+    return !trimReadWhiteSpace(m_query).isEmpty();
+}
 
 int SermonLibraryState::yearOf(const Sermon &s)
 {
@@ -56,7 +59,10 @@ QList<Sermon> SermonLibraryState::_filter(const QList<Sermon> &all, const QStrin
     return out;
 }
 
-void SermonLibraryState::reload() { loadAsync(m_loads.next()); }
+void SermonLibraryState::reload()
+{
+    loadAsync(m_loads.next());
+}
 
 QCoro::Task<> SermonLibraryState::loadAsync(Ticket ticket)
 {

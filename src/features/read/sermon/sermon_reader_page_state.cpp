@@ -26,7 +26,10 @@ void SermonReaderPageState::setArgDateCode(const QString &v)
     assignNotify(this, m_argDateCode, v, &SermonReaderPageState::argsChanged);
 }
 
-void SermonReaderPageState::setArgBlock(int v) { assignNotify(this, m_argBlock, v, &SermonReaderPageState::argsChanged); }
+void SermonReaderPageState::setArgBlock(int v)
+{
+    assignNotify(this, m_argBlock, v, &SermonReaderPageState::argsChanged);
+}
 
 void SermonReaderPageState::setLoading(bool on)
 {
@@ -38,8 +41,8 @@ QString SermonReaderPageState::viewKey() const
 {
     if (!m_sermon)
         return {};
-    return m_sermon->dateCode + QLatin1Char('|') + (m_block ? QString::number(*m_block) : QString())
-           + QLatin1Char('|') + QString::number(m_serial);
+    return m_sermon->dateCode + QLatin1Char('|') + (m_block ? QString::number(*m_block) : QString()) + QLatin1Char('|')
+           + QString::number(m_serial);
 }
 
 QString SermonReaderPageState::barTitle() const
@@ -64,13 +67,13 @@ void SermonReaderPageState::start()
 void SermonReaderPageState::retry()
 {
     loadAsync(m_argDateCode.isEmpty() ? std::nullopt : std::optional<QString>(m_argDateCode),
-          m_argBlock >= 0 ? std::optional<qint64>(m_argBlock) : std::nullopt, m_loads.next());
+              m_argBlock >= 0 ? std::optional<qint64>(m_argBlock) : std::nullopt, m_loads.next());
 }
 
 void SermonReaderPageState::openTarget(const QString &dateCode, int block)
 {
     loadAsync(dateCode.isEmpty() ? std::nullopt : std::optional<QString>(dateCode),
-          block >= 0 ? std::optional<qint64>(block) : std::nullopt, m_loads.next());
+              block >= 0 ? std::optional<qint64>(block) : std::nullopt, m_loads.next());
 }
 
 void SermonReaderPageState::_loadFontSize()
@@ -82,13 +85,12 @@ void SermonReaderPageState::_loadFontSize()
 
 void SermonReaderPageState::adjustFontSize(int step)
 {
-    assignNotify(this, m_fontSize, std::clamp(m_fontSize + step, 14.0, 30.0),
-                 &SermonReaderPageState::fontSizeChanged);
+    assignNotify(this, m_fontSize, std::clamp(m_fontSize + step, 14.0, 30.0), &SermonReaderPageState::fontSizeChanged);
     Preferences::instance().setDouble(PrefKey::readSermonFontSize, m_fontSize);
 }
 
 QCoro::Task<> SermonReaderPageState::loadAsync(std::optional<QString> dateCode, std::optional<qint64> block,
-                                           Ticket ticket)
+                                               Ticket ticket)
 {
     setLoading(true);
     assignNotify(this, m_errorText, QString(), &SermonReaderPageState::errorTextChanged);

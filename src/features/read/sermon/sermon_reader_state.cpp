@@ -78,7 +78,10 @@ void SermonReaderState::setDark(bool v)
         m_model.invalidateAll();
 }
 
-void SermonReaderState::setStatus(Status p) { assignNotify(this, m_status, p, &SermonReaderState::statusChanged); }
+void SermonReaderState::setStatus(Status p)
+{
+    assignNotify(this, m_status, p, &SermonReaderState::statusChanged);
+}
 
 void SermonReaderState::setErrorText(const QString &t)
 {
@@ -222,7 +225,10 @@ void SermonReaderState::setSelection(int start, int end)
     emit selectionChanged();
 }
 
-bool SermonReaderState::startBookmarked() const { return m_selStart >= 0 && m_text.hasBookmarkAtRank(m_selStart); }
+bool SermonReaderState::startBookmarked() const
+{
+    return m_selStart >= 0 && m_text.hasBookmarkAtRank(m_selStart);
+}
 
 void SermonReaderState::tapSegment(int rank)
 {

@@ -14,11 +14,17 @@ const QString kPad = QStringLiteral("\u2005\u2005");
 // The Material icon font's filled bookmark.
 const QString kBookmarkGlyph = QString(QChar(0xe866));
 
-QString colorHex(const QColor &c) { return c.name(QColor::HexArgb); }
+QString colorHex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
 
 } // namespace
 
-QString SermonReaderText::indent() { return QStringLiteral("\u2002\u2002\u2004"); }
+QString SermonReaderText::indent()
+{
+    return QStringLiteral("\u2002\u2002\u2004");
+}
 
 bool SermonReaderText::_endsWithPunct(const QString &text)
 {
@@ -66,7 +72,10 @@ QList<SermonHighlight> SermonReaderText::highlights() const
     return out;
 }
 
-int SermonReaderText::rowOfBlock(qint64 blockNumber) const { return m_rowOfNumber.value(blockNumber, -1); }
+int SermonReaderText::rowOfBlock(qint64 blockNumber) const
+{
+    return m_rowOfNumber.value(blockNumber, -1);
+}
 
 int SermonReaderText::rankOf(qint64 blockNumber, qint64 segmentId) const
 {
@@ -197,8 +206,7 @@ QString SermonReaderText::blockPlainText(int row, const QString &lang) const
     return out;
 }
 
-QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark, int selFrom,
-                                        int selTo) const
+QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark, int selFrom, int selTo) const
 {
     if (row < 0 || row >= m_blocks.size())
         return {};
@@ -219,14 +227,13 @@ QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark,
         // (Qt's rich text has no "inherit" and drew such links black on the dark theme).
         QString style = QStringLiteral("text-decoration:none");
         if (s.color)
-            style += QStringLiteral("; background-color:")
-                     + colorHex(HighlightColors::background(*s.color, brightness));
+            style +=
+                QStringLiteral("; background-color:") + colorHex(HighlightColors::background(*s.color, brightness));
         // The view draws the selection's line dashed where the mark says.
         const bool selected = selFrom >= 0 && rank >= std::min(selFrom, selTo) && rank <= std::max(selFrom, selTo);
         html += QStringLiteral("<a href=\"") + QString::number(rank) + QStringLiteral("\"")
-                + (selected ? UnderlineRuns::kMarkAttribute : QString()) + QStringLiteral(" style=\"")
-                + style + QStringLiteral("\">") + (s.lead + s.text + s.trail).toHtmlEscaped()
-                + QStringLiteral("</a>");
+                + (selected ? UnderlineRuns::kMarkAttribute : QString()) + QStringLiteral(" style=\"") + style
+                + QStringLiteral("\">") + (s.lead + s.text + s.trail).toHtmlEscaped() + QStringLiteral("</a>");
     }
     html += QStringLiteral("</span>");
     return html;
@@ -284,7 +291,7 @@ QString SermonReaderText::segmentContextTitle(int rank, const QString &lang) con
 }
 
 QList<SermonReaderText::HighlightStep> SermonReaderText::planHighlightChange(int a, int b,
-                                                                           std::optional<int> colorId) const
+                                                                             std::optional<int> colorId) const
 {
     if (a > b)
         std::swap(a, b);

@@ -94,8 +94,8 @@ private:
     QList<Segmented> layoutRow(int row, const QString &lang) const;
 
     QList<SermonBlock> m_blocks;
-    QList<int> m_firstRank;           // per row
-    QList<Place> m_places;            // per rank
+    QList<int> m_firstRank; // per row
+    QList<Place> m_places; // per rank
     QHash<qint64, int> m_rowOfNumber; // last row wins
     QList<SermonBookmark> m_bookmarks;
     QHash<QPair<qint64, qint64>, int> m_bookmarkAt;

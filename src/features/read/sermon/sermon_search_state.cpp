@@ -15,7 +15,10 @@ void SermonSearchState::setLang(const QString &v)
                  &SermonSearchState::argsChanged);
 }
 
-void SermonSearchState::setDateCode(const QString &v) { assignNotify(this, m_dateCode, v, &SermonSearchState::argsChanged); }
+void SermonSearchState::setDateCode(const QString &v)
+{
+    assignNotify(this, m_dateCode, v, &SermonSearchState::argsChanged);
+}
 
 SearchCacheSlot &SermonSearchState::allSlot()
 {

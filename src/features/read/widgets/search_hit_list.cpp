@@ -13,8 +13,7 @@ QVariant SearchHitList::property(qsizetype row, int propertyIndex) const
 
 SearchHitModel::SearchHitModel(const QMetaObject *hitType, QObject *parent)
     : QAbstractListModel(parent), m_type(hitType)
-{
-}
+{}
 
 void SearchHitModel::setHits(const SearchHitList &hits)
 {

@@ -24,8 +24,7 @@ public:
           m_at([](const void *list, qsizetype row) -> const void * {
               return &static_cast<const QList<Hit> *>(list)->at(row);
           })
-    {
-    }
+    {}
 
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }

@@ -25,8 +25,8 @@ bool isPlainNamePart(const QString &s)
         return false;
     for (QChar c : s) {
         // Separators, a drive colon, and what Windows cannot store in a name.
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'<' || c == u'>' || c == u'"' || c == u'|'
-            || c == u'?' || c == u'*' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?'
+            || c == u'*' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
     return true;

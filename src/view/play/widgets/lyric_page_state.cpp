@@ -13,8 +13,7 @@ namespace orv {
 
 const QString LyricPageState::kPlaceholder = QStringLiteral("[00:01.00]To be edited, welcome to join us");
 
-LyricPageState::LyricPageState(Behaviour behaviour, QObject *parent)
-    : QObject(parent), m_behaviour(behaviour)
+LyricPageState::LyricPageState(Behaviour behaviour, QObject *parent) : QObject(parent), m_behaviour(behaviour)
 {
     connect(&m_controller, &LyricController::selectionPlayRequested, this,
             [this](qint64 startMs, double) { playAt(double(startMs)); });
@@ -89,8 +88,7 @@ QCoro::Task<> LyricPageState::readAndShow(LyricPageState *self, Load load)
     const bool withTranslation = self->m_behaviour.translation && self->m_hasTranslation;
     QString text, translation, error;
     if (!load.mainPath) {
-        error = QStringLiteral("no lyric file for category \"%1\" and number \"%2\"")
-                    .arg(load.category, load.number);
+        error = QStringLiteral("no lyric file for category \"%1\" and number \"%2\"").arg(load.category, load.number);
     } else {
         try {
             auto reading = LyricFileCache::read(*load.mainPath);

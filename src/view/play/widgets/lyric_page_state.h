@@ -54,11 +54,11 @@ signals:
 protected:
     struct Behaviour
     {
-        bool translation = false;         // hymns: a second file beside the lyric
-        bool download = false;            // fetch the item's address after reading the cache
+        bool translation = false; // hymns: a second file beside the lyric
+        bool download = false; // fetch the item's address after reading the cache
         bool printDownloadErrors = false; // messages say why a download failed
-        bool loadEmptyItem = false;       // an item without category/number shows the placeholder
-        bool followStoredFiles = false;   // re-read when someone else stores this item's file
+        bool loadEmptyItem = false; // an item without category/number shows the placeholder
+        bool followStoredFiles = false; // re-read when someone else stores this item's file
     };
 
     LyricPageState(Behaviour behaviour, QObject *parent);

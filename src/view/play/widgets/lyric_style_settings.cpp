@@ -64,12 +64,9 @@ QString formatStyleNumber(double value)
 QString lineTextAlignText(LyricStyle::LineTextAlign align)
 {
     switch (align) {
-    case LyricStyle::LineTextAlign::Left:
-        return QStringLiteral("TextAlign.left");
-    case LyricStyle::LineTextAlign::Center:
-        return QStringLiteral("TextAlign.center");
-    case LyricStyle::LineTextAlign::Right:
-        break;
+    case LyricStyle::LineTextAlign::Left: return QStringLiteral("TextAlign.left");
+    case LyricStyle::LineTextAlign::Center: return QStringLiteral("TextAlign.center");
+    case LyricStyle::LineTextAlign::Right: break;
     }
     return QStringLiteral("TextAlign.right");
 }
@@ -77,12 +74,9 @@ QString lineTextAlignText(LyricStyle::LineTextAlign align)
 QString contentAlignmentText(LyricStyle::ContentAlignment align)
 {
     switch (align) {
-    case LyricStyle::ContentAlignment::Start:
-        return QStringLiteral("CrossAxisAlignment.start");
-    case LyricStyle::ContentAlignment::Center:
-        return QStringLiteral("CrossAxisAlignment.center");
-    case LyricStyle::ContentAlignment::End:
-        break;
+    case LyricStyle::ContentAlignment::Start: return QStringLiteral("CrossAxisAlignment.start");
+    case LyricStyle::ContentAlignment::Center: return QStringLiteral("CrossAxisAlignment.center");
+    case LyricStyle::ContentAlignment::End: break;
     }
     return QStringLiteral("CrossAxisAlignment.end");
 }
@@ -95,8 +89,7 @@ LyricStyle readLyricStyleSettings(const Preferences &prefs, LyricStyle base)
     base.textFontSize = parseStyleNumber(readText(prefs, textStyleFontSize), 18);
     base.translationFontSize = parseStyleNumber(readText(prefs, translationStyleFontSize), 18);
     base.lineTextAlign = parseLineTextAlign(prefs.getString(lineTextAlign));
-    base.contentAlignment =
-        parseContentAlignment(prefs.getString(contentAlignment));
+    base.contentAlignment = parseContentAlignment(prefs.getString(contentAlignment));
     return base;
 }
 

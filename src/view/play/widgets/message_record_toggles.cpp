@@ -85,14 +85,12 @@ void MessageRecordToggles::apply(const Ticket &item, const Flags &f)
     assignNotify(this, m_favorite, f.favorite, &MessageRecordToggles::favoriteChanged);
 }
 
-QCoro::Task<MessageRecordToggles::Flags> MessageRecordToggles::readStored(QString category,
-                                                                         QString number,
-                                                                         QString lang)
+QCoro::Task<MessageRecordToggles::Flags> MessageRecordToggles::readStored(QString category, QString number,
+                                                                          QString lang)
 {
     SqlManager &sql = catalog();
     Flags f;
-    auto listenedQuery = sql.queryByWhere(QStringLiteral("listened"),
-                                          QStringLiteral("number = ? AND lang = ?"),
+    auto listenedQuery = sql.queryByWhere(QStringLiteral("listened"), QStringLiteral("number = ? AND lang = ?"),
                                           QVariantList{number, lang});
     const SqlRows listenedRows = co_await listenedQuery;
     f.listened = !listenedRows.isEmpty();
@@ -149,8 +147,8 @@ QCoro::Task<> MessageRecordToggles::toggleFavoriteNow()
     return toggleNow(Toggle::Favorite);
 }
 
-QCoro::Task<> MessageRecordToggles::writeToggle(Toggle which, bool wasOn, QString category,
-                                                QString number, QString lang)
+QCoro::Task<> MessageRecordToggles::writeToggle(Toggle which, bool wasOn, QString category, QString number,
+                                                QString lang)
 {
     if (which == Toggle::Listened) {
         if (wasOn) {
@@ -174,8 +172,7 @@ QCoro::Task<> MessageRecordToggles::writeToggle(Toggle which, bool wasOn, QStrin
 QCoro::Task<> MessageRecordToggles::toggleNow(Toggle which)
 {
     // A favourite is keyed by category and number; a listened mark by number and language.
-    if (!m_active || m_number.isEmpty() || m_toggling
-        || (which == Toggle::Favorite && m_category.isEmpty()))
+    if (!m_active || m_number.isEmpty() || m_toggling || (which == Toggle::Favorite && m_category.isEmpty()))
         co_return;
     const Ticket self = Ticket::whileAlive(this);
     const Ticket item = m_items.newest();

@@ -67,8 +67,7 @@ private:
     enum class Toggle { Listened, Favorite };
     static QCoro::Task<Flags> readStored(QString category, QString number, QString lang);
     // The write of one toggle, then the stored state read back.
-    static QCoro::Task<> writeToggle(Toggle which, bool wasOn, QString category, QString number,
-                                     QString lang);
+    static QCoro::Task<> writeToggle(Toggle which, bool wasOn, QString category, QString number, QString lang);
     QCoro::Task<> toggleNow(Toggle which);
     void itemMoved();
     void apply(const Ticket &item, const Flags &f);

@@ -65,9 +65,8 @@ QString MiniPlayerState::currentId() const
 
 QString MiniPlayerState::category() const
 {
-    return m_hub && m_hub->hasCurrentSong()
-        ? m_hub->currentSongItem()->extras.value(ItemKey::category).toString()
-        : QString();
+    return m_hub && m_hub->hasCurrentSong() ? m_hub->currentSongItem()->extras.value(ItemKey::category).toString()
+                                            : QString();
 }
 
 QString MiniPlayerState::title() const
@@ -158,8 +157,8 @@ qint64 MiniPlayerState::seekTargetMs(double sliderValue)
     return qint64(std::round(sliderValue)) * 1000;
 }
 
-MiniPlayerState::Swipe MiniPlayerState::classifySwipe(double dx, double dy, double vx, double vy,
-                                                      double width, double height, bool rightToLeft)
+MiniPlayerState::Swipe MiniPlayerState::classifySwipe(double dx, double dy, double vx, double vy, double width,
+                                                      double height, bool rightToLeft)
 {
     const bool sideways = std::abs(dx) >= std::abs(dy);
     if (sideways) {
@@ -190,27 +189,22 @@ void MiniPlayerState::tap()
     emit openRequested(routeForCategory(category()));
 }
 
-MiniPlayerState::Swipe MiniPlayerState::release(double dx, double dy, double vx, double vy,
-                                                double width, double height, bool rightToLeft)
+MiniPlayerState::Swipe MiniPlayerState::release(double dx, double dy, double vx, double vy, double width, double height,
+                                                bool rightToLeft)
 {
     if (!shown())
         return Swipe::None;
     const Swipe s = classifySwipe(dx, dy, vx, vy, width, height, rightToLeft);
     switch (s) {
-    case Swipe::Previous:
-        m_hub->previous();
-        break;
-    case Swipe::Next:
-        m_hub->next();
-        break;
+    case Swipe::Previous: m_hub->previous(); break;
+    case Swipe::Next: m_hub->next(); break;
     case Swipe::Stop: {
         const QString id = currentId();
         changeShown([this, &id] { m_dismissedId = id; });
         runDetachedTask("stop from the mini player", stopOnHub(id));
         break;
     }
-    case Swipe::None:
-        break;
+    case Swipe::None: break;
     }
     return s;
 }

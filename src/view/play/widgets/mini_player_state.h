@@ -67,9 +67,8 @@ public:
     // A tap on the row outside the buttons.
     Q_INVOKABLE void tap();
     // The release of a drag on the card; returns what it did.
-    Q_INVOKABLE orv::MiniPlayerState::Swipe release(double dx, double dy, double vx, double vy,
-                                                    double width, double height,
-                                                    bool rightToLeft = false);
+    Q_INVOKABLE orv::MiniPlayerState::Swipe release(double dx, double dy, double vx, double vy, double width,
+                                                    double height, bool rightToLeft = false);
     // The stop that a swipe down asked for has failed: the card comes back while its item is
     // still the current one.
     Q_INVOKABLE void stopFailed(const QString &itemId);

@@ -56,8 +56,7 @@ void PlayerScreenState::setFontFamily(const QString &f)
 
 LyricStyle PlayerScreenState::lyricStyle() const
 {
-    const QColor base = m_onPrimaryContainer.isValid() ? m_onPrimaryContainer
-                                                       : defaultOnPrimaryContainer(m_dark);
+    const QColor base = m_onPrimaryContainer.isValid() ? m_onPrimaryContainer : defaultOnPrimaryContainer(m_dark);
     LyricStyle s = colorLyricStyle(m_stored, base);
     // "system" leaves the view's own family.
     s.fontFamily = m_fontFamily == QLatin1String("system") ? QString() : m_fontFamily;

@@ -21,7 +21,8 @@ class PlayerScreenState : public QObject
     Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabLabelsChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     // The theme's on-primary-container colour; when unset, the one of the app's own schemes.
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY onPrimaryContainerChanged)
+    Q_PROPERTY(
+        QColor onPrimaryContainer READ onPrimaryContainer WRITE setOnPrimaryContainer NOTIFY onPrimaryContainerChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(orv::LyricStyle lyricStyle READ lyricStyle NOTIFY lyricStyleChanged)
     Q_PROPERTY(double activeFontSize READ activeFontSize NOTIFY activeFontSizeChanged)

@@ -17,9 +17,9 @@ PlayingTabState::PlayingTabState(QObject *parent) : QObject(parent)
     if (!getIt().isRegistered<PageManager>())
         return;
     m_hub = &getIt().get<PageManager>();
-    for (auto sig : {&PlayingTabState::showCoverChanged, &PlayingTabState::titleChanged,
-                     &PlayingTabState::artUriChanged, &PlayingTabState::categoryChanged,
-                     &PlayingTabState::numberChanged, &PlayingTabState::detailLinesChanged})
+    for (auto sig :
+         {&PlayingTabState::showCoverChanged, &PlayingTabState::titleChanged, &PlayingTabState::artUriChanged,
+          &PlayingTabState::categoryChanged, &PlayingTabState::numberChanged, &PlayingTabState::detailLinesChanged})
         connect(m_hub, &PageManager::currentSongChanged, this, sig);
     connect(m_hub, &PageManager::repeatStateChanged, this, &PlayingTabState::repeatsOneChanged);
     connect(m_hub, &PageManager::repeatStateChanged, this, &PlayingTabState::repeatGreyChanged);

@@ -67,7 +67,7 @@ bool SheetDocument::isWebAddress(const QString &address)
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+           && !url.host().isEmpty();
 }
 
 QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)

@@ -50,8 +50,9 @@ void SheetTabState::setLineHeight(double v)
 void SheetTabState::readItem()
 {
     const auto &item = m_hub->currentSongItem();
-    if (item && assignNotify(this, m_text, item->extras.value(ItemKey::hymnPic).toString(),
-                             &SheetTabState::sheetTextChanged))
+    if (item
+        && assignNotify(this, m_text, item->extras.value(ItemKey::hymnPic).toString(),
+                        &SheetTabState::sheetTextChanged))
         rebuild();
 }
 

@@ -29,10 +29,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        BibleDbService::registerIn(getIt());
-    }
+    void initTestCase() { BibleDbService::registerIn(getIt()); }
     void init()
     {
         m_home = std::make_unique<test::TestHome>();

@@ -88,10 +88,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        BibleDbService::registerIn(getIt());
-    }
+    void initTestCase() { BibleDbService::registerIn(getIt()); }
     void init()
     {
         m_home = std::make_unique<test::TestHome>();
@@ -171,8 +168,10 @@ private slots:
         QTest::newRow("argument without chapter") << "" << kJohn << 0 << 0 << kJohn << 1;
         QTest::newRow("last read") << kJohn << "" << 0 << 0 << kJohn << 21;
         QTest::newRow("unknown book: last read, still the verse") << kJohn << "无此书" << 2 << 7 << kJohn << 21;
-        QTest::newRow("first book") << "" << "" << 0 << 5 << kGen << 1;
-        QTest::newRow("history of a book not in the table") << "无此书" << "" << 0 << 0 << kGen << 1;
+        QTest::newRow("first book") << ""
+                                    << "" << 0 << 5 << kGen << 1;
+        QTest::newRow("history of a book not in the table") << "无此书"
+                                                            << "" << 0 << 0 << kGen << 1;
     }
     void bootstrap()
     {
@@ -376,8 +375,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         const auto text = [](int v) { return bf::verses(kJohn, 3, 20).at(v - 1); };
         QTest::newRow("one verse") << QList<int>{16} << kJohn + " 3:16 " + text(16);
-        QTest::newRow("two verses") << QList<int>{17, 16}
-                                    << kJohn + " 3:16-17\n16 " + text(16) + "\n17 " + text(17);
+        QTest::newRow("two verses") << QList<int>{17, 16} << kJohn + " 3:16-17\n16 " + text(16) + "\n17 " + text(17);
     }
     void copy()
     {
@@ -412,8 +410,8 @@ private slots:
         QTest::newRow("a bookmarked verse is removed") << QList<int>{5} << QList<int>{5} << true << QList<qint64>{};
         QTest::newRow("5 then 5 only adds") << QList<int>{} << QList<int>{5, 5} << false << QList<qint64>{5};
         QTest::newRow("5 then 5 keeps a bookmark") << QList<int>{5} << QList<int>{5, 5} << true << QList<qint64>{5};
-        QTest::newRow("a range adds every verse") << QList<int>{4} << QList<int>{4, 6} << true
-                                                  << QList<qint64>{4, 5, 6};
+        QTest::newRow("a range adds every verse")
+            << QList<int>{4} << QList<int>{4, 6} << true << QList<qint64>{4, 5, 6};
     }
     void bookmarks()
     {
@@ -452,8 +450,7 @@ private slots:
 
     void verseTextIsEscaped()
     {
-        bf::writeBible(BibleDbService::filePath("ckjv"),
-                       {bf::Book{1, kGen, 1, {{1, {"<b>粗</b> & <img src=x>"}}}}});
+        bf::writeBible(BibleDbService::filePath("ckjv"), {bf::Book{1, kGen, 1, {{1, {"<b>粗</b> & <img src=x>"}}}}});
         BibleReaderState &s = open(kGen, 1);
         const QString html = s.verses()->richText(0);
         QVERIFY(html.contains("&lt;b&gt;"));

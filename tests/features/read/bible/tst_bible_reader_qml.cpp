@@ -85,8 +85,9 @@ private:
         // A press on a view still sliding stops it instead of reaching the cell.
         QQuickItem *views = find("pickerViews");
         auto *list = views ? views->property("contentItem").value<QQuickItem *>() : nullptr;
-        return !list || qFuzzyCompare(list->property("contentX").toDouble() + 1,
-                                      views->property("currentIndex").toInt() * views->width() + 1);
+        return !list
+               || qFuzzyCompare(list->property("contentX").toDouble() + 1,
+                                views->property("currentIndex").toInt() * views->width() + 1);
     }
     bool readerReady()
     {
@@ -94,10 +95,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        BibleDbService::registerIn(getIt());
-    }
+    void initTestCase() { BibleDbService::registerIn(getIt()); }
     void init()
     {
         SermonDbService::registerIn(getIt());
@@ -129,7 +127,8 @@ private slots:
     {
         QFETCH(int, verse);
         QFETCH(bool, atEnd);
-        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 2}, {"verse", verse}}));
+        QVERIFY(showPage("BibleReaderPage.qml",
+                         {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 2}, {"verse", verse}}));
         auto *jumper = m_shown->findChild<VerseJumper *>();
         QVERIFY(jumper);
         QSignalSpy finished(jumper, &VerseJumper::finished);
@@ -223,7 +222,8 @@ private slots:
     void tapsBesideTheTextEndTheSelection()
     {
         QFETCH(QString, where);
-        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
+        QVERIFY(
+            showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
         QVERIFY(click("verseText2"));
@@ -272,7 +272,8 @@ private slots:
             QTextDocument *doc = documentOf(edit);
             QVERIFY(doc);
             QVERIFY(!doc->toHtml().contains("underline"));
-            const QString text = m->data(m->index(m->rowOfVerse(verse)), ReaderVerseListModel::VerseTextRole).toString();
+            const QString text =
+                m->data(m->index(m->rowOfVerse(verse)), ReaderVerseListModel::VerseTextRole).toString();
             const int start = int(doc->toPlainText().indexOf(text));
             QVERIFY(start > 0);
             const QList<double> tops = lineTops(edit, start, start + int(text.size()));
@@ -296,7 +297,8 @@ private slots:
         settle();
         {
             QQuickItem *edit = find("verseText2");
-            const QVariantMap s = test::bible_fixture::findItem(edit, "selectionLine")->property("strokes").toList().first().toMap();
+            const QVariantMap s =
+                test::bible_fixture::findItem(edit, "selectionLine")->property("strokes").toList().first().toMap();
             const QPointF from = edit->mapToScene({s.value("x").toDouble(), s.value("y").toDouble() + 1});
             const QImage shot = m_window->grabWindow();
             const QColor primary = m->accent();
@@ -304,8 +306,9 @@ private slots:
             bool was = false;
             for (int x = int(from.x()) + 1; x < int(from.x() + s.value("width").toDouble()) - 1; ++x) {
                 const QColor c = shot.pixelColor(x, int(from.y()));
-                const bool on = qAbs(c.red() - primary.red()) + qAbs(c.green() - primary.green())
-                                    + qAbs(c.blue() - primary.blue()) < 60;
+                const bool on =
+                    qAbs(c.red() - primary.red()) + qAbs(c.green() - primary.green()) + qAbs(c.blue() - primary.blue())
+                    < 60;
                 changes += on != was ? 1 : 0;
                 was = on;
             }
@@ -373,12 +376,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("props");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("picker") << "BibleReferencePickerPage.qml"
-                                << QVariantMap{{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}, {"verse", 2}}
-                                << "chapter_3";
+        QTest::newRow("picker")
+            << "BibleReferencePickerPage.qml"
+            << QVariantMap{{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}, {"verse", 2}} << "chapter_3";
         QTest::newRow("search") << "BibleSearchPage.qml" << QVariantMap{{"version", "kjv"}} << "searchField_all";
-        QTest::newRow("reader, English, failing") << "BibleReaderPage.qml" << QVariantMap{{"version", "kjv"}}
-                                                  << "bibleReaderError";
+        QTest::newRow("reader, English, failing")
+            << "BibleReaderPage.qml" << QVariantMap{{"version", "kjv"}} << "bibleReaderError";
     }
     void otherScreensLoad()
     {

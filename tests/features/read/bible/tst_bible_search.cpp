@@ -21,8 +21,8 @@ using Runs = QList<std::pair<QString, bool>>;
 // look for, and 80 verses holding "灯台" in each.
 QList<bf::Book> searchBooks(const QString &lamp)
 {
-    QStringList ot{"50% of them", "50 of them", "a_b here", "axb here", "a\\ slash", "ab slash",
-                   "And God said", "<b>粗</b>灯"};
+    QStringList ot{"50% of them", "50 of them", "a_b here",     "axb here",
+                   "a\\ slash",   "ab slash",   "And God said", "<b>粗</b>灯"};
     QStringList nt;
     for (int i = 0; i < 80; ++i) {
         ot << QStringLiteral("旧约的%1第%2节").arg(lamp).arg(i);
@@ -42,7 +42,7 @@ private:
 
     static QStringList searchTexts(BibleSearchState &s, const QString &text)
     {
-                runSync(s.search(text));
+        runSync(s.search(text));
         QStringList out;
         for (const BibleSearchHit &h : s.hits())
             out << h.verseText;
@@ -50,10 +50,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        BibleDbService::registerIn(getIt());
-    }
+    void initTestCase() { BibleDbService::registerIn(getIt()); }
     void init()
     {
         m_home = std::make_unique<test::TestHome>();
@@ -98,8 +95,10 @@ private slots:
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("book");
         QTest::addColumn<int>("count");
-        QTest::newRow("ot") << "ot" << "玛拉基书" << 80;
-        QTest::newRow("nt") << "nt" << "马太福音" << 80;
+        QTest::newRow("ot") << "ot"
+                            << "玛拉基书" << 80;
+        QTest::newRow("nt") << "nt"
+                            << "马太福音" << 80;
     }
     void scopes()
     {
@@ -130,11 +129,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<Runs>("runs");
-        QTest::newRow("case and blanks") << "And God said" << " god " << Runs{{"And ", false}, {"God", true}, {" said", false}};
-        QTest::newRow("dotted capital I before") << "İİ god İ" << "god" << Runs{{"İİ ", false}, {"god", true}, {" İ", false}};
-        QTest::newRow("dotted capital I in the query") << "aİb İ" << "İ" << Runs{{"a", false}, {"İ", true}, {"b ", false}, {"İ", true}};
-        QTest::newRow("empty query") << "Text" << "  " << Runs{{"Text", false}};
-        QTest::newRow("no overlap") << "aaaa" << "aa" << Runs{{"aa", true}, {"aa", true}};
+        QTest::newRow("case and blanks") << "And God said"
+                                         << " god " << Runs{{"And ", false}, {"God", true}, {" said", false}};
+        QTest::newRow("dotted capital I before") << "İİ god İ"
+                                                 << "god" << Runs{{"İİ ", false}, {"god", true}, {" İ", false}};
+        QTest::newRow("dotted capital I in the query")
+            << "aİb İ"
+            << "İ" << Runs{{"a", false}, {"İ", true}, {"b ", false}, {"İ", true}};
+        QTest::newRow("empty query") << "Text"
+                                     << "  " << Runs{{"Text", false}};
+        QTest::newRow("no overlap") << "aaaa"
+                                    << "aa" << Runs{{"aa", true}, {"aa", true}};
     }
     void runs()
     {

@@ -79,17 +79,28 @@ private slots:
         QTest::addColumn<qint64>("age");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("59 min") << 59 * kMinute << "ckjv" << "59 分钟前";
-        QTest::newRow("60 min") << 60 * kMinute << "ckjv" << "1 小时前";
-        QTest::newRow("23 h 59") << 23 * kHour + 59 * kMinute << "ckjv" << "23 小时前";
-        QTest::newRow("24 h") << kDay << "ckjv" << "1 天前";
-        QTest::newRow("29 d") << 29 * kDay << "ckjv" << "29 天前";
-        QTest::newRow("future") << -5 * kMinute << "ckjv" << "刚刚";
-        QTest::newRow("seconds") << 59 * 1000LL << "ckjv" << "刚刚";
-        QTest::newRow("future, English") << -kMinute << "kjv" << "Just";
-        QTest::newRow("1 min, English") << kMinute << "kjv" << "1 Minutes Ago";
-        QTest::newRow("2 h, English") << 2 * kHour << "kjv" << "2 Hours Ago";
-        QTest::newRow("3 d, English") << 3 * kDay << "kjv" << "3 Days Ago";
+        QTest::newRow("59 min") << 59 * kMinute << "ckjv"
+                                << "59 分钟前";
+        QTest::newRow("60 min") << 60 * kMinute << "ckjv"
+                                << "1 小时前";
+        QTest::newRow("23 h 59") << 23 * kHour + 59 * kMinute << "ckjv"
+                                 << "23 小时前";
+        QTest::newRow("24 h") << kDay << "ckjv"
+                              << "1 天前";
+        QTest::newRow("29 d") << 29 * kDay << "ckjv"
+                              << "29 天前";
+        QTest::newRow("future") << -5 * kMinute << "ckjv"
+                                << "刚刚";
+        QTest::newRow("seconds") << 59 * 1000LL << "ckjv"
+                                 << "刚刚";
+        QTest::newRow("future, English") << -kMinute << "kjv"
+                                         << "Just";
+        QTest::newRow("1 min, English") << kMinute << "kjv"
+                                        << "1 Minutes Ago";
+        QTest::newRow("2 h, English") << 2 * kHour << "kjv"
+                                      << "2 Hours Ago";
+        QTest::newRow("3 d, English") << 3 * kDay << "kjv"
+                                      << "3 Days Ago";
     }
     void relativeTime()
     {
@@ -250,13 +261,19 @@ private slots:
         QTest::addColumn<qint64>("verseId");
         QTest::addColumn<QString>("message"); // "" when the sheet opens
         QTest::addColumn<QString>("title");
-        QTest::newRow("kjv hits") << "kjv" << true << rf::verseId(3, 16) << "" << "Quote（3）";
-        QTest::newRow("ckjv hits") << "ckjv" << true << rf::verseId(3, 16) << "" << "引用（3）";
-        QTest::newRow("none") << "ckjv" << true << rf::verseId(3, 2) << "没有讲道引用此节经文" << "";
-        QTest::newRow("none, English") << "kjv" << true << rf::verseId(3, 2) << "No preaching citing this scripture" << "";
-        QTest::newRow("no cross references") << "kjv" << false << rf::verseId(3, 16) << "Database not downloaded" << "";
-        QTest::newRow("no cross references, Chinese") << "ckjv" << false << rf::verseId(3, 16)
-                                                      << "中文讲道数据库未下载，请到「阅读」页下载后再反查" << "";
+        QTest::newRow("kjv hits") << "kjv" << true << rf::verseId(3, 16) << ""
+                                  << "Quote（3）";
+        QTest::newRow("ckjv hits") << "ckjv" << true << rf::verseId(3, 16) << ""
+                                   << "引用（3）";
+        QTest::newRow("none") << "ckjv" << true << rf::verseId(3, 2) << "没有讲道引用此节经文"
+                              << "";
+        QTest::newRow("none, English") << "kjv" << true << rf::verseId(3, 2) << "No preaching citing this scripture"
+                                       << "";
+        QTest::newRow("no cross references") << "kjv" << false << rf::verseId(3, 16) << "Database not downloaded"
+                                             << "";
+        QTest::newRow("no cross references, Chinese")
+            << "ckjv" << false << rf::verseId(3, 16) << "中文讲道数据库未下载，请到「阅读」页下载后再反查"
+            << "";
     }
     void relatedSermons()
     {
@@ -271,9 +288,9 @@ private slots:
                                  rf::Tokenizer::None);
         const qint64 first = en ? 101 : 1;
         if (withRefs)
-            writeFile(ReadDbPaths::crossrefsFile(),
-                      rf::crossrefsBytes({{rf::verseId(3, 16), first}, {rf::verseId(3, 16), first + 1},
-                                          {rf::verseId(3, 16), first + 3}}));
+            writeFile(ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), first},
+                                                                        {rf::verseId(3, 16), first + 1},
+                                                                        {rf::verseId(3, 16), first + 3}}));
         RelatedSermonsState s;
         QSignalSpy busy(&s, &RelatedSermonsState::busyChanged);
         QSignalSpy messages(&s, &RelatedSermonsState::messageRequested);

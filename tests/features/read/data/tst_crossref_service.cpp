@@ -57,12 +57,11 @@ private:
             writeFile(ReadDbPaths::bibleFile("ckjv"), rf::bibleBytes("ckjv"));
         writeFile(ReadDbPaths::bibleFile("kjv"), rf::bibleBytes("kjv"));
         if (withRefs)
-            writeFile(ReadDbPaths::crossrefsFile(),
-                      rf::crossrefsBytes({{rf::verseId(3, 16), 1},
-                                          {rf::verseId(3, 17), 1},
-                                          {rf::verseId(3, 16), 1},
-                                          {rf::verseId(3, 16), 4},
-                                          {rf::verseId(4, 1), 101}}));
+            writeFile(ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), 1},
+                                                                        {rf::verseId(3, 17), 1},
+                                                                        {rf::verseId(3, 16), 1},
+                                                                        {rf::verseId(3, 16), 4},
+                                                                        {rf::verseId(4, 1), 101}}));
     }
 
 private slots:
@@ -153,8 +152,7 @@ private slots:
         // The Bible connections are read-only: an ATTACH inherits that and cannot create.
         const auto db = runSync(getIt().get<BibleDbService>().database("ckjv"));
         const QString ghost = ReadDbPaths::_docFile("ghost.db");
-        QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 runSync(db->execute("ATTACH DATABASE ? AS refs", {ghost})));
+        QVERIFY_THROWS_EXCEPTION(std::exception, runSync(db->execute("ATTACH DATABASE ? AS refs", {ghost})));
         QVERIFY(!QFile::exists(ghost));
     }
 };

@@ -8,7 +8,10 @@ Q_DECLARE_METATYPE(QList<orv::SermonSegment>)
 
 namespace {
 const QString US = QString(QChar(31));
-SermonSegment seg(qint64 id, const QString &text, int before) { return SermonSegment{id, text, before}; }
+SermonSegment seg(qint64 id, const QString &text, int before)
+{
+    return SermonSegment{id, text, before};
+}
 
 QString show(const QList<SermonSegment> &l)
 {
@@ -31,13 +34,12 @@ private slots:
         QTest::newRow("separators and blanks only") << (" " + US + "  \n") << QList<SermonSegment>{};
         QTest::newRow("two lines") << "a\nb" << QList<SermonSegment>{seg(0, "a", 0), seg(1000001, "b", 1)};
         QTest::newRow("two parts") << ("a" + US + "b") << QList<SermonSegment>{seg(0, "a", 0), seg(1, "b", 0)};
-        QTest::newRow("leading breaks keep the part index")
-            << "\n\nx" << QList<SermonSegment>{seg(0, "x", 2)};
+        QTest::newRow("leading breaks keep the part index") << "\n\nx" << QList<SermonSegment>{seg(0, "x", 2)};
         QTest::newRow("breaks of a blank part carry over")
             << ("a" + US + "\n \n" + US + "b") << QList<SermonSegment>{seg(0, "a", 0), seg(2, "b", 2)};
-        QTest::newRow("parts and lines")
-            << ("a\n\nb" + US + "\nc\nd")
-            << QList<SermonSegment>{seg(0, "a", 0), seg(1000002, "b", 2), seg(1, "c", 1), seg(1001002, "d", 1)};
+        QTest::newRow("parts and lines") << ("a\n\nb" + US + "\nc\nd")
+                                         << QList<SermonSegment>{seg(0, "a", 0), seg(1000002, "b", 2), seg(1, "c", 1),
+                                                                 seg(1001002, "d", 1)};
         QTest::newRow("blank-padded line, empty part, next part")
             << ("a\n\n b " + US + US + "c")
             << QList<SermonSegment>{seg(0, "a", 0), seg(1000002, "b", 2), seg(2, "c", 0)};
@@ -50,7 +52,8 @@ private slots:
             << QList<SermonSegment>{seg(0, "z", 0)};
         QTest::newRow("character 31 is no white space inside a line")
             << QStringLiteral("甲 乙") << QList<SermonSegment>{seg(0, "甲 乙", 0)};
-        QTest::newRow("zero-width space is text") << QString(QChar(0x200B)) << QList<SermonSegment>{seg(0, QString(QChar(0x200B)), 0)};
+        QTest::newRow("zero-width space is text")
+            << QString(QChar(0x200B)) << QList<SermonSegment>{seg(0, QString(QChar(0x200B)), 0)};
     }
     void parseSegments()
     {
@@ -96,16 +99,21 @@ private slots:
         QCOMPARE(BibleHighlight::fromMap({{"color_id", QVariant()}}).colorId, 1);
         QCOMPARE(BibleBookmark::fromMap({}).version, QString("ckjv"));
 
-        const RefVerse fallback = RefVerse::fromMap({{"book", "约翰福音"}, {"content", "经文"}, {"chapter", 3}, {"verse", 16}});
+        const RefVerse fallback =
+            RefVerse::fromMap({{"book", "约翰福音"}, {"content", "经文"}, {"chapter", 3}, {"verse", 16}});
         QCOMPARE(fallback.bookName, QString("约翰福音"));
         QCOMPARE(fallback.verseText, QString("经文"));
         QCOMPARE(fallback.reference(), QString("约翰福音 3:16"));
-        const RefVerse both = RefVerse::fromMap({{"book_name", "A"}, {"book", "B"}, {"verse_text", "x"}, {"content", "y"}});
+        const RefVerse both =
+            RefVerse::fromMap({{"book_name", "A"}, {"book", "B"}, {"verse_text", "x"}, {"content", "y"}});
         QCOMPARE(both.bookName, QString("A"));
         QCOMPARE(both.verseText, QString("x"));
 
-        const BibleBookmark bm = BibleBookmark::fromMap({{"book_name", "John"}, {"chapter", qint64(3)}, {"verse", qint64(16)},
-                                                         {"version", "kjv"}, {"created_at", qint64(1700000000000)}});
+        const BibleBookmark bm = BibleBookmark::fromMap({{"book_name", "John"},
+                                                         {"chapter", qint64(3)},
+                                                         {"verse", qint64(16)},
+                                                         {"version", "kjv"},
+                                                         {"created_at", qint64(1700000000000)}});
         QCOMPARE(bm.reference(), QString("John 3:16"));
         // A book name is text from a content file: its own "%1" or "%2" stays as it is.
         for (const QString &book : {QString("%1"), QString("书%2卷"), QString("%3 %1")}) {
@@ -116,8 +124,11 @@ private slots:
         }
         QCOMPARE(bm.createdAt, qint64(1700000000000));
 
-        const SermonSearchHit hit = SermonSearchHit::fromMap(
-            {{"date_code", "d"}, {"title", "t"}, {"block_number", qint64(2)}, {"snippet", "【x】"}, {"full_text", "x y"}});
+        const SermonSearchHit hit = SermonSearchHit::fromMap({{"date_code", "d"},
+                                                              {"title", "t"},
+                                                              {"block_number", qint64(2)},
+                                                              {"snippet", "【x】"},
+                                                              {"full_text", "x y"}});
         QCOMPARE(hit, (SermonSearchHit{"d", "t", 2, "【x】", "x y"}));
         QCOMPARE(SermonRefHit::fromMap({{"block_text", "q"}, {"block_number", "4"}}).blockNumber, qint64(4));
         QCOMPARE(SermonBookmark::fromMap({{"segment_id", qint64(1000002)}}).segmentId, qint64(1000002));

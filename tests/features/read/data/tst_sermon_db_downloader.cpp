@@ -71,8 +71,10 @@ private:
 
     void offer(bool en = true)
     {
-        QJsonObject s{{"messageZhVer", "1.0.0"}, {"messageZhUrl", m_zhUrl.toString()},
-                      {"messageCrossrefsVer", 3}, {"messageCrossrefsUrl", "http://h/message-crossrefs.db"}};
+        QJsonObject s{{"messageZhVer", "1.0.0"},
+                      {"messageZhUrl", m_zhUrl.toString()},
+                      {"messageCrossrefsVer", 3},
+                      {"messageCrossrefsUrl", "http://h/message-crossrefs.db"}};
         if (en) {
             s.insert("messageEnVer", "2.0.0");
             s.insert("messageEnUrl", m_enUrl.toString());
@@ -90,8 +92,10 @@ private slots:
         Preferences::resetInstance();
         m_svc = std::make_unique<FakeService>();
         AppOptions::current().catalogUrl = m_svc->baseUrl().toString();
-        m_zhUrl = m_svc->addFile("/db/message-zh.db", rf::messageDatabaseBytes(rf::zhMessages(), rf::Tokenizer::Trigram));
-        m_enUrl = m_svc->addFile("/db/message-en.db", rf::messageDatabaseBytes(rf::enMessages(), rf::Tokenizer::Unicode61));
+        m_zhUrl =
+            m_svc->addFile("/db/message-zh.db", rf::messageDatabaseBytes(rf::zhMessages(), rf::Tokenizer::Trigram));
+        m_enUrl =
+            m_svc->addFile("/db/message-en.db", rf::messageDatabaseBytes(rf::enMessages(), rf::Tokenizer::Unicode61));
         setContentDownloadTimeoutMs(http::kDownloadTimeoutMs);
     }
     void cleanup()
@@ -154,7 +158,8 @@ private slots:
     {
         // Both addresses end in the same file name.
         m_zhUrl = m_svc->addFile("/zh/sermons.db", rf::messageDatabaseBytes(rf::zhMessages(), rf::Tokenizer::Trigram));
-        m_enUrl = m_svc->addFile("/en/sermons.db", rf::messageDatabaseBytes(rf::enMessages(), rf::Tokenizer::Unicode61));
+        m_enUrl =
+            m_svc->addFile("/en/sermons.db", rf::messageDatabaseBytes(rf::enMessages(), rf::Tokenizer::Unicode61));
         offer();
         runSync(dl().download("zh"));
         runSync(dl().download("en"));
@@ -192,7 +197,8 @@ private slots:
         QTest::newRow("500") << FakeService::Fault::Status500 << newer;
         QTest::newRow("cut body") << FakeService::Fault::CutBody << newer;
         QTest::newRow("stall") << FakeService::Fault::Stall << newer;
-        QTest::newRow("html with 200") << FakeService::Fault::None << QByteArray("<html><body>maintenance</body></html>");
+        QTest::newRow("html with 200") << FakeService::Fault::None
+                                       << QByteArray("<html><body>maintenance</body></html>");
         QTest::newRow("empty") << FakeService::Fault::None << QByteArray();
         QTest::newRow("a database without sermons") << FakeService::Fault::None << test::makeMarkerDatabase("x");
         // The named objects as views: read, an endless recursive one would run for ever.

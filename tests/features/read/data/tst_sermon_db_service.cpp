@@ -21,7 +21,10 @@ using Tok = rf::Tokenizer;
 
 namespace {
 
-QString docFile(const QString &name) { return ReadDbPaths::_docFile(name); }
+QString docFile(const QString &name)
+{
+    return ReadDbPaths::_docFile(name);
+}
 
 QByteArray digest(const QString &path)
 {
@@ -108,7 +111,8 @@ private slots:
                                    "bible-kjv.db"};
         QTest::newRow("none") << QVariantMap{} << defaults;
         QTest::newRow("names of their own")
-            << QVariantMap{{"message_zh_url", "http://h/zh-2024.db"}, {"message_en_url", "http://h/en-2024.db"},
+            << QVariantMap{{"message_zh_url", "http://h/zh-2024.db"},
+                           {"message_en_url", "http://h/en-2024.db"},
                            {"ckjvBibleUrl", "http://h/cuv.db"}}
             << QStringList{"zh-2024.db", "en-2024.db", "message-crossrefs.db", "cuv.db", "bible-kjv.db"};
         QTest::newRow("both languages end in one name")
@@ -117,9 +121,9 @@ private slots:
         QTest::newRow("the same name in other letter case")
             << QVariantMap{{"message_zh_url", "http://a/Sermons.db"}, {"message_en_url", "http://b/SERMONS.DB"}}
             << defaults;
-        QTest::newRow("English at the Chinese address")
-            << QVariantMap{{"message_zh_url", "http://h/db/message-zh.db"}, {"message_en_url", "http://h/db/message-zh.db"}}
-            << defaults;
+        QTest::newRow("English at the Chinese address") << QVariantMap{{"message_zh_url", "http://h/db/message-zh.db"},
+                                                                       {"message_en_url", "http://h/db/message-zh.db"}}
+                                                        << defaults;
         QTest::newRow("a Bible named as the message file")
             << QVariantMap{{"kjvBibleUrl", "http://h/x/message-zh.db"}} << defaults;
         QTest::newRow("a Bible named as the other Bible")
@@ -136,11 +140,10 @@ private slots:
         QFETCH(QStringList, names);
         for (auto it = addresses.cbegin(); it != addresses.cend(); ++it)
             Preferences::instance().setString(it.key(), it.value().toString());
-        const QStringList got{QFileInfo(ReadDbPaths::sermonFile("zh")).fileName(),
-                              QFileInfo(ReadDbPaths::sermonFile("en")).fileName(),
-                              QFileInfo(ReadDbPaths::crossrefsFile()).fileName(),
-                              QFileInfo(ReadDbPaths::bibleFile("ckjv")).fileName(),
-                              QFileInfo(ReadDbPaths::bibleFile("kjv")).fileName()};
+        const QStringList got{
+            QFileInfo(ReadDbPaths::sermonFile("zh")).fileName(), QFileInfo(ReadDbPaths::sermonFile("en")).fileName(),
+            QFileInfo(ReadDbPaths::crossrefsFile()).fileName(), QFileInfo(ReadDbPaths::bibleFile("ckjv")).fileName(),
+            QFileInfo(ReadDbPaths::bibleFile("kjv")).fileName()};
         QCOMPARE(got, names);
     }
 
@@ -158,7 +161,10 @@ private slots:
         f.write(bytes);
         f.close();
         QCOMPARE(ReadDbPaths::sermonPath("zh"), std::nullopt);
-        QCOMPARE(failureOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
+        QCOMPARE(failureOf([this]() -> QCoro::Task<> {
+                     auto t = svc().listSermons();
+                     co_await t;
+                 }()),
                  QString("讲道库尚未下载，请回到「阅读」首页点击下载"));
         QCOMPARE(QFile(ReadDbPaths::sermonFile("zh")).size(), qint64(bytes.size()));
     }
@@ -184,7 +190,8 @@ private slots:
         QCOMPARE(blocks.at(0).blockId, qint64(4));
         QCOMPARE(blocks.at(1).blockNumber, qint64(2));
         QCOMPARE(blocks.at(1).segments,
-                 (QList<SermonSegment>{{0, "第一行", 0}, {1000002, "第二行", 2}, {1, "另一部分", 0}, {1001001, "末一行", 1}}));
+                 (QList<SermonSegment>{
+                     {0, "第一行", 0}, {1000002, "第二行", 2}, {1, "另一部分", 0}, {1001001, "末一行", 1}}));
         QVERIFY(runSync(svc().getBlocks("nope")).isEmpty());
     }
 
@@ -252,8 +259,8 @@ private slots:
         QVERIFY2(snippets.join('|').contains("【LIVING WATER】"), qPrintable(snippets.join('|')));
         QVERIFY(snippets.join('|').contains("【living water】"));
         QCOMPARE(search("LiViNg WaTeR").size(), 2);
-        QVERIFY(search("ate").isEmpty());        // three letters inside a word
-        QVERIFY(search("独生子").isEmpty());      // a Chinese word inside a run
+        QVERIFY(search("ate").isEmpty()); // three letters inside a word
+        QVERIFY(search("独生子").isEmpty()); // a Chinese word inside a run
         QCOMPARE(search("cup").size(), 1);
     }
 
@@ -334,7 +341,10 @@ private slots:
                  QString("Sermon database not downloaded. Please download it on the Read page first."));
         QCOMPARE(svc().lang(), QString("en"));
         QVERIFY(!QFile::exists(ReadDbPaths::sermonFile("en"))); // never created
-        QCOMPARE(failureOf([this]() -> QCoro::Task<> { auto t = svc().listSermons(); co_await t; }()),
+        QCOMPARE(failureOf([this]() -> QCoro::Task<> {
+                     auto t = svc().listSermons();
+                     co_await t;
+                 }()),
                  QString("Sermon database not downloaded. Please download it on the Read page first."));
         // The file arrives: the next read finds it.
         install("en", rf::enMessages(), Tok::Unicode61);

@@ -33,8 +33,10 @@ void writeLaterFile(const QString &path)
 {
     sqlite3 *db = nullptr;
     QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
-    QVERIFY(sqlite3_exec(db, "CREATE TABLE later(v TEXT); INSERT INTO later VALUES('keep me'); PRAGMA user_version = 2;",
-                         nullptr, nullptr, nullptr) == SQLITE_OK);
+    QVERIFY(sqlite3_exec(db,
+                         "CREATE TABLE later(v TEXT); INSERT INTO later VALUES('keep me'); PRAGMA user_version = 2;",
+                         nullptr, nullptr, nullptr)
+            == SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -132,13 +134,11 @@ private slots:
                 throw std::runtime_error("stop");
             }));
             QFAIL("no failure");
-        } catch (const std::runtime_error &) {
-        }
+        } catch (const std::runtime_error &) {}
         QCOMPARE(runSync(AnnotationDao::listAllBookmarks("zh")).size(), 1);
         QVERIFY(runSync(AnnotationDao::getHighlights("zh", "d")).isEmpty());
-        const int n = runSync(UserAnnotationDb::transaction([](SqlConnection &c) {
-            return int(c.execute("DELETE FROM bookmarks"));
-        }));
+        const int n = runSync(
+            UserAnnotationDb::transaction([](SqlConnection &c) { return int(c.execute("DELETE FROM bookmarks")); }));
         QCOMPARE(n, 1);
     }
 
@@ -184,7 +184,8 @@ private slots:
         QTest::addColumn<QList<qint64>>("stored");
         QTest::newRow("in order") << QList<qint64>{3, 0, 5, 0} << QList<qint64>{3, 0, 5, 0};
         QTest::newRow("reversed") << QList<qint64>{5, 0, 3, 0} << QList<qint64>{3, 0, 5, 0};
-        QTest::newRow("coarse key outweighs blocks") << QList<qint64>{3, 1000002, 5, 0} << QList<qint64>{5, 0, 3, 1000002};
+        QTest::newRow("coarse key outweighs blocks")
+            << QList<qint64>{3, 1000002, 5, 0} << QList<qint64>{5, 0, 3, 1000002};
         QTest::newRow("equal keys keep the order") << QList<qint64>{2, 100000, 3, 0} << QList<qint64>{2, 100000, 3, 0};
         QTest::newRow("same place") << QList<qint64>{4, 1, 4, 1} << QList<qint64>{4, 1, 4, 1};
     }

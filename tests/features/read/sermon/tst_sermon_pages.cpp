@@ -141,8 +141,8 @@ private slots:
                                                  : m.value("dateCode").toString());
         }
         // "nul" has no sort date: its date code gives no year either; newest sort text first.
-        QCOMPARE(shown, (QStringList{"[最近阅读]", "630318", "[1965 年]", "650725", "[1963 年]", "630318",
-                                     "[0 年]", "x1", "nul"}));
+        QCOMPARE(shown, (QStringList{"[最近阅读]", "630318", "[1965 年]", "650725", "[1963 年]", "630318", "[0 年]",
+                                     "x1", "nul"}));
         ls.setSearching(true);
         ls.setQuery("  地6507 ");
         QCOMPARE(ls.entries().size(), 1);

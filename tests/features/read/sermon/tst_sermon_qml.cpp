@@ -122,8 +122,8 @@ private slots:
 
     void theRestoreReachesTheSavedBlockAndEachPauseSaves()
     {
-        installSermons("zh", {rf::SermonRow{1, "20010101", "长篇", "2001年1月1日", "010101", "山城",
-                                            generatedBlocks(3000)}});
+        installSermons("zh",
+                       {rf::SermonRow{1, "20010101", "长篇", "2001年1月1日", "010101", "山城", generatedBlocks(3000)}});
         runSync(AnnotationDao::upsertSermonHistory("zh", "20010101", 2500));
         const qint64 before = savedAt("20010101");
         QQuickItem *view = load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}});
@@ -244,8 +244,12 @@ private slots:
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "恩典够我们用"}}});
         QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}}));
         QJSValue chosen = engine().newObject();
-        m_shown->setProperty("chosen", QVariant::fromValue(engine().evaluate(
-            "(function(to) { return function(code, block) { to.code = code; to.block = block } })").call({chosen})));
+        m_shown->setProperty(
+            "chosen",
+            QVariant::fromValue(
+                engine()
+                    .evaluate("(function(to) { return function(code, block) { to.code = code; to.block = block } })")
+                    .call({chosen})));
         auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
         ss->allTab()->searchNow("恩典够我");
         QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
@@ -273,11 +277,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("marked");
-        QTest::newRow("plain") << "恩典够我们用" << " 恩典 " << "恩典";
-        QTest::newRow("quoted phrase") << "恩典够我们用" << "\"恩典够\"" << "恩典够";
-        QTest::newRow("quotes in the text") << "他说\"恩典\"够用" << "\"恩典\"" << "\"恩典\"";
-        QTest::newRow("a quote and a letter") << "他说\"恩典\"够用" << "\"恩" << "\"恩";
-        QTest::newRow("quotes alone") << "引号\"\"" << "\"\"" << "\"\"";
+        QTest::newRow("plain") << "恩典够我们用"
+                               << " 恩典 "
+                               << "恩典";
+        QTest::newRow("quoted phrase") << "恩典够我们用"
+                                       << "\"恩典够\""
+                                       << "恩典够";
+        QTest::newRow("quotes in the text") << "他说\"恩典\"够用"
+                                            << "\"恩典\""
+                                            << "\"恩典\"";
+        QTest::newRow("a quote and a letter") << "他说\"恩典\"够用"
+                                              << "\"恩"
+                                              << "\"恩";
+        QTest::newRow("quotes alone") << "引号\"\""
+                                      << "\"\""
+                                      << "\"\"";
     }
     void hitCardsMarkWhatWasFound()
     {
@@ -294,8 +308,8 @@ private slots:
         QTest::addColumn<QVariantMap>("props");
         QTest::addColumn<QString>("shown");
         QTest::newRow("reading home") << "src/features/read/ReadHomePage.qml" << QVariantMap{} << "sermonCard:zh";
-        QTest::newRow("reader page") << "src/features/read/sermon/SermonReaderPage.qml"
-                                     << QVariantMap{{"lang", "zh"}} << "sermonBlockText";
+        QTest::newRow("reader page") << "src/features/read/sermon/SermonReaderPage.qml" << QVariantMap{{"lang", "zh"}}
+                                     << "sermonBlockText";
         QTest::newRow("library") << "src/features/read/sermon/SermonLibraryPage.qml" << QVariantMap{{"lang", "zh"}}
                                  << "librarySermon:20010101";
         QTest::newRow("search") << "src/features/read/sermon/SermonSearchPage.qml"

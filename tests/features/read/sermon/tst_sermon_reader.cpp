@@ -163,19 +163,19 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("shown"); // after the number and the indent
         const QString x2 = "x" + US + "y"; // two segments on one line: ids 0 and 1
-        QTest::newRow("plain zh") << x2 << QList<SermonHighlight>{} << QList<SermonBookmark>{} << "zh" << "xy";
+        QTest::newRow("plain zh") << x2 << QList<SermonHighlight>{} << QList<SermonBookmark>{} << "zh"
+                                  << "xy";
         QTest::newRow("plain en joins with a blank")
-            << x2 << QList<SermonHighlight>{} << QList<SermonBookmark>{} << "en" << "x y";
-        QTest::newRow("one colour, one band")
-            << x2 << QList<SermonHighlight>{hl(1, 1, 0, 1, 1, 2)} << QList<SermonBookmark>{} << "zh"
-            << P + "x" + "y" + P;
+            << x2 << QList<SermonHighlight>{} << QList<SermonBookmark>{} << "en"
+            << "x y";
+        QTest::newRow("one colour, one band") << x2 << QList<SermonHighlight>{hl(1, 1, 0, 1, 1, 2)}
+                                              << QList<SermonBookmark>{} << "zh" << P + "x" + "y" + P;
         QTest::newRow("colour change: a pad before the second")
             << x2 << QList<SermonHighlight>{hl(1, 1, 0, 1, 0, 2), hl(2, 1, 1, 1, 1, 3)} << QList<SermonBookmark>{}
             << "zh" << P + "x" + P + "y" + P;
-        QTest::newRow("highlight then bookmark")
-            << x2 << QList<SermonHighlight>{hl(1, 1, 0, 1, 1, 2)}
-            << QList<SermonBookmark>{SermonBookmark{1, "20010101", 1, 1, "t"}} << "zh"
-            << P + "x" + P + "[*] " + P + "y" + P;
+        QTest::newRow("highlight then bookmark") << x2 << QList<SermonHighlight>{hl(1, 1, 0, 1, 1, 2)}
+                                                 << QList<SermonBookmark>{SermonBookmark{1, "20010101", 1, 1, "t"}}
+                                                 << "zh" << P + "x" + P + "[*] " + P + "y" + P;
         QTest::newRow("new line breaks the band")
             << "x\ny" << QList<SermonHighlight>{hl(1, 1, 0, 1, 1000001, 2)} << QList<SermonBookmark>{} << "zh"
             << P + "x" + P + "\n" + SermonReaderText::indent() + P + "y" + P;
@@ -200,8 +200,10 @@ private slots:
     {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("zh") << "zh" << "ab\nc\n\nd\ne";
-        QTest::newRow("en") << "en" << "a b\nc\n\nd\ne";
+        QTest::newRow("zh") << "zh"
+                            << "ab\nc\n\nd\ne";
+        QTest::newRow("en") << "en"
+                            << "a b\nc\n\nd\ne";
     }
     void copyJoinsByBlockAndLanguage()
     {
@@ -274,7 +276,8 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("file");
         QTest::addColumn<SermonReaderState::Status>("status");
-        QTest::newRow("not downloaded: the prompt") << "zh" << true << false << SermonReaderState::Status::NeedsDownload;
+        QTest::newRow("not downloaded: the prompt")
+            << "zh" << true << false << SermonReaderState::Status::NeedsDownload;
         QTest::newRow("english not offered") << "en" << false << false << SermonReaderState::Status::Unavailable;
         QTest::newRow("there") << "zh" << true << true << SermonReaderState::Status::Shown;
     }

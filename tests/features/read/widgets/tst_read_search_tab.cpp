@@ -78,7 +78,10 @@ private slots:
     {
         SearchTabController tab(&Word::staticMetaObject);
         int runs = 0;
-        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> { ++runs; co_return SearchHitList(); });
+        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> {
+            ++runs;
+            co_return SearchHitList();
+        });
         tab.onChanged("   ");
         QVERIFY(!tab.debouncePending());
         QCOMPARE(tab.query(), QString());
@@ -153,9 +156,15 @@ private slots:
         QTest::addColumn<QString>("storedQuery");
         QTest::addColumn<QString>("tabKey");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("same key") << "ckjv|ot" << "light" << "ckjv|ot" << true;
-        QTest::newRow("other key") << "ckjv|all" << "light" << "ckjv|ot" << false;
-        QTest::newRow("empty query") << "zh" << "" << "zh" << false;
+        QTest::newRow("same key") << "ckjv|ot"
+                                  << "light"
+                                  << "ckjv|ot" << true;
+        QTest::newRow("other key") << "ckjv|all"
+                                   << "light"
+                                   << "ckjv|ot" << false;
+        QTest::newRow("empty query") << "zh"
+                                     << ""
+                                     << "zh" << false;
     }
     void theCacheSlot()
     {
@@ -166,7 +175,10 @@ private slots:
         SearchCacheSlot slot{storedKey, storedQuery, words({"r1", "r2"})};
         int runs = 0;
         SearchTabController tab(&Word::staticMetaObject);
-        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> { ++runs; co_return SearchHitList(); });
+        tab.setRunner([&](QString) -> QCoro::Task<SearchHitList> {
+            ++runs;
+            co_return SearchHitList();
+        });
         tab.setCacheSlot(&slot, tabKey);
         QCOMPARE(tab.query(), restored ? storedQuery : QString());
         QCOMPARE(tab.fieldText(), restored ? storedQuery : QString());
@@ -215,14 +227,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("runs"); // highlighted runs in brackets
-        QTest::newRow("empty query") << "Grace and grace" << "  " << QStringList{"Grace and grace"};
-        QTest::newRow("any case, trimmed") << "Grace and grace" << " grace "
-                                           << QStringList{"[Grace]", " and ", "[grace]"};
-        QTest::newRow("no overlap") << "aaaa" << "aa" << QStringList{"[aa]", "[aa]"};
-        QTest::newRow("no match") << "abc" << "x" << QStringList{"abc"};
-        QTest::newRow("chinese") << "神的恩典，恩典" << "恩典" << QStringList{"神的", "[恩典]", "，", "[恩典]"};
+        QTest::newRow("empty query") << "Grace and grace"
+                                     << "  " << QStringList{"Grace and grace"};
+        QTest::newRow("any case, trimmed") << "Grace and grace"
+                                           << " grace " << QStringList{"[Grace]", " and ", "[grace]"};
+        QTest::newRow("no overlap") << "aaaa"
+                                    << "aa" << QStringList{"[aa]", "[aa]"};
+        QTest::newRow("no match") << "abc"
+                                  << "x" << QStringList{"abc"};
+        QTest::newRow("chinese") << "神的恩典，恩典"
+                                 << "恩典" << QStringList{"神的", "[恩典]", "，", "[恩典]"};
         // "İ" lower-cases to two characters; the runs still cut the text where the match is.
-        QTest::newRow("length-changing letter") << "İx word" << "word" << QStringList{"İx ", "[word]"};
+        QTest::newRow("length-changing letter") << "İx word"
+                                                << "word" << QStringList{"İx ", "[word]"};
     }
     void highlightSpans()
     {
