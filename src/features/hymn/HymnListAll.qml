@@ -28,7 +28,6 @@ CatalogListView {
     Row {
         id: pullIndicator
         objectName: "hymnPullIndicator"
-        readonly property bool en: AppConfigCubit.language === "en"
         parent: list
         visible: list.dragging && list.pullDistance > 4
         anchors.horizontalCenter: parent.horizontalCenter
@@ -50,8 +49,7 @@ CatalogListView {
         Label {
             objectName: "hymnPullText"
             anchors.verticalCenter: parent.verticalCenter
-            text: list.armed ? (pullIndicator.en ? "Release to refresh" : "释放刷新")
-                             : (pullIndicator.en ? "Pull down to refresh" : "下拉刷新")
+            text: list.armed ? S.releaseToRefresh : S.pullToRefresh
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: AppTheme.onSurfaceVariant
