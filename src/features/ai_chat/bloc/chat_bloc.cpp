@@ -602,16 +602,20 @@ QCoro::Task<> ChatBloc::onDeleteSessionAsync(QString sessionId)
     if (m_closed)
         co_return;
     emit sessionDeleted(sessionId);
-    if (m_state.currentSessionId == sessionId) {
-        stopAnswer(false);
-        m_conversations.drop();
-        m_chatController.clear();
-        ChatState next = m_state;
-        next.currentSessionId.reset();
-        next.isStreaming = false;
-        emitState(next);
-    }
+    if (m_state.currentSessionId == sessionId)
+        leaveSession();
     loadSessions();
+}
+
+void ChatBloc::leaveSession()
+{
+    stopAnswer(false);
+    m_conversations.drop();
+    m_chatController.clear();
+    ChatState next = m_state;
+    next.currentSessionId.reset();
+    next.isStreaming = false;
+    emitState(next);
 }
 
 QCoro::Task<> ChatBloc::onDeleteAllSessionsAsync()
@@ -633,13 +637,7 @@ QCoro::Task<> ChatBloc::onDeleteAllSessionsAsync()
     }
     if (m_closed)
         co_return;
-    stopAnswer(false);
-    m_conversations.drop();
-    m_chatController.clear();
-    ChatState next = m_state;
-    next.currentSessionId.reset();
-    next.isStreaming = false;
-    emitState(next);
+    leaveSession();
     loadSessions();
 }
 

@@ -143,6 +143,8 @@ private:
     // Stops the running answer's listener and its mark; with markStopped the answer reads as a
     // stopped one. Returns whether one was running.
     bool stopAnswer(bool markStopped);
+    // The shown session is gone: its answer stops, and the page shows no session.
+    void leaveSession();
     void markStopped(const QString &id);
 
     ChatState m_state;
