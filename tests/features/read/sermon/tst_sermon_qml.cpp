@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -100,6 +101,18 @@ class TestSermonQml : public QmlTest
         QTest::mouseRelease(window(), Qt::LeftButton, {}, at.toPoint());
         return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
     }
+    // The reader's own scrolling by `clicks` steps of a mouse wheel, towards the end; true once
+    // the list has come to rest.
+    bool turnWheel(QQuickItem *list, int clicks)
+    {
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < clicks; ++i) {
+            QWheelEvent wheel(at, window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window(), &wheel);
+        }
+        return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
+    }
     // The sermon reader page of Chinese, opened as from the reading home (at the sermon and
     // block last read), with its view's restore done.
     SermonReaderState *openReaderPage()
@@ -161,10 +174,16 @@ private slots:
         QVERIFY2(first > 2500, qPrintable(QString::number(first)));
         QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(first));
 
+        // The wheel is the reader's own scrolling too.
+        QVERIFY(turnWheel(list, 3));
+        const int wheeled = topBlockOf(list, st);
+        QVERIFY2(wheeled > first, qPrintable(QString::number(wheeled)));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(wheeled));
+
         // Leaving right after a scroll keeps the block then at the top.
         QVERIFY(dragUp(list, 300));
         const int second = topBlockOf(list, st);
-        QVERIFY2(second > first, qPrintable(QString::number(second)));
+        QVERIFY2(second > wheeled, qPrintable(QString::number(second)));
         closeShown();
         QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(second));
     }
