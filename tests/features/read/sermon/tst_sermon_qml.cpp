@@ -203,7 +203,7 @@ private slots:
         QSignalSpy loaded(ps, SIGNAL(loaded()));
         // As the library's choice does.
         QVERIFY(QMetaObject::invokeMethod(ps, "openTarget", Q_ARG(QString, "20010101"), Q_ARG(int, -1)));
-        QVERIFY(loaded.wait());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
         QCOMPARE(ps->property("errorText").toString(), QString());
         QCOMPARE(ps->property("sermonDateCode").toString(), QString("20010101"));
 
