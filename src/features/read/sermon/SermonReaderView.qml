@@ -288,9 +288,9 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: scrollBar }
             // Only the reader's own scrolling (a drag, a flick, the wheel, the scroll bar) starts
-            // the pause after which the top block is saved. The restore's jumps and scrolls and
-            // the list's own moves (rows laid out, the page taken off the screen) would save the
-            // block above the one restored.
+            // the pause after which the top block is saved. The restore's jumps and scrolls, the
+            // header taking its height and the page being taken off the screen move the list too,
+            // and would save the block above the one restored.
             onContentYChanged: {
                 const own = list.moving || scrollBar.pressed
                 if (own)
