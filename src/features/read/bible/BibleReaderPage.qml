@@ -261,7 +261,17 @@ Page {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                            // Only the letters take the tap: the blank after a line's end (the
+                            // last line of a wrapped verse) ends the selection as beside the text.
+                            // A wrapped line's end is where the next line starts, so it runs to
+                            // the edge.
+                            onClicked: mouse => {
+                                const end = verseText.positionToRectangle(verseText.positionAt(verseText.width, mouse.y))
+                                if (end.y > mouse.y || mouse.x <= end.x)
+                                    readerState.tapVerse(row.verse) // qmllint disable unqualified
+                                else
+                                    readerState.cancelSelection() // qmllint disable unqualified
+                            }
                         }
                         Loader {
                             anchors.fill: parent

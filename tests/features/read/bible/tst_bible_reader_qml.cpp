@@ -89,6 +89,18 @@ private:
                || qFuzzyCompare(list->property("contentX").toDouble() + 1,
                                 views->property("currentIndex").toInt() * views->width() + 1);
     }
+    // A click on the letters of a verse's first line: the middle of a verse of two lines is
+    // the border between them, and the blank after the short last line ends the selection.
+    bool clickVerse(int verse)
+    {
+        waitForFrames();
+        QQuickItem *text = find("verseText" + QString::number(verse));
+        if (!text || !text->isVisible())
+            return false;
+        const QPointF at(text->width() / 4, charRect(text, 0).center().y());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(at).toPoint());
+        return true;
+    }
     bool readerReady()
     {
         return QTest::qWaitFor([this] { return reader()->status() == BibleReaderState::Status::Ready; }, 10000);
@@ -156,9 +168,9 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
+        QVERIFY(clickVerse(2));
         QTRY_VERIFY(find("bibleSelectionBar")->isVisible());
-        QVERIFY(click("verseText4"));
+        QVERIFY(clickVerse(4));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         QVERIFY(click("swatch3"));
         QTRY_VERIFY_WITH_TIMEOUT(!reader()->hasSelection(), 15000);
@@ -211,22 +223,26 @@ private slots:
     }
 
     // A tap that no control takes ends the selection: beside a verse's text (the blank after a
-    // short line), on the chapter bar's label, below the last verse.
+    // short line, or after the last line of a wrapped verse), on the chapter bar's label, below
+    // the last verse.
     void tapsBesideTheTextEndTheSelection_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::newRow("right of a short line") << "beside";
-        QTest::newRow("the chapter bar's label") << "bar";
-        QTest::newRow("below the last verse") << "below";
+        QTest::addColumn<int>("width");
+        QTest::newRow("right of a short line") << "beside" << 900;
+        QTest::newRow("after the last line of a wrapped verse") << "beside" << 420;
+        QTest::newRow("the chapter bar's label") << "bar" << 900;
+        QTest::newRow("below the last verse") << "below" << 900;
     }
     void tapsBesideTheTextEndTheSelection()
     {
         QFETCH(QString, where);
-        QVERIFY(
-            showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
+        QFETCH(int, width);
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}},
+                         {width, 800}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
+        QVERIFY(clickVerse(2));
         QTRY_VERIFY(reader()->hasSelection());
         settle();
         QPointF at;
@@ -235,6 +251,9 @@ private slots:
             const QRectF end = charRect(text, text->property("length").toInt());
             QVERIFY2(text->mapToItem(text->parentItem(), QPointF(end.x() + 60, 0)).x() < text->parentItem()->width(),
                      "the verse fills its line");
+            // A wrapped verse: its text is as wide as the row, so the blank after its last line
+            // lies on the text.
+            QCOMPARE(text->property("lineCount").toInt() > 1, width < 900);
             at = text->mapToScene(QPointF(end.x() + 50, end.center().y()));
         } else if (where == "bar") {
             QQuickItem *bar = find("bibleChapterBar");
@@ -248,7 +267,7 @@ private slots:
         QTRY_VERIFY(!reader()->hasSelection());
         QCOMPARE(reader()->chapter(), 1);
         // A tap on a verse's text still selects.
-        QVERIFY(click("verseText5"));
+        QVERIFY(clickVerse(5));
         QTRY_VERIFY(reader()->hasSelection());
         QCOMPARE(reader()->selStart(), 5);
     }
@@ -261,8 +280,8 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
-        QVERIFY(click("verseText4"));
+        QVERIFY(clickVerse(2));
+        QVERIFY(clickVerse(4));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         ReaderVerseListModel *m = reader()->verses();
         const auto checkStrokes = [&](int verse) {

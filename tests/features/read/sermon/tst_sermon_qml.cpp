@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -87,18 +88,49 @@ class TestSermonQml : public QmlTest
                                   Q_ARG(qreal, list->property("contentY").toReal() + 40));
         return st->blocks()->blockNumberAt(row);
     }
-    // Puts a row's top exactly at the viewport's top: the list places a distant row by the
-    // estimated heights of rows it has not built, so the row is brought in first and then its
-    // own top is scrolled to.
-    static void positionAt(QQuickItem *list, int row)
+    // The reader's own scrolling: the text dragged up by `dy` and let go; true once the list
+    // has come to rest.
+    bool dragUp(QQuickItem *list, int dy)
     {
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Beginning */));
-        QCoreApplication::processEvents();
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
-        if (item)
-            list->setProperty("contentY", item->y());
-        QCoreApplication::processEvents();
+        QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() * 0.8));
+        QTest::mousePress(window(), Qt::LeftButton, {}, at.toPoint());
+        for (int i = 0; i < 20; ++i) {
+            at.ry() -= dy / 20.0;
+            QTest::mouseMove(window(), at.toPoint());
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, at.toPoint());
+        return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
+    }
+    // The reader's own scrolling by `clicks` steps of a mouse wheel, towards the end; true once
+    // the list has come to rest.
+    bool turnWheel(QQuickItem *list, int clicks)
+    {
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < clicks; ++i) {
+            QWheelEvent wheel(at, window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window(), &wheel);
+        }
+        return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
+    }
+    // The sermon reader page of Chinese, opened as from the reading home (at the sermon and
+    // block last read), with its view's restore done.
+    SermonReaderState *openReaderPage()
+    {
+        QQuickItem *page = load("src/features/read/sermon/SermonReaderPage.qml", {{"lang", "zh"}});
+        if (!page || !QTest::qWaitForWindowExposed(window()))
+            return nullptr;
+        QQuickItem *view = nullptr;
+        const auto viewShown = [&] {
+            view = page->property("readerView").value<QQuickItem *>();
+            return view != nullptr;
+        };
+        if (!QTest::qWaitFor(viewShown, 10000))
+            return nullptr;
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        if (!st || !QTest::qWaitFor([st] { return st->restoreDone(); }, 10000))
+            return nullptr;
+        return st;
     }
 
 private slots:
@@ -135,16 +167,51 @@ private slots:
         QCOMPARE(savedAt("20010101"), before); // nothing written while restoring
         QVERIFY(st->blocks()->builtCount() < 40); // rows on the way were never built
 
-        // A pause after putting block 40's top at the viewport's top writes block 40.
-        positionAt(list, 39);
-        QCOMPARE(topBlockOf(list, st), 40);
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(40));
+        // A pause after the reader's own scroll writes the block then at the top.
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(dragUp(list, 300));
+        const int first = topBlockOf(list, st);
+        QVERIFY2(first > 2500, qPrintable(QString::number(first)));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(first));
+
+        // The wheel is the reader's own scrolling too.
+        QVERIFY(turnWheel(list, 3));
+        const int wheeled = topBlockOf(list, st);
+        QVERIFY2(wheeled > first, qPrintable(QString::number(wheeled)));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(wheeled));
 
         // Leaving right after a scroll keeps the block then at the top.
-        positionAt(list, 99);
-        QCOMPARE(topBlockOf(list, st), 100);
+        QVERIFY(dragUp(list, 300));
+        const int second = topBlockOf(list, st);
+        QVERIFY2(second > wheeled, qPrintable(QString::number(second)));
         closeShown();
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(100));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(second));
+    }
+
+    // A new download address for the open library (a file of another name, not downloaded yet)
+    // leaves the library open: the reader page moves on to another sermon without the page's
+    // failure "讲道库尚未下载…", and a search from the reader still reads the file it shows.
+    void aNewAddressKeepsTheOpenLibrary()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "第一篇", "", "010101", "", {"第一段", "恩典够我们用"}},
+                              rf::SermonRow{2, "20020202", "第二篇", "", "020202", "", {"另一段"}}});
+        SermonReaderState *st = openReaderPage();
+        QVERIFY(st);
+        QCOMPARE(st->status(), SermonReaderState::Status::Shown);
+        Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh-2.db");
+        QObject *ps = m_shown->property("pageState").value<QObject *>();
+        QSignalSpy loaded(ps, SIGNAL(loaded()));
+        // As the library's choice does.
+        QVERIFY(QMetaObject::invokeMethod(ps, "openTarget", Q_ARG(QString, "20010101"), Q_ARG(int, -1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QCOMPARE(ps->property("errorText").toString(), QString());
+        QCOMPARE(ps->property("sermonDateCode").toString(), QString("20010101"));
+
+        QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}, {"dateCode", "20010101"}}));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
+        ss->allTab()->searchNow("恩典够我");
+        QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
+        QCOMPARE(ss->allTab()->errorText(), QString());
     }
 
     // A target whose row is laid out at once is reached by one animated scroll, a distant one
