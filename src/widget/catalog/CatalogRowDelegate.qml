@@ -70,9 +70,17 @@ ItemDelegate {
             // Plain Texts in the window's text family: a Label would also make the style's
             // attached object and resolve its palette and fonts, for each of the two lines of
             // every row a list page builds on its opening frame.
+            // Each line as high as the text family's own line, whatever script it holds: a
+            // Chinese title takes a fallback font with a taller line, and a list mixing both
+            // would not keep one row height.
+            FontMetrics { id: titleMetrics; font: rowTitleText.font }
+            FontMetrics { id: subtitleMetrics; font: rowSubtitleText.font }
             Text {
+                id: rowTitleText
                 objectName: "rowTitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(titleMetrics.height)
                 text: row.titleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -82,8 +90,11 @@ ItemDelegate {
                 color: AppTheme.onSurface
             }
             Text {
+                id: rowSubtitleText
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(subtitleMetrics.height)
                 text: row.subtitleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
