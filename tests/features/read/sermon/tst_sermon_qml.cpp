@@ -75,7 +75,10 @@ class TestSermonQml : public QmlTest
     Q_OBJECT
     std::unique_ptr<PlaybackFixture> m_fixture;
 
-    QQuickItem *load(const QString &file, const QVariantMap &props = {}) { return show(file, props, {420, 720}); }
+    QQuickItem *load(const QString &file, const QVariantMap &props = {}, QSize size = {420, 720})
+    {
+        return show(file, props, size);
+    }
     // The block row whose top is nearest below the list's top, as the reader shows it.
     static int rowAtTop(QQuickItem *list)
     {
@@ -419,6 +422,26 @@ private slots:
         QVERIFY(!dividerShown(last));
     }
 
+    // A card's badge ("not offered" on a library without an address) stands beside its title
+    // from the first show, not over it.
+    void aCardsBadgeStandsBesideItsTitle()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段"}}});
+        QVERIFY(load("src/features/read/ReadHomePage.qml", {}, {800, 720})); // room for both
+        QTRY_VERIFY(find("sermonCard:en"));
+        QQuickItem *card = find("sermonCard:en");
+        QQuickItem *badge = nullptr;
+        QTRY_VERIFY((badge = QmlWindow::find(card, "cardBadge")) && badge->isVisible() && badge->width() > 0);
+        QQuickItem *title = QmlWindow::find(card, "cardTitle");
+        QVERIFY(title);
+        const auto gap = [&] {
+            return badge->mapToItem(title->parentItem(), QPointF(0, 0)).x() - (title->x() + title->width());
+        };
+        QTRY_VERIFY(title->width() > 0);
+        QVERIFY2(gap() >= 8 - 0.5, qPrintable(QString("the badge starts %1 after the title").arg(gap())));
+        QVERIFY(!title->property("truncated").toBool());
+    }
+
     void pagesLoad_data()
     {
         QTest::addColumn<QString>("file");
@@ -438,7 +461,8 @@ private slots:
         QFETCH(QVariantMap, props);
         QFETCH(QString, shown);
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "第二段"}}});
-        QVERIFY(load(file, props));
+        // The reading home wide enough for a card's title and its badge side by side.
+        QVERIFY(load(file, props, shown == "sermonCard:zh" ? QSize(800, 720) : QSize(420, 720)));
         QTRY_VERIFY(find(shown) && find(shown)->isVisible());
         if (shown == "sermonCard:zh") {
             // A title with room to spare shows whole, whatever its width's fraction.
