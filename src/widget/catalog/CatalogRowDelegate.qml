@@ -50,6 +50,21 @@ ItemDelegate {
         }
     }
 
+    // Each line as high as the text family's own line, whatever script it holds: a Chinese
+    // title takes a fallback font with a taller line, and a list mixing both would not keep one
+    // row height. The fonts are the two lines' own.
+    FontMetrics {
+        id: titleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 16
+    }
+    FontMetrics {
+        id: subtitleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 15 * 0.9
+        font.weight: Font.Medium
+    }
+
     contentItem: RowLayout {
         spacing: 4
         Loader {
@@ -70,13 +85,7 @@ ItemDelegate {
             // Plain Texts in the window's text family: a Label would also make the style's
             // attached object and resolve its palette and fonts, for each of the two lines of
             // every row a list page builds on its opening frame.
-            // Each line as high as the text family's own line, whatever script it holds: a
-            // Chinese title takes a fallback font with a taller line, and a list mixing both
-            // would not keep one row height.
-            FontMetrics { id: titleMetrics; font: rowTitleText.font }
-            FontMetrics { id: subtitleMetrics; font: rowSubtitleText.font }
             Text {
-                id: rowTitleText
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 lineHeightMode: Text.FixedHeight
@@ -90,7 +99,6 @@ ItemDelegate {
                 color: AppTheme.onSurface
             }
             Text {
-                id: rowSubtitleText
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
                 lineHeightMode: Text.FixedHeight
