@@ -202,7 +202,12 @@ Page {
                             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
                             spacing: 14
                             Label {
-                                Layout.alignment: Qt.AlignBaseline
+                                id: verseNumber
+                                // On the verse's first baseline. Set by hand: a fixed-height
+                                // line's text reports a baseline above the one it draws.
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: verseLabel.topPadding + verseMetrics.ascent - numberMetrics.ascent
+                                FontMetrics { id: numberMetrics; font: verseNumber.font }
                                 text: row.verse
                                 textFormat: Text.PlainText
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
