@@ -204,9 +204,10 @@ Page {
                             Label {
                                 id: verseNumber
                                 // On the verse's first baseline. Set by hand: a fixed-height
-                                // line's text reports a baseline above the one it draws.
+                                // line's text reports the baseline of its first font alone, above
+                                // the one it draws for Chinese.
                                 Layout.alignment: Qt.AlignTop
-                                Layout.topMargin: verseLabel.topPadding + verseMetrics.ascent - numberMetrics.ascent
+                                Layout.topMargin: verseLabel.topPadding + firstLine.baselineOffset - numberMetrics.ascent
                                 FontMetrics { id: numberMetrics; font: verseNumber.font }
                                 text: row.verse
                                 textFormat: Text.PlainText
@@ -226,10 +227,21 @@ Page {
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 1.8 * font.pixelSize
                                 // Qt puts a tall line's extra height below the glyphs; share it above
-                                // and below so a one-line verse sits in the middle of its box. From
-                                // the font alone: the laid-out height depends on the padding.
-                                FontMetrics { id: verseMetrics; font: verseLabel.font }
-                                readonly property real halfLeading: (lineHeight - verseMetrics.height) / 2
+                                // and below so a one-line verse sits in the middle of its box. The
+                                // line's own height and baseline come from the verse's first line
+                                // laid out at its natural height (a Chinese line takes the fallback
+                                // font's taller metrics, which the first font's metrics miss).
+                                Text {
+                                    id: firstLine
+                                    visible: false
+                                    width: verseLabel.width
+                                    text: verseLabel.text
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 1
+                                    font: verseLabel.font
+                                }
+                                readonly property real halfLeading: (lineHeight - firstLine.contentHeight) / 2
                                 topPadding: halfLeading
                                 bottomPadding: -halfLeading
                                 font.weight: row.isHighlighted ? Font.Bold : Font.Normal
