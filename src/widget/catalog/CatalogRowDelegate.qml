@@ -50,6 +50,21 @@ ItemDelegate {
         }
     }
 
+    // Each line as high as the text family's own line, whatever script it holds: a Chinese
+    // title takes a fallback font with a taller line, and a list mixing both would not keep one
+    // row height. The fonts are the two lines' own.
+    FontMetrics {
+        id: titleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 16
+    }
+    FontMetrics {
+        id: subtitleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 15 * 0.9
+        font.weight: Font.Medium
+    }
+
     contentItem: RowLayout {
         spacing: 4
         Loader {
@@ -73,6 +88,8 @@ ItemDelegate {
             Text {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(titleMetrics.height)
                 text: row.titleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -84,6 +101,8 @@ ItemDelegate {
             Text {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(subtitleMetrics.height)
                 text: row.subtitleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -5,8 +5,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "app/app_theme.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
+#include "line_pitch.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "features/bible/bible_page_state.h"
@@ -117,6 +119,77 @@ private slots:
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
             QCoreApplication::processEvents();
         }
+    }
+
+    // A verse's lines are 1.8 × the size high in either script: a multiple of the size, not of
+    // the font's own line spacing (about 1.45 × the size for the Chinese font).
+    void verseLinesAreOnePointEightTimesTheSize_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<double>("fontSize");
+        for (const char *version : {"ckjv", "kjv"})
+            for (const double size : {18.0, 30.0})
+                QTest::addRow("%s %g", version, size) << version << size;
+    }
+    void verseLinesAreOnePointEightTimesTheSize()
+    {
+        QFETCH(QString, version);
+        QFETCH(double, fontSize);
+        Preferences::instance().setString("bibleVersion", version);
+        Preferences::instance().setDouble("bibleFontSize", fontSize);
+        Preferences::instance().setString("bible_last_book_kjv", "Psalms");
+        Preferences::instance().setInt("bible_last_chapter_kjv", 23);
+        QVERIFY(showPage(200)); // narrow: every verse wraps
+        QCOMPARE(state()->version(), version);
+        QQuickItem *verse = find("bibleVerseText");
+        QVERIFY(verse);
+        QTRY_VERIFY(test::lineCount(verse) >= 2);
+        QCOMPARE(test::linePitch(verse), 1.8 * fontSize);
+        // A text's height is laid out on whole pixels.
+        QTRY_COMPARE(verse->height(), std::ceil(test::lineCount(verse) * 1.8 * fontSize));
+    }
+
+    // With two actions after it (play/pause and options) and one button before, the title still
+    // stands on the bar's centre.
+    void theTitleStandsOnTheBarsCentre()
+    {
+        runSync(m_pm->loadPlaylistAndSet({m_playback->toneItem(7, 30, "message-zh", "message-All")}, 0));
+        QTRY_VERIFY(m_pm->hasCurrentSong());
+        QVERIFY(showPage());
+        QTRY_VERIFY(find("biblePlayPause") && find("biblePlayPause")->isVisible());
+        QQuickItem *title = find("bibleTitle");
+        QQuickItem *bar = title;
+        while (bar && !bar->inherits("QQuickToolBar"))
+            bar = bar->parentItem();
+        QVERIFY(bar);
+        const auto offset = [&] {
+            return title->mapToItem(bar, QPointF(title->width() / 2, 0)).x() - bar->width() / 2;
+        };
+        QTRY_VERIFY2(qAbs(offset()) <= 0.5, qPrintable(QString::number(offset())));
+    }
+
+    // The version names are in the sheet's primary colour, and the audio switch stands at its
+    // row's end.
+    void optionsRowsInThePrimaryColourWithTheSwitchAtTheEnd()
+    {
+        QVERIFY(showPage());
+        QVERIFY(openOptions());
+        BiblePalette palette;
+        palette.setIsDark(AppTheme::instance().dark());
+        for (const char *version : {"bibleVersion:ckjv", "bibleVersion:kjv"}) {
+            QQuickItem *radio = find(version);
+            QVERIFY2(radio, version);
+            auto *label = radio->property("contentItem").value<QQuickItem *>();
+            QVERIFY(label);
+            QCOMPARE(label->property("color").value<QColor>(), palette.ink());
+        }
+        QQuickItem *row = find("bibleAudioSwitch");
+        QVERIFY(row);
+        auto *indicator = row->property("indicator").value<QQuickItem *>();
+        QVERIFY(indicator);
+        const double end = row->width() - row->property("rightPadding").toReal();
+        QTRY_VERIFY2(qAbs(indicator->x() + indicator->width() - end) <= 0.5,
+                     qPrintable(QString("switch ends at %1 of %2").arg(indicator->x() + indicator->width()).arg(end)));
     }
 
     void escapeLeavesTheFullscreenLyric_data()

@@ -6,9 +6,15 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QClipboard>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
+#include "app/app_theme.h"
 #include "audio_helpers/page_manager.h"
+#include "bloc/app_config/app_config_cubit.h"
+#include "line_pitch.h"
 #include "platform/files/preferences.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
@@ -293,6 +299,58 @@ private slots:
         QGuiApplication::clipboard()->clear();
         click("sheetCopy");
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("Sheet words here"));
+    }
+
+    // The sheet's paragraph lines are the style's line height × its size high in either script,
+    // and its links are in the theme's colour, not the palette's blue.
+    void sheetLinesAndLinksFollowTheStyleAndTheTheme_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<QString>("theme");
+        const QString zh = QStringLiteral("奇异恩典，何等甘甜，我罪已得赦免。").repeated(5);
+        const QString en =
+            QStringLiteral("Amazing grace, how sweet the sound that saved a wretch like me. ").repeated(3);
+        QTest::newRow("Chinese 18 light") << zh << 18.0 << "light";
+        QTest::newRow("English 18 dark") << en << 18.0 << "dark";
+        QTest::newRow("Chinese 30 dark") << zh << 30.0 << "dark";
+        QTest::newRow("English 30 light") << en << 30.0 << "light";
+    }
+    void sheetLinesAndLinksFollowTheStyleAndTheTheme()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(double, fontSize);
+        QFETCH(QString, theme);
+        AppConfigCubit::instance().toggleThemeMode(theme);
+        QTRY_VERIFY(!AppTheme::instance().animating());
+        QVERIFY(load("src/view/play/hymn/PlayHymn.qml", QSizeF(480, 900)));
+        QVariantMap item = m_fixture->toneItem(1, 20);
+        item["hymnPic"] = sheet + "\n\n[score](https://example.org/score)";
+        runSync(m_fixture->hub->loadPlaylistAndSet({item}, 0));
+        QVERIFY(waitUntil([&] { return currentId(m_fixture->hub) == "1"; }));
+        click("tab2");
+        QQuickItem *browse = find("playHymnBrowse");
+        QVERIFY(browse);
+        browse->setProperty("activeFontSize", fontSize);
+        browse->setProperty("activeLineHeight", 1.5);
+        QQuickItem *text = nullptr;
+        QVERIFY(waitUntil([&] {
+            text = find("sheetText");
+            return text && text->isVisible() && text->property("text").toString().contains("score");
+        }));
+        QTRY_VERIFY(lineCount(text) >= 3);
+        QCOMPARE(linePitch(text), 1.5 * fontSize);
+
+        QTextDocument *doc = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        int links = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor()) {
+                    ++links;
+                    QCOMPARE(it.fragment().charFormat().foreground().color(), AppTheme::instance().primary());
+                }
+        QCOMPARE(links, 1);
+        AppConfigCubit::instance().toggleThemeMode("light");
     }
 
 private:

@@ -170,7 +170,6 @@ Page {
                 cancelText: page.tx.cancel
                 highlightTip: page.tx.highlight
                 colorlessTip: page.tx.colorless
-                markedColor: "#E53935"
                 onBookmarkClicked: readerState.toggleSelectedBookmark()
                 onCopyClicked: readerState.copySelectedText()
                 onCancelClicked: readerState.cancelSelection()
@@ -310,7 +309,10 @@ Page {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        font.pixelSize: 13
+                        objectName: "bibleChapterLabel"
+                        // The theme's small body text.
+                        font.pixelSize: 12
+                        font.letterSpacing: 0.4
                         color: AppTheme.onSurfaceVariant
                         text: readerState.chapterLabel
                         textFormat: Text.PlainText

@@ -166,6 +166,10 @@ Page {
                         }
                     }
                     Rectangle {
+                        objectName: "libraryDivider"
+                        // The found rows have dividers between them; the grouped list puts one
+                        // after every row.
+                        visible: !(ls.filtering && entry.index === ls.entries.length - 1) // qmllint disable unqualified
                         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                         anchors.leftMargin: 16
                         anchors.rightMargin: 16

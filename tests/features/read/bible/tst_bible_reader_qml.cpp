@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QFont>
 #include <QtTest>
 
 #include "bible_fixture.h"
@@ -181,6 +182,24 @@ private slots:
         QVERIFY(m->data(m->index(15), ReaderVerseListModel::HasRefRole).toBool());
         QVERIFY(click("bibleNext"));
         QTRY_COMPARE(reader()->chapter(), 4);
+    }
+
+    // A bookmarked selection's button is in the readers' one red, the Material red accent the
+    // sermon reader uses too; the chapter bar's label is in the small body text.
+    void aBookmarkedSelectionIsInTheRedAccent()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        QCOMPARE(find("bibleChapterLabel")->property("font").value<QFont>().pixelSize(), 12);
+        QTRY_VERIFY(find("verseText2"));
+        QVERIFY(click("verseText2"));
+        QTRY_VERIFY(find("bibleSelectionBar")->isVisible());
+        QVERIFY(click("selectionBookmark"));
+        QTRY_COMPARE(runSync(AnnotationDao::getBibleBookmarks("ckjv", "约翰福音", 3)).size(), 1);
+        if (!reader()->hasSelection())
+            QVERIFY(click("verseText2"));
+        QTRY_VERIFY(reader()->startBookmarked());
+        QTRY_COMPARE(find("selectionBookmark")->property("tint").value<QColor>(), QColor("#ff5252"));
     }
 
     // A swipe is judged by the drag's speed when it is let go: a fast drag held still before
@@ -409,6 +428,46 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(showPage(file, props));
         QTRY_VERIFY(find(shown) && find(shown)->isVisible());
+    }
+
+    // The chapter and verse grids keep 24 from the sides and 20 from the top to their cells,
+    // with their own spacing between the cells.
+    void pickerGridsKeepTheirInsets_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<double>("spacing");
+        QTest::newRow("chapters") << "pickerChapters"
+                                  << "chapter_" << 1 << 14.0;
+        QTest::newRow("verses") << "pickerVerses"
+                                << "verse_" << 2 << 12.0;
+    }
+    void pickerGridsKeepTheirInsets()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, cell);
+        QFETCH(int, tab);
+        QFETCH(double, spacing);
+        QVERIFY(showPage("BibleReferencePickerPage.qml",
+                         {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}, {"verse", 2}}));
+        QTRY_VERIFY(find("chapter_3") && find("chapter_3")->isVisible());
+        QVERIFY(click("pickerTab" + QString::number(tab)));
+        QQuickItem *view = find(grid);
+        QTRY_VERIFY(find(cell + "2") && view->isVisible());
+        QQuickItem *tabPage = view->parentItem();
+        const int columns = view->property("columns").toInt();
+        QVERIFY(columns > 2);
+        const auto rect = [&](int n) {
+            QQuickItem *c = find(cell + QString::number(n));
+            return c ? QRectF(c->mapToItem(tabPage, QPointF(0, 0)), c->size()) : QRectF();
+        };
+        QTRY_COMPARE(rect(1).left(), 24.0);
+        QCOMPARE(rect(1).top(), 20.0);
+        QCOMPARE(rect(2).left() - rect(1).right(), spacing);
+        // Where the row's last cell ends, full or not.
+        const double rowEnd = rect(1).left() + columns * rect(1).width() + (columns - 1) * spacing;
+        QVERIFY2(qAbs(tabPage->width() - rowEnd - 24) < 0.01, qPrintable(QString::number(tabPage->width() - rowEnd)));
     }
 
     void pickerChoiceMovesTheReader()
