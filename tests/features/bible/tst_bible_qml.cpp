@@ -240,9 +240,14 @@ private slots:
         QObject *icon = button->property("contentItem").value<QObject *>();
         QCOMPARE(icon->property("name").toString(), QString("fullscreen"));
         QCOMPARE(icon->property("size").toReal(), 28.0);
+        // A screen reader hears what the button does: enter, and on the fullscreen page leave.
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlFullscreen());
         o->setProperty("isFullscreen", true);
         QCOMPARE(icon->property("name").toString(), QString("fullscreen_exit"));
         QCOMPARE(icon->property("size").toReal(), 40.0);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlExitFullscreen());
     }
 
     void pickerRowsInThePaletteColours()
