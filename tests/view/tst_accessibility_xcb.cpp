@@ -9,6 +9,7 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <cstdio>
 
 #include "accessibility_walk.h"
 #include "common/app_options.h"
