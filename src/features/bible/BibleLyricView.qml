@@ -73,7 +73,7 @@ Item {
 
     ToolButton {
         objectName: "bibleFullscreenButton"
-        Accessible.name: S.controlFullscreen
+        Accessible.name: root.isFullscreen ? S.controlExitFullscreen : S.controlFullscreen
         visible: root.bibleCurrent
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
         contentItem: AppIcon {

@@ -172,6 +172,8 @@ Page {
                 required property int verse
                 required property string verseText
                 required property bool isHighlighted
+                // Its own labels draw the number and the text; assistive tools get both as its name.
+                Accessible.name: verse + " " + verseText
                 width: verseList.width - verseList.leftMargin - verseList.rightMargin // qmllint disable unqualified
                 // The Material delegate sets its own vertical and horizontal padding, which outrank
                 // `padding`; the box brings its own margins.

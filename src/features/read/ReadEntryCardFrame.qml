@@ -54,6 +54,10 @@ Pane {
             spacing: 8
             MouseArea {
                 objectName: "cardTapArea"
+                // The card's own tap, pressed from the accessibility tree too.
+                Accessible.role: Accessible.Button
+                Accessible.name: frame.title
+                Accessible.onPressAction: frame.tapped()
                 Layout.fillWidth: true
                 Layout.preferredHeight: info.implicitHeight
                 cursorShape: Qt.PointingHandCursor

@@ -40,6 +40,8 @@ Page {
         titleContent: TextField {
             id: field
             objectName: "searchField"
+            Accessible.name: page.hintText
+            Accessible.searchEdit: true
             Layout.fillWidth: true
             placeholderText: page.hintText
             font.pixelSize: page.fieldFontSize

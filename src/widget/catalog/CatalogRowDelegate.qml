@@ -17,8 +17,10 @@ ItemDelegate {
     // The list's control at the end of the row (the row menu on the message lists).
     property Component trailing: null
     property bool divider: true
-    // The row's text is drawn by its own labels; assistive tools know the row by its title.
+    // The row's text is drawn by its own labels; assistive tools know the row by its title and
+    // tell its subtitle after it.
     Accessible.name: titleText
+    Accessible.description: subtitleText
     // A round cover at the start: the network image over the placeholder.
     property bool coverShown: false
     property string coverUrl

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QAccessible>
 #include <QtTest>
 
 #include "common/pref_keys.h"
@@ -96,6 +97,21 @@ class TestChatPage : public test::QmlTest
                 found = i;
         }
         return found;
+    }
+    // What the accessibility tree tells of a Markdown view: the names of its pieces, in order.
+    static QString toldText(QQuickItem *view)
+    {
+        QString told;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("markdownChunk")) {
+                if (QAccessibleInterface *piece = QAccessible::queryAccessibleInterface(i))
+                    told += piece->text(QAccessible::Name);
+            }
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(view);
+        return told;
     }
     // Clicks the first character of `text` in a Markdown view (in the piece that shows it).
     void clickText(QQuickItem *view, const QString &text)
@@ -255,6 +271,9 @@ private slots:
         QTRY_COMPARE(visibleCount("copyAnswer"), 2);
         QQuickItem *copy = lastVisible("copyAnswer");
         QVERIFY(copy);
+        QAccessibleInterface *copyNode = QAccessible::queryAccessibleInterface(copy);
+        QVERIFY(copyNode);
+        QCOMPARE(copyNode->text(QAccessible::Name), S::of().Copy());
         m_ui->click(copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("答案【id：3】[ID:03]"));
         QTRY_COMPARE(m_ui->item("aiSnack")->property("text").toString(), "✅ " + S::of().CopyClipboard());
@@ -353,6 +372,8 @@ private slots:
         const qsizetype grown = model->at(1).text.size();
         QTRY_VERIFY(model->at(1).text.size() > grown);
         QCOMPARE(model->piecesAt(1)->markdown(), model->at(1).text);
+        // A screen reader reads the answer while it grows.
+        QTRY_VERIFY(toldText(answer).startsWith(QStringLiteral("慢慢")));
         QVERIFY(!updates.isEmpty());
         for (const QList<QVariant> &u : std::as_const(updates)) {
             const QList<int> roles = u.at(2).value<QList<int>>();

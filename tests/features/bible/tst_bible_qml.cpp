@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QAccessible>
 #include <QtTest>
 
 #include "app/app_theme.h"
@@ -312,9 +313,14 @@ private slots:
         QObject *icon = button->property("contentItem").value<QObject *>();
         QCOMPARE(icon->property("name").toString(), QString("fullscreen"));
         QCOMPARE(icon->property("size").toReal(), 28.0);
+        // A screen reader hears what the button does: enter, and on the fullscreen page leave.
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlFullscreen());
         o->setProperty("isFullscreen", true);
         QCOMPARE(icon->property("name").toString(), QString("fullscreen_exit"));
         QCOMPARE(icon->property("size").toReal(), 40.0);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlExitFullscreen());
     }
 
     void pickerRowsInThePaletteColours()
@@ -340,13 +346,16 @@ private slots:
     {
         QTest::addColumn<bool>("audio");
         QTest::addColumn<QStringList>("queued");
-        QTest::newRow("audio on builds the book's queue") << true << QStringList{"43001", "43002", "43003"};
-        QTest::newRow("audio off only shows it") << false << QStringList{}; // nothing plays
+        QTest::addColumn<bool>("fromTree"); // the chapter pressed through the accessibility tree
+        QTest::newRow("audio on builds the book's queue") << true << QStringList{"43001", "43002", "43003"} << false;
+        QTest::newRow("audio off only shows it") << false << QStringList{} << false; // nothing plays
+        QTest::newRow("pressed by a screen reader") << true << QStringList{"43001", "43002", "43003"} << true;
     }
     void pickerShowsTheChosenChapter()
     {
         QFETCH(bool, audio);
         QFETCH(QStringList, queued);
+        QFETCH(bool, fromTree);
         Preferences::instance().setBool("bibleAudioEnabled", audio);
         QVERIFY(showPage());
         QCOMPARE(state()->currentChapter(), 23);
@@ -358,7 +367,15 @@ private slots:
         QVERIFY(click("bibleBook:约翰福音"));
         QTRY_VERIFY(find("bibleChapter:21") && !find("bibleChapter:22")); // John has 21
         QVERIFY(state()->currentBook() == QString("诗篇")); // a book tap only changes the grid
-        QVERIFY(click("bibleChapter:2"));
+        if (fromTree) {
+            QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(find("bibleChapter:2"));
+            QVERIFY2(cell && cell->actionInterface(), "the chapter cell is not in the accessibility tree");
+            QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2"));
+            QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            QVERIFY(click("bibleChapter:2"));
+        }
 
         QTRY_VERIFY(!picker->property("visible").toBool());
         QTRY_VERIFY(!state()->isLoading());

@@ -107,6 +107,7 @@ Item {
                 visible: active
                 sourceComponent: Button {
                     objectName: "copyAnswer"
+                    Accessible.name: S.Copy
                     flat: true
                     leftPadding: 10
                     rightPadding: 10

@@ -208,7 +208,8 @@ Page {
                     height: verseText.implicitHeight + 12
 
                     MouseArea {
-                        // A tap beside the text ends the selection.
+                        // A tap beside the text ends the selection: the row's ground, no control.
+                        Accessible.ignored: true
                         anchors.fill: parent
                         onClicked: readerState.cancelSelection() // qmllint disable unqualified
                     }
@@ -240,9 +241,16 @@ Page {
                     TextEdit {
                         id: verseText
                         objectName: "verseText" + row.verse
-                        // Shown text, not an editor, for assistive tools: the words without the markup.
+                        // Shown text, not an editor, for assistive tools: the number and the words,
+                        // without the highlight's pads and the bookmark's icon glyph.
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: length >= 0 ? getText(0, length) : ""
+                        // A tap selects the verse; a screen reader's press does the same.
+                        Accessible.selectable: true
+                        Accessible.selected: row.selected
+                        Accessible.onPressAction: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                        Accessible.name: (length >= 0 ? getText(0, length) : "")
+                            .replace(/[\u2028\u2029]/g, "\n").replace(/\u00a0/g, " ")
+                            .replace(/[\u2000-\u200a\ue000-\uf8ff]/g, "")
                         x: lead.x + lead.width + 2
                         y: 6
                         // No wider than its text: the blank after a short verse is the row's,

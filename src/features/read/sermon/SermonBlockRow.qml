@@ -54,9 +54,12 @@ Item {
     TextEdit {
         id: body
         objectName: "sermonBlockText"
-        // Shown text, not an editor, for assistive tools: its words without the markup.
+        // Shown text, not an editor, for assistive tools: its words without the markup and
+        // without the highlights' pads.
         Accessible.role: Accessible.StaticText
-        Accessible.name: length >= 0 ? getText(0, length) : ""
+        Accessible.name: (length >= 0 ? getText(0, length) : "")
+            .replace(/[\u2028\u2029]/g, "\n").replace(/\u00a0/g, " ")
+            .replace(/[\u2000-\u200a\ue000-\uf8ff]/g, "")
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16

@@ -154,6 +154,9 @@ Item {
             // Under the content, so the buttons and the slider take their own presses.
             MouseArea {
                 objectName: "miniTap"
+                Accessible.role: Accessible.Button
+                Accessible.name: S.controlOpenPlayer
+                Accessible.onPressAction: ctl.tap()
                 anchors.fill: parent
                 onClicked: ctl.tap()
             }
