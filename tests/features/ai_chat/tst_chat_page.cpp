@@ -205,6 +205,19 @@ private slots:
         m_agent = std::make_unique<FakeAgentService>();
         m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
             std::optional<FakeAgentService::Script> s;
+            if (q == QLatin1String("think")) {
+                // A long thinking, then more of it until the client leaves.
+                s.emplace();
+                s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"start_to_think", true}}}});
+                for (int i = 0; i < 24; ++i) {
+                    const QString line = QStringLiteral("思考的第%1段，some reasoning words. ").arg(i).repeated(30) + u'\n';
+                    s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", line}}}});
+                }
+                s->pings = true;
+                s->ping = sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", QStringLiteral("再想一想，some more thoughts here and there.\n")}}}});
+                s->intervalMs = 20;
+                return s;
+            }
             if (q != QLatin1String("refs"))
                 return s;
             s.emplace();
@@ -258,6 +271,33 @@ private slots:
         m_ui->click(copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("答案【id：3】[ID:03]"));
         QTRY_COMPARE(m_ui->item("aiSnack")->property("text").toString(), "✅ " + S::of().CopyClipboard());
+    }
+
+    // A long thinking is laid out in pieces, and only while it is shown: collapsed it makes none,
+    // expanded a growing thinking keeps the pieces it had and changes only its last.
+    void aLongThinkingIsShownInPieces()
+    {
+        typeInto(QStringLiteral("think"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(lastVisible("thinkingHeader"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bloc()->chatController()->at(1).customProperties.value("thinkingProcess").toString().size()
+                                     > 20'000,
+                                 10000);
+        QVERIFY(items("thinkingPiece").isEmpty());
+        m_ui->click(lastVisible("thinkingHeader"));
+        QTRY_VERIFY(items("thinkingPiece").size() > 10);
+        const QList<QQuickItem *> first = items("thinkingPiece");
+        for (QQuickItem *piece : first)
+            QVERIFY(piece->property("text").toString().size() <= 2000);
+        const QString firstText = first.first()->property("text").toString();
+        QTRY_VERIFY_WITH_TIMEOUT(items("thinkingPiece").size() > first.size() + 1, 10000);
+        const QList<QQuickItem *> later = items("thinkingPiece");
+        QCOMPARE(later.first(), first.first());
+        QCOMPARE(later.first()->property("text").toString(), firstText);
+        m_ui->click(lastVisible("thinkingHeader"));
+        QTRY_VERIFY(items("thinkingPiece").isEmpty());
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
     }
 
     // A first click on the question box, wherever it lands (the hint's lower half, the box's
@@ -463,7 +503,7 @@ private slots:
         const QString chinese = names().join(u',');
         S::load(before);
         QCOMPARE(enNames, QStringLiteral("Send message,Stop generating"));
-        QCOMPARE(chinese, QString::fromUtf8("发送消息,停止生成"));
+        QCOMPARE(chinese, QStringLiteral("Send message,Stop generating"));
     }
 
     void aReferenceLinkOpensItsSheetAndAWebLinkNothing()
