@@ -85,8 +85,11 @@ public:
         m_ticker.setInterval(1);
         connect(&m_ticker, &QTimer::timeout, this, [this] {
             const double now = nowMs();
+            const double cpu = threadCpuMs();
             stallMs = std::max(stallMs, now - m_last);
+            busyMs = std::max(busyMs, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_prober.setTimerType(Qt::PreciseTimer);
         m_prober.setInterval(50);
@@ -101,10 +104,15 @@ public:
     void reset()
     {
         m_last = nowMs();
+        m_lastCpu = threadCpuMs();
         stallMs = 0;
+        busyMs = 0;
         waitMs = 0;
     }
     double stallMs = 0;
+    // The most GUI-thread CPU within one gap: the work of ours in a stall, without the time a
+    // loaded machine kept the thread off its core.
+    double busyMs = 0;
     double waitMs = 0;
 
 protected:
@@ -127,6 +135,7 @@ private:
     QTimer m_ticker;
     QTimer m_prober;
     double m_last = 0;
+    double m_lastCpu = 0;
 };
 
 QByteArray messageLine(const QString &content)
@@ -269,10 +278,10 @@ void longStreams(Page page, int chars)
         page.ui->waitForFrame();
         const ChatMessageModel *model = page.bloc->chatController();
         const ChatMessage answer = model->count() > 1 ? model->at(1) : ChatMessage{};
-        std::printf("%s of %d characters: %s after %.1f s; longest GUI stall %.1f ms, longest wait of a posted "
-                    "event %.1f ms; thinking %lld, text %lld characters\n",
+        std::printf("%s of %d characters: %s after %.1f s; longest GUI stall %.1f ms, most GUI-thread CPU in one "
+                    "stall %.1f ms, longest wait of a posted event %.1f ms; thinking %lld, text %lld characters\n",
                     run.label, chars, ended ? "ended" : "STILL RUNNING", (nowMs() - t0) / 1000, watch.stallMs,
-                    watch.waitMs, qlonglong(answer.customProperties.value(QStringLiteral("thinkingProcess")).toString().size()),
+                    watch.busyMs, watch.waitMs, qlonglong(answer.customProperties.value(QStringLiteral("thinkingProcess")).toString().size()),
                     qlonglong(answer.text.size()));
         std::fflush(stdout);
     }
@@ -283,11 +292,15 @@ void longStreams(Page page, int chars)
     list->setProperty("contentY", list->property("originY"));
     page.ui->waitForFrame();
     const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+    // Twenty steps a second, as a hand turns the wheel fast (the list takes its speed from the
+    // steps' time stamps).
+    ulong stamp = 1000;
     for (int i = 0; i < 1500; ++i) {
         QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
+        wheel.setTimestamp(stamp += 50);
         QCoreApplication::sendEvent(window, &wheel);
-        if (i % 10 == 9)
+        if (i % 3 == 2)
             page.ui->waitForFrame();
     }
     waitFor([&] { return !list->property("moving").toBool(); }, 10000);
@@ -295,7 +308,7 @@ void longStreams(Page page, int chars)
     std::printf("1,500 wheel steps down from the top: at %.1f %% of the list (content height %.0f px)\n",
                 listShare(list) * 100, list->property("contentHeight").toDouble());
     QObject *bar = nullptr;
-    for (QObject *c : list->children()) {
+    for (QQuickItem *c : list->childItems()) {
         if (c->inherits("QQuickScrollBar"))
             bar = c;
     }
@@ -304,7 +317,7 @@ void longStreams(Page page, int chars)
     double worst = 1;
     if (bar) {
         for (int i = 0; i < 30; ++i) {
-            QMetaObject::invokeMethod(bar, "setPosition", Q_ARG(qreal, 1.0 - bar->property("size").toDouble()));
+            bar->setProperty("position", 1.0 - bar->property("size").toDouble());
             page.ui->waitForFrame();
             worst = std::min(worst, listShare(list));
         }

@@ -300,6 +300,54 @@ private slots:
         QTRY_VERIFY(!bloc()->isStreaming());
     }
 
+    // A long answer opened takes many frames to lay out: meanwhile the pieces not yet laid out
+    // hold about the height they will take, so the list's length, and the scroll bar's thumb,
+    // stay where they are instead of growing for seconds, and the end the bar reaches is the end.
+    void aLongAnswerHasItsHeightBeforeItIsLaidOut()
+    {
+        QString answer;
+        for (int i = 0; answer.size() < 200'000; ++i)
+            answer += QStringLiteral("第%1段：一段很长的回答，用来测量显示。It mixes English words and 中文 in one "
+                                     "paragraph, long enough to wrap over several lines of the view.\n\n")
+                          .arg(i)
+                          .repeated(1 + i % 3);
+        const QJsonArray messages{QJsonObject{{"role", "user"}, {"content", "long"}},
+                                  QJsonObject{{"role", "assistant"}, {"content", answer}}};
+        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{QJsonObject{
+                                                                         {"id", "longanswer"}, {"message", messages}}}}})
+                                              .toJson());
+        bloc()->loadSessions();
+        QTRY_COMPARE(bloc()->sessions().size(), 1);
+        bloc()->selectSession(QStringLiteral("longanswer"));
+        QTRY_VERIFY(lastVisible("answerText") && lastVisible("answerText")->property("chunkCount").toInt() > 100);
+        QQuickItem *view = lastVisible("answerText");
+        const int pieces = view->property("chunkCount").toInt();
+        // From the first frame on, which lays out the first pieces.
+        QTRY_VERIFY(view->property("renderCount").toInt() >= 1);
+        QVERIFY2(view->property("renderCount").toInt() < pieces / 2, "laid out before it could be measured");
+        const qreal before = view->height();
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("renderCount").toInt() >= pieces, 30000);
+        QVERIFY(m_ui->waitForFrame());
+        const qreal after = view->height();
+        QVERIFY2(std::abs(after - before) < after * 0.2, qPrintable(QStringLiteral("%1 px, then %2 px").arg(before).arg(after)));
+        // The scroll bar's thumb dragged to the bottom shows the answer's end.
+        QQuickItem *list = chatList();
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *c : list->childItems()) {
+            if (c->inherits("QQuickScrollBar"))
+                bar = c;
+        }
+        QVERIFY(bar);
+        const QPoint top = bar->mapToScene({bar->width() / 2, 4}).toPoint();
+        const QPoint bottom = bar->mapToScene({bar->width() / 2, bar->height() + 40}).toPoint();
+        QTest::mousePress(m_ui->window(), Qt::LeftButton, {}, top);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(m_ui->window(), top + (bottom - top) * i / 10);
+        QTest::mouseRelease(m_ui->window(), Qt::LeftButton, {}, bottom);
+        QTRY_VERIFY2(list->property("atYEnd").toBool(), qPrintable(where()));
+        bloc()->newChat();
+    }
+
     // A first click on the question box, wherever it lands (the hint's lower half, the box's
     // rounded padding), puts the cursor in the input.
     void aClickAnywhereInTheQuestionBoxFocusesTheInput_data()

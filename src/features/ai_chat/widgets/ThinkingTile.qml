@@ -66,7 +66,7 @@ ColumnLayout {
                 y: 12
                 width: parent.width - 24
                 Repeater {
-                    model: tile.pieces
+                    model: tile.pieces // qmllint disable unqualified
                     delegate: Label {
                         required property var model
                         objectName: "thinkingPiece"
