@@ -74,7 +74,7 @@ Item {
                     ThinkingTile {
                         objectName: "thinkingTile"
                         Layout.fillWidth: true
-                        thinking: bubble.thinking
+                        pieces: bubble.message.thinkingPieces
                         streaming: bubble.streaming
                     }
                     Rectangle {
