@@ -565,6 +565,7 @@ QCoro::Task<> AudioPlayer::play()
 {
     if (!m_client.isValid() || m_sources.isEmpty())
         co_return;
+    const bool resumed = !m_playing;
     setPlayingFlag(true);
     if (m_state == ProcessingState::Idle && m_index >= 0 && m_openedEntryId < 0) {
         openCurrent(m_positionMs);
@@ -573,7 +574,8 @@ QCoro::Task<> AudioPlayer::play()
         seek(0);
     }
     applyPause();
-    if (m_tailNext)
+    // The end of the item before runs on again: the next entry's clock is read afresh.
+    if (m_tailNext && resumed)
         m_tailLook.start(kTailLookMs);
     co_return;
 }
