@@ -146,6 +146,7 @@ Page {
             Behavior on opacity { NumberAnimation { duration: 300 } }
             sourceComponent: BibleLyricView {
                 lrcText: pageState.lrcText // qmllint disable unqualified
+                heldMs: pageState.lyricHeldMs // qmllint disable unqualified
                 fontSize: pageState.fontSize // qmllint disable unqualified
                 isFullscreen: false
                 // A tap on a line changes nothing here; the selection badge still plays.

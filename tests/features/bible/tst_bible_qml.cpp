@@ -23,6 +23,7 @@
 #include "platform/sql/sqlite_db.h"
 #include "features/bible/bible_options_sheet_state.h"
 #include "features/bible/bible_palette.h"
+#include "platform/lyrics/lyric_controller.h"
 #include "platform/lyrics/lyric_style.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
@@ -191,6 +192,41 @@ private slots:
         const double end = row->width() - row->property("rightPadding").toReal();
         QTRY_VERIFY2(qAbs(indicator->x() + indicator->width() - end) <= 0.5,
                      qPrintable(QString("switch ends at %1 of %2").arg(indicator->x() + indicator->width()).arg(end)));
+    }
+
+    // Revelation 22 plays, its verses 5 and 6 untimed: the lyric keeps verse 4 lit where the
+    // untimed verses would have started, as the verse list does.
+    void theLyricNeverLightsTheUntimedLastVerses_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("on the page") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void theLyricNeverLightsTheUntimedLastVerses()
+    {
+        QFETCH(bool, fullscreen);
+        QVERIFY(showPage());
+        runSync(state()->selectChapterAsync("启示录", 22));
+        QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("66022"));
+        m_pm->pause();
+        QTRY_VERIFY(state()->audioMode());
+        if (fullscreen)
+            QVERIFY(show("src/features/bible/BibleLyricFullscreen.qml"));
+        else
+            state()->toggleLyricMode();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = find("bibleLyricView")) && view->isVisible());
+        auto *controller = view->property("controller").value<LyricController *>();
+        QVERIFY(controller);
+        QTRY_COMPARE(controller->lineCount(), 6);
+        for (const qint64 ms : {fx::verseStartMs(4) + 100, fx::verseStartMs(5) + 100, fx::verseStartMs(6) + 100}) {
+            m_pm->seek(double(ms));
+            QTRY_VERIFY(qAbs(m_pm->progress().current / 1000 - double(ms)) < 50);
+            QTRY_COMPARE(controller->position(), fx::verseStartMs(4));
+            QCOMPARE(controller->activeIndex(), 3);
+        }
+        m_pm->seek(double(fx::verseStartMs(3) + 100));
+        QTRY_COMPARE(controller->activeIndex(), 2); // earlier verses still follow the position
     }
 
     void escapeLeavesTheFullscreenLyric_data()

@@ -105,6 +105,48 @@ private slots:
         QCOMPARE(mini->height(), 0.0);
     }
 
+    // A swipe down slides the card out and collapses its place; only then does playback stop.
+    void swipeDownSlidesTheCardOutThenStops()
+    {
+        QQuickItem *mini = load("src/view/play/widgets/MiniPlayer.qml", QSizeF(400, 300));
+        QVERIFY(mini);
+        runSync(m_fixture->hub->loadPlaylistAndSet(m_fixture->toneList(2, 20), 0));
+        QVERIFY(waitUntil([&] { return mini->isVisible() && mini->height() == 77.0; }));
+        QQuickItem *card = find("miniPlayerCard");
+        QQuickItem *title = find("miniTitle");
+        QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 1"; }));
+        // What happens, in order: the card's offsets, the slot's height, the item going.
+        QStringList events;
+        connect(card, &QQuickItem::yChanged, this, [&] {
+            if (card->y() > 40 && card->y() < 77 && !events.contains("sliding"))
+                events << "sliding";
+        });
+        connect(mini, &QQuickItem::heightChanged, this, [&] {
+            if (mini->height() > 0 && mini->height() < 77 && !events.contains("collapsing"))
+                events << QStringLiteral("collapsing")
+                              + (title->property("text").toString() == "Tone 1" ? "" : " blank");
+            if (mini->height() == 0)
+                events << "collapsed";
+        });
+        connect(m_fixture->hub, &PageManager::currentSongChanged, this, [&] {
+            if (!m_fixture->hub->hasCurrentSong())
+                events << "stopped";
+        });
+
+        QPointF p = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, p.toPoint());
+        for (int i = 0; i < 8; ++i) {
+            p.ry() += 5;
+            QTest::mouseMove(m_window.get(), p.toPoint(), 16);
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, p.toPoint(), 16);
+        QVERIFY(mini->isVisible()); // still there, on its way out
+        QVERIFY(waitUntil([&] { return events.contains("stopped") && !mini->isVisible(); }));
+        QCOMPARE(events.join(", "), QStringLiteral("sliding, collapsing, collapsed, stopped"));
+        QCOMPARE(mini->height(), 0.0);
+        QVERIFY(!m_fixture->hub->isPlaying());
+    }
+
     void screenClicks_data()
     {
         QTest::addColumn<QString>("file");

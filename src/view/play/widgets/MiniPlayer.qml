@@ -19,16 +19,36 @@ Item {
     property Item blurSource: null
 
     readonly property alias cardState: ctl
+    // Set while a card swiped down slides out and its place collapses; the stop follows.
+    property bool leaving: false
+    property real slotHeight: 77
 
-    implicitHeight: ctl.shown ? 77 : 0
+    implicitHeight: ctl.shown || leaving ? slotHeight : 0
     height: implicitHeight
-    visible: ctl.shown
+    visible: ctl.shown || leaving
+    // The card slides out of its place, not over what lies below it.
+    clip: leaving
 
     MiniPlayerState {
         id: ctl
         openOnTap: root.openOnTap
         onOpenRequested: (route) => Router.push(route)
         onShownChanged: if (shown) { card.x = 0; card.y = 0 }
+    }
+
+    SequentialAnimation {
+        id: leave
+        NumberAnimation { target: card; property: "y"; to: card.height; duration: ctl.slideOutMs }
+        NumberAnimation { target: root; property: "slotHeight"; to: 0; duration: ctl.collapseMs }
+        ScriptAction {
+            script: {
+                root.leaving = false
+                card.x = 0
+                card.y = 0
+                root.slotHeight = 77
+                ctl.cardLeft()
+            }
+        }
     }
 
     Item {
@@ -38,8 +58,8 @@ Item {
         height: 77
         readonly property bool dragging: drag.active
 
-        Behavior on x { enabled: !card.dragging; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
-        Behavior on y { enabled: !card.dragging; NumberAnimation { duration: 200 } }
+        Behavior on x { enabled: !card.dragging && !root.leaving; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+        Behavior on y { enabled: !card.dragging && !root.leaving; NumberAnimation { duration: 200 } }
 
         DragHandler {
             id: drag
@@ -52,11 +72,15 @@ Item {
                 }
                 const dx = card.x, dy = card.y
                 const v = centroid.velocity
+                // Set first: the release of a swipe down dismisses the card at once, and the
+                // card keeps its place while it leaves.
+                root.leaving = true
                 const swipe = ctl.release(dx, dy, v.x, v.y, card.width, card.height,
                                           Qt.application.layoutDirection === Qt.RightToLeft)
                 if (swipe === MiniPlayerState.Stop) {
-                    card.y = card.height
+                    leave.restart()
                 } else {
+                    root.leaving = false
                     card.x = 0
                     card.y = 0
                 }
