@@ -40,29 +40,27 @@ int &timeoutSetting()
 QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category)
 {
     auto t = SqlManager::transaction([table, body = std::move(body), category](CatalogTx &tx) {
-        const QList<QVariantMap> rows = CatalogReply::rows(body, category);
-        const QStringList &cols = CatalogSql::columns(table);
-        QStringList names = cols;
+        const QStringList &names = CatalogSql::columns(table);
+        const QList<QVariant> rows = CatalogReply::rows(body, category, names);
+        const qsizetype width = names.size();
+        const qsizetype idColumn = names.indexOf(ItemKey::id);
         const QString sql =
             QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
                 .arg(table, names.join(QLatin1Char(',')),
-                     QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QLatin1Char(',')));
+                     QStringList(QList<QString>(width, QStringLiteral("?"))).join(QLatin1Char(',')));
         tx.deleteAll(table);
         // Rows the service gave an id go in first; the rows without one follow, and SQLite
         // gives each an id above every stored one. Inserted in reply order, a row without an
         // id could take an id that a later row names, and that row would replace it.
         for (const bool withId : {true, false}) {
-            for (const QVariantMap &row : rows) {
-                if (row.contains(ItemKey::id) != withId)
+            for (qsizetype at = 0; at < rows.size(); at += width) {
+                const QVariant *row = rows.constData() + at;
+                if (row[idColumn].isValid() != withId)
                     continue;
-                QVariantList args;
-                args.reserve(names.size());
-                for (const QString &c : names)
-                    args << row.value(c); // a missing id binds NULL: SQLite assigns one
-                tx.connection().execute(sql, args);
+                tx.connection().execute(sql, row, width); // a missing id binds NULL: SQLite assigns one
             }
         }
-        return int(rows.size());
+        return int(rows.size() / width);
     });
     co_return co_await t;
 }
