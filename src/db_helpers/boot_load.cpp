@@ -65,6 +65,9 @@ QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category
     co_return co_await t;
 }
 
+// A reply from this size on leaves enough freed memory behind to hand back.
+constexpr qsizetype kReturnedReplyBytes = 4 * 1024 * 1024;
+
 // Each reload of a table takes a ticket; a reply that arrives after a later reload of the
 // same table has started is dropped, so a slow answer for an old source cannot overwrite the
 // catalog of the new one.
@@ -78,9 +81,11 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
 {
     const quint64 ticket = nextTicket(table, true);
     bool reloaded = false;
+    qsizetype replyBytes = 0;
     try {
         auto fetched = http::get(BootLoad::operationUrl(operation), timeoutSetting());
         QByteArray body = co_await fetched;
+        replyBytes = body.size();
         if (nextTicket(table, false) != ticket) {
             qCDebug(lcBootLoad) << operation << "superseded by a later reload";
         } else {
@@ -93,10 +98,13 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
     } catch (const std::exception &e) {
         qCDebug(lcBootLoad) << operation << "not reloaded:" << e.what();
     }
-    // The reply and its parsed rows, megabytes for a large catalog, are freed by now: their
-    // memory goes back to the system instead of staying with the process.
-    auto returned = returnFreedMemoryOffThread();
-    co_await returned;
+    // The reply and its parsed rows are freed by now. After a large one their memory goes back
+    // to the system instead of staying with the process; after a smaller one it stays for the
+    // next reload, which would otherwise fault it all in again.
+    if (replyBytes >= kReturnedReplyBytes) {
+        auto returned = returnFreedMemoryOffThread();
+        co_await returned;
+    }
     co_return reloaded;
 }
 
