@@ -10,11 +10,14 @@ namespace {
 // which is nearly every text of a row.
 void appendLength(QByteArray &to, quint32 n)
 {
+    char bytes[5];
+    int k = 0;
     while (n >= 0x80) {
-        to.append(char(0x80 | (n & 0x7f)));
+        bytes[k++] = char(0x80 | (n & 0x7f));
         n >>= 7;
     }
-    to.append(char(n));
+    bytes[k++] = char(n);
+    to.append(bytes, k);
 }
 
 quint32 readLength(const char *&p)
