@@ -475,7 +475,9 @@ void ChatBloc::checkProgress()
         m_progress.start(int(left));
         return;
     }
-    onAnswerEnd(m_answer, Failure{{}, Wording::ConnectionFailure});
+    // A copy: the end lets go of m_answer, and the session it names is read after that.
+    const std::shared_ptr<Answer> answer = m_answer;
+    onAnswerEnd(answer, Failure{{}, Wording::ConnectionFailure});
 }
 
 void ChatBloc::showFailure(const Answer &answer, const Failure &failure)
@@ -512,7 +514,7 @@ void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer)
 }
 
 void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure,
-                            const std::optional<QString> &completedSession)
+                            std::optional<QString> completedSession)
 {
     // However it ended, the answer no longer reads as arriving; one that got no answer text
     // says why instead of "Loading...".

@@ -139,7 +139,7 @@ private:
     void flushAnswerUpdate();
     void dropAnswerUpdate();
     void finishAnswer(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure,
-                      const std::optional<QString> &completedSession);
+                      std::optional<QString> completedSession);
     // Every message showing a wording of the bloc says it in the interface's language.
     void reword();
     // Stops the running answer's listener and its mark; with markStopped the answer reads as a
