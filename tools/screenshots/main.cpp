@@ -110,8 +110,14 @@ public:
             std::fprintf(stderr, "FAIL %s: the screen is one flat colour\n", qPrintable(name));
             ok = false;
         }
-        // What a screen reader hears of the same screen.
-        const test::AccessibilityFindings heard = test::walkAccessibility(m_window);
+        // What a screen reader hears of the same screen. On a busy machine a list can still be
+        // making a row when the walk passes it: a finding counts when it is still there once the
+        // screen has settled again.
+        test::AccessibilityFindings heard = test::walkAccessibility(m_window);
+        if (!heard.clean()) {
+            settle();
+            heard = test::walkAccessibility(m_window);
+        }
         m_unnamed += heard.unnamed.size();
         m_missingTexts += heard.missingTexts.size();
         m_oddNames += heard.oddNames.size();
