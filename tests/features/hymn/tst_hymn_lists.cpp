@@ -274,8 +274,8 @@ private slots:
         // A score that decodes, followed by more than an image download takes.
         QTest::newRow("past the image bound")
             << "/pic/long.png" << test::makePng(40, 20) + QByteArray(imageCache::kMaxImageBytes, '\0');
-        // 36 M pixels in a file of kilobytes.
-        QTest::newRow("too large to decode") << "/pic/huge.png" << test::makeBlankPng(6000, 6000);
+        // 27 M pixels in a file of kilobytes.
+        QTest::newRow("too large to decode") << "/pic/huge.png" << test::makeBlankPng(5200, 5200);
     }
     void scoreThatCannotLoadIsAnError()
     {

@@ -103,8 +103,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, shown);
         m_svc->addFile("/pic/cover.png", test::makePng(64, 64), "image/png");
-        // 36 M pixels in a file of kilobytes.
-        m_svc->addFile("/pic/huge.png", test::makeBlankPng(6000, 6000), "image/png");
+        // 27 M pixels in a file of kilobytes.
+        m_svc->addFile("/pic/huge.png", test::makeBlankPng(5200, 5200), "image/png");
         *m_written = 0;
         QUrl u = m_svc->baseUrl();
         u.setPath(path);
