@@ -51,8 +51,8 @@ private slots:
 
     void tablesAndAccessorsHoldTheirKeys()
     {
-        QCOMPARE(enTable().size(), 271);
-        QCOMPARE(zhTable().size(), 270);
+        QCOMPARE(enTable().size(), 272);
+        QCOMPARE(zhTable().size(), 271);
         QVERIFY(!zhTable().contains("AIChat"));
         QStringList en = enTable().keys();
         QStringList zh = zhTable().keys();
@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(zh, en);
 
         const QStringList accessors = accessorKeys();
-        QCOMPARE(accessors.size(), 243);
-        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 243);
+        QCOMPARE(accessors.size(), 244);
+        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 244);
         for (const QString &key : accessors)
             QVERIFY2(enTable().contains(key), qPrintable(key));
         // Keys differing only in case are separate keys.
