@@ -181,12 +181,16 @@ int main(int argc, char **argv)
     test::FakeService *svc = nullptr;
     QObject context;
     context.moveToThread(&serverThread);
-    QMetaObject::invokeMethod(&context, [&svc] { svc = new test::FakeService; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&svc] { svc = new test::FakeService; }, Qt::BlockingQueuedConnection);
     const QString base = svc->baseUrl().toString();
 
     if (which == QLatin1String("download")) {
         QMetaObject::invokeMethod(
-            &context, [svc] { serveEndless(*svc, QStringLiteral("/zeros/"), {}, 2048LL * 1024 * 1024, "application/octet-stream"); },
+            &context,
+            [svc] {
+            serveEndless(*svc, QStringLiteral("/zeros/"), {}, 2048LL * 1024 * 1024, "application/octet-stream");
+            },
             Qt::BlockingQueuedConnection);
         BibleDbService::registerContentChecks();
         measure("endless content download", [&] {
@@ -234,7 +238,8 @@ int main(int argc, char **argv)
     } else if (which == QLatin1String("image")) {
         const QByteArray png = test::makePng(64, 64);
         QMetaObject::invokeMethod(
-            &context, [svc, png] { serveEndless(*svc, QStringLiteral("/cover/"), png, 1536LL * 1024 * 1024, "image/png"); },
+            &context,
+            [svc, png] { serveEndless(*svc, QStringLiteral("/cover/"), png, 1536LL * 1024 * 1024, "image/png"); },
             Qt::BlockingQueuedConnection);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -255,14 +260,16 @@ int main(int argc, char **argv)
         }
         measure("endless cover", [&] {
             cover->setProperty("source", QUrl(base + "/cover/a.png"));
-            bench::waitFor([cover] { return cover->property("status").toInt() == 1 || cover->property("status").toInt() == 3; },
-                           300000, 10);
+            bench::waitFor(
+                [cover] { return cover->property("status").toInt() == 1 || cover->property("status").toInt() == 3; },
+                300000, 10);
             return cover->property("status").toInt() == 1 ? QStringLiteral("shown") : QStringLiteral("placeholder");
         });
     } else {
         std::printf("bench_peer_bounds download|database|image\n");
     }
-    QMetaObject::invokeMethod(&context, [svc] { delete svc; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [svc] { delete svc; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;

@@ -132,7 +132,8 @@ QString contentFileName(const QString &url, const QString &defaultName)
 bool isContentFileNameInUse(const QString &name)
 {
     for (const ContentKind &k : kKinds) {
-        const QString used = contentFileName(Preferences::instance().stringOr(*k.addressKey), QLatin1String(k.defaultName));
+        const QString used =
+            contentFileName(Preferences::instance().stringOr(*k.addressKey), QLatin1String(k.defaultName));
         if (!used.isEmpty() && used.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }

@@ -606,10 +606,10 @@ private slots:
     void leftoverPartialFilesGoAtStart()
     {
         const QString temp = folders::temporaryDir();
-        const QStringList left = {docs("bible-ckjv.db.downloading"), docs("bible-ckjv.db.downloading-journal"),
-                                  docs("old-name.db.downloading"), docs("bible-kjv.db.bible-download"),
-                                  docs("bible-kjv.db.bible-download-wal"),
-                                  QDir(temp).filePath("message-zh-12.lrc.3.downloading")};
+        const QStringList left = {
+            docs("bible-ckjv.db.downloading"),       docs("bible-ckjv.db.downloading-journal"),
+            docs("old-name.db.downloading"),         docs("bible-kjv.db.bible-download"),
+            docs("bible-kjv.db.bible-download-wal"), QDir(temp).filePath("message-zh-12.lrc.3.downloading")};
         const QStringList kept = {docs("other.db.downloading"), docs("notes.downloading.txt"),
                                   QDir(temp).filePath("message-zh-12.lrc")};
         for (const QString &path : left + kept) {

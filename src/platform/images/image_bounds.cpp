@@ -16,7 +16,8 @@ void boundImageReply(QNetworkReply *reply, qint64 maxBytes)
             reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [over] { over(0); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [over](qint64 received, qint64) { over(received); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [over](qint64 received, qint64) { over(received); });
 }
 
 QImage readBoundedImage(QImageReader &reader, QSize fill)
@@ -26,7 +27,8 @@ QImage readBoundedImage(QImageReader &reader, QSize fill)
         if (declared.isEmpty() || qint64(declared.width()) * declared.height() > kMaxImagePixels)
             return {};
         if (fill.isValid() && !fill.isEmpty()) {
-            const qreal scale = std::max(qreal(fill.width()) / declared.width(), qreal(fill.height()) / declared.height());
+            const qreal scale =
+                std::max(qreal(fill.width()) / declared.width(), qreal(fill.height()) / declared.height());
             if (scale < 1)
                 reader.setScaledSize(QSize(std::max(1, int(std::ceil(declared.width() * scale))),
                                            std::max(1, int(std::ceil(declared.height() * scale)))));

@@ -137,9 +137,9 @@ void FileDownloadJob::onFinished()
     }
     const qint64 len = announcedLength(r);
     if (len > 0 && m_received != len) {
-        fail(QStringLiteral("download cut short: %1 of %2 bytes")
-                 .arg(QString::number(m_received), QString::number(len)),
-             statusOf(r), true);
+        fail(
+            QStringLiteral("download cut short: %1 of %2 bytes").arg(QString::number(m_received), QString::number(len)),
+            statusOf(r), true);
         return;
     }
     if (!m_file.flush()) {

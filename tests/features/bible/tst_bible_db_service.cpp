@@ -324,8 +324,13 @@ private slots:
         auto &s = getIt().get<BibleDbService>();
         QCOMPARE(runSync(s.getBooks("ckjv")).size(), 4); // the old file is open
 
-        QVERIFY_THROWS_EXCEPTION(std::exception, runSync(s.redownload("ckjv")));
+        QList<double> progress;
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 runSync(s.redownload("ckjv", [&progress](double p) { progress << p; })));
         QVERIFY(!s.isDownloading("ckjv"));
+        // An error page is not the file: the bar does not move to full before the failure.
+        if (fault == int(test::FakeService::Fault::NotFound))
+            QCOMPARE(progress, QList<double>());
         const QStringList left = QDir(QFileInfo(BibleDbService::filePath("ckjv")).path())
                                      .entryList({"*.downloading", "*-download*"}, QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));

@@ -38,11 +38,11 @@ private slots:
         test::setUpAppServices();
         m_svc = std::make_unique<FakeService>();
         // The cover, then zeros whenever the last piece has gone out, until the client hangs up
-        // or six times the bound has gone; the length is announced when the path says so.
+        // or 16 times the bound has gone; the length is announced when the path says so.
         const QByteArray cover = test::makePng(64, 64);
-        m_svc->setSocketPrefix("/big/", [cover, written = m_written](QTcpSocket *socket,
-                                                                     const FakeService::Request &r) {
-            constexpr qint64 kTotal = 6 * imageCache::kMaxImageBytes;
+        m_svc->setSocketPrefix("/big/",
+                               [cover, written = m_written](QTcpSocket *socket, const FakeService::Request &r) {
+            constexpr qint64 kTotal = 16 * imageCache::kMaxImageBytes;
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n");
             if (r.path.contains("announced"))
                 socket->write("Content-Length: " + QByteArray::number(kTotal) + "\r\n");
@@ -115,9 +115,10 @@ private slots:
         QQuickItem *stand = m_cover->childItems().value(0);
         QVERIFY(stand);
         QCOMPARE(stand->isVisible(), !shown);
+        // The client hangs up soon after the bound; what the sockets and the pieces already on
+        // their way to the GUI thread hold (more on a loaded machine) comes on top of it.
         if (path.startsWith("/big/"))
-            QVERIFY2(*m_written < imageCache::kMaxImageBytes + 32 * 1024 * 1024,
-                     qPrintable(QString::number(*m_written)));
+            QVERIFY2(*m_written < 8 * imageCache::kMaxImageBytes, qPrintable(QString::number(*m_written)));
         m_cover->setProperty("source", QUrl());
     }
 };

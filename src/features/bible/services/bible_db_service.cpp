@@ -108,15 +108,15 @@ QCoro::Task<> verifyBibleFile(QString path)
             SqlTimeBound bound(c, kContentCheckTimeLimitMs);
             requireTables(c, {QStringLiteral("bible_books"), QStringLiteral("bible_verses"),
                               QStringLiteral("bible_audio_timestamps")});
-            requireStoredColumns(c, QStringLiteral("bible_books"),
-                                 {QStringLiteral("book_number"), QStringLiteral("book_name"),
-                                  QStringLiteral("total_chapters")});
+            requireStoredColumns(
+                c, QStringLiteral("bible_books"),
+                {QStringLiteral("book_number"), QStringLiteral("book_name"), QStringLiteral("total_chapters")});
             requireStoredColumns(c, QStringLiteral("bible_verses"),
                                  {QStringLiteral("id"), QStringLiteral("book_name"), QStringLiteral("chapter"),
                                   QStringLiteral("verse"), QStringLiteral("verse_text")});
             requireStoredColumns(c, QStringLiteral("bible_audio_timestamps"),
-                                 {QStringLiteral("book_number"), QStringLiteral("chapter"),
-                                  QStringLiteral("audio_url"), QStringLiteral("timestamps")});
+                                 {QStringLiteral("book_number"), QStringLiteral("chapter"), QStringLiteral("audio_url"),
+                                  QStringLiteral("timestamps")});
             const SqlRows integrity = c.query(QStringLiteral("PRAGMA quick_check"));
             if (integrity.isEmpty()
                 || integrity.first().value(integrity.first().firstKey()).toString() != QStringLiteral("ok"))
@@ -423,9 +423,8 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
     removeWithJournals(part);
     std::exception_ptr failed;
     try {
-        auto fetched =
-            http::download(QUrl(url), part, http::fractionProgress(std::move(step)), contentDownloadTimeoutMs(),
-                           contentDownloadMaxBytes());
+        auto fetched = http::download(QUrl(url), part, http::fractionProgress(std::move(step)),
+                                      contentDownloadTimeoutMs(), contentDownloadMaxBytes());
         co_await fetched;
         // Only a whole Bible replaces the working file (the check registered below).
         auto replaced = verifyAndReplaceContentFile(part, target, defaultFileName(version));
