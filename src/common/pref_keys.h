@@ -53,6 +53,12 @@ inline const QString bibleArtist = QStringLiteral("bibleArtist");
 inline const QString messageZhInstalledVer = QStringLiteral("message_zh_installed_ver");
 inline const QString messageEnInstalledVer = QStringLiteral("message_en_installed_ver");
 
+// The name the content database of a kind (by its default name) was last installed under, so
+// that the file a new address replaced under another name can go.
+inline QString installedContentFile(const QString &defaultName)
+{
+    return QStringLiteral("installed_content_file_") + defaultName;
+}
 // The assistant's user id, and whether it is a generated UUID (true) or one the user typed.
 inline const QString aiChatUserId = QStringLiteral("ai_chat_user_id");
 inline const QString aiChatUserIdMode = QStringLiteral("ai_chat_user_id_mode");

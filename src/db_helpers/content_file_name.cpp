@@ -23,10 +23,13 @@ QString lastSegment(const QString &url)
     return QUrl::fromPercentEncoding(seg.toUtf8());
 }
 
-// Our own files in the documents folder, which no downloaded name may touch.
+// Our own files in the documents folder, which no downloaded name may touch, by how their names
+// start: the catalog, the user database, and the user databases of a later version put aside
+// ("orvella_user_data.v<N>.db", "orvella_user_data.v<N>-<M>.db").
 const QStringList &ownNames()
 {
-    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName), QStringLiteral("orvella_user_data.db")};
+    static const QStringList n = {QString::fromLatin1(SqlManager::kFileName), QStringLiteral("orvella_user_data.db"),
+                                  QStringLiteral("orvella_user_data.v")};
     return n;
 }
 
@@ -124,6 +127,17 @@ QString contentFileName(const QString &url, const QString &defaultName)
             return defaultName;
     }
     return seg;
+}
+
+bool isContentFileNameInUse(const QString &name)
+{
+    for (const ContentKind &k : kKinds) {
+        const QString used =
+            contentFileName(Preferences::instance().stringOr(*k.addressKey), QLatin1String(k.defaultName));
+        if (!used.isEmpty() && used.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace orv

@@ -22,5 +22,8 @@ namespace orv {
 QString contentFileName(const QString &url, const QString &defaultName);
 // Whether a bare name passes the rule above.
 bool isPlainContentFileName(const QString &name);
+// Whether the name is the file of one of the content databases by their stored addresses now
+// (compared without letter case).
+bool isContentFileNameInUse(const QString &name);
 
 } // namespace orv

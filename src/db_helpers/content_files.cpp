@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/pref_keys.h"
 #include "db_helpers/content_file_name.h"
+#include "platform/files/preferences.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/folders.h"
+#include "platform/files/partial_files.h"
 #include "platform/sql/sql_checks.h"
 #include "platform/sql/sqlite_db.h"
 #include "platform/async/stale_result.h"
@@ -28,6 +31,12 @@ int &timeoutSetting()
 {
     static int ms = http::kDownloadTimeoutMs;
     return ms;
+}
+
+qint64 &maxBytesSetting()
+{
+    static qint64 bytes = kMaxContentDatabaseBytes;
+    return bytes;
 }
 
 QHash<QString, QFuture<void>> &running()
@@ -95,6 +104,27 @@ QCoro::Task<> verifySqliteFile(QString path)
         std::rethrow_exception(failed);
 }
 
+// Once a kind's file is installed under a new name (its address changed), the file it was
+// installed under before goes, unless it is still some content database's file by the stored
+// addresses or a download writes it.
+QCoro::Task<> removeReplacedName(QString target, QString defaultName)
+{
+    Preferences &prefs = Preferences::instance();
+    const QString key = PrefKey::installedContentFile(defaultName);
+    const QString name = QFileInfo(target).fileName();
+    const QString before = prefs.stringOr(key);
+    prefs.setString(key, name);
+    if (before.isEmpty() || before.compare(name, Qt::CaseInsensitive) == 0 || !isPlainContentFileName(before)
+        || isContentFileNameInUse(before))
+        co_return;
+    const QString old = QFileInfo(target).dir().filePath(before);
+    if (running().contains(old) || !QFileInfo(old).isFile())
+        co_return;
+    auto closed = SqliteDatabase::closePath(old);
+    co_await closed;
+    removeWithJournals(old);
+}
+
 QHash<QString, ContentCheck> &contentChecks()
 {
     static QHash<QString, ContentCheck> checks;
@@ -104,11 +134,12 @@ QHash<QString, ContentCheck> &contentChecks()
 // Throws on any failure, after removing the partial file; the working file stays.
 QCoro::Task<> performFetch(QString url, QString target, QString defaultName, http::Progress progress)
 {
-    const QString part = target + QStringLiteral(".downloading");
+    const QString part = target + kContentPartSuffix;
+    const files::PartialFileClaim claim(part);
     std::exception_ptr failed;
     try {
         removeWithJournals(part); // what an interrupted run left behind
-        auto fetched = http::download(QUrl(url), part, progress, timeoutSetting());
+        auto fetched = http::download(QUrl(url), part, progress, timeoutSetting(), maxBytesSetting());
         co_await fetched;
         auto replaced = verifyAndReplaceContentFile(part, target, defaultName);
         co_await replaced;
@@ -193,6 +224,8 @@ QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString 
     QString moveError;
     if (!files::replaceFile(part, target, &moveError))
         throw std::runtime_error(moveError.toStdString());
+    auto cleared = removeReplacedName(target, defaultName);
+    co_await cleared;
 }
 
 QString contentFilePath(const QString &url, const QString &defaultName)
@@ -209,6 +242,15 @@ bool contentFileExists(const QString &url, const QString &defaultName)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+QCoro::Task<> removeLeftoverPartialFiles()
+{
+    auto documents =
+        files::removeUnclaimedPartialFiles(folders::documentsDir(), {kContentPartSuffix, kRedownloadPartSuffix});
+    co_await documents;
+    auto temporary = files::removeUnclaimedPartialFiles(folders::temporaryDir(), {kContentPartSuffix});
+    co_await temporary;
+}
+
 bool contentDownloadRunning(const QString &targetPath)
 {
     return running().contains(targetPath);
@@ -222,6 +264,16 @@ int contentDownloadTimeoutMs()
 void setContentDownloadTimeoutMs(int ms)
 {
     timeoutSetting() = ms;
+}
+
+qint64 contentDownloadMaxBytes()
+{
+    return maxBytesSetting();
+}
+
+void setContentDownloadMaxBytes(qint64 bytes)
+{
+    maxBytesSetting() = bytes;
 }
 
 void addContentReplaceHook(ContentReplaceHook hook)

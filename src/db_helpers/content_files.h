@@ -49,11 +49,27 @@ SqlOpenOptions contentFileOpenOptions();
 // `part` in its place atomically.
 QCoro::Task<> verifyAndReplaceContentFile(QString part, QString target, QString defaultName);
 
+// The partial file of a content download is "<target>" followed by one of these: the shared
+// download's, and the one a service's own re-download writes under.
+inline const QString kContentPartSuffix = QStringLiteral(".downloading");
+inline const QString kRedownloadPartSuffix = QStringLiteral(".bible-download");
+
+// Removes what interrupted downloads left (a kill, a crash or a cut during a download) and no
+// download of this run writes: the partial files of content downloads in the documents folder
+// and of lyric downloads in the temporary folder, with their journals.
+QCoro::Task<> removeLeftoverPartialFiles();
+
 // Whether a download into that target file is running.
 bool contentDownloadRunning(const QString &targetPath);
 
 // The inactivity time-out of content downloads (tests shorten it).
 int contentDownloadTimeoutMs();
 void setContentDownloadTimeoutMs(int ms);
+
+// The most a content database download takes: many times the largest real Bible, sermon or
+// cross-reference file, so that only an endless or hostile reply reaches it (tests lower it).
+constexpr qint64 kMaxContentDatabaseBytes = 1024LL * 1024 * 1024;
+qint64 contentDownloadMaxBytes();
+void setContentDownloadMaxBytes(qint64 bytes);
 
 } // namespace orv

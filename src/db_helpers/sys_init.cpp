@@ -5,6 +5,7 @@
 #include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
+#include "db_helpers/content_files.h"
 #include "db_helpers/sql_manager.h"
 #include "platform/files/preferences.h"
 
@@ -66,6 +67,13 @@ QCoro::Task<> sysInit()
         } catch (const std::exception &e) {
             qCWarning(lcSysInit) << "restore of the last queue failed:" << e.what();
         }
+    }
+    // Before the downloads below: what downloads of an earlier run left goes.
+    try {
+        auto cleaned = removeLeftoverPartialFiles();
+        co_await cleaned;
+    } catch (const std::exception &e) {
+        qCWarning(lcSysInit) << "leftover partial downloads could not be removed:" << e.what();
     }
     // 4., 5.
     BootLoad boot;

@@ -9,10 +9,13 @@
 #include "db_helpers/sys_init.h"
 #include "fake_service.h"
 #include "fixtures.h"
+#include "platform/files/folders.h"
+#include "platform/files/partial_files.h"
 #include "platform/files/preferences.h"
 #include "test_home.h"
 
 #include <QJsonDocument>
+#include <QTcpSocket>
 #include <sqlite3.h>
 
 using namespace orv;
@@ -537,6 +540,116 @@ private slots:
         QCOMPARE(prefs().getString("ckjvBibleVer"), std::optional<QString>("c2"));
     }
 
+    // A content download past its bound fails as it arrives, whether the reply announces its
+    // length, sends none, or never ends: the working file stays, the part goes, and an endless
+    // reply is cut off soon after the bound instead of filling the disk.
+    void downloadsPastTheBoundKeepTheOldDatabase_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("announced") << "announced";
+        QTest::newRow("unannounced") << "unannounced";
+        QTest::newRow("endless") << "endless";
+    }
+    void downloadsPastTheBoundKeepTheOldDatabase()
+    {
+        QFETCH(QString, shape);
+        constexpr qint64 kBound = 1024 * 1024;
+        // A whole database that would pass every check but its size.
+        const QByteArray big = test::makeSqliteDatabase(
+            {"CREATE TABLE marker(v TEXT)", "INSERT INTO marker VALUES('big')", "CREATE TABLE pad(v BLOB)",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) "
+             "INSERT INTO pad SELECT randomblob(1000) FROM n"});
+        QVERIFY(big.size() > kBound);
+        auto written = std::make_shared<qint64>(0); // the sockets may outlive this function
+        m_svc->setSocketPrefix("/big/", [&big, shape, written](QTcpSocket *socket, const FakeService::Request &) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n");
+            if (shape == "announced")
+                socket->write("Content-Length: " + QByteArray::number(big.size()) + "\r\n");
+            socket->write("\r\n");
+            if (shape != "endless") {
+                socket->write(big);
+                socket->disconnectFromHost();
+                return;
+            }
+            // The database, then zeros whenever the last piece has gone out, until the client
+            // hangs up or 128 times the bound has gone.
+            socket->write(big);
+            const QByteArray piece(256 * 1024, '\0');
+            auto feed = [socket, piece, written] {
+                if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+                    return;
+                if (*written >= 128 * kBound) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(piece);
+                *written += piece.size();
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+            feed();
+        });
+        QVERIFY(runSync(BootLoad().downBible(m_ckjvUrl)));
+        setContentDownloadMaxBytes(kBound);
+        const QString url = m_svc->baseUrl().toString() + "/big/bible-ckjv.db";
+        const bool ok = runSync(BootLoad().downBible(url));
+        setContentDownloadMaxBytes(kMaxContentDatabaseBytes);
+        QVERIFY(!ok);
+        QCOMPARE(markerOf(docs("bible-ckjv.db")), QString("ckjv-1"));
+        QCOMPARE(leftovers(), QStringList());
+        if (shape == "endless")
+            // What the sockets' buffers on both sides take comes on top of the bound.
+            QVERIFY2(*written < kBound + 32 * 1024 * 1024, qPrintable(QString::number(*written)));
+    }
+
+    // What a kill or a crash during a download left goes at the next start; a partial file that
+    // a download of this run writes stays, and so does anything else.
+    void leftoverPartialFilesGoAtStart()
+    {
+        const QString temp = folders::temporaryDir();
+        const QStringList left = {
+            docs("bible-ckjv.db.downloading"),       docs("bible-ckjv.db.downloading-journal"),
+            docs("old-name.db.downloading"),         docs("bible-kjv.db.bible-download"),
+            docs("bible-kjv.db.bible-download-wal"), QDir(temp).filePath("message-zh-12.lrc.3.downloading")};
+        const QStringList kept = {docs("other.db.downloading"), docs("notes.downloading.txt"),
+                                  QDir(temp).filePath("message-zh-12.lrc")};
+        for (const QString &path : left + kept) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("partial");
+        }
+        const files::PartialFileClaim running(docs("other.db.downloading"));
+        runSync(sysInit());
+        for (const QString &path : left)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        for (const QString &path : kept)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+    }
+
+    // A new address that names another file: once the new file is installed, the old one goes;
+    // while the new one fails, the old one stays.
+    void aFileReplacedUnderANewNameGoes()
+    {
+        runSync(initSettings());
+        runSync(BootLoad().checkMessage());
+        QCOMPARE(markerOf(docs("bible-ckjv.db")), QString("ckjv-1"));
+
+        m_ckjvUrl = m_svc->baseUrl().toString() + "/v2/bible-ckjv-2.db";
+        m_svc->addFile("/v2/bible-ckjv-2.db", test::makeMarkerDatabase("ckjv-2"));
+        m_svc->setFault("/v2/bible-ckjv-2.db", FakeService::Fault::Status500);
+        publish("1.0", "c2");
+        runSync(BootLoad().checkMessage());
+        QVERIFY(!QFile::exists(docs("bible-ckjv-2.db")));
+        QCOMPARE(markerOf(docs("bible-ckjv.db")), QString("ckjv-1"));
+
+        m_svc->clearFaults();
+        runSync(BootLoad().checkMessage());
+        QCOMPARE(markerOf(docs("bible-ckjv-2.db")), QString("ckjv-2"));
+        QVERIFY(!QFile::exists(docs("bible-ckjv.db")));
+        QCOMPARE(markerOf(docs("bible-kjv.db")), QString("kjv-1"));
+        QCOMPARE(markerOf(docs("message-crossrefs.db")), QString("cro-1"));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
     void replacingAnOpenDatabase()
     {
         QVERIFY(runSync(BootLoad().downBible(m_ckjvUrl)));
@@ -592,6 +705,10 @@ private slots:
                                          << "default.db";
         QTest::newRow("user db") << "http://h/orvella_user_data.db"
                                  << "default.db";
+        QTest::newRow("older user db put aside") << "http://h/orvella_user_data.v2.db"
+                                                 << "default.db";
+        QTest::newRow("older user db put aside, counted") << "http://h/Orvella_User_Data.v3-1.db"
+                                                          << "default.db";
         QTest::newRow("partial file") << "http://h/a.db.downloading"
                                       << "default.db";
         QTest::newRow("device") << "http://h/NUL.db"
@@ -636,6 +753,7 @@ private slots:
         QTest::newRow("backslash") << "/..%5Cx.db";
         QTest::newRow("our catalog") << "/orvella_db_2.0.0.db";
         QTest::newRow("our user data") << "/orvella_user_data.db";
+        QTest::newRow("our older user data") << "/orvella_user_data.v2.db";
         // Each content database keeps to its own names.
         QTest::newRow("the message file") << "/x/message-zh.db";
         QTest::newRow("the other Bible") << "/x/BIBLE-KJV.db";

@@ -51,8 +51,8 @@ private slots:
 
     void tablesAndAccessorsHoldTheirKeys()
     {
-        QCOMPARE(enTable().size(), 276);
-        QCOMPARE(zhTable().size(), 275);
+        QCOMPARE(enTable().size(), 277);
+        QCOMPARE(zhTable().size(), 276);
         QVERIFY(!zhTable().contains("AIChat"));
         QStringList en = enTable().keys();
         QStringList zh = zhTable().keys();
@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(zh, en);
 
         const QStringList accessors = accessorKeys();
-        QCOMPARE(accessors.size(), 248);
-        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 248);
+        QCOMPARE(accessors.size(), 249);
+        QCOMPARE(QSet<QString>(accessors.begin(), accessors.end()).size(), 249);
         for (const QString &key : accessors)
             QVERIFY2(enTable().contains(key), qPrintable(key));
         // Keys differing only in case are separate keys.

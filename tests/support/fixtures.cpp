@@ -2,6 +2,9 @@
 
 #include "fixture_db.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace orv::test {
 
 namespace {
@@ -115,6 +118,62 @@ QByteArray makeMarkerDatabase(const QString &marker)
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     return makeSqliteDatabase({QStringLiteral("CREATE TABLE marker(v TEXT)"),
                                QStringLiteral("INSERT INTO marker VALUES('%1')").arg(escaped)});
+}
+
+namespace {
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendBigEndian(QByteArray &out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    appendBigEndian(out, crc32Of(typed));
+}
+
+} // namespace
+
+QByteArray makePng(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+QByteArray makeBlankPng(int width, int height)
+{
+    QByteArray header;
+    appendBigEndian(header, quint32(width));
+    appendBigEndian(header, quint32(height));
+    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 8-bit grey
+    // Each row is a filter byte and the row's pixels, all zero; qCompress's zlib stream follows
+    // the four bytes of length it puts first.
+    const QByteArray rows(qsizetype(height) * (width + 1), '\0');
+    const QByteArray data = qCompress(rows, 9).mid(4);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", data);
+    appendChunk(png, "IEND", {});
+    return png;
 }
 
 } // namespace orv::test

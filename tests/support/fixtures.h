@@ -28,4 +28,10 @@ QByteArray makeSqliteDatabase(const QStringList &statements);
 // A small database with one table "marker(v TEXT)" holding the given text.
 QByteArray makeMarkerDatabase(const QString &marker);
 
+// A PNG of one colour at the given size, as QImage writes it.
+QByteArray makePng(int width, int height);
+// A PNG that declares a black grey picture of the given size, made without ever holding that
+// picture: a file of kilobytes that decodes to width × height bytes.
+QByteArray makeBlankPng(int width, int height);
+
 } // namespace orv::test

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "platform/images/image_bounds.h"
 #include "platform/images/image_cache.h"
 
 namespace orv {
@@ -33,7 +34,10 @@ QNetworkReply *CachingNetworkAccessManager::createRequest(Operation op, const QN
             r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
         }
         r.setMaximumRedirectsAllowed(5);
-        return QNetworkAccessManager::createRequest(op, r, outgoingData);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, r, outgoingData);
+        // An image address that sends without end must not fill the memory or the cache.
+        imageCache::boundImageReply(reply);
+        return reply;
     }
     if (scheme == QLatin1String("qrc") || scheme == QLatin1String("file") || scheme.isEmpty())
         return QNetworkAccessManager::createRequest(op, request, outgoingData);

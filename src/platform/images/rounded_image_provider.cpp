@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "platform/images/image_bounds.h"
 #include "platform/images/image_cache.h"
 
 namespace orv {
@@ -92,13 +93,16 @@ void deliver(const std::shared_ptr<Shared> &shared, QImage image, QString error)
 void makeOnPool(std::shared_ptr<Shared> shared, QByteArray bytes, QString path, QSize size, qreal radius)
 {
     (void)QtConcurrent::run([shared = std::move(shared), bytes = std::move(bytes), path, size, radius]() mutable {
+        // Decoded no larger than the box it fills, and refused when it declares an enormous picture.
+        const QSize fill = size.isValid() && !size.isEmpty() ? size : QSize();
         QImage picture;
         if (path.isEmpty()) {
             QBuffer buffer(&bytes);
             QImageReader reader(&buffer);
-            picture = reader.read();
+            picture = imageCache::readBoundedImage(reader, fill);
         } else {
-            picture = QImageReader(path).read();
+            QImageReader reader(path);
+            picture = imageCache::readBoundedImage(reader, fill);
         }
         if (picture.isNull()) {
             deliver(shared, {}, QStringLiteral("the image could not be read"));

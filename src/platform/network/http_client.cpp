@@ -1,5 +1,8 @@
 #include "platform/network/http_client.h"
 
+#include "platform/network/file_download.h"
+#include "platform/network/stream_thread.h"
+
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -10,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
+#include <QCoroFuture>
 #include <algorithm>
 #include <memory>
 
@@ -141,12 +146,12 @@ private:
     QByteArray m_body;
 };
 
-QCoro::Task<QByteArray> finish(ReplyPtr reply)
+QCoro::Task<QByteArray> finish(ReplyPtr reply, qint64 maxBytes = kMaxReplyBytes)
 {
     QNetworkReply *r = reply.get();
     auto reader = std::make_shared<BodyReader>(r);
     // The bound counts what was taken and what waits in the reply's buffer together.
-    auto bound = std::make_shared<ReplySizeBound>();
+    auto bound = std::make_shared<ReplySizeBound>(maxBytes);
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, bound] { bound->exceeded(r); });
     // What arrives faster than it is taken waits in the reply's own buffer for the turns after
     // the end.
@@ -167,11 +172,11 @@ QCoro::Task<QByteArray> finish(ReplyPtr reply)
 }
 } // namespace
 
-QCoro::Task<QByteArray> get(QUrl url, int timeoutMs)
+QCoro::Task<QByteArray> get(QUrl url, int timeoutMs, qint64 maxBytes)
 {
     requireWebAddress(url);
     ReplyPtr reply(manager().get(request(url, timeoutMs)));
-    auto done = finish(std::move(reply));
+    auto done = finish(std::move(reply), maxBytes);
     co_return co_await done;
 }
 
@@ -209,58 +214,31 @@ Progress fractionProgress(std::function<void(double)> fraction)
     };
 }
 
-QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeoutMs)
+QCoro::Task<> download(QUrl url, QString filePath, Progress progress, int timeoutMs, qint64 maxBytes)
 {
     requireWebAddress(url);
-    auto file = std::make_shared<QFile>(filePath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
-    ReplyPtr reply(manager().get(request(url, timeoutMs)));
-    QNetworkReply *r = reply.get();
-    auto writeFailed = std::make_shared<bool>(false);
-    auto received = std::make_shared<qint64>(0);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, file, writeFailed, received] {
-        const QByteArray chunk = r->readAll();
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 200 || status > 299)
-            return; // an error page is not the file
-        if (file->write(chunk) != chunk.size()) {
-            *writeFailed = true;
-            r->abort();
-        }
-        *received += chunk.size();
-    });
+    // The transfer and the writing run in the stream thread; here only its steps and its end
+    // arrive, in the order they were sent, on an object that goes with this call.
+    auto receiver = std::make_unique<QObject>();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    auto *job = new FileDownloadJob(url, filePath, timeoutMs, maxBytes);
+    job->moveToThread(streamThread());
     if (progress) {
-        QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, progress](qint64 got, qint64 total) {
-            // Without a Content-Length the transfer layer gives the received size as the total
-            // once it has everything; that is no known size.
-            const bool announced = r->header(QNetworkRequest::ContentLengthHeader).isValid();
-            progress(got, total > 0 && announced ? std::optional<qint64>(total) : std::nullopt);
+        QObject::connect(job, &FileDownloadJob::progressed, receiver.get(), [progress](qint64 got, qint64 total) {
+            progress(got, total > 0 ? std::optional<qint64>(total) : std::nullopt);
         });
     }
-    try {
-        auto finished = qCoro(r).waitForFinished(std::chrono::milliseconds(-1));
-        co_await finished;
-        if (*writeFailed)
-            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
-        checkReply(r);
-        const QByteArray rest = r->readAll();
-        if (!rest.isEmpty() && file->write(rest) != rest.size())
-            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
-        *received += rest.size();
-        const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
-        if (len.isValid() && len.toLongLong() > 0 && *received != len.toLongLong()
-            && r->rawHeader("Content-Encoding").isEmpty())
-            throw HttpError::network(QStringLiteral("download cut short: %1 of %2 bytes")
-                                         .arg(QString::number(*received), QString::number(len.toLongLong())));
-        if (!file->flush())
-            throw HttpError(QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
-        file->close();
-    } catch (...) {
-        file->close();
-        QFile::remove(filePath);
-        throw;
-    }
+    QObject::connect(job, &FileDownloadJob::ended, receiver.get(),
+                     [promise](const QString &error, int status, bool network) {
+        if (!error.isEmpty())
+            promise->setException(std::make_exception_ptr(
+                HttpError(error, status, network ? HttpError::Kind::Network : HttpError::Kind::Other)));
+        promise->finish();
+    });
+    QMetaObject::invokeMethod(job, &FileDownloadJob::start, Qt::QueuedConnection);
+    co_await done;
 }
 
 } // namespace http

@@ -53,7 +53,8 @@ QNetworkAccessManager &manager();
 // Throws HttpError for an address that is not http or https.
 void requireWebAddress(const QUrl &url);
 
-QCoro::Task<QByteArray> get(QUrl url, int timeoutMs = kJsonTimeoutMs);
+// maxBytes lowers the bound of the reply for a kind that is smaller still.
+QCoro::Task<QByteArray> get(QUrl url, int timeoutMs = kJsonTimeoutMs, qint64 maxBytes = kMaxReplyBytes);
 QCoro::Task<QJsonValue> getJson(QUrl url, int timeoutMs = kJsonTimeoutMs);
 QCoro::Task<QJsonValue> postJson(QUrl url, QJsonValue body, int timeoutMs = kJsonTimeoutMs);
 // Posts a JSON text as it is and hands back the reply's bytes unparsed: for a large body or
@@ -69,9 +70,17 @@ using Progress = std::function<void(qint64, std::optional<qint64>)>;
 // Those steps as the share received (0..1); a transfer of unknown length reports none.
 Progress fractionProgress(std::function<void(double)> fraction);
 
-// Downloads into filePath, created anew. On any failure the partial file is removed and
-// HttpError is thrown; a reply shorter than its announced length counts as a failure.
-QCoro::Task<> download(QUrl url, QString filePath, Progress progress = {}, int timeoutMs = kDownloadTimeoutMs);
+// The bound of a download whose caller names none; each kind of file names its own, far above
+// the largest real file of that kind.
+constexpr qint64 kMaxDownloadBytes = 1024LL * 1024 * 1024;
+
+// Downloads into filePath, created anew, streaming the body to the file off the GUI thread with
+// a bounded buffer. On any failure the partial file is removed and HttpError is thrown; a reply
+// shorter than its announced length counts as a failure, and so does a length announced past
+// maxBytes (refused before the body) or a body that goes past it (cut off as it arrives).
+// Steps are reported only for a reply of a 2xx status.
+QCoro::Task<> download(QUrl url, QString filePath, Progress progress = {}, int timeoutMs = kDownloadTimeoutMs,
+                       qint64 maxBytes = kMaxDownloadBytes);
 
 // A request prepared with the common rules (redirects, time-out).
 QNetworkRequest request(const QUrl &url, int timeoutMs);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -46,6 +48,25 @@ void requireTables(SqlConnection &connection, const QStringList &names)
         if (!table)
             throw SqlError(rows.isEmpty() ? QStringLiteral("no table %1").arg(name)
                                           : QStringLiteral("%1 is not a plain table").arg(name));
+    }
+}
+
+void requireStoredColumns(SqlConnection &connection, const QString &table, const QStringList &columns)
+{
+    // "hidden" is 0 for a stored column of a plain table; 1 hidden, 2 and 3 generated.
+    const SqlRows rows =
+        connection.query(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?, 'main')"), {table});
+    for (const SqlRow &r : rows) {
+        if (r.value(QStringLiteral("hidden")).toInt() != 0)
+            throw SqlError(
+                QStringLiteral("%1.%2 is not a stored column").arg(table, r.value(QStringLiteral("name")).toString()));
+    }
+    for (const QString &column : columns) {
+        const bool found = std::any_of(rows.cbegin(), rows.cend(), [&column](const SqlRow &r) {
+            return r.value(QStringLiteral("name")).toString().compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (!found)
+            throw SqlError(QStringLiteral("no column %1 in %2").arg(column, table));
     }
 }
 

@@ -30,4 +30,9 @@ private:
 // that name in a downloaded file runs whatever its author wrote when it is read.
 void requireTables(SqlConnection &connection, const QStringList &names);
 
+// Throws SqlError unless the table has each named column and every column of it is a stored
+// one: a generated or hidden column of a downloaded file computes whatever its author wrote on
+// every read, a SELECT * included.
+void requireStoredColumns(SqlConnection &connection, const QString &table, const QStringList &columns);
+
 } // namespace orv

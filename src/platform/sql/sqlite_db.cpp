@@ -18,6 +18,20 @@ QHash<QString, std::shared_ptr<SqliteDatabase>> &registry()
     return r;
 }
 
+// What one statement on a file from outside may build: a value far above any real text of such
+// a file, and statements, expressions and compounds far above ours, so that a schema of its
+// author (a generated column, a view) cannot make a read take gigabytes.
+void limitUntrusted(sqlite3 *db)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, SqlOpenOptions::kUntrustedMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1000000);
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 500);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 200);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 50);
+    sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, 16);
+    sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 10);
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(QString path, SqlOpenOptions options)
@@ -59,12 +73,19 @@ void SqliteDatabase::openOnWorker()
     if (m_options.untrusted) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        limitUntrusted(db);
     }
     installEscapedLike(db);
     auto conn = std::make_unique<SqlConnection>(db);
     try {
         // A file that is not a database fails here rather than on the first real statement.
         conn->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (m_options.untrusted) {
+            // The page cache, which sorts and temporary tables share, stays small, and the file is
+            // read, not mapped: what a statement holds does not grow with the file.
+            conn->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SqlOpenOptions::kUntrustedCacheKiB));
+            conn->exec(QStringLiteral("PRAGMA mmap_size = 0"));
+        }
         if (!m_options.readOnly) {
             conn->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             conn->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

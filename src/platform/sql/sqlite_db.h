@@ -24,9 +24,13 @@ struct SqlOpenOptions
 {
     bool readOnly = false;
     // A file from outside (a downloaded content database): the connection runs defensive (SQL
-    // cannot write the schema or the file's structure) and trusts nothing its schema names (no
-    // function of ours, no virtual table runs from a view or trigger of the file).
+    // cannot write the schema or the file's structure), trusts nothing its schema names (no
+    // function of ours, no virtual table runs from a view or trigger of the file), and bounds
+    // what one statement may build (SQLite's limits, a small page cache).
     bool untrusted = false;
+    // The longest text or blob a statement on an untrusted file may make (SQLITE_LIMIT_LENGTH).
+    static constexpr int kUntrustedMaxValueBytes = 32 * 1024 * 1024;
+    static constexpr int kUntrustedCacheKiB = 16 * 1024;
     // 0: the file's schema is not ours to manage (content databases).
     int version = 0;
     std::function<void(SqlConnection &)> onCreate;

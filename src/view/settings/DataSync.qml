@@ -91,6 +91,7 @@ Page {
                     ToolButton {
                         objectName: "copyCode"
                         Accessible.name: S.CopyCode
+                        enabled: syncState.codeText !== ""
                         contentItem: AppIcon { name: "content_copy"; size: 20 }
                         onClicked: syncState.copyText()
                     }

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include "common/pref_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/boot_load.h"
@@ -103,6 +105,7 @@ QCoro::Task<> DataSyncState::sendDataAsync(qint64 now)
     const Ticket self = Ticket::whileAlive(this);
     SqlManager *sql = m_sql;
     QString shown;
+    bool uploaded = false;
     try {
         QList<UnifiedListItem> items;
         for (const QString &table : SyncTables::localTables()) {
@@ -132,22 +135,24 @@ QCoro::Task<> DataSyncState::sendDataAsync(qint64 now)
                                  BootLoad::requestTimeoutMs());
         const QByteArray answer = co_await posted;
         const QJsonValue id = replyData(http::parseJson(answer)).value(QLatin1String("id"));
-        if (id.isUndefined() || id.isNull()) {
-            shown = QStringLiteral("error404");
-        } else {
-            if (!id.isString())
-                throw SyncReplyError("the verification code is not a text");
-            Preferences::instance().setString(PrefKey::listenTransfer, id.toString());
-            Preferences::instance().setString(PrefKey::listenTransferDate, QString::number(now));
-            shown = id.toString();
-        }
+        if (id.isUndefined() || id.isNull())
+            throw SyncReplyError("the reply holds no verification code");
+        if (!id.isString() || id.toString().trimmed().isEmpty())
+            throw SyncReplyError("the verification code is not a text");
+        Preferences::instance().setString(PrefKey::listenTransfer, id.toString());
+        Preferences::instance().setString(PrefKey::listenTransferDate, QString::number(now));
+        shown = id.toString();
+        uploaded = true;
     } catch (const std::exception &e) {
         qCDebug(lcDataSync) << "upload failed:" << e.what();
-        shown = QStringLiteral("error");
     }
     if (!self)
         co_return;
+    // A failed upload shows no code: a failure word in its place would be copied and typed in
+    // on the other device as if it were one.
     setCodeText(shown);
+    if (!uploaded)
+        emit notice(S::of().UploadFailed());
     setUploading(false);
     emit uploadFinished();
 }
@@ -196,6 +201,10 @@ QCoro::Task<> DataSyncState::downloadListenedAsync(QString code)
             const QJsonValue list = replyData(http::parseJson(bytes)).value(QLatin1String("list"));
             if (!list.isString())
                 throw SyncReplyError("the reply holds no list text");
+            // An empty list text would empty every listened mark in the legacy form.
+            const QStringList entries = list.toString().split(QLatin1Char(','));
+            if (std::all_of(entries.cbegin(), entries.cend(), [](const QString &e) { return e.trimmed().isEmpty(); }))
+                throw SyncReplyError("the reply's list text holds nothing");
             return std::make_shared<const SyncPayload>(SyncPayload::decode(list.toString()));
         });
         payload = co_await decoded;

@@ -10,6 +10,8 @@
 #include "platform/sql/sqlite_db.h"
 #include "test_home.h"
 
+#include <sqlite3.h>
+
 using namespace orv;
 using orv::test::runSync;
 namespace fx = orv::test::bible_fixture;
@@ -276,6 +278,26 @@ private slots:
                                 "chapter INTEGER, verse INTEGER, verse_text TEXT)",
                                 "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
                                 "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
+        // A file of a few KB whose verse text is computed on every read: 40 MB each.
+        QTest::newRow("verse text a generated column")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
+                                "total_chapters INTEGER)",
+                                "INSERT INTO bible_books VALUES(1, 'Genesis', 50)",
+                                "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, chapter INTEGER, "
+                                "verse INTEGER, verse_text TEXT AS (printf('%.*c', 40000000, 'x')) VIRTUAL)",
+                                "INSERT INTO bible_verses(id, book_name, chapter, verse) VALUES(1, 'Genesis', 1, 1)",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, "
+                                "chapter INTEGER, audio_url TEXT, timestamps TEXT)"});
+        QTest::newRow("an extra generated column")
+            << int(test::FakeService::Fault::None)
+            << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
+                                "total_chapters INTEGER)",
+                                "INSERT INTO bible_books VALUES(1, 'Genesis', 50)",
+                                "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, chapter INTEGER, "
+                                "verse INTEGER, verse_text TEXT)",
+                                "CREATE TABLE bible_audio_timestamps(book_number INTEGER, chapter INTEGER, "
+                                "audio_url TEXT, timestamps TEXT, pad TEXT AS (hex(zeroblob(1000))) STORED)"});
         QTest::newRow("a Bible without books")
             << int(test::FakeService::Fault::None)
             << fx::sqliteBytes({"CREATE TABLE bible_books(book_number INTEGER, book_name TEXT, "
@@ -302,8 +324,13 @@ private slots:
         auto &s = getIt().get<BibleDbService>();
         QCOMPARE(runSync(s.getBooks("ckjv")).size(), 4); // the old file is open
 
-        QVERIFY_THROWS_EXCEPTION(std::exception, runSync(s.redownload("ckjv")));
+        QList<double> progress;
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 runSync(s.redownload("ckjv", [&progress](double p) { progress << p; })));
         QVERIFY(!s.isDownloading("ckjv"));
+        // An error page is not the file: the bar does not move to full before the failure.
+        if (fault == int(test::FakeService::Fault::NotFound))
+            QCOMPARE(progress, QList<double>());
         const QStringList left = QDir(QFileInfo(BibleDbService::filePath("ckjv")).path())
                                      .entryList({"*.downloading", "*-download*"}, QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
@@ -315,6 +342,39 @@ private slots:
             downloadContentDatabase(host.baseUrl().toString() + remote, BibleDbService::defaultFileName("ckjv"))));
         QCOMPARE(runSync(s.getAudioInfo("诗篇", 23, "ckjv"))->value("audio_url").toString(),
                  QString("http://old/bible/ckjv/19023.wav"));
+    }
+
+    // A file already in place whose schema computes enormous values: SQLite's length bound stops
+    // each value as it grows (SQLite then fails the read or hands back nothing for it) instead of
+    // the read taking gigabytes.
+    void anEnormousComputedValueFailsTheRead()
+    {
+        const QString path = BibleDbService::filePath("ckjv");
+        fx::writeDatabase(path, "ckjv", "http://audio");
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "ALTER TABLE bible_verses RENAME TO v0;"
+                                  "CREATE TABLE bible_verses(id INTEGER, book_name TEXT, chapter INTEGER, "
+                                  "verse INTEGER, verse_text TEXT AS (printf('%.*c', 40000000, 'x')) VIRTUAL);"
+                                  "INSERT INTO bible_verses(id, book_name, chapter, verse) "
+                                  "SELECT id, book_name, chapter, verse FROM v0;"
+                                  "DROP TABLE v0;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        auto &s = getIt().get<BibleDbService>();
+        try {
+            const QList<BibleVerse> verses = runSync(s.getVerses("诗篇", 23, "ckjv"));
+            QCOMPARE(verses.size(), 6);
+            for (const BibleVerse &v : verses)
+                QVERIFY2(v.verseText.size() < SqlOpenOptions::kUntrustedMaxValueBytes,
+                         qPrintable(QString::number(v.verseText.size())));
+        } catch (const std::exception &) {
+            // refused whole: bounded too
+        }
     }
 
     void redownloadNeedsAUsableAddress_data()

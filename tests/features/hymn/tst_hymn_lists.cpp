@@ -16,6 +16,7 @@
 #include "features/hymn/widgets/hymn_score_image.h"
 #include "fixtures.h"
 #include "platform/files/preferences.h"
+#include "platform/images/image_bounds.h"
 #include "platform/sql/sqlite_db.h"
 #include "catalog_fixture.h"
 #include "route/app_route.h"
@@ -270,6 +271,11 @@ private slots:
         QTest::newRow("not found") << "/pic/missing.png" << QByteArray();
         QTest::newRow("not an image") << "/pic/junk.png" << QByteArray("this is not a picture");
         QTest::newRow("not a web address") << "file:///nowhere/score.png" << QByteArray();
+        // A score that decodes, followed by more than an image download takes.
+        QTest::newRow("past the image bound")
+            << "/pic/long.png" << test::makePng(40, 20) + QByteArray(imageCache::kMaxImageBytes, '\0');
+        // 27 M pixels in a file of kilobytes.
+        QTest::newRow("too large to decode") << "/pic/huge.png" << test::makeBlankPng(5200, 5200);
     }
     void scoreThatCannotLoadIsAnError()
     {

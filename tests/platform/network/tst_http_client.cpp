@@ -286,6 +286,86 @@ private slots:
         QVERIFY(!QFile::exists(cut));
     }
 
+    // A download takes its body up to its bound: a length announced past it is refused before
+    // the body, a body that goes past it is cut off as it arrives; either way the file goes.
+    void downloadsPastTheirBoundFail_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("announced") << "announced";
+        QTest::newRow("unannounced") << "unannounced";
+        QTest::newRow("endless") << "endless";
+    }
+    void downloadsPastTheirBoundFail()
+    {
+        QFETCH(QString, shape);
+        constexpr qint64 kBound = 2 * 1024 * 1024;
+        auto written = std::make_shared<qint64>(0);
+        FakeService svc;
+        svc.setSocketPrefix("/big/", [shape, written](QTcpSocket *socket, const FakeService::Request &) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n");
+            if (shape == "announced")
+                socket->write("Content-Length: " + QByteArray::number(kBound + 1) + "\r\n");
+            socket->write("\r\n");
+            const QByteArray piece(256 * 1024, '\0');
+            const qint64 total = shape == "endless" ? 64 * kBound : kBound + 1;
+            auto feed = [socket, piece, written, total] {
+                if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+                    return;
+                if (*written >= total) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                const QByteArray next = piece.left(int(std::min<qint64>(piece.size(), total - *written)));
+                socket->write(next);
+                *written += next.size();
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+            feed();
+        });
+        QUrl u = svc.baseUrl();
+        u.setPath("/big/file.db");
+        const QString target = m_home->root() + "/file.db";
+        qint64 seen = 0;
+        try {
+            runSync(http::download(
+                u, target, [&seen](qint64 got, std::optional<qint64>) { seen = got; }, 20000, kBound));
+            QFAIL("a download past the bound was taken");
+        } catch (const HttpError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("reply larger than"), e.what());
+        }
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(seen <= kBound);
+        if (shape == "announced")
+            QCOMPARE(seen, 0);
+        // What the sockets' buffers on both sides take comes on top of the bound.
+        if (shape == "endless")
+            QVERIFY2(*written < kBound + 32 * 1024 * 1024, qPrintable(QString::number(*written)));
+    }
+
+    // An error page is not the file: it moves no progress bar before the failure.
+    void anErrorPageReportsNoProgress()
+    {
+        FakeService svc;
+        const QUrl u = svc.setRoute("/missing.db", [](const FakeService::Request &) {
+            FakeService::Response r;
+            r.status = 404;
+            r.body = QByteArray(64 * 1024, 'e');
+            r.contentType = "text/html";
+            return r;
+        });
+        const QString target = m_home->root() + "/missing.db";
+        QList<qint64> seen;
+        try {
+            runSync(http::download(u, target, [&seen](qint64 got, std::optional<qint64>) { seen << got; }));
+            QFAIL("an error page was taken");
+        } catch (const HttpError &e) {
+            QCOMPARE(e.status(), 404);
+            QVERIFY(e.isNetworkFailure());
+        }
+        QCOMPARE(seen, QList<qint64>());
+        QVERIFY(!QFile::exists(target));
+    }
+
     void restartKeepsThePort()
     {
         FakeService svc;

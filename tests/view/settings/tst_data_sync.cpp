@@ -274,32 +274,37 @@ private slots:
         }
     }
 
+    // A failed upload shows the failure and no code (a failure word in the code's place would be
+    // copied as one), stores nothing, and starts no wait.
     void failedUploadsStartNoWait_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("server error") << QByteArray("{}") << 500 << "error";
-        QTest::newRow("no data object") << QByteArray("{\"data\":[]}") << 200 << "error";
-        QTest::newRow("no id") << QByteArray("{\"data\":{}}") << 200 << "error404";
-        QTest::newRow("null id") << QByteArray("{\"data\":{\"id\":null}}") << 200 << "error404";
-        QTest::newRow("id not a text") << QByteArray("{\"data\":{\"id\":17}}") << 200 << "error";
-        QTest::newRow("not JSON") << QByteArray("<html>") << 200 << "error";
+        QTest::newRow("server error") << QByteArray("{}") << 500;
+        QTest::newRow("no data object") << QByteArray("{\"data\":[]}") << 200;
+        QTest::newRow("no id") << QByteArray("{\"data\":{}}") << 200;
+        QTest::newRow("null id") << QByteArray("{\"data\":{\"id\":null}}") << 200;
+        QTest::newRow("id not a text") << QByteArray("{\"data\":{\"id\":17}}") << 200;
+        QTest::newRow("empty id") << QByteArray("{\"data\":{\"id\":\"\"}}") << 200;
+        QTest::newRow("not JSON") << QByteArray("<html>") << 200;
     }
     void failedUploadsStartNoWait()
     {
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
-        QFETCH(QString, shown);
         m_svc->setOperationRaw("Message.Listened.Save", answer, status);
         DataSyncState s;
-        QCOMPARE(upload(s, kNow), shown);
+        QSignalSpy notices(&s, &DataSyncState::notice);
+        QCOMPARE(upload(s, kNow), QString());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), S::of().UploadFailed());
         QCOMPARE(prefs().stringOr("listenTransfer"), QString("nothing"));
         QCOMPARE(prefs().stringOr("listenTransferDate"), QString("000"));
         m_sync = std::make_unique<test::FakeListenedSync>(*m_svc);
         const QString code = upload(s, kNow + 1); // at once: no wait was started
         QCOMPARE(code, m_sync->lastCode());
         QCOMPARE(code, QString("100001"));
+        QCOMPARE(notices.size(), 1);
     }
 
     void downloadReplacesAsGrouped()
@@ -417,6 +422,9 @@ private slots:
         QTest::newRow("list is a number") << reply(QJsonValue(5)) << true << -1;
         QTest::newRow("list is an array") << reply(QJsonArray{li("played", good)}) << true << -1;
         QTest::newRow("no list") << QByteArray("{\"data\":{}}") << true << -1;
+        // Read as the legacy form, these would empty every listened mark.
+        QTest::newRow("empty list text") << reply(QString("")) << true << -1;
+        QTest::newRow("blank list text") << reply(QString(" , ,")) << true << -1;
         QTest::newRow("null list") << QByteArray("{\"data\":{\"list\":null}}") << true << -1;
         QTest::newRow("no data") << QByteArray("{\"ret\":200}") << true << -1;
         QTest::newRow("store failure midway") << reply(
@@ -465,7 +473,7 @@ private slots:
         QCOMPARE(download(s, "778"), QStringList{S::of().DFailed()});
         QCOMPARE(dump(), before);
         m_svc->setFault("Message.Listened.Save", FakeService::Fault::Stall);
-        QCOMPARE(upload(s, kNow), QString("error"));
+        QCOMPARE(upload(s, kNow), QString());
         QCOMPARE(prefs().stringOr("listenTransferDate"), QString("000"));
     }
 

@@ -242,6 +242,21 @@ private slots:
         QVERIFY(m_svc->requests().isEmpty());
     }
 
+    // A failed upload shows the failure, and no code to copy.
+    void syncPageShowsAFailedUploadAsAFailure()
+    {
+        Preferences::instance().setString("listenTransferDate", "000");
+        m_svc->setOperationRaw("Message.Listened.Save", "{\"data\":{}}");
+        QVERIFY(m_ui->open("/dataSync"));
+        QVERIFY(m_ui->click("uploadButton"));
+        QTRY_COMPARE(m_ui->item("syncSnack")->property("text").toString(), QString::fromUtf8("上传失败"));
+        QVERIFY(m_ui->item("syncSnack")->property("visible").toBool());
+        QCOMPARE(m_ui->item("codeText")->property("text").toString(), QString());
+        QVERIFY(!m_ui->item("copyCode")->property("enabled").toBool());
+        QVERIFY(Preferences::instance().stringOr("listenTransferDate") == "000");
+        m_svc->removeOperation("Message.Listened.Save");
+    }
+
     void aboutImageStandsInThenComesFromTheCache()
     {
         const QUrl image = m_svc->baseUrl().resolved(QUrl("/img/contact-qr.png"));

@@ -14,6 +14,7 @@
 #include "common/service_locator.h"
 #include "db_helpers/content_files.h"
 #include "platform/files/file_replace.h"
+#include "platform/files/partial_files.h"
 #include "platform/sql/sql_checks.h"
 
 namespace orv {
@@ -84,8 +85,6 @@ QUrl checkedAddress(const QString &address)
     return url;
 }
 
-const QString kPartSuffix = QStringLiteral(".bible-download");
-
 void removeWithJournals(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -109,6 +108,15 @@ QCoro::Task<> verifyBibleFile(QString path)
             SqlTimeBound bound(c, kContentCheckTimeLimitMs);
             requireTables(c, {QStringLiteral("bible_books"), QStringLiteral("bible_verses"),
                               QStringLiteral("bible_audio_timestamps")});
+            requireStoredColumns(
+                c, QStringLiteral("bible_books"),
+                {QStringLiteral("book_number"), QStringLiteral("book_name"), QStringLiteral("total_chapters")});
+            requireStoredColumns(c, QStringLiteral("bible_verses"),
+                                 {QStringLiteral("id"), QStringLiteral("book_name"), QStringLiteral("chapter"),
+                                  QStringLiteral("verse"), QStringLiteral("verse_text")});
+            requireStoredColumns(c, QStringLiteral("bible_audio_timestamps"),
+                                 {QStringLiteral("book_number"), QStringLiteral("chapter"), QStringLiteral("audio_url"),
+                                  QStringLiteral("timestamps")});
             const SqlRows integrity = c.query(QStringLiteral("PRAGMA quick_check"));
             if (integrity.isEmpty()
                 || integrity.first().value(integrity.first().firstKey()).toString() != QStringLiteral("ok"))
@@ -410,12 +418,13 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
         emit downloadProgressChanged(version, p);
     };
     // A name of its own, so a start-up download that begins meanwhile cannot clear it.
-    const QString part = target + kPartSuffix;
+    const QString part = target + kRedownloadPartSuffix;
+    const files::PartialFileClaim claim(part);
     removeWithJournals(part);
     std::exception_ptr failed;
     try {
-        auto fetched =
-            http::download(QUrl(url), part, http::fractionProgress(std::move(step)), contentDownloadTimeoutMs());
+        auto fetched = http::download(QUrl(url), part, http::fractionProgress(std::move(step)),
+                                      contentDownloadTimeoutMs(), contentDownloadMaxBytes());
         co_await fetched;
         // Only a whole Bible replaces the working file (the check registered below).
         auto replaced = verifyAndReplaceContentFile(part, target, defaultFileName(version));

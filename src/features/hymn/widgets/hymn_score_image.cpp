@@ -1,7 +1,10 @@
 #include "features/hymn/widgets/hymn_score_image.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
+#include "platform/images/image_bounds.h"
 #include "platform/network/http_client.h"
 #include "platform/views/notify.h"
 #include "platform/async/off_thread.h"
@@ -11,13 +14,18 @@
 namespace orv {
 
 namespace {
-// The score's picture, decoded off the GUI thread; a null image when the bytes are no picture.
+// The score's picture, decoded off the GUI thread; a null image when the bytes are no picture,
+// or one past the bounds of an image download or of its decoded size.
 QCoro::Task<QImage> fetchScore(QUrl url)
 {
     // http::get refuses anything but http and https; its manager keeps no disk cache.
-    auto fetched = http::get(url, http::kJsonTimeoutMs);
+    auto fetched = http::get(url, http::kJsonTimeoutMs, imageCache::kMaxImageBytes);
     QByteArray bytes = co_await fetched;
-    auto decoded = offThread([bytes = std::move(bytes)] { return QImage::fromData(bytes); });
+    auto decoded = offThread([bytes = std::move(bytes)]() mutable {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        return imageCache::readBoundedImage(reader);
+    });
     co_return co_await decoded;
 }
 } // namespace

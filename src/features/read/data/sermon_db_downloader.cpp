@@ -81,6 +81,12 @@ QCoro::Task<> verifySermonFile(QString path)
 {
     return verifyContentTables(std::move(path), &S::notMessageDatabase, [](SqlConnection &c) {
         requireTables(c, {QStringLiteral("sermons"), QStringLiteral("blocks")});
+        requireStoredColumns(c, QStringLiteral("sermons"),
+                             {QStringLiteral("sermon_id"), QStringLiteral("date_code"), QStringLiteral("title"),
+                              QStringLiteral("date_text"), QStringLiteral("sort_date"), QStringLiteral("location")});
+        requireStoredColumns(c, QStringLiteral("blocks"),
+                             {QStringLiteral("block_id"), QStringLiteral("sermon_id"), QStringLiteral("block_number"),
+                              QStringLiteral("block_text")});
         c.query(QStringLiteral("SELECT sermon_id, date_code, title, date_text, sort_date, "
                                "location FROM sermons LIMIT 1"));
         c.query(QStringLiteral("SELECT block_id, sermon_id, block_number, block_text FROM blocks LIMIT 1"));
@@ -91,6 +97,8 @@ QCoro::Task<> verifyCrossrefFile(QString path)
 {
     return verifyContentTables(std::move(path), &S::notCrossrefDatabase, [](SqlConnection &c) {
         requireTables(c, {QStringLiteral("crossrefs")});
+        requireStoredColumns(c, QStringLiteral("crossrefs"),
+                             {QStringLiteral("id"), QStringLiteral("verse_id"), QStringLiteral("block_id")});
         c.query(QStringLiteral("SELECT id, verse_id, block_id FROM crossrefs LIMIT 1"));
     });
 }

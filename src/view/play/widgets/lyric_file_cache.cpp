@@ -8,6 +8,7 @@
 
 #include "platform/files/file_replace.h"
 #include "platform/files/folders.h"
+#include "platform/files/partial_files.h"
 #include "platform/network/http_client.h"
 
 namespace orv {
@@ -103,7 +104,8 @@ QCoro::Task<> LyricFileCache::download(QString url, QString path)
     http::requireWebAddress(address);
     // A name of its own per download: the tab and a page above it may fetch the same item.
     const QString partial = QStringLiteral("%1.%2.downloading").arg(path, QString::number(++g_downloadSerial));
-    auto fetched = http::download(address, partial);
+    const files::PartialFileClaim claim(partial);
+    auto fetched = http::download(address, partial, {}, http::kDownloadTimeoutMs, kMaxFileBytes);
     co_await fetched; // removes the partial file itself when it fails
     QString error;
     if (!files::replaceFile(partial, path, &error)) {

@@ -27,8 +27,12 @@ public:
     // missing, unreadable or not UTF-8.
     static QCoro::Task<QString> read(QString path);
 
+    // The most a lyric file download takes: hundreds of times a long sermon's timed text.
+    static constexpr qint64 kMaxFileBytes = 16LL * 1024 * 1024;
+
     // Fetches an http(s) address into `path`. Throws (HttpError, LyricFileError) and leaves the
-    // old file untouched on any failure: a bad status, a cut body, an unusable address.
+    // old file untouched on any failure: a bad status, a cut body, a body past kMaxFileBytes,
+    // an unusable address.
     QCoro::Task<> download(QString url, QString path);
 
 signals:
