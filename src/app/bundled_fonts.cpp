@@ -35,7 +35,7 @@ QString loadFamily(const QString &file)
 class AfterFirstFrame : public QObject
 {
 public:
-    explicit AfterFirstFrame(QString folder) : m_folder(std::move(folder)) {}
+    AfterFirstFrame(QString folder, QObject *parent) : QObject(parent), m_folder(std::move(folder)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -80,7 +80,8 @@ void BundledFonts::load(const QString &folder)
 
 void BundledFonts::loadAfterFirstFrame(const QString &folder)
 {
-    qApp->installEventFilter(new AfterFirstFrame(folder));
+    // Owned by the fonts' object, so that it is not lost when no window ever shows.
+    qApp->installEventFilter(new AfterFirstFrame(folder, &instance()));
 }
 
 void BundledFonts::setFamilies(const QString &sans, const QString &serif)
