@@ -10,7 +10,7 @@ BUILD_DIR=${BUILD_DIR:-build} scripts/build.sh
 # Qt, are reported but not counted. The suppressions name system libraries only, never ours.
 if [ -n "${SANITIZE:-}" ]; then
   supp=$(realpath scripts/sanitizers)
-  export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=0:detect_leaks=1"
+  export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1:detect_leaks=1"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 fi

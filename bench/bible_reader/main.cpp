@@ -145,16 +145,16 @@ void chapterOpen(int runs)
         QElapsedTimer t;
         double shown = -1;
         double drawn = -1;
-        auto c1 = QObject::connect(reader, &BibleReaderState::loadFinished, [&] { shown = t.nsecsElapsed() / 1e6; });
-        auto c2 = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+        // Swaps arrive queued from the render thread: their context ends with this run's locals.
+        QObject scope;
+        QObject::connect(reader, &BibleReaderState::loadFinished, &scope, [&] { shown = t.nsecsElapsed() / 1e6; });
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &scope, [&] {
             if (shown >= 0 && drawn < 0)
                 drawn = t.nsecsElapsed() / 1e6;
         });
         t.start();
         reader->gotoChapter(book, 2);
         test::waitUntil([&] { return drawn >= 0; }, 10000);
-        QObject::disconnect(c1);
-        QObject::disconnect(c2);
         data.push_back(shown);
         frame.push_back(drawn);
     }

@@ -155,7 +155,9 @@ int main(int argc, char **argv)
         double ms = -1;
         loadedMs = rowsFrameMs = -1;
         QElapsedTimer t;
-        const auto c = QObject::connect(ui.window(), &QQuickWindow::frameSwapped, [&] {
+        // Swaps arrive queued from the render thread: their context ends with this call's locals.
+        QObject scope;
+        QObject::connect(ui.window(), &QQuickWindow::frameSwapped, &scope, [&] {
             if (ms >= 0)
                 return;
             QQuickItem *list = ui.item(p.list);
@@ -185,7 +187,6 @@ int main(int argc, char **argv)
             },
             60000);
         watching = false;
-        QObject::disconnect(c);
         return ms;
     };
     // The closed page and its rows are deleted later, by the event loop; the app's own loop does

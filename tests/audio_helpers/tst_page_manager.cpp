@@ -71,7 +71,9 @@ private slots:
         // it told of any position, and before the item after it was handed to libmpv.
         PlaybackFixture f(true);
         QStringList seen;
-        connect(f.hub, &PageManager::currentSongChanged, this, [&] {
+        // The context of what the hub tells ends before the locals it writes.
+        QObject scope;
+        connect(f.hub, &PageManager::currentSongChanged, &scope, [&] {
             const QString id = currentId(f.hub);
             if (!id.isEmpty() && (seen.isEmpty() || seen.last() != id))
                 seen.append(id);
@@ -115,13 +117,15 @@ private slots:
         // Every item that becomes current, in order: an untimed output plays a wrapped-to item
         // through at once, so polling for it could miss it on a loaded machine.
         QStringList seen;
-        connect(f.hub, &PageManager::currentSongChanged, this, [&] { seen << currentId(f.hub); });
-        connect(f.hub, &PageManager::processingStateChanged, this,
-                [&] { sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
         // Every progress value, in order: a start over is a high value followed by a low one.
         bool passedASecond = false, startedOver = false;
         qint64 lowest = 0;
-        connect(f.hub, &PageManager::progressChanged, this, [&] {
+        // The context of what the hub tells ends before the locals it writes.
+        QObject scope;
+        connect(f.hub, &PageManager::currentSongChanged, &scope, [&] { seen << currentId(f.hub); });
+        connect(f.hub, &PageManager::processingStateChanged, &scope,
+                [&] { sawCompleted |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
+        connect(f.hub, &PageManager::progressChanged, &scope, [&] {
             const qint64 p = f.hub->progress().current;
             lowest = qMin(lowest, p);
             passedASecond |= p > 1000000;
@@ -258,7 +262,8 @@ private slots:
             if (firstActivityMs < 0)
                 firstActivityMs = sinceLast.elapsed();
         };
-        connect(f.hub, &PageManager::queueChanged, this, noteActivity);
+        QObject scope; // ends before the locals the hub's signals write
+        connect(f.hub, &PageManager::queueChanged, &scope, noteActivity);
         connect(&f.host, &FakeService::requestReceived, this, noteActivity);
         // Taps in a row, each one while the start of the one before is still pending.
         playerPlayProcessDebounce(a, 0);
@@ -326,14 +331,16 @@ private slots:
         QSignalSpy failed(f.hub, &PageManager::playbackFailed);
         // The playing flag as the hub shows it, with the item current at each change.
         QStringList shown;
-        connect(f.hub, &PageManager::isPlayingChanged, this,
-                [&] { shown << currentId(f.hub) + (f.hub->isPlaying() ? "+" : "-"); });
         // Recorded as it happens: the null output plays faster than real time, so polling for
         // the next item playing can miss it on a busy machine once the queue has moved on.
         bool reached = false;
         const auto seeNext = [&] { reached = reached || (currentId(f.hub) == next && f.hub->isPlaying()); };
-        connect(f.hub, &PageManager::isPlayingChanged, this, seeNext);
-        connect(f.hub, &PageManager::currentSongChanged, this, seeNext);
+        // The context of what the hub tells ends before the locals it writes.
+        QObject scope;
+        connect(f.hub, &PageManager::isPlayingChanged, &scope,
+                [&] { shown << currentId(f.hub) + (f.hub->isPlaying() ? "+" : "-"); });
+        connect(f.hub, &PageManager::isPlayingChanged, &scope, seeNext);
+        connect(f.hub, &PageManager::currentSongChanged, &scope, seeNext);
         runSync(f.hub->loadPlaylistAndSet(items, bad - 1));
         runSync(f.hub->playAS());
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);

@@ -46,7 +46,8 @@ private slots:
             return savedTimes.isEmpty() ? QString() : savedTimes.last();
         };
         int furthestSecond = -1;
-        connect(f.hub, &PageManager::progressChanged, this,
+        QObject scope; // ends before the locals the hub's signals write
+        connect(f.hub, &PageManager::progressChanged, &scope,
                 [&] { furthestSecond = qMax(furthestSecond, int(f.hub->progress().current / 1000000)); });
         // Starts at second 3 of a 20-second tone: seconds 4 and 6 are saved, 5 is total - 15.
         runSync(f.hub->loadPlaylistStart({item}, 0, "3"));
@@ -89,7 +90,8 @@ private slots:
         const QVariantMap item = f.toneItem(1, 2);
         const QUrl url(item["url"].toString());
         bool completed = false;
-        connect(f.hub, &PageManager::processingStateChanged, this,
+        QObject scope; // ends before the locals the hub's signals write
+        connect(f.hub, &PageManager::processingStateChanged, &scope,
                 [&] { completed |= f.hub->processingState() == PageManager::ProcessingState::Completed; });
         runSync(f.hub->loadPlaylistAndSet({item}, 0));
         runSync(f.hub->playAS());

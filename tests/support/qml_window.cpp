@@ -114,11 +114,12 @@ bool QmlWindow::waitForFrame() const
     if (!m_window)
         return false;
     int frames = 0;
-    const auto c = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&] { ++frames; });
+    // The render thread swaps, so the count arrives as a queued call: the context object is
+    // destroyed with this frame, and with it any call still queued, before `frames` goes.
+    QObject scope;
+    QObject::connect(m_window, &QQuickWindow::frameSwapped, &scope, [&] { ++frames; });
     m_window->update();
-    const bool ok = QTest::qWaitFor([&] { return frames > 0; }, 5000);
-    QObject::disconnect(c);
-    return ok;
+    return QTest::qWaitFor([&] { return frames > 0; }, 5000);
 }
 
 bool QmlWindow::settle() const

@@ -106,7 +106,7 @@ void SqliteDatabase::closeOnWorker()
     }
 }
 
-QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path, SqlOpenOptions options)
+QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, SqlOpenOptions options)
 {
     std::shared_ptr<SqliteDatabase> db = registry().value(path);
     if (!db) {

@@ -42,8 +42,9 @@ public:
     ~SqliteDatabase();
 
     // Hands back the open connection for the path, opening (and creating or upgrading) it
-    // first. A failed open is not remembered: the next call tries again.
-    static QCoro::Task<std::shared_ptr<SqliteDatabase>> open(const QString &path, SqlOpenOptions options = {});
+    // first. A failed open is not remembered: the next call tries again. The path is kept by
+    // value: it is read again after the wait, when a caller's temporary is gone.
+    static QCoro::Task<std::shared_ptr<SqliteDatabase>> open(QString path, SqlOpenOptions options = {});
     // The open connection of the path, or null.
     static std::shared_ptr<SqliteDatabase> openedAt(const QString &path);
     // Closes the connection of the path after the statements already queued on it.

@@ -312,13 +312,15 @@ private slots:
         QVERIFY(waitLoaded(listened));
         PageManager *hub = m_fx->hub;
         QList<QStringList> queues;
-        const auto watch = connect(hub, &PageManager::queueChanged, this, [&] { queues << queueIds(hub); });
+        // A failed check returns early: the context, not a disconnect at the end, ends the watch.
+        auto watch = std::make_unique<QObject>();
+        connect(hub, &PageManager::queueChanged, watch.get(), [&] { queues << queueIds(hub); });
         all.tap(0);
         listened.tap(0);
         QVERIFY(test::waitUntil([&] { return hub->hasCurrentSong(); }));
         test::spin(700);
         QCOMPARE(queueIds(hub), QStringList({"2", "4"}));
-        disconnect(watch);
+        watch.reset();
         for (const QStringList &q : std::as_const(queues))
             QVERIFY2(q.size() != 5, "the first tap's queue was loaded");
     }

@@ -351,7 +351,10 @@ private slots:
 
         const QString markdown = QString::fromUtf8(kMixedAnswer).repeated(8);
         int framesToLayOut = 0;
-        connect(window, &QQuickWindow::frameSwapped, this, [&] { ++framesToLayOut; });
+        // Swapped on the render thread, so counted by a queued call: its context goes with this
+        // frame, and any call still queued with it.
+        QObject frameScope;
+        connect(window, &QQuickWindow::frameSwapped, &frameScope, [&] { ++framesToLayOut; });
         const int wholeBefore = wholeDocument->renderCount();
         pieces->setProperty("markdown", markdown);
         wholeDocument->setMarkdown(markdown);

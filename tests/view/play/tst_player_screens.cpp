@@ -106,7 +106,8 @@ private slots:
 
         Preferences &p = Preferences::instance();
         QStringList written;
-        connect(&p, &Preferences::changed, this, [&](const QString &key) {
+        QObject scope; // the store outlives this function; what it tells must not
+        connect(&p, &Preferences::changed, &scope, [&](const QString &key) {
             if (key == "activeStyleFontSize")
                 written << *p.getString(key);
         });
