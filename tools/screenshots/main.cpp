@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/bundled_fonts.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
 #include "bible_reader_fixture.h"
@@ -827,6 +828,8 @@ int main(int argc, char **argv)
     test::ensureXDisplay(argc, argv); // the full look: the xcb platform on a (virtual) X server
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
+    // The font setting's families, which the application has once its first frame is drawn.
+    BundledFonts::load(QStringLiteral(ORVELLA_BUNDLED_FONTS_DIR));
     QStringList args = app.arguments().mid(1);
     QStringList only; // --look zh-dark ...: those looks alone (the suite runs them side by side)
     while (args.size() >= 2
