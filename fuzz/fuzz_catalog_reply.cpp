@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -12,9 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The catalog tables' columns, and one no item names.
+    const QStringList columns{"id",  "category", "number", "title",  "artist", "album", "license",
+                              "artUri", "url",   "hymnPic", "lyric1", "lyric2", "other"};
     for (const QString &category : {QStringLiteral("message-zh"), QString()}) {
         try {
-            orv::CatalogReply::rows(body, category);
+            orv::CatalogReply::rows(body, category, columns);
         } catch (const std::exception &) {}
     }
     const QJsonObject settings = QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toObject();

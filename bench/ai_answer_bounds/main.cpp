@@ -13,7 +13,12 @@
 //     sheet reads it, then dropped: the resident memory before, at its peak and after, and the
 //     same list parsed and freed on a pool thread without handing memory back, then after
 //     returnFreedMemory().
-//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--sessions MB] [--limit SECONDS]
+//  5. --long CHARS: a thinking passage of CHARS characters streamed in pieces of 200 (a line
+//     feed after every fifth), with its tile collapsed and then expanded, and an answer text of
+//     as many characters: for each the longest GUI stall while it streams. Then, on the long
+//     answer, where 1,500 wheel steps down leave the list and whether the scroll bar dragged to
+//     its end reaches the list's end. Run on 2 cores (taskset -c 0,1) for the figure that counts.
+//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--sessions MB] [--long CHARS] [--limit SECONDS]
 //   (--limit: stop waiting for the event's answer after this long; 600 unless told)
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +31,7 @@
 #include <QJsonArray>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
@@ -79,8 +85,11 @@ public:
         m_ticker.setInterval(1);
         connect(&m_ticker, &QTimer::timeout, this, [this] {
             const double now = nowMs();
+            const double cpu = threadCpuMs();
             stallMs = std::max(stallMs, now - m_last);
+            busyMs = std::max(busyMs, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_prober.setTimerType(Qt::PreciseTimer);
         m_prober.setInterval(50);
@@ -95,10 +104,15 @@ public:
     void reset()
     {
         m_last = nowMs();
+        m_lastCpu = threadCpuMs();
         stallMs = 0;
+        busyMs = 0;
         waitMs = 0;
     }
     double stallMs = 0;
+    // The most GUI-thread CPU within one gap: the work of ours in a stall, without the time a
+    // loaded machine kept the thread off its core.
+    double busyMs = 0;
     double waitMs = 0;
 
 protected:
@@ -121,6 +135,7 @@ private:
     QTimer m_ticker;
     QTimer m_prober;
     double m_last = 0;
+    double m_lastCpu = 0;
 };
 
 QByteArray messageLine(const QString &content)
@@ -227,6 +242,91 @@ void endless(Page page, int minutes)
         minutes, worstStall, worstWait, memoryMb("VmHWM:"), qPrintable(shown(page.bloc).join(QStringLiteral(" | "))));
 }
 
+// The list's place as a share of how far it can go.
+double listShare(QQuickItem *list)
+{
+    const double range = list->property("contentHeight").toDouble() - list->height();
+    const double y = list->property("contentY").toDouble() - list->property("originY").toDouble();
+    return range > 0 ? y / range : 1;
+}
+
+void longStreams(Page page, int chars)
+{
+    struct Run
+    {
+        const char *label;
+        QString question;
+        bool expand;
+    };
+    const QList<Run> runs{{"thinking, collapsed", QStringLiteral("think"), false},
+                          {"thinking, expanded", QStringLiteral("think"), true},
+                          {"answer text", QStringLiteral("answer"), false}};
+    for (const Run &run : runs) {
+        page.bloc->newChat();
+        page.ui->waitForFrame();
+        Watch watch;
+        const double t0 = nowMs();
+        QMetaObject::invokeMethod(
+            page.bloc, [b = page.bloc, q = run.question] { b->sendMessage(q); }, Qt::QueuedConnection);
+        waitFor([&] { return page.bloc->isStreaming(); }, 10000);
+        if (run.expand) {
+            waitFor([&] { return page.ui->item(QStringLiteral("thinkingTile")) != nullptr; }, 10000);
+            page.ui->item(QStringLiteral("thinkingTile"))->setProperty("expanded", true);
+        }
+        watch.start();
+        const bool ended = waitFor([&] { return !page.bloc->isStreaming(); }, 600'000);
+        page.ui->waitForFrame();
+        const ChatMessageModel *model = page.bloc->chatController();
+        const ChatMessage answer = model->count() > 1 ? model->at(1) : ChatMessage{};
+        std::printf("%s of %d characters: %s after %.1f s; longest GUI stall %.1f ms, most GUI-thread CPU in one "
+                    "stall %.1f ms, longest wait of a posted event %.1f ms; thinking %lld, text %lld characters\n",
+                    run.label, chars, ended ? "ended" : "STILL RUNNING", (nowMs() - t0) / 1000, watch.stallMs,
+                    watch.busyMs, watch.waitMs, qlonglong(answer.customProperties.value(QStringLiteral("thinkingProcess")).toString().size()),
+                    qlonglong(answer.text.size()));
+        std::fflush(stdout);
+    }
+
+    // The long answer is shown: down by the wheel, then by the scroll bar.
+    QQuickItem *list = page.ui->item(QStringLiteral("chatList"));
+    QQuickWindow *window = page.ui->window();
+    list->setProperty("contentY", list->property("originY"));
+    page.ui->waitForFrame();
+    const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+    // Twenty steps a second, as a hand turns the wheel fast (the list takes its speed from the
+    // steps' time stamps).
+    ulong stamp = 1000;
+    for (int i = 0; i < 1500; ++i) {
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        wheel.setTimestamp(stamp += 50);
+        QCoreApplication::sendEvent(window, &wheel);
+        if (i % 3 == 2)
+            page.ui->waitForFrame();
+    }
+    waitFor([&] { return !list->property("moving").toBool(); }, 10000);
+    page.ui->waitForFrame();
+    std::printf("1,500 wheel steps down from the top: at %.1f %% of the list (content height %.0f px)\n",
+                listShare(list) * 100, list->property("contentHeight").toDouble());
+    QObject *bar = nullptr;
+    for (QQuickItem *c : list->childItems()) {
+        if (c->inherits("QQuickScrollBar"))
+            bar = c;
+    }
+    list->setProperty("contentY", list->property("originY"));
+    page.ui->waitForFrame();
+    double worst = 1;
+    if (bar) {
+        for (int i = 0; i < 30; ++i) {
+            bar->setProperty("position", 1.0 - bar->property("size").toDouble());
+            page.ui->waitForFrame();
+            worst = std::min(worst, listShare(list));
+        }
+    }
+    std::printf("the scroll bar dragged to its end: at %.1f %% of the list after 30 frames (lowest %.1f %%), at its "
+                "end: %s\n",
+                listShare(list) * 100, worst * 100, list->property("atYEnd").toBool() ? "yes" : "no");
+}
+
 // A session list of about mb megabytes: sessions without ids (nothing of them is cached), each
 // with twenty stored messages.
 QByteArray sessionList(double mb)
@@ -297,6 +397,7 @@ int main(int argc, char **argv)
     int minutes = 0;
     double limitS = 600;
     double sessionsMb = 0;
+    int longChars = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--event"))
@@ -305,11 +406,13 @@ int main(int argc, char **argv)
             minutes = args.at(i + 1).toInt();
         if (args.at(i) == QLatin1String("--sessions"))
             sessionsMb = args.at(i + 1).toDouble();
+        if (args.at(i) == QLatin1String("--long"))
+            longChars = args.at(i + 1).toInt();
         if (args.at(i) == QLatin1String("--limit"))
             limitS = args.at(i + 1).toDouble();
     }
     parsers();
-    if (eventMb <= 0 && minutes <= 0 && sessionsMb <= 0)
+    if (eventMb <= 0 && minutes <= 0 && sessionsMb <= 0 && longChars <= 0)
         return 0;
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -324,11 +427,26 @@ int main(int argc, char **argv)
         &context,
         [&] {
         agent = new test::FakeAgentService();
-        agent->setAnswerer([eventBytes](const QString &q, const test::FakeService::Request &) {
+        agent->setAnswerer([eventBytes, longChars](const QString &q, const test::FakeService::Request &) {
             std::optional<test::FakeAgentService::Script> s;
             s.emplace();
             s->intervalMs = 1;
-            if (q == QLatin1String("event")) {
+            if (q == QLatin1String("think") || q == QLatin1String("answer")) {
+                const bool think = q == QLatin1String("think");
+                if (think)
+                    s->pieces << test::FakeAgentService::line(R"({"event":"message","data":{"start_to_think":true}})");
+                const QString words = QStringLiteral("一段推理 some reasoning, step by step, ");
+                for (int n = 0, i = 0; n < longChars; ++i) {
+                    QString piece = words.repeated(6).left(199) + (i % 5 == 4 ? u'\n' : u' ');
+                    n += int(piece.size());
+                    s->pieces << messageLine(piece);
+                }
+                if (think)
+                    s->pieces << test::FakeAgentService::line(R"({"event":"message","data":{"end_to_think":true}})")
+                              << messageLine(QStringLiteral("答案。"));
+                s->pieces << test::FakeAgentService::line(R"({"event":"done"})");
+                s->intervalMs = 5;
+            } else if (q == QLatin1String("event")) {
                 s->pieces << messageLine(QStringLiteral("开头。"));
                 s->pieces << test::FakeAgentService::split(messageLine(QString(eventBytes, QChar(u'a'))), 64 * 1024);
                 s->pieces << test::FakeAgentService::line(R"({"event":"done"})");
@@ -374,6 +492,8 @@ int main(int argc, char **argv)
         p.bloc->newChat();
         endless(p, minutes);
     }
+    if (longChars > 0)
+        longStreams(p, longChars);
     QMetaObject::invokeMethod(
         &context, [&] { delete agent; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

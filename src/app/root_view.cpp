@@ -12,6 +12,7 @@
 #include "generated/l10n.h"
 #include "platform/images/image_cache.h"
 #include "platform/images/image_cache_nam_factory.h"
+#include "platform/views/accessible_enabled_state.h"
 
 namespace orv {
 
@@ -37,6 +38,7 @@ void prepareRootView(QQmlEngine &engine)
 
     AppConfigCubit &config = AppConfigCubit::instance();
     AppTheme::instance(); // loads the icon font before the first view
+    installAccessibleEnabledState();
     QPointer<QQmlEngine> guard(&engine);
     applyLocale(&engine);
     QObject::connect(&config, &AppConfigCubit::stateChanged, &engine, [guard] { applyLocale(guard.data()); });

@@ -248,15 +248,23 @@ QCoro::Task<bool> MyAudioHandler::reorder(QList<MediaItem> order, int index, qin
     for (const MediaItem &item : order)
         sources.append(sourceFor(item, false));
     m_playerItems = order;
-    auto t = loadCounted(std::move(sources), index, positionMs);
-    const bool loaded = co_await t;
-    if (!loaded || !load)
+    auto t = settle(loadCounted(std::move(sources), index, positionMs));
+    const Settled<bool> loaded = co_await t;
+    if (loaded.ok() && (!loaded.value() || !load))
         co_return false;
+    if (!loaded.ok() && !load)
+        std::rethrow_exception(loaded.error());
+    // Also when its current item failed to open: the order is the player's all the same.
     queue.add(order);
     PlaybackState s = playbackState.value();
     s.shuffleMode = mode;
     playbackState.add(std::move(s));
     updateCurrent(false);
+    if (!loaded.ok()) {
+        if (mode != AudioServiceShuffleMode::all)
+            m_savedQueue.clear();
+        std::rethrow_exception(loaded.error());
+    }
     co_return true;
 }
 
@@ -388,6 +396,11 @@ QCoro::Task<> MyAudioHandler::setShuffleMode(AudioServiceShuffleMode mode)
     const bool restored = co_await t;
     if (restored)
         m_savedQueue.clear();
+}
+
+void MyAudioHandler::keepFailedCurrent()
+{
+    updateCurrent(true);
 }
 
 QCoro::Task<> MyAudioHandler::clearCache()

@@ -47,6 +47,9 @@ public:
     QCoro::Task<> setQueueItemsWithCache2(QList<MediaItem> items, int index, QString time);
     // Empties the audio cache folder (and nothing else).
     QCoro::Task<> clearCache();
+    // After a list load whose item failed to open: that item is published as the current one
+    // all the same (a restored list shows it, to be opened when it is started).
+    void keepFailedCurrent();
 
     AudioPlayer *player() const { return m_player.get(); }
     AudioCache *cache() const { return m_cache.get(); }

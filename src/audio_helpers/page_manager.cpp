@@ -7,6 +7,7 @@
 #include "common/item_keys.h"
 #include "common/service_locator.h"
 #include "db_helpers/some_operate_sql.h"
+#include "platform/audio/player_exception.h"
 #include "platform/async/run_detached.h"
 #include "platform/async/stale_result.h"
 
@@ -141,7 +142,11 @@ void PageManager::onQueue(const QList<MediaItem> &q)
 
 void PageManager::onPlaybackState(const PlaybackState &s)
 {
-    const ProcessingState ps = mapProcessing(s.processingState);
+    ProcessingState ps = mapProcessing(s.processingState);
+    if (ps == ProcessingState::Ready || ps == ProcessingState::Completed)
+        m_restoredUnopened = false;
+    else if (ps == ProcessingState::Idle && m_restoredUnopened)
+        ps = ProcessingState::Ready;
     if (ps != m_processingState) {
         m_processingState = ps;
         emit processingStateChanged();
@@ -328,6 +333,7 @@ QCoro::Task<> PageManager::handlerRepeatMode(RepeatState r)
 void PageManager::play()
 {
     m_keepSavedPosition = false;
+    m_restoredUnopened = false;
     MyAudioHandler *h = m_handler;
     runDetached("play", [h]() { return h->play(); });
 }
@@ -421,6 +427,7 @@ void PageManager::playList(const QVariantList &items, int index)
 QCoro::Task<> PageManager::playAS()
 {
     m_keepSavedPosition = false;
+    m_restoredUnopened = false;
     auto t = m_handler->play();
     co_await t;
 }
@@ -428,6 +435,7 @@ QCoro::Task<> PageManager::playAS()
 QCoro::Task<> PageManager::playOnAS()
 {
     m_keepSavedPosition = false;
+    m_restoredUnopened = false;
     auto t = m_handler->playOn();
     co_await t;
 }
@@ -441,6 +449,7 @@ QCoro::Task<> PageManager::setShuffleMode(AudioServiceShuffleMode mode)
 
 QCoro::Task<> PageManager::stop()
 {
+    m_restoredUnopened = false;
     auto t = m_handler->stop();
     co_await t;
     auto d = delPlayingTime();
@@ -453,6 +462,7 @@ QCoro::Task<> PageManager::stopToStart()
     // The saved row of the old queue stays until the new queue has a current item, which
     // replaces it (onCurrentItem): a quit while the new list is still loading, or a new list
     // that cannot play at all, leaves the old queue to come back at the next start.
+    m_restoredUnopened = false;
     setCurrent(std::nullopt);
     co_return;
 }
@@ -460,6 +470,7 @@ QCoro::Task<> PageManager::stopToStart()
 QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList items, int index)
 {
     m_keepSavedPosition = false;
+    m_restoredUnopened = false;
     auto t = m_handler->setNewPlaylist(mapItems(items), index);
     co_await t;
 }
@@ -468,8 +479,21 @@ QCoro::Task<> PageManager::loadPlaylistStart(QVariantList items, int index, QStr
 {
     // Until the user starts it, the restored list keeps the position it was saved at.
     m_keepSavedPosition = true;
-    auto t = m_handler->setNewPlaylist2(mapItems(items), index, time);
-    co_await t;
+    m_restoredUnopened = false;
+    bool opened = true;
+    try {
+        auto t = m_handler->setNewPlaylist2(mapItems(items), index, time);
+        co_await t;
+    } catch (const PlayerException &) {
+        // Its item cannot be opened now (no network at start, a stream that fails, no address):
+        // the list stays at that item and second all the same, for Play to open it later.
+        opened = false;
+    }
+    if (opened || m_disposed)
+        co_return;
+    m_handler->keepFailedCurrent();
+    m_restoredUnopened = true;
+    onPlaybackState(m_handler->playbackState.value());
 }
 
 QCoro::Task<> PageManager::clearAssetCache()

@@ -144,6 +144,8 @@ public:
     QCoro::Task<> stop();
     QCoro::Task<> stopToStart();
     QCoro::Task<> loadPlaylistAndSet(QVariantList items, int index);
+    // Loads a restored list paused at its item and second; an item that cannot be opened now
+    // leaves the list there all the same (shown ready and paused) for Play to open it.
     QCoro::Task<> loadPlaylistStart(QVariantList items, int index, QString time);
     QCoro::Task<> clearAssetCache();
     // Sets the repeat state shown and the player's loop mode together (the restore uses it).
@@ -204,6 +206,11 @@ private:
     int m_lastHandledSecond = -1;
     // Set while a restored list waits for the user's first start: its saved position stays.
     bool m_keepSavedPosition = false;
+    // Set while a restored list whose item could not be opened (no network at start, a stream
+    // that failed, an item without an address) waits for the user: the handler has nothing open
+    // and says idle, but the list stands at its item and second, shown as ready and paused,
+    // and Play opens it then. Over once an item has opened, the list is started or replaced.
+    bool m_restoredUnopened = false;
     bool m_disposed = false;
 };
 

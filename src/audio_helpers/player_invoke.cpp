@@ -89,8 +89,12 @@ QCoro::Task<> playerPlayBack(QVariantList items, int index, QString time, QStrin
     auto loaded = pm->loadPlaylistStart(items, qMax(0, index), time);
     co_await loaded;
     if (shuffleMode == QLatin1String("true")) {
-        auto shuffled = pm->setShuffleMode(AudioServiceShuffleMode::all);
-        co_await shuffled;
+        // The saved item may not open now (no network at start); the list is shuffled around
+        // it all the same, and the repeat state below put back.
+        try {
+            auto shuffled = pm->setShuffleMode(AudioServiceShuffleMode::all);
+            co_await shuffled;
+        } catch (const PlayerException &) {}
     }
     pm->setRepeatState(PageManager::repeatStateFromText(repeatState));
 }

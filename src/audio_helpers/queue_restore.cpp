@@ -87,7 +87,8 @@ QCoro::Task<std::optional<CatalogList>> readCatalogList(QString key)
                 return QStringLiteral("message-") + text(r.value(ItemKey::album));
             };
         }
-        sortById(list.rows, true);
+        // The order the list shows: the All tab opens newest first, a year in stored order.
+        sortById(list.rows, rest != QLatin1String("All"));
     } else if (key.startsWith(QLatin1String("playlist-"))) {
         auto t = sql.queryByParams(QStringLiteral("plDetail"), ItemKey::playlist, key.mid(9));
         list.rows = co_await t;

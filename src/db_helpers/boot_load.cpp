@@ -40,32 +40,33 @@ int &timeoutSetting()
 QCoro::Task<int> replaceCatalog(QString table, QByteArray body, QString category)
 {
     auto t = SqlManager::transaction([table, body = std::move(body), category](CatalogTx &tx) {
-        const QList<QVariantMap> rows = CatalogReply::rows(body, category);
-        const QStringList &cols = CatalogSql::columns(table);
-        QStringList names = cols;
+        const QStringList &names = CatalogSql::columns(table);
+        const QList<QVariant> rows = CatalogReply::rows(body, category, names);
+        const qsizetype width = names.size();
+        const qsizetype idColumn = names.indexOf(ItemKey::id);
         const QString sql =
             QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
                 .arg(table, names.join(QLatin1Char(',')),
-                     QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QLatin1Char(',')));
+                     QStringList(QList<QString>(width, QStringLiteral("?"))).join(QLatin1Char(',')));
         tx.deleteAll(table);
         // Rows the service gave an id go in first; the rows without one follow, and SQLite
         // gives each an id above every stored one. Inserted in reply order, a row without an
         // id could take an id that a later row names, and that row would replace it.
         for (const bool withId : {true, false}) {
-            for (const QVariantMap &row : rows) {
-                if (row.contains(ItemKey::id) != withId)
+            for (qsizetype at = 0; at < rows.size(); at += width) {
+                const QVariant *row = rows.constData() + at;
+                if (row[idColumn].isValid() != withId)
                     continue;
-                QVariantList args;
-                args.reserve(names.size());
-                for (const QString &c : names)
-                    args << row.value(c); // a missing id binds NULL: SQLite assigns one
-                tx.connection().execute(sql, args);
+                tx.connection().execute(sql, row, width); // a missing id binds NULL: SQLite assigns one
             }
         }
-        return int(rows.size());
+        return int(rows.size() / width);
     });
     co_return co_await t;
 }
+
+// A reply from this size on leaves enough freed memory behind to hand back.
+constexpr qsizetype kReturnedReplyBytes = 4 * 1024 * 1024;
 
 // Each reload of a table takes a ticket; a reply that arrives after a later reload of the
 // same table has started is dropped, so a slow answer for an old source cannot overwrite the
@@ -80,9 +81,11 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
 {
     const quint64 ticket = nextTicket(table, true);
     bool reloaded = false;
+    qsizetype replyBytes = 0;
     try {
         auto fetched = http::get(BootLoad::operationUrl(operation), timeoutSetting());
         QByteArray body = co_await fetched;
+        replyBytes = body.size();
         if (nextTicket(table, false) != ticket) {
             qCDebug(lcBootLoad) << operation << "superseded by a later reload";
         } else {
@@ -95,10 +98,13 @@ QCoro::Task<bool> reloadCatalog(QString operation, QString table, QString catego
     } catch (const std::exception &e) {
         qCDebug(lcBootLoad) << operation << "not reloaded:" << e.what();
     }
-    // The reply and its parsed rows, megabytes for a large catalog, are freed by now: their
-    // memory goes back to the system instead of staying with the process.
-    auto returned = returnFreedMemoryOffThread();
-    co_await returned;
+    // The reply and its parsed rows are freed by now. After a large one their memory goes back
+    // to the system instead of staying with the process; after a smaller one it stays for the
+    // next reload, which would otherwise fault it all in again.
+    if (replyBytes >= kReturnedReplyBytes) {
+        auto returned = returnFreedMemoryOffThread();
+        co_await returned;
+    }
     co_return reloaded;
 }
 

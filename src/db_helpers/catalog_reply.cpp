@@ -63,41 +63,48 @@ QVariant rowId(const QJsonValue &v)
     throw std::runtime_error("catalog item id is not a whole number");
 }
 
-QVariantMap messageRow(const QJsonObject &o, const QString &category)
+// Where a column's value comes from.
+struct Source
 {
-    QVariantMap r;
-    const QVariant id = rowId(o.value(ItemKey::id));
-    if (id.isValid())
-        r.insert(ItemKey::id, id);
-    r.insert(ItemKey::category, category);
-    r.insert(ItemKey::number, columnText(o.value(ItemKey::number)));
-    r.insert(ItemKey::title, columnText(o.value(ItemKey::title)));
-    r.insert(ItemKey::artist, columnText(o.value(QLatin1String("speaker"))));
-    r.insert(ItemKey::license, columnText(o.value(QLatin1String("address"))));
-    r.insert(ItemKey::album, columnText(o.value(QLatin1String("year"))));
-    r.insert(ItemKey::artUri, columnText(o.value(ItemKey::artUri)));
-    r.insert(ItemKey::url, columnText(o.value(ItemKey::url)));
-    r.insert(ItemKey::lyric1, columnText(o.value(ItemKey::lyric1)));
-    r.insert(ItemKey::lyric2, columnText(o.value(ItemKey::lyric2)));
-    return r;
-}
+    enum Kind { None, Id, Category, Field } kind = None;
+    QString field;
+};
 
-QVariantMap hymnRow(const QJsonObject &o)
+// A message item names three of its fields apart from their columns; a hymn item names each
+// as its column.
+QList<Source> sources(const QString &category, const QStringList &columns)
 {
-    QVariantMap r;
-    const QVariant id = rowId(o.value(ItemKey::id));
-    if (id.isValid())
-        r.insert(ItemKey::id, id);
-    for (const QString &c :
-         {ItemKey::category, ItemKey::number, ItemKey::title, ItemKey::artist, ItemKey::album, ItemKey::license,
-          ItemKey::artUri, ItemKey::url, ItemKey::hymnPic, ItemKey::lyric1, ItemKey::lyric2})
-        r.insert(c, columnText(o.value(c)));
-    return r;
+    QList<Source> out;
+    out.reserve(columns.size());
+    for (const QString &c : columns) {
+        if (c == ItemKey::id) {
+            out.append(Source{Source::Id, {}});
+        } else if (category.isEmpty()) {
+            static const QStringList hymnFields{ItemKey::category, ItemKey::number,  ItemKey::title,   ItemKey::artist,
+                                                ItemKey::album,    ItemKey::license, ItemKey::artUri,  ItemKey::url,
+                                                ItemKey::hymnPic,  ItemKey::lyric1,  ItemKey::lyric2};
+            out.append(hymnFields.contains(c) ? Source{Source::Field, c} : Source{});
+        } else if (c == ItemKey::category) {
+            out.append(Source{Source::Category, {}});
+        } else if (c == ItemKey::artist) {
+            out.append(Source{Source::Field, QStringLiteral("speaker")});
+        } else if (c == ItemKey::license) {
+            out.append(Source{Source::Field, QStringLiteral("address")});
+        } else if (c == ItemKey::album) {
+            out.append(Source{Source::Field, QStringLiteral("year")});
+        } else if (c == ItemKey::number || c == ItemKey::title || c == ItemKey::artUri || c == ItemKey::url ||
+                   c == ItemKey::lyric1 || c == ItemKey::lyric2) {
+            out.append(Source{Source::Field, c});
+        } else {
+            out.append(Source{});
+        }
+    }
+    return out;
 }
 
 } // namespace
 
-QList<QVariantMap> CatalogReply::rows(const QByteArray &body, const QString &category)
+QList<QVariant> CatalogReply::rows(const QByteArray &body, const QString &category, const QStringList &columns)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
@@ -107,12 +114,21 @@ QList<QVariantMap> CatalogReply::rows(const QByteArray &body, const QString &cat
     if (!data.isArray())
         throw std::runtime_error("the catalog reply holds no list under data");
     const QJsonArray items = data.toArray();
-    QList<QVariantMap> out;
-    out.reserve(items.size());
+    const QList<Source> from = sources(category, columns);
+    QList<QVariant> out;
+    out.reserve(items.size() * from.size());
     for (const QJsonValue &v : items) {
         if (!v.isObject())
             throw std::runtime_error("a catalog item is not an object");
-        out.append(category.isEmpty() ? hymnRow(v.toObject()) : messageRow(v.toObject(), category));
+        const QJsonObject o = v.toObject();
+        for (const Source &s : from) {
+            switch (s.kind) {
+            case Source::None: out.append(QVariant()); break;
+            case Source::Id: out.append(rowId(o.value(ItemKey::id))); break;
+            case Source::Category: out.append(category); break;
+            case Source::Field: out.append(columnText(o.value(s.field))); break;
+            }
+        }
     }
     return out;
 }

@@ -4,7 +4,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -15,10 +16,11 @@ namespace orv {
 class CatalogReply
 {
 public:
-    // The rows of the list under "data", keyed by column: message rows carry `category`, hymn
-    // rows (category empty) their own. An id must be an exact whole number; a missing one
-    // stays out of the row.
-    static QList<QVariantMap> rows(const QByteArray &body, const QString &category);
+    // The rows of the list under "data", each as its values for the given columns, in their
+    // order, one row after the other: message rows carry `category`, hymn rows (category empty)
+    // their own; a column the item has no field for is invalid (NULL). An id must be an exact
+    // whole number; a missing one leaves the id column invalid.
+    static QList<QVariant> rows(const QByteArray &body, const QString &category, const QStringList &columns);
 
     // A required settings field: present and a text.
     static QString requiredText(const QJsonObject &o, const char *field);

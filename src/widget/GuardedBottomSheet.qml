@@ -35,6 +35,8 @@ GuardedPopup {
         },
         MouseArea {
             objectName: "sheetBarrier"
+            // The shade's tap dismisses, as Escape and the back action do: no control of its own.
+            Accessible.ignored: true
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: sheet.top }
             onClicked: root.requestBack()
         },

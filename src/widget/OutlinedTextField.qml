@@ -11,6 +11,8 @@ TextField {
     property string label
     property string leadingIcon
     property bool filled: false
+    // Known to assistive tools by the label above its text, or else by its hint.
+    Accessible.name: label !== "" ? label : placeholderText
 
     implicitHeight: 56
     topInset: 0

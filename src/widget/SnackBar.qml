@@ -36,6 +36,10 @@ Rectangle {
         timer.restart()
     }
 
+    // Read out as soon as it shows: screen readers announce an alert's name unasked.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: label.text
+
     visible: false
     z: 100
     anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: snack.bottomMargin }

@@ -5,7 +5,15 @@
 #include "audio_helpers/queue_restore.h"
 #include "common/service_locator.h"
 #include "db_helpers/sql_manager.h"
+#include "features/hymn/hymn_album_detail_model.h"
+#include "features/hymn/hymn_list_all_model.h"
+#include "features/message/message_library_model.h"
+#include "features/message/message_list_all_model.h"
+#include "features/message/message_list_year_detail_model.h"
+#include "features/message/message_playlist_detail_model.h"
 #include "playback_fixture.h"
+#include "view/play/widgets/mini_player_state.h"
+#include "widget/control_buttons_state.h"
 #include "wav_tone.h"
 
 using namespace orv;
@@ -63,9 +71,9 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("playlistOfItems");
-        QTest::newRow("all messages") << "message-All" << 2 << QStringList{"1", "2", "3"} << "2"
-                                      << "RepeatState.off"
-                                      << "message-All";
+        QTest::newRow("all messages, newest first") << "message-All" << 2 << QStringList{"3", "2", "1"} << "2"
+                                                    << "RepeatState.off"
+                                                    << "message-All";
         QTest::newRow("a year") << "message-2001" << 2 << QStringList{"1", "2"} << "2"
                                 << "RepeatState.repeatSong"
                                 << "message-2001";
@@ -123,6 +131,80 @@ private slots:
         QCOMPARE(item.extras.value("lyric1").toString().endsWith("/lrc/%C3%A9.lrc"), !key.startsWith("search-"));
     }
 
+    // After a restart Next goes the way it went before: the queue comes back in the order the
+    // list it came from shows as it opens.
+    void restoredQueueKeepsTheOrderOfItsList_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("all messages") << "message-All";
+        QTest::newRow("a year") << "message-2001";
+        QTest::newRow("a playlist") << "playlist-mine";
+        QTest::newRow("all hymns") << "hymn-All";
+        QTest::newRow("an album") << "hymn-H1";
+        QTest::newRow("favourites") << "collect";
+        QTest::newRow("history") << "playback";
+    }
+    void restoredQueueKeepsTheOrderOfItsList()
+    {
+        QFETCH(QString, key);
+        PlaybackFixture f;
+        fill(f);
+        // Two more of each, stored out of id order.
+        SqlManager &sql = getIt().get<SqlManager>();
+        for (int id : {9, 5}) {
+            const QString path = QStringLiteral("/audio/x%1.wav").arg(id);
+            const QString url = f.host.addFile(path, makeWavTone(8), "audio/wav").toString();
+            for (const char *table : {"message", "plDetail", "hymns", "collect", "played"}) {
+                const int rowId = id + (QString(table) == "message" ? 0 : 50);
+                QVariantMap m{{"id", rowId},  {"category", "hymn-a"}, {"number", QString::number(rowId)},
+                              {"title", "T"}, {"url", url},           {"lyric2", ""}};
+                m[QString(table) == "plDetail" ? "playlist" : "album"] = QString(table) == "plDetail"  ? "mine"
+                                                                         : QString(table) == "message" ? "2001"
+                                                                                                       : "H1";
+                runSync(sql.insertByMap(table, m));
+            }
+        }
+        std::unique_ptr<CatalogListModel> list;
+        if (key == "message-All") {
+            list = std::make_unique<MessageListAllModel>();
+        } else if (key == "message-2001") {
+            auto m = std::make_unique<MessageListYearDetailModel>();
+            m->setYear("2001");
+            list = std::move(m);
+        } else if (key == "playlist-mine") {
+            auto m = std::make_unique<MessagePlaylistDetailModel>();
+            m->setName("mine");
+            list = std::move(m);
+        } else if (key == "hymn-All") {
+            list = std::make_unique<HymnListAllModel>();
+        } else if (key == "hymn-H1") {
+            auto m = std::make_unique<HymnAlbumDetailModel>();
+            m->setAlbum("H1");
+            list = std::move(m);
+        } else {
+            auto m = std::make_unique<MessageLibraryModel>();
+            m->setLibrary(key == "collect" ? MessageLibraryModel::Library::Collect
+                                           : MessageLibraryModel::Library::PlayHistory);
+            list = std::move(m);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 3 && !list->loading(), 30000);
+        QStringList shown;
+        for (const QVariant &v : list->playbackItems())
+            shown << v.toMap().value("id").toString();
+        QCOMPARE(list->listKey(), key);
+
+        runSync(restoreLastQueue({SqlRow{{"id", shown.last().toLongLong()},
+                                         {"time", "1"},
+                                         {"playingList", key},
+                                         {"repeatState", "RepeatState.off"},
+                                         {"shuffleMode", "false"}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hub->currentSongItem() && f.hub->currentSongItem()->id == shown.last(), 30000);
+        QStringList restored;
+        for (const MediaItem &m : f.hub->queueItems())
+            restored << m.id;
+        QCOMPARE(restored, shown);
+    }
+
     void shuffleComesBackAroundTheSavedItem()
     {
         PlaybackFixture f;
@@ -139,6 +221,83 @@ private slots:
         QCOMPARE(f.hub->queueItems()[1].id, QStringLiteral("2"));
         QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
         QVERIFY(!f.hub->isPlaying());
+    }
+
+    // No network at start, a stream that fails, an item stored without an address: the queue
+    // comes back all the same at the saved item and second with its repeat and shuffle, the
+    // mini player shows it, and Play opens it then (or goes on from it, as from a tapped row
+    // that fails, when it still cannot be opened).
+    void aSavedItemThatCannotOpenNowStillComesBack_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the media host is down") << "down";
+        QTest::newRow("its stream answers 503") << "503";
+        QTest::newRow("stored without an address") << "no address";
+    }
+    void aSavedItemThatCannotOpenNowStillComesBack()
+    {
+        QFETCH(QString, why);
+        PlaybackFixture f;
+        SqlManager &sql = getIt().get<SqlManager>();
+        const QStringList titles{"Faith", "Hope", "Love"};
+        QString savedPath;
+        for (int id = 1; id <= 3; ++id) {
+            const QString path = QStringLiteral("/audio/m%1.wav").arg(id);
+            QVariantMap m{{"id", id},
+                          {"category", "message-zh"},
+                          {"number", QString::number(100 + id)},
+                          {"title", titles[id - 1]},
+                          {"album", "2001"},
+                          {"url", f.host.addFile(path, makeWavTone(8), "audio/wav").toString()},
+                          {"lyric2", ""}};
+            if (id == 2) {
+                savedPath = path;
+                if (why == "no address")
+                    m.remove("url");
+            }
+            runSync(sql.insertByMap("message", m));
+        }
+        if (why == "down")
+            f.host.stop();
+        else if (why == "503")
+            f.host.setFault(savedPath, FakeService::Fault::Unavailable);
+        MiniPlayerState card;
+        ControlButtonsState buttons;
+        QSignalSpy failed(f.hub, &PageManager::playbackFailed);
+        runSync(restoreLastQueue({SqlRow{{"id", qint64(2)},
+                                         {"time", "4"},
+                                         {"playingList", "message-All"},
+                                         {"repeatState", "RepeatState.repeatSong"},
+                                         {"shuffleMode", "true"}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(card.shown() && f.hub->shuffleEnabled() && f.handler->savedQueue().size() == 3
+                                     && f.hub->repeatStateText() == "RepeatState.repeatSong"
+                                     && f.hub->processingState() == PageManager::ProcessingState::Ready,
+                                 30000);
+        QCOMPARE(f.hub->queueItems().size(), 3);
+        QCOMPARE(card.title(), QStringLiteral("Hope"));
+        QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
+        QCOMPARE(f.hub->queueItems().at(f.handler->player()->currentIndex().value_or(-1)).id, QStringLiteral("2"));
+        QVERIFY(qAbs(f.hub->progress().current - 4000000) < 100000);
+        QCOMPARE(f.hub->playButtonState(), PageManager::ButtonState::Paused);
+        QVERIFY(!f.hub->isPlaying());
+        QTRY_COMPARE(f.handler->player()->loopMode(), AudioPlayer::LoopMode::One);
+
+        // The network is back (or not, for the item without an address); the user presses Play.
+        if (why == "down")
+            QVERIFY(f.host.restart());
+        f.host.clearFaults();
+        failed.clear();
+        buttons.pressPlayPause();
+        if (why == "no address") {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+            QCOMPARE(failed.first().first().toString(), QStringLiteral("Hope"));
+            QTRY_VERIFY_WITH_TIMEOUT(f.hub->isPlaying() && f.hub->currentSongItem()->id != "2" && card.shown(), 30000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(f.hub->isPlaying() && f.hub->progress().current > 4000000, 30000);
+            QCOMPARE(f.hub->currentSongItem()->id, QStringLiteral("2"));
+            QVERIFY(card.shown());
+        }
+        f.hub->pause();
     }
 
     void nothingToRestore_data()
@@ -218,8 +377,8 @@ private slots:
             f.hub->currentSongItem() && f.hub->currentSongItem()->id == "24" && f.hub->progress().total > 0, 30000);
         const QList<MediaItem> q = f.hub->queueItems();
         QCOMPARE(q.size(), 2);
-        // A search queue is newest first.
-        const MediaItem &other = q[key.startsWith("search-") ? 0 : 1];
+        // A search queue and the All tab are newest first.
+        const MediaItem &other = q[key.startsWith("search-") || key == "message-All" ? 0 : 1];
         QCOMPARE(other.id, QStringLiteral("25"));
         if (missing == "artUri")
             QVERIFY(!other.artUri);

@@ -68,6 +68,13 @@ QString timestampsText(int book, int chapter)
     case 19022: return QStringLiteral("{\"verses\":null,\"items\":%1}").arg(json(objects));
     case 19023: return lrc;
     case 43001: return json(texts);
+    case 66022: {
+        // The last two verses come without a time stamp.
+        QJsonArray timed = objects;
+        timed.removeLast();
+        timed.removeLast();
+        return json(timed);
+    }
     default: return json(objects);
     }
 }

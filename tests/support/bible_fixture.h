@@ -23,8 +23,9 @@ class TestHome;
 //   book 1  (50 chapters): chapters 1, 2, 3   audio: 1 (JSON objects), 2 (JSON numbers), 3 none
 //   book 19 (150):         chapters 22, 23, 24 audio: 22 (wrapped list), 23 (LRC), 24 empty address
 //   book 43 (21):          chapters 1, 2, 3   audio: all three (text fields, objects, numbers)
-//   book 66 (22):          chapter 22         audio: 22
-// Verse v of a chapter starts at verseStartMs(v); each recording lasts kChapterSeconds.
+//   book 66 (22):          chapter 22         audio: 22 (verses 5 and 6 untimed)
+// Verse v of a chapter starts at verseStartMs(v) (untimed: 0); each recording lasts
+// kChapterSeconds.
 namespace bible_fixture {
 
 constexpr double kChapterSeconds = 12.0;

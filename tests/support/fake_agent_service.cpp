@@ -252,7 +252,7 @@ void FakeAgentService::play(QTcpSocket *socket, const Script &script, const QStr
     }
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n"
                   "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
-    if (script.stall)
+    if (script.stall && script.pieces.isEmpty())
         return;
     auto *timer = new QTimer(socket);
     timer->setInterval(script.intervalMs);
@@ -268,6 +268,8 @@ void FakeAgentService::play(QTcpSocket *socket, const Script &script, const QStr
                 return;
             }
             timer->stop();
+            if (script.stall)
+                return; // the connection kept open, nothing more sent
             if (script.cut) {
                 socket->flush();
                 socket->disconnectFromHost();

@@ -37,7 +37,7 @@ public:
         int intervalMs = 1; // between chunks
         bool pings = false; // then `ping` over and over until the client leaves
         QByteArray ping = ": ping\n";
-        bool stall = false; // then nothing, the connection kept open
+        bool stall = false; // after the pieces, nothing, the connection kept open
         bool cut = false; // then the connection closes without the last chunk
         int piecesPerTick = 1;
     };

@@ -243,6 +243,7 @@ void FakeService::respond(QTcpSocket *socket, const Request &req)
     case Fault::Stall: return; // keep the connection open and say nothing
     case Fault::Status500: send(socket, req, 500, "text/plain", "internal error"); return;
     case Fault::NotFound: send(socket, req, 404, "text/plain", "not found"); return;
+    case Fault::Unavailable: send(socket, req, 503, "text/plain", "service unavailable"); return;
     case Fault::InvalidJson: send(socket, req, 200, "application/json", "{\"data\": [ this is not json"); return;
     default: break;
     }

@@ -23,7 +23,7 @@ class FakeService : public QObject
 {
     Q_OBJECT
 public:
-    enum class Fault { None, Status500, InvalidJson, CutBody, Stall, NotFound };
+    enum class Fault { None, Status500, InvalidJson, CutBody, Stall, NotFound, Unavailable /* 503 */ };
 
     struct Request
     {

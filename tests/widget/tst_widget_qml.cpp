@@ -78,6 +78,13 @@ private slots:
                     ToolButton { objectName: "barAction1"; text: "a" }
                     ToolButton { objectName: "barAction2"; text: "b" }
                 }
+                Column {
+                    y: 80; width: parent.width
+                    CatalogRowDelegate { objectName: "rowLatin"; width: parent.width; titleText: "Message 1"; subtitleText: "S-101 Harbour Hall" }
+                    CatalogRowDelegate { objectName: "rowChinese"; width: parent.width; titleText: "神的恩典"; subtitleText: "S-101 港湾礼堂" }
+                    CatalogRowDelegate { objectName: "rowMixed"; width: parent.width; titleText: "Grace 恩典"; subtitleText: "港湾 Hall" }
+                }
+                CatalogRowMenu { objectName: "edgeMenuButton"; x: parent.width - width; y: 250 }
             })",
                           QUrl("qrc:/snack_bar_harness.qml"));
         QObject *obj = component.create();
@@ -207,6 +214,35 @@ private slots:
         // Every item stands in the middle of the bar's height (within the pixel it is put on).
         for (QQuickItem *i : {back, title, inTitle, first, last})
             QVERIFY(qAbs(i->mapToItem(bar, QPointF(0, i->height() / 2)).y() - bar->height() / 2) <= 0.5);
+    }
+
+    // A catalog row is as high with a Chinese title as with a Latin one, so the baselines of a
+    // mixed list keep one pitch.
+    void catalogRowsKeepOneHeightWhateverTheScript()
+    {
+        QQuickItem *latin = item("rowLatin");
+        QQuickItem *chinese = item("rowChinese");
+        QQuickItem *mixed = item("rowMixed");
+        QVERIFY(latin && chinese && mixed);
+        QTRY_VERIFY(latin->height() > 40);
+        QCOMPARE(chinese->height(), latin->height());
+        QCOMPARE(mixed->height(), latin->height());
+    }
+
+    // A row menu opened at the window's right edge stands 8 inside it.
+    void aRowMenuStandsOffTheWindowsEdge()
+    {
+        QQuickItem *button = item("edgeMenuButton");
+        QVERIFY(button);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(20, 20)).toPoint());
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = button->findChild<QObject *>("rowMenu")) && menu->property("opened").toBool());
+        auto *face = menu->property("background").value<QQuickItem *>();
+        QVERIFY(face);
+        const double right = face->mapToScene(QPointF(face->width(), 0)).x();
+        QCOMPARE(m_window->width() - right, 8.0);
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
     void barsLeadingButtonIsThePages()

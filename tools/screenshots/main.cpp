@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "accessibility_walk.h"
 #include "app/bundled_fonts.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
@@ -108,6 +109,15 @@ public:
             std::fprintf(stderr, "FAIL %s: could not grab or save\n", qPrintable(name));
         if (ok && isFlat(image)) {
             std::fprintf(stderr, "FAIL %s: the screen is one flat colour\n", qPrintable(name));
+            ok = false;
+        }
+        // What a screen reader hears of the same screen.
+        const test::AccessibilityFindings heard = test::walkAccessibility(m_window);
+        m_unnamed += heard.unnamed.size();
+        m_missingTexts += heard.missingTexts.size();
+        m_oddNames += heard.oddNames.size();
+        if (!heard.clean()) {
+            std::fprintf(stderr, "FAIL %s: accessibility: %s\n", qPrintable(name), qPrintable(heard.summary()));
             ok = false;
         }
         if (!g_qmlProblems.isEmpty()) {
@@ -204,6 +214,13 @@ public:
 
     int failures() const { return m_failures; }
     int count() const { return m_count; }
+    QString heardSummary() const
+    {
+        return QStringLiteral("%1 unnamed controls, %2 missing texts, %3 names with non-text characters")
+            .arg(m_unnamed)
+            .arg(m_missingTexts)
+            .arg(m_oddNames);
+    }
 
 private:
     test::QmlWindow &m_ui;
@@ -211,6 +228,9 @@ private:
     QString m_out;
     int m_failures = 0;
     int m_count = 0;
+    qsizetype m_unnamed = 0;
+    qsizetype m_missingTexts = 0;
+    qsizetype m_oddNames = 0;
 };
 
 QVariantMap item(test::FakeService &host, const QString &id, const QString &category, const QString &number,
@@ -825,8 +845,16 @@ void shootAi(Shooter &shots, const QString &suffix)
 
 int main(int argc, char **argv)
 {
-    test::ensureXDisplay(argc, argv); // the full look: the xcb platform on a (virtual) X server
+    test::ensureAccessibilityBus(argc, argv); // each screen is also walked as a screen reader walks it
+    test::ensureXDisplay(argc, argv);         // the full look: the xcb platform on a (virtual) X server
+    // The same OpenGL renderer on the GUI thread: a grab then never meets the render thread
+    // mid-frame (with the threaded loop a run crashed within its first screens).
+    qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
+    if (!test::startAccessibility()) {
+        std::fprintf(stderr, "FAIL: the accessibility bridge did not come up (packages dbus-bin, at-spi2-core)\n");
+        return 1;
+    }
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
     // The font setting's families, which the application has once its first frame is drawn.
     BundledFonts::load(QStringLiteral(ORVELLA_BUNDLED_FONTS_DIR));
@@ -1053,6 +1081,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d screens saved to %s, %d failed\n", shots.count(), qPrintable(outDir), shots.failures());
+    std::printf("accessibility over all screens: %s\n", qPrintable(shots.heardSummary()));
     getIt().get<PageManager>().stopPlayback();
     test::spin(100);
     return shots.failures() == 0 ? 0 : 1;

@@ -39,6 +39,7 @@ Page {
         anchors.fill: parent
         visible: fullscreenState.errorText.length === 0 && fullscreenState.lrcText.length > 0
         lrcText: fullscreenState.lrcText
+        heldMs: fullscreenState.lyricHeldMs
         fontSize: fullscreenState.fontSize
         isFullscreen: true
         onExitRequested: page.leave()

@@ -10,6 +10,10 @@ Item {
 
     property string lrcText
     property real fontSize: 18
+    // The start of the chapter's last timed verse as lrcText carries it (-1: none): the lyric
+    // follows the position no further, so that verse stays lit to the end and the untimed
+    // verses after it never take its light.
+    property real heldMs: -1
     property bool isFullscreen: false
     // What a tap on a line does; null: seek there and play.
     property var lineTapAction: null
@@ -21,7 +25,10 @@ Item {
 
     BiblePalette { id: bp; isDark: root.Material.theme === Material.Dark }
     // Sets the position on the next turn, once the new text is in.
-    Timer { id: syncPosition; interval: 0; onTriggered: controller.position = PageManager.progress.current }
+    function lyricPosition(ms: real): real {
+        return root.heldMs >= 0 ? Math.min(ms, root.heldMs) : ms
+    }
+    Timer { id: syncPosition; interval: 0; onTriggered: controller.position = root.lyricPosition(PageManager.progress.current) }
 
     LyricController {
         id: controller
@@ -53,7 +60,7 @@ Item {
     }
     Connections {
         target: PageManager
-        function onProgressChanged() { controller.position = PageManager.progress.current }
+        function onProgressChanged() { controller.position = root.lyricPosition(PageManager.progress.current) }
     }
 
     Label {
@@ -73,7 +80,7 @@ Item {
 
     ToolButton {
         objectName: "bibleFullscreenButton"
-        Accessible.name: S.controlFullscreen
+        Accessible.name: root.isFullscreen ? S.controlExitFullscreen : S.controlFullscreen
         visible: root.bibleCurrent
         anchors { right: parent.right; rightMargin: 30; top: parent.top; topMargin: root.isFullscreen ? 70 : 10 }
         contentItem: AppIcon {

@@ -76,7 +76,8 @@ GuardedBottomSheet {
                         // own text: the fixed version names
                         text: modelData.name
                         checked: optionsState.selectedVersion === modelData.key // qmllint disable unqualified
-                        palette.windowText: sheet.primary // qmllint disable unqualified
+                        // The Material radio button draws its text in its foreground colour.
+                        Material.foreground: sheet.primary // qmllint disable unqualified
                         onClicked: optionsState.chooseVersion(modelData.key) // qmllint disable unqualified
                     }
                 }
@@ -136,6 +137,9 @@ GuardedBottomSheet {
                     objectName: "bibleAudioSwitch"
                     Accessible.name: S.enableAudioPlayback
                     Layout.fillWidth: true
+                    // With a text the style puts the switch at the row's end, not in its middle;
+                    // the content below draws it with its subtitle.
+                    text: S.enableAudioPlayback
                     checked: optionsState.audioEnabled
                     contentItem: Column {
                         Label { text: S.enableAudioPlayback; color: sheet.primary }

@@ -38,12 +38,21 @@ Page {
         backgroundColor: bp.pageBackground
         foregroundColor: bp.ink
         onBackClicked: Router.pop()
-        titleContent: [
-            Item { Layout.fillWidth: true },
+        titleContent: Item {
+            id: titleSlot
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             ItemDelegate {
                 objectName: "bibleTitle"
                 Accessible.name: pageState.currentBook + " " + pageState.currentChapter
-                Layout.maximumWidth: 220
+                // Centred on the bar, not between the back button and the actions (which take
+                // more room on the right), as far as the room between them allows. The slot's
+                // row lies in the bar's content item, which spans the bar.
+                readonly property Item row: titleSlot.parent
+                readonly property real barCentre: row && row.parent ? row.parent.width / 2 - row.x : titleSlot.width / 2
+                width: Math.min(implicitWidth, 220, titleSlot.width)
+                x: Math.max(0, Math.min(titleSlot.width - width, barCentre - width / 2))
+                anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 16; rightPadding: 16; topPadding: 6; bottomPadding: 6
                 background: Rectangle { radius: 20; color: "transparent" }
                 contentItem: RowLayout {
@@ -62,9 +71,8 @@ Page {
                     AppIcon { name: "arrow_drop_down_circle"; outlined: true; color: bp.gold; size: 20 }
                 }
                 onClicked: picker.openFor(pageState)
-            },
-            Item { Layout.fillWidth: true }
-        ]
+            }
+        }
         TipButton {
             objectName: "bibleModeSwitch"
             visible: pageState.audioMode
@@ -138,6 +146,7 @@ Page {
             Behavior on opacity { NumberAnimation { duration: 300 } }
             sourceComponent: BibleLyricView {
                 lrcText: pageState.lrcText // qmllint disable unqualified
+                heldMs: pageState.lyricHeldMs // qmllint disable unqualified
                 fontSize: pageState.fontSize // qmllint disable unqualified
                 isFullscreen: false
                 // A tap on a line changes nothing here; the selection badge still plays.
@@ -164,6 +173,8 @@ Page {
                 required property int verse
                 required property string verseText
                 required property bool isHighlighted
+                // Its own labels draw the number and the text; assistive tools get both as its name.
+                Accessible.name: verse + " " + verseText
                 width: verseList.width - verseList.leftMargin - verseList.rightMargin // qmllint disable unqualified
                 // The Material delegate sets its own vertical and horizontal padding, which outrank
                 // `padding`; the box brings its own margins.
@@ -194,7 +205,13 @@ Page {
                             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
                             spacing: 14
                             Label {
-                                Layout.alignment: Qt.AlignBaseline
+                                id: verseNumber
+                                // On the verse's first baseline. Set by hand: a fixed-height
+                                // line's text reports the baseline of its first font alone, above
+                                // the one it draws for Chinese.
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: verseLabel.topPadding + firstLine.baselineOffset - numberMetrics.ascent
+                                FontMetrics { id: numberMetrics; font: verseNumber.font }
                                 text: row.verse
                                 textFormat: Text.PlainText
                                 font.family: "serif"; font.pixelSize: 14; font.weight: Font.Bold
@@ -202,17 +219,32 @@ Page {
                             }
                             Label {
                                 id: verseLabel
+                                objectName: "bibleVerseText"
                                 Layout.fillWidth: true
                                 text: row.verseText
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: pageState.fontSize // qmllint disable unqualified
-                                lineHeight: 1.8
+                                // Every line 1.8 × the size high: Qt's proportional height would
+                                // multiply the font's own line spacing, far taller for a Chinese font.
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 1.8 * font.pixelSize
                                 // Qt puts a tall line's extra height below the glyphs; share it above
-                                // and below so a one-line verse sits in the middle of its box. From
-                                // the font alone: the laid-out height depends on the padding.
-                                FontMetrics { id: verseMetrics; font: verseLabel.font }
-                                readonly property real halfLeading: verseMetrics.height * (lineHeight - 1) / 2
+                                // and below so a one-line verse sits in the middle of its box. The
+                                // line's own height and baseline come from the verse's first line
+                                // laid out at its natural height (a Chinese line takes the fallback
+                                // font's taller metrics, which the first font's metrics miss).
+                                Text {
+                                    id: firstLine
+                                    visible: false
+                                    width: verseLabel.width
+                                    text: verseLabel.text
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 1
+                                    font: verseLabel.font
+                                }
+                                readonly property real halfLeading: (lineHeight - firstLine.contentHeight) / 2
                                 topPadding: halfLeading
                                 bottomPadding: -halfLeading
                                 font.weight: row.isHighlighted ? Font.Bold : Font.Normal

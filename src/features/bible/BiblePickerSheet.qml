@@ -120,6 +120,10 @@ GuardedBottomSheet {
                         id: chapterCell
                         required property int index
                         objectName: "bibleChapter:" + (index + 1)
+                        // Reached and pressed from the accessibility tree as a tap picks it.
+                        Accessible.role: Accessible.Button
+                        Accessible.name: String(index + 1)
+                        Accessible.onPressAction: pickerState.selectChapter(index + 1) // qmllint disable unqualified
                         width: grid.cellWidth; height: grid.cellHeight // qmllint disable unqualified
                         readonly property bool chosen: index + 1 === pickerState.selectedChapter // qmllint disable unqualified
                         Rectangle {

@@ -18,6 +18,10 @@ Item {
         Rectangle {
             id: badge
             objectName: "bibleSelectionBadge"
+            // Pressed from the tree as by a tap: it plays from the picked line, whose start it tells.
+            Accessible.role: Accessible.Button
+            Accessible.name: S.controlPlay + " " + root.controller.selectedTimeText
+            Accessible.onPressAction: root.controller.playSelection()
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             width: row.implicitWidth + 10
             height: row.implicitHeight + 4

@@ -106,6 +106,7 @@ QCoro::Task<> BibleLyricFullscreenState::loadCurrentChapterLrc()
     if (chapter.ok()) {
         if (!ticket)
             co_return;
+        m_lyricHeldMs = BibleLrcConverter::heldPosition(chapter.value().verses, true);
         assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(chapter.value().verses),
                      &BibleLyricFullscreenState::lrcTextChanged);
         assignNotify(this, m_errorText, QString(), &BibleLyricFullscreenState::errorTextChanged);

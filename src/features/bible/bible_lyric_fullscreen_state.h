@@ -28,6 +28,8 @@ class BibleLyricFullscreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QString lrcText READ lrcText NOTIFY lrcTextChanged)
+    // Where the lyric of lrcText stops following the position (-1: never), see BibleLyricView.
+    Q_PROPERTY(double lyricHeldMs READ lyricHeldMs NOTIFY lrcTextChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 public:
     explicit BibleLyricFullscreenState(QObject *parent = nullptr);
@@ -35,6 +37,7 @@ public:
 
     double fontSize() const { return m_fontSize; }
     QString lrcText() const { return m_lrcText; }
+    double lyricHeldMs() const { return double(m_lyricHeldMs); }
     QString errorText() const { return m_errorText; }
 
     // The book and chapter of a Bible item: from its extras, else from its title
@@ -63,6 +66,7 @@ private:
     bool m_opened = false;
     double m_fontSize = 18;
     QString m_lrcText;
+    qint64 m_lyricHeldMs = -1;
     QString m_errorText;
     StaleGuard m_loads{this};
 };

@@ -132,6 +132,7 @@ void BiblePageState::setChapter(BibleChapter chapter)
         emit loadedChapterChanged();
     if (m_chapter.hasAudio != oldAudio)
         emit hasAudioChanged();
+    m_lyricHeldMs = BibleLrcConverter::heldPosition(m_chapter.verses, true);
     assignNotify(this, m_lrcText, BibleLrcConverter::buildLrcString(m_chapter.verses), &BiblePageState::lrcTextChanged);
     refreshAudioMode();
 }
@@ -407,6 +408,8 @@ void BiblePageState::updateVerseHighlight(qint64 positionMs)
     // The lyric view's rule: the last line whose start has passed, untimed verses timed as
     // the lines of the lyric view are.
     const QList<qint64> starts = BibleLrcConverter::lineStarts(m_chapter.verses);
+    if (const qint64 held = BibleLrcConverter::heldPosition(m_chapter.verses, false); held >= 0)
+        positionMs = qMin(positionMs, held);
     int found = 0;
     for (int i = 0; i < starts.size(); ++i) {
         if (starts.at(i) > positionMs)

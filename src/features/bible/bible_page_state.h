@@ -41,6 +41,8 @@ class BiblePageState : public QObject
     Q_PROPERTY(bool hasAudio READ hasAudio NOTIFY hasAudioChanged)
     Q_PROPERTY(bool audioMode READ audioMode NOTIFY audioModeChanged)
     Q_PROPERTY(QString lrcText READ lrcText NOTIFY lrcTextChanged)
+    // Where the lyric of lrcText stops following the position (-1: never), see BibleLyricView.
+    Q_PROPERTY(double lyricHeldMs READ lyricHeldMs NOTIFY lrcTextChanged)
     Q_PROPERTY(QString playerTitle READ playerTitle NOTIFY playerTitleChanged)
     Q_PROPERTY(orv::BibleVerseListModel *verses READ verses CONSTANT)
 public:
@@ -69,6 +71,7 @@ public:
     bool hasAudio() const { return m_chapter.hasAudio; }
     bool audioMode() const { return m_audioMode; }
     QString lrcText() const { return m_lrcText; }
+    double lyricHeldMs() const { return double(m_lyricHeldMs); }
     QString playerTitle() const { return m_playerTitle; }
     BibleVerseListModel *verses() { return &m_verses; }
     const BibleChapter &chapter() const { return m_chapter; }
@@ -159,6 +162,7 @@ private:
     QString m_failureDetail;
     BibleChapter m_chapter;
     QString m_lrcText;
+    qint64 m_lyricHeldMs = -1;
     bool m_audioMode = false;
     QString m_playerTitle;
     BibleVerseListModel m_verses;

@@ -55,6 +55,9 @@ Page {
         Text {
             id: lyricText
             objectName: "projectionText"
+            // A plain Text is left out of the accessibility tree unless told to be in it.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: flick.width - 48
             x: 24
             y: Math.max(24, (flick.height - implicitHeight) / 2)

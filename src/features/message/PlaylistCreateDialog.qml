@@ -19,6 +19,7 @@ GuardedDialog {
     TextField {
         id: nameField
         objectName: "playlistNameField"
+        Accessible.name: S.EName
         Layout.fillWidth: true
         placeholderText: S.EName
         onTextEdited: if (dialog.entryModel) dialog.entryModel.name = text

@@ -8,16 +8,12 @@
 
 namespace orv {
 
-class SqlManager;
-
 // The message search: the catalog's messages whose number, title or place contain the query.
 // Every query reads the whole catalog and filters it here, in memory; the query text never
 // reaches SQL.
 class SearchViewModel
 {
 public:
-    explicit SearchViewModel(SqlManager *sql = nullptr);
-
     // The found rows, newest id first. An empty query finds nothing and reads nothing.
     QCoro::Task<CatalogRowList> getSuggest(QString query);
 
@@ -25,9 +21,8 @@ public:
     // lower-case form of the query as typed (blanks neither trimmed nor collapsed).
     static bool matches(const CatalogRow &row, const QString &loweredQuery);
     static QList<CatalogRow> filter(const QList<CatalogRow> &rows, const QString &query);
-
-private:
-    SqlManager *m_sql;
+    // The same over list rows, which keep their stored texts.
+    static CatalogRowList filter(const CatalogRowList &rows, const QString &query);
 };
 
 } // namespace orv

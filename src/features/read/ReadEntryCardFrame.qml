@@ -54,6 +54,10 @@ Pane {
             spacing: 8
             MouseArea {
                 objectName: "cardTapArea"
+                // The card's own tap, pressed from the accessibility tree too.
+                Accessible.role: Accessible.Button
+                Accessible.name: frame.title
+                Accessible.onPressAction: frame.tapped()
                 Layout.fillWidth: true
                 Layout.preferredHeight: info.implicitHeight
                 cursorShape: Qt.PointingHandCursor
@@ -64,15 +68,20 @@ Pane {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
-                        RowLayout {
-                            spacing: 8
+                        // The title, cut to leave room for the badge, and the badge 8 after it.
+                        // Placed by bindings, not a layout: a row laid out while the card still
+                        // loaded kept the title's first width and drew the badge over it.
+                        Item {
                             Layout.fillWidth: true
+                            implicitHeight: Math.max(cardTitle.implicitHeight, badge.visible ? badge.implicitHeight : 0)
                             Label {
+                                id: cardTitle
                                 objectName: "cardTitle"
-                                Layout.fillWidth: true
-                                // Layouts place items on whole pixels; a width rounded down below
-                                // the text's own would elide a title that fits.
-                                Layout.maximumWidth: Math.ceil(implicitWidth)
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Whole pixels: a width rounded down below the text's own would
+                                // elide a title that fits.
+                                width: Math.max(0, Math.min(Math.ceil(implicitWidth),
+                                                            parent.width - (badge.visible ? badge.width + 8 : 0)))
                                 text: frame.title
                                 textFormat: Text.PlainText
                                 font.pixelSize: 16
@@ -82,12 +91,15 @@ Pane {
                                 color: AppTheme.onSurface
                             }
                             Rectangle {
+                                id: badge
                                 objectName: "cardBadge"
                                 visible: frame.badgeText !== ""
+                                x: cardTitle.width + 8
+                                anchors.verticalCenter: parent.verticalCenter
                                 radius: height / 2
                                 color: Qt.rgba(frame.badgeColor.r, frame.badgeColor.g, frame.badgeColor.b, 0.15)
-                                implicitWidth: badgeLabel.implicitWidth + 12
-                                implicitHeight: badgeLabel.implicitHeight + 4
+                                width: badgeLabel.implicitWidth + 12
+                                height: badgeLabel.implicitHeight + 4
                                 Label {
                                     id: badgeLabel
                                     anchors.centerIn: parent
@@ -97,7 +109,6 @@ Pane {
                                     font.pixelSize: 10
                                 }
                             }
-                            Item { Layout.fillWidth: true }
                         }
                         Label {
                             objectName: "cardStatus"

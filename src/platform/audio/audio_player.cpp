@@ -1,6 +1,7 @@
 #include "platform/audio/audio_player.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <coroutine>
 
 namespace orv {
@@ -49,6 +50,20 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
 {
     connect(&m_client, &MpvClient::fileStarted, this, [this](qint64 entryId) { m_startedEntryId = entryId; });
     connect(&m_client, &MpvClient::fileLoaded, this, &AudioPlayer::onFileLoaded);
+    m_tailLook.setSingleShot(true);
+    m_tailLook.setTimerType(Qt::PreciseTimer);
+    connect(&m_tailLook, &QTimer::timeout, this, [this] {
+        if (!m_tailNext)
+            return;
+        // The time last told of has reached zero and no newer one came: the next item sounds.
+        // Not opened yet when the current item should have played out: the next one is
+        // current from here on, loading.
+        const std::optional<double> seconds = m_fileLoaded ? m_client.doubleProperty("time-pos") : std::nullopt;
+        if (!seconds || (m_tailCounting && *seconds == m_tailSeconds))
+            finishTail();
+        else
+            followTail(*seconds);
+    });
     connect(&m_client, &MpvClient::playbackRestarted, this, &AudioPlayer::onPlaybackRestarted);
     connect(&m_client, &MpvClient::fileEnded, this, &AudioPlayer::onFileEnded);
     connect(&m_client, &MpvClient::timePosChanged, this, &AudioPlayer::onTimePos);
@@ -222,20 +237,41 @@ void AudioPlayer::onFileEnded(qint64 entryId, MpvClient::EndReason reason, const
     }
 }
 
-void AudioPlayer::onTimePos(double seconds)
+void AudioPlayer::followTail(double seconds)
 {
-    if (m_tailNext) {
-        if (!m_fileLoaded || seconds < 0) {
-            // The next entry's time runs below zero by what the output still holds of the
-            // current item: the current item plays on to its end meanwhile.
+    // The next entry's time runs below zero by what the output still holds of the current
+    // item, which plays on to its end meanwhile. Its first report, before the output has
+    // taken any of it, reads 0 without being so: only a time past zero, or zero after the
+    // count below it, means the next item sounds. libmpv moves that time on only now and
+    // then (every tenth of a second or so), so the next item is made current where the time
+    // last told of reaches zero, unless a newer one came meanwhile.
+    if (seconds < 0 || (seconds == 0 && !m_tailCounting)) {
+        m_tailSeconds = seconds;
+        if (seconds < 0) {
+            m_tailCounting = true;
             const qint64 ms = qBound(m_positionMs, m_tailEndMs + qint64(seconds * 1000.0), m_tailEndMs);
-            if (m_fileLoaded && ms != m_positionMs) {
+            if (ms != m_positionMs) {
                 m_positionMs = ms;
                 emit positionChanged(ms);
             }
-            return;
         }
-        finishTail();
+        if (m_playing) {
+            const double left = seconds < 0 ? -seconds * 1000.0 / qMax(0.01, m_speed) : kTailLookMs;
+            m_tailLook.start(qMax(1, int(std::ceil(left))));
+        }
+        return;
+    }
+    finishTail();
+}
+
+void AudioPlayer::onTimePos(double seconds)
+{
+    if (m_tailNext) {
+        if (!m_fileLoaded)
+            return;
+        followTail(seconds);
+        if (m_tailNext)
+            return;
     }
     if (m_positionHeld || !m_fileLoaded || m_state == ProcessingState::Completed)
         return;
@@ -307,6 +343,12 @@ void AudioPlayer::handleEndOfItem()
         m_tailNext = *following;
         m_tailNextDurationMs.reset();
         m_tailEndMs = m_durationMs.value_or(m_positionMs);
+        m_tailCounting = false;
+        m_tailSeconds = std::nullopt;
+        // Looked at where what was left of this item has played, unless the next entry's
+        // clock tells of it sooner.
+        if (m_playing)
+            m_tailLook.start(int(qMax<qint64>(1, qint64(double(m_tailEndMs - m_positionMs) / qMax(0.01, m_speed)))));
         return;
     }
     if (m_loop == LoopMode::One) {
@@ -340,6 +382,7 @@ void AudioPlayer::finishTail(bool prefetch)
         return;
     const int next = *std::exchange(m_tailNext, std::nullopt);
     const std::optional<qint64> nextDuration = std::exchange(m_tailNextDurationMs, std::nullopt);
+    m_tailLook.stop();
     if (m_tailEndMs > m_positionMs) {
         m_positionMs = m_tailEndMs;
         emit positionChanged(m_positionMs);
@@ -362,6 +405,7 @@ void AudioPlayer::finishTail(bool prefetch)
 
 void AudioPlayer::dropTail()
 {
+    m_tailLook.stop();
     m_tailNext.reset();
     m_tailNextDurationMs.reset();
 }
@@ -521,6 +565,7 @@ QCoro::Task<> AudioPlayer::play()
 {
     if (!m_client.isValid() || m_sources.isEmpty())
         co_return;
+    const bool resumed = !m_playing;
     setPlayingFlag(true);
     if (m_state == ProcessingState::Idle && m_index >= 0 && m_openedEntryId < 0) {
         openCurrent(m_positionMs);
@@ -529,6 +574,9 @@ QCoro::Task<> AudioPlayer::play()
         seek(0);
     }
     applyPause();
+    // The end of the item before runs on again: the next entry's clock is read afresh.
+    if (m_tailNext && resumed)
+        m_tailLook.start(kTailLookMs);
     co_return;
 }
 
@@ -549,6 +597,9 @@ void AudioPlayer::pause()
 {
     setPlayingFlag(false);
     applyPause();
+    // The clock stands still; it is read afresh once it runs again.
+    m_tailLook.stop();
+    m_tailSeconds = std::nullopt;
 }
 
 void AudioPlayer::seek(qint64 positionMs)

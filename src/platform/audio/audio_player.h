@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -115,6 +116,9 @@ private:
     // instead, for a list or item opened anew.
     void finishTail(bool prefetch = true);
     void dropTail();
+    // The next entry's time while the tail plays: the current item's position from it, and
+    // finishTail once the next item sounds.
+    void followTail(double seconds);
     void openCurrent(qint64 positionMs);
     void moveTo(int index);
     void setState(ProcessingState state);
@@ -148,6 +152,13 @@ private:
     std::optional<int> m_tailNext;
     qint64 m_tailEndMs = 0;
     std::optional<qint64> m_tailNextDurationMs;
+    // The next entry's time has been seen below zero (its count towards sounding began), and
+    // the last time told of.
+    bool m_tailCounting = false;
+    std::optional<double> m_tailSeconds;
+    // Reads libmpv's time where the next entry should start to sound.
+    QTimer m_tailLook;
+    static constexpr int kTailLookMs = 20;
     // Items that failed one after another while playing; a list that fails throughout stops.
     int m_failedInARow = 0;
     bool m_fileLoaded = false;

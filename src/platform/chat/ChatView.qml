@@ -250,6 +250,7 @@ Item {
                         TextArea {
                             id: input
                             objectName: "chatInput"
+                            Accessible.name: view.inputHint
                             placeholderText: view.inputHint
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText

@@ -191,6 +191,9 @@ Item {
                 Text {
                     id: mainText
                     objectName: "lyricLineText"
+                    // A plain Text is left out of the accessibility tree unless told to be in it.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     // The active line's height is a multiple of its text size: each of its
                     // lines a box that high, the glyphs in it with the extra room shared out above
                     // and below as ascent and descent share the font's height. Qt puts a fixed
@@ -220,6 +223,8 @@ Item {
                 Text {
                     id: translation
                     objectName: "lyricTranslationText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     y: mainText.height
                     visible: line.hasTranslation
                     width: column.width

@@ -1,6 +1,6 @@
 #include "platform/lyrics/lrc_parser.h"
 
-#include <QMap>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 
@@ -10,25 +10,6 @@ namespace {
 
 // Minutes beyond this cannot be a real recording and would overflow the millisecond count.
 constexpr qint64 kMaxMinutes = 1'000'000'000LL;
-
-QVector<QStringView> splitLines(const QString &text)
-{
-    QVector<QStringView> out;
-    const QStringView all(text);
-    qsizetype start = 0;
-    while (start <= all.size()) {
-        qsizetype end = all.indexOf(u'\n', start);
-        if (end < 0)
-            end = all.size();
-        QStringView line = all.mid(start, end - start);
-        // Files written on Windows end their lines in CR LF; the CR is not part of the line.
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        out.append(line);
-        start = end + 1;
-    }
-    return out;
-}
 
 bool isDigit(QChar c)
 {
@@ -81,9 +62,13 @@ bool matchTimeTag(QStringView s, qsizetype i, TimeTag &tag)
         return false;
     tag.begin = i;
     tag.end = p + 1;
-    bool ok = false;
-    const qint64 m = minutes.size() <= 10 ? minutes.toLongLong(&ok) : 0;
-    tag.valid = ok && m <= kMaxMinutes;
+    // Up to ten digits always fit; more cannot be a time.
+    qint64 m = 0;
+    if (minutes.size() <= 10) {
+        for (const QChar d : minutes)
+            m = m * 10 + (d.unicode() - '0');
+    }
+    tag.valid = minutes.size() <= 10 && m <= kMaxMinutes;
     tag.ms = tag.valid ? m * 60000 + seconds * 1000 + fraction : 0;
     return true;
 }
@@ -137,14 +122,16 @@ struct TimedText
 
 // Splits one line into (time, text) pairs: every time tag anywhere in it is removed from the
 // text and gives one entry.
-void timedEntries(QStringView line, QVector<TimedText> &out)
+// first: the time tag the line begins with, when it does.
+void timedEntries(QStringView line, const TimeTag *first, QVector<TimedText> &out)
 {
-    QVector<qint64> times;
+    QVarLengthArray<qint64, 4> times;
     QString rest;
     qsizetype copyFrom = 0;
     for (qsizetype i = line.indexOf(u'['); i >= 0 && i < line.size();) {
         TimeTag tag;
-        if (matchTimeTag(line, i, tag)) {
+        const bool matched = i == 0 && first ? (tag = *first, true) : matchTimeTag(line, i, tag);
+        if (matched) {
             rest.append(line.mid(copyFrom, tag.begin - copyFrom));
             copyFrom = tag.end;
             if (tag.valid)
@@ -156,15 +143,12 @@ void timedEntries(QStringView line, QVector<TimedText> &out)
     }
     if (times.isEmpty())
         return;
-    rest.append(line.mid(copyFrom));
+    if (rest.isEmpty())
+        rest = line.mid(copyFrom).toString();
+    else
+        rest.append(line.mid(copyFrom));
     for (qint64 t : times)
         out.append({t, rest});
-}
-
-bool beginsWithTimeTag(QStringView line)
-{
-    TimeTag tag;
-    return matchTimeTag(line, 0, tag);
 }
 
 struct Scanned
@@ -172,14 +156,29 @@ struct Scanned
     QVector<TimedText> entries;
     QHash<QString, QString> tags;
     bool isLrc = false;
+    bool inOrder = true; // the entries' times never go down
 };
 
+// One pass over the lines.
 Scanned scan(const QString &text)
 {
     Scanned s;
-    const QVector<QStringView> lines = splitLines(text);
-    for (QStringView line : lines) {
-        if (beginsWithTimeTag(line)) {
+    const QStringView all(text);
+    // Most lines hold one time tag.
+    s.entries.reserve(all.count(u'\n') + 1);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.mid(start, end - start);
+        start = end + 1;
+        // Files written on Windows end their lines in CR LF; the CR is not part of the line.
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        TimeTag first;
+        const bool timed = matchTimeTag(line, 0, first);
+        if (timed) {
             s.isLrc = true;
         } else {
             QString name, value;
@@ -188,7 +187,10 @@ Scanned scan(const QString &text)
                 continue;
             }
         }
-        timedEntries(line, s.entries);
+        const qsizetype before = s.entries.size();
+        timedEntries(line, timed ? &first : nullptr, s.entries);
+        for (qsizetype k = std::max<qsizetype>(before, 1); k < s.entries.size() && s.inOrder; ++k)
+            s.inOrder = s.entries[k - 1].ms <= s.entries[k].ms;
     }
     if (!s.isLrc)
         s.entries.clear();
@@ -206,14 +208,19 @@ ParsedLyric parseLrc(const QString &text, const QString &translation)
     result.tags = std::move(main.tags);
     result.offsetMs = parseOffset(result.tags.value(QStringLiteral("offset")));
 
-    QHash<qint64, QString> translations;
+    // The translation's entries by time; among entries of one time the last one counts.
+    QVector<TimedText> translations;
     if (!translation.isEmpty()) {
-        const Scanned tran = scan(translation);
-        for (const TimedText &e : tran.entries) {
+        Scanned tran = scan(translation);
+        translations.reserve(tran.entries.size());
+        for (TimedText &e : tran.entries) {
             if (e.text.isEmpty() || e.text == QLatin1String("//"))
                 continue;
-            translations.insert(e.ms, e.text); // a later line at the same time wins
+            translations.append(std::move(e));
         }
+        if (!tran.inOrder)
+            std::stable_sort(translations.begin(), translations.end(),
+                             [](const TimedText &a, const TimedText &b) { return a.ms < b.ms; });
     }
 
     result.lines.reserve(main.entries.size());
@@ -221,15 +228,17 @@ ParsedLyric parseLrc(const QString &text, const QString &translation)
         LyricLine line;
         line.startMs = e.ms;
         line.text = std::move(e.text);
-        const auto it = translations.constFind(e.ms);
-        if (it != translations.constEnd()) {
-            line.translation = *it;
+        const auto after = std::upper_bound(translations.cbegin(), translations.cend(), e.ms,
+                                            [](qint64 ms, const TimedText &t) { return ms < t.ms; });
+        if (after != translations.cbegin() && (after - 1)->ms == e.ms) {
+            line.translation = (after - 1)->text;
             line.hasTranslation = true;
         }
         result.lines.append(std::move(line));
     }
-    std::stable_sort(result.lines.begin(), result.lines.end(),
-                     [](const LyricLine &a, const LyricLine &b) { return a.startMs < b.startMs; });
+    if (!main.inOrder)
+        std::stable_sort(result.lines.begin(), result.lines.end(),
+                         [](const LyricLine &a, const LyricLine &b) { return a.startMs < b.startMs; });
     return result;
 }
 

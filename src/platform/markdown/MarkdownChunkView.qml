@@ -20,6 +20,11 @@ TextEdit {
     signal linkTapped(string link)
     signal rendered()
 
+    // Shown text for assistive tools, not an editor: the piece's words without the markup, its
+    // paragraphs on lines of their own.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: (length >= 0 ? getText(0, length) : "").replace(/[\u2028\u2029]/g, "\n")
+
     readOnly: true
     selectByMouse: true
     persistentSelection: false

@@ -24,6 +24,16 @@ Item {
     // Layouts of pieces so far, for tests and benchmarks.
     property int renderCount: 0
     readonly property int chunkCount: shownPieces.count
+    // Height per character of the pieces laid out so far: a piece not yet laid out (the layout of
+    // a long text takes many frames) takes the height its length would at that rate, so the
+    // view's height, and a scroll bar over it, is about right from the start instead of growing
+    // for seconds. Until enough is laid out: lines of 15 px text at 1.6, 12 px a character.
+    property real heightPerChar: 24 * 12 / Math.max(1, width)
+    // Only a text of many pieces is long enough to take frames to lay out; a short one is laid
+    // out at once, and its height is left to its pieces.
+    readonly property bool estimating: chunkCount > 8
+    property real laidChars: 0
+    property real laidHeight: 0
     signal linkTapped(string link)
 
     implicitHeight: column.last ? column.last.y + column.last.height : 0
@@ -59,6 +69,8 @@ Item {
                 required property int index
                 readonly property MarkdownChunkView previous: index > 0 ? repeater.itemAt(index - 1) as MarkdownChunkView : null
                 width: column.width
+                height: piece.renderCount > 0 || !view.estimating ? piece.implicitHeight
+                                                                   : piece.topPadding + Math.ceil(piece.markdown.length * view.heightPerChar)
                 y: piece.previous ? piece.previous.y + piece.previous.height : 0
                 visible: piece.inWindow
                 markdown: piece.model.markdown
@@ -73,7 +85,15 @@ Item {
                 selectionColor: view.selectionColor
                 selectedTextColor: view.selectedTextColor
                 onLinkTapped: link => view.linkTapped(link)
-                onRendered: view.renderCount += 1
+                onRendered: {
+                    view.renderCount += 1
+                    if (piece.renderCount !== 1)
+                        return
+                    view.laidChars += piece.markdown.length
+                    view.laidHeight += piece.implicitHeight - piece.topPadding
+                    if (view.laidChars >= 400)
+                        view.heightPerChar = view.laidHeight / view.laidChars
+                }
             }
             // qmllint enable unqualified
         }

@@ -40,12 +40,18 @@ Page {
         titleContent: TextField {
             id: field
             objectName: "searchField"
+            Accessible.name: page.hintText
+            Accessible.searchEdit: true
             Layout.fillWidth: true
             placeholderText: page.hintText
             font.pixelSize: page.fieldFontSize
             color: AppTheme.onSurface
             placeholderTextColor: AppTheme.onSurfaceVariant
+            // No underline here, so none of the style's room below for it: the text and its hint
+            // stand on the line of the back arrow.
             background: Item {}
+            topPadding: 8
+            bottomPadding: 8
             focus: true
             selectByMouse: true
             inputMethodHints: Qt.ImhNoPredictiveText

@@ -31,19 +31,19 @@ struct Statement
     sqlite3_stmt *stmt;
 };
 
-void bindAll(Statement &st, const QVariantList &args)
+void bindAll(Statement &st, const QVariant *args, qsizetype count)
 {
     sqlite3 *const db = st.conn.handle();
     const QString &sql = st.sql;
     int rc = SQLITE_OK;
     const int expected = sqlite3_bind_parameter_count(st.stmt);
-    if (expected != args.size())
+    if (expected != count)
         throw SqlError(QStringLiteral("%1 values bound to %2 parameters (in: %3)")
-                           .arg(args.size())
+                           .arg(count)
                            .arg(expected)
                            .arg(sql.left(200)));
-    for (int i = 0; i < args.size(); ++i) {
-        const QVariant &v = args.at(i);
+    for (int i = 0; i < count; ++i) {
+        const QVariant &v = args[i];
         const int idx = i + 1;
         if (v.isNull() || !v.isValid()) {
             rc = sqlite3_bind_null(st.stmt, idx);
@@ -73,6 +73,11 @@ void bindAll(Statement &st, const QVariantList &args)
         if (rc != SQLITE_OK)
             throw SqlError(errorText(db, sql), rc);
     }
+}
+
+void bindAll(Statement &st, const QVariantList &args)
+{
+    bindAll(st, args.constData(), args.size());
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int i)
@@ -237,8 +242,13 @@ QByteArrayView SqlCursor::bytes(int i) const
 
 qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)
 {
+    return execute(sql, args.constData(), args.size());
+}
+
+qint64 SqlConnection::execute(const QString &sql, const QVariant *args, qsizetype count)
+{
     Statement st(*this, sql);
-    bindAll(st, args);
+    bindAll(st, args, count);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE)

@@ -30,6 +30,9 @@ public:
     void exec(const QString &sql);
     SqlRows query(const QString &sql, const QVariantList &args = {});
     qint64 execute(const QString &sql, const QVariantList &args = {}); // rows changed
+    // The same with the values of count parameters in place: one row of many, without a list
+    // of its own.
+    qint64 execute(const QString &sql, const QVariant *args, qsizetype count);
     qint64 insert(const QString &sql, const QVariantList &args = {}); // last row id
     int userVersion();
     sqlite3 *handle() const { return m_db; }

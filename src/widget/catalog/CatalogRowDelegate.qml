@@ -17,8 +17,10 @@ ItemDelegate {
     // The list's control at the end of the row (the row menu on the message lists).
     property Component trailing: null
     property bool divider: true
-    // The row's text is drawn by its own labels; assistive tools know the row by its title.
+    // The row's text is drawn by its own labels; assistive tools know the row by its title and
+    // tell its subtitle after it.
     Accessible.name: titleText
+    Accessible.description: subtitleText
     // A round cover at the start: the network image over the placeholder.
     property bool coverShown: false
     property string coverUrl
@@ -50,6 +52,21 @@ ItemDelegate {
         }
     }
 
+    // Each line as high as the text family's own line, whatever script it holds: a Chinese
+    // title takes a fallback font with a taller line, and a list mixing both would not keep one
+    // row height. The fonts are the two lines' own.
+    FontMetrics {
+        id: titleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 16
+    }
+    FontMetrics {
+        id: subtitleMetrics
+        font.family: AppTheme.textFamily
+        font.pixelSize: 15 * 0.9
+        font.weight: Font.Medium
+    }
+
     contentItem: RowLayout {
         spacing: 4
         Loader {
@@ -73,6 +90,8 @@ ItemDelegate {
             Text {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(titleMetrics.height)
                 text: row.titleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -84,6 +103,8 @@ ItemDelegate {
             Text {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(subtitleMetrics.height)
                 text: row.subtitleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -27,6 +27,8 @@ ToolButton {
         Menu {
             objectName: "rowMenu"
             y: button.height // qmllint disable unqualified
+            // Kept 8 inside the window's edges, as a menu opened at the edge stands off it.
+            margins: 8
             MenuItem {
                 objectName: "rowMenuFavorite"
                 height: 48

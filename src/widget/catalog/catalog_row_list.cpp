@@ -1,5 +1,7 @@
 #include "widget/catalog/catalog_row_list.h"
 
+#include <cstring>
+
 #include "platform/async/off_thread.h"
 
 namespace orv {
@@ -8,13 +10,15 @@ namespace {
 
 // A text's length before its bytes, seven bits a byte: one byte for any text under 128 bytes,
 // which is nearly every text of a row.
-void appendLength(QByteArray &to, quint32 n)
+// Writes the length at p (at most five bytes) and returns where it ends.
+char *writeLength(char *p, quint32 n)
 {
     while (n >= 0x80) {
-        to.append(char(0x80 | (n & 0x7f)));
+        *p++ = char(0x80 | (n & 0x7f));
         n >>= 7;
     }
-    to.append(char(n));
+    *p++ = char(n);
+    return p;
 }
 
 quint32 readLength(const char *&p)
@@ -96,10 +100,21 @@ void CatalogRowList::append(qint64 id, const std::array<QByteArrayView, kFields>
 {
     m_ids.append(id);
     m_starts.append(quint32(m_text.size()));
+    // The row's room at once and its bytes written in place: an append each would cost more
+    // than the bytes themselves for rows of short texts.
+    qsizetype room = 0;
+    for (QByteArrayView t : texts)
+        room += 5 + t.size();
+    const qsizetype at = m_text.size();
+    m_text.resize(at + room);
+    char *p = m_text.data() + at;
     for (QByteArrayView t : texts) {
-        appendLength(m_text, quint32(t.size()));
-        m_text.append(t.data(), t.size());
+        p = writeLength(p, quint32(t.size()));
+        if (!t.isEmpty())
+            std::memcpy(p, t.data(), std::size_t(t.size()));
+        p += t.size();
     }
+    m_text.resize(p - m_text.constData());
 }
 
 void CatalogRowList::squeeze()

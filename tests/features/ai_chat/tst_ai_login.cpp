@@ -225,23 +225,38 @@ private slots:
         QCOMPARE(snack(), S::of().idHasCopied());
     }
 
+    // A pasted id past the field's 50 units loses the character across the bound whole: no lone
+    // half of a surrogate pair is stored, and the id stored is the one shown.
+    void theEditorSavesACustomId_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("expected");
+        const QString id49 = QStringLiteral("Xq7!Rt2@Lm9") + QString(38, QLatin1Char('k'));
+        QTest::newRow("short") << QStringLiteral("Xq7!Rt2@Lm9") << QStringLiteral("Xq7!Rt2@Lm9");
+        QTest::newRow("49 and an emoji") << id49 + QString::fromUtf8("😀") << id49;
+    }
     void theEditorSavesACustomId()
     {
+        QFETCH(QString, entered);
+        QFETCH(QString, expected);
         openLogin();
         QVERIFY(m_ui->click("editUserIdTile"));
         QTRY_VERIFY(m_ui->item("manualModeTile") && m_ui->item("manualModeTile")->isVisible());
         QVERIFY(m_ui->click("manualModeTile"));
         QQuickItem *field = m_ui->item("userIdField");
         QTRY_VERIFY(field->isVisible());
-        field->setProperty("text", QStringLiteral("Xq7!Rt2@Lm9"));
+        QGuiApplication::clipboard()->setText(entered);
+        QVERIFY(QMetaObject::invokeMethod(field, "selectAll"));
+        QVERIFY(QMetaObject::invokeMethod(field, "paste"));
+        QTRY_COMPARE(field->property("text").toString(), expected);
         QTRY_VERIFY(m_ui->item("editSave")->property("enabled").toBool());
         // The button lies below the fold of the window's height: pressed without the pointer.
         QVERIFY(QMetaObject::invokeMethod(m_ui->item("editSave"), "clicked"));
-        QTRY_COMPARE(state()->userId(), QStringLiteral("Xq7!Rt2@Lm9"));
+        QTRY_COMPARE(state()->userId(), expected);
         QVERIFY(!state()->useUuid());
-        QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), QStringLiteral("Xq7!Rt2@Lm9"));
+        QCOMPARE(Preferences::instance().getString(PrefKey::aiChatUserId), expected);
         QCOMPARE(Preferences::instance().getBool(PrefKey::aiChatUserIdMode), false);
-        QTRY_COMPARE(m_ui->item("userIdText")->property("text").toString(), QStringLiteral("Xq7!Rt2@Lm9"));
+        QTRY_COMPARE(m_ui->item("userIdText")->property("text").toString(), expected);
         QCOMPARE(m_ui->item("modeBadgeText")->property("text").toString(), S::of().CustomID());
         QCOMPARE(snack(), S::of().CustomIDUpdated());
     }

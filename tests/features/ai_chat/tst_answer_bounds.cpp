@@ -58,9 +58,10 @@ private:
     {
         QStringList out;
         for (const ChatMessage &m : bloc.chatController()->messages())
-            out << (m.text.size() > 40 ? QStringLiteral("<%1 characters>").arg(m.text.size()) : m.text);
+            out << (m.text.size() > 60 ? QStringLiteral("<%1 characters>").arg(m.text.size()) : m.text);
         return out;
     }
+    static QString tooLong() { return ChatBloc::wordingText(ChatBloc::Wording::TooLong); }
     static bool finished(ChatBloc &bloc)
     {
         for (const ChatMessage &m : bloc.chatController()->messages()) {
@@ -91,6 +92,14 @@ private slots:
                 const QByteArray line = "data: " + QByteArray(SseParser::kMaxLineChars + 1024, 'x') + "\n";
                 s->pieces << FakeAgentService::split(line, 1 << 20);
                 s->pings = true;
+            } else if (q == QLatin1String("noops")) {
+                // Some text, then events and comments that add none, without end.
+                s->pieces << messageLine(QStringLiteral("前文"));
+                s->pings = true;
+                s->ping = ": keep-alive\n" + FakeAgentService::line(R"({"event":"node_started","data":{}})")
+                          + FakeAgentService::line(R"({"event":"message_end","data":{}})")
+                          + FakeAgentService::line(R"({"event":"ping"})")
+                          + FakeAgentService::line(R"({"event":"message","data":{"content":""}})");
             } else if (q == QLatin1String("hugefinal")) {
                 const QString content(ChatBloc::kMaxAnswerChars + 1, QChar(u'终'));
                 s->pieces << FakeAgentService::line(
@@ -110,6 +119,8 @@ private slots:
         p.setString(PrefKey::aiChatUserId, QString::fromUtf8(m_user));
         AiApiService::init();
         AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
+        AiApiService::setAnswerProgressTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
+        AiApiService::setMaxAnswerBytes(AiApiService::kMaxAnswerBytes);
     }
     void cleanup() { m_agent.reset(); }
 
@@ -245,8 +256,33 @@ private slots:
         const qsizetype shown = bloc.chatController()->at(1).text.size();
         QVERIFY2(shown > ChatBloc::kMaxAnswerChars - 20'000 && shown <= ChatBloc::kMaxAnswerChars,
                  qPrintable(got.at(1)));
-        QCOMPARE(got.at(2), ChatBloc::kFailureMark + ChatBloc::kAnswerTooLong);
+        QCOMPARE(got.at(2), tooLong());
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: endless")), 5000);
+    }
+
+    // A stream that adds no text ends, by what it adds or by what it takes in all: the text so
+    // far stays, the failure follows it, and the service sees the client leave.
+    void anAnswerThatAddsNothingEnds_data()
+    {
+        QTest::addColumn<int>("progressMs");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no text for the time-out")
+            << 400 << AiApiService::kMaxAnswerBytes << ChatBloc::wordingText(ChatBloc::Wording::ConnectionFailure);
+        QTest::newRow("past the byte bound") << AiApiService::kStreamIdleTimeoutMs << qint64(256 * 1024) << tooLong();
+    }
+    void anAnswerThatAddsNothingEnds()
+    {
+        QFETCH(int, progressMs);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, failure);
+        AiApiService::setAnswerProgressTimeoutMs(progressMs);
+        AiApiService::setMaxAnswerBytes(maxBytes);
+        ChatBloc bloc;
+        bloc.sendMessage(QStringLiteral("noops"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 30000);
+        QCOMPARE(texts(bloc), (QStringList{"noops", "前文", failure}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: noops")), 5000);
     }
 
     void aLineOverTheBoundEndsTheAnswer()
@@ -255,7 +291,7 @@ private slots:
         bloc.sendMessage(QStringLiteral("longline"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
         QCOMPARE(texts(bloc), (QStringList{"longline", "前文",
-                                           ChatBloc::kFailureMark + QString::fromUtf8(SseParser::kLineTooLong)}));
+                                           tooLong()}));
         QTRY_VERIFY_WITH_TIMEOUT(m_agent->events().contains(QStringLiteral("client left: longline")), 5000);
     }
 
@@ -265,7 +301,7 @@ private slots:
         ChatBloc bloc;
         bloc.sendMessage(QStringLiteral("hugefinal"));
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 30000);
-        QCOMPARE(texts(bloc), (QStringList{"hugefinal", ChatBloc::kFailureMark + ChatBloc::kAnswerTooLong}));
+        QCOMPARE(texts(bloc), (QStringList{"hugefinal", tooLong()}));
     }
 
     // A stored answer past the bound opens cut at the bound, the failure below it; the session
@@ -283,8 +319,7 @@ private slots:
         QTRY_VERIFY(!bloc.isLoading());
         QCOMPARE(bloc.chatController()->count(), 2);
         const QString text = bloc.chatController()->at(1).text;
-        QCOMPARE(text, QString::fromLatin1(big.left(ChatBloc::kMaxAnswerChars)) + "\n\n" + ChatBloc::kFailureMark
-                           + ChatBloc::kAnswerTooLong);
+        QCOMPARE(text, QString::fromLatin1(big.left(ChatBloc::kMaxAnswerChars)) + "\n\n" + tooLong());
     }
 };
 

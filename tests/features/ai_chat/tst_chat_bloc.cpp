@@ -75,6 +75,8 @@ private slots:
         p.setString(PrefKey::aiChatUserId, QString::fromLatin1(m_user));
         AiApiService::init();
         AiApiService::setStreamIdleTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
+        AiApiService::setAnswerProgressTimeoutMs(AiApiService::kStreamIdleTimeoutMs);
+        AiApiService::setMaxAnswerBytes(AiApiService::kMaxAnswerBytes);
     }
     void cleanup() { m_agent.reset(); }
 
@@ -142,40 +144,47 @@ private slots:
         QTRY_COMPARE(listRequests().size(), 1);
     }
 
+    // A failure before any text takes the placeholder's place; one after some text is told in
+    // a message below it, so an answer cut short does not read as a whole one.
     void failuresFinishTheAnswer_data()
     {
         QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("text"); // a prefix
-        QTest::newRow("fail500") << "fail500"
-                                 << "❌ 请求失败: 500";
-        QTest::newRow("stall") << "stall"
-                               << "❌ " + S::of().ConnectionFailure();
-        QTest::newRow("cut after some text") << "cut"
-                                             << "前文";
-        QTest::newRow("badutf8 after some text") << "badutf8"
-                                                 << "前文";
-        QTest::newRow("fields of other types") << "types"
-                                               << "好";
-        QTest::newRow("done alone") << "done"
-                                    << "❌ " + ChatBloc::noAnswerText();
+        QTest::addColumn<QStringList>("texts"); // what follows the question
+        const QString connection = ChatBloc::kFailureMark + S::of().ConnectionFailure();
+        QTest::newRow("fail500") << "fail500" << QStringList{"❌ 请求失败: 500"};
+        QTest::newRow("stall") << "stall" << QStringList{connection};
+        QTest::newRow("stall after some text") << "stalllate" << QStringList{"前文", connection};
+        QTest::newRow("cut after some text") << "cut" << QStringList{"前文", connection};
+        QTest::newRow("badutf8 after some text")
+            << "badutf8" << QStringList{"前文", ChatBloc::kFailureMark + S::of().answerUnreadable()};
+        QTest::newRow("fields of other types") << "types" << QStringList{"好"};
+        QTest::newRow("done alone") << "done" << QStringList{ChatBloc::kFailureMark + ChatBloc::noAnswerText()};
     }
     void failuresFinishTheAnswer()
     {
         QFETCH(QString, question);
-        QFETCH(QString, text);
-        // Short only for the stall: a loaded machine can leave a pause that long in any reply.
-        if (question == QLatin1String("stall"))
+        QFETCH(QStringList, texts);
+        // Short only for the stalls: a loaded machine can leave a pause that long in any reply.
+        if (question.startsWith(QLatin1String("stall")))
             AiApiService::setStreamIdleTimeoutMs(300);
+        m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
+            std::optional<FakeAgentService::Script> s;
+            if (q == QLatin1String("stalllate")) {
+                s.emplace();
+                s->pieces << FakeAgentService::line(R"({"event":"message","data":{"content":"前文"}})");
+                s->stall = true;
+            }
+            return s;
+        });
         // Stopping a failed reply must not make Qt report a second error for it.
         test::WarningRecorder warnings(test::WarningRecorder::Scope::Everything);
         ChatBloc bloc;
         bloc.sendMessage(question);
         QTRY_VERIFY_WITH_TIMEOUT(finished(bloc), 60000);
-        QCOMPARE(bloc.chatController()->count(), 2);
-        const ChatMessage a = *answer(bloc);
-        QVERIFY2(a.text.startsWith(text), qPrintable(a.text));
-        if (!text.startsWith(u'❌'))
-            QCOMPARE(a.text, text);
+        QStringList got;
+        for (const ChatMessage &m : bloc.chatController()->messages())
+            got << m.text;
+        QCOMPARE(got, QStringList{question} + texts);
         QVERIFY(!dump(*bloc.chatController()).contains(QStringLiteral("NEVER")));
         QVERIFY(bloc.chatController()->streamingMessageId().isEmpty());
         QTRY_COMPARE(listRequests().size(), 1);
@@ -191,9 +200,10 @@ private slots:
         QTest::addColumn<bool>("stop");
         QTest::addColumn<QString>("enText");
         QTest::addColumn<QString>("zhText");
-        QTest::newRow("loading") << "slow" << false << "Loading..." << QString::fromUtf8("加载中...");
-        QTest::newRow("thinking") << "thinkslow" << false << "Thinking..." << QString::fromUtf8("思考中...");
-        QTest::newRow("stopped") << "slow" << true << "Stopped" << QString::fromUtf8("已停止");
+        // The answer's own fixed texts read the same in both.
+        QTest::newRow("loading") << "slow" << false << "Loading..." << "Loading...";
+        QTest::newRow("thinking") << "thinkslow" << false << "Thinking..." << "Thinking...";
+        QTest::newRow("stopped") << "slow" << true << "Stopped" << "Stopped";
         QTest::newRow("no answer") << "done" << false << "❌ No answer received" << QString::fromUtf8("❌ 未收到回答");
         QTest::newRow("time-out") << "stall" << false << "❌ Connection failure, please try again later"
                                   << QString::fromUtf8("❌ 连接故障请稍后再试");
@@ -201,6 +211,8 @@ private slots:
                                    << QString::fromUtf8("❌ 无法读取回答");
         QTest::newRow("error without words")
             << "errbare" << false << "❌ Unknown error" << QString::fromUtf8("❌ 未知错误");
+        QTest::newRow("too long") << "toolong" << false << "❌ The answer is too long; receiving stopped"
+                                  << QString::fromUtf8("❌ 回答过长，已停止接收");
     }
     void answerTextsFollowTheLanguage()
     {
@@ -210,9 +222,15 @@ private slots:
         QFETCH(QString, zhText);
         if (question == QLatin1String("stall"))
             AiApiService::setStreamIdleTimeoutMs(300);
+        if (question == QLatin1String("toolong"))
+            AiApiService::setMaxAnswerBytes(4096);
         m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
             std::optional<FakeAgentService::Script> s;
-            if (q == QLatin1String("thinkslow")) {
+            if (q == QLatin1String("toolong")) {
+                s.emplace();
+                s->pieces << FakeAgentService::line(R"({"event":"message","data":{"content":"前文"}})");
+                s->pings = true;
+            } else if (q == QLatin1String("thinkslow")) {
                 s.emplace();
                 s->pieces << FakeAgentService::line(R"({"event":"message","data":{"start_to_think":true}})")
                           << FakeAgentService::line(R"({"event":"message","data":{"content":"想"}})");

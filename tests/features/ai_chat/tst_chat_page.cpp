@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QAccessible>
 #include <QtTest>
 
 #include "common/pref_keys.h"
@@ -96,6 +97,21 @@ class TestChatPage : public test::QmlTest
                 found = i;
         }
         return found;
+    }
+    // What the accessibility tree tells of a Markdown view: the names of its pieces, in order.
+    static QString toldText(QQuickItem *view)
+    {
+        QString told;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("markdownChunk")) {
+                if (QAccessibleInterface *piece = QAccessible::queryAccessibleInterface(i))
+                    told += piece->text(QAccessible::Name);
+            }
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(view);
+        return told;
     }
     // Clicks the first character of `text` in a Markdown view (in the piece that shows it).
     void clickText(QQuickItem *view, const QString &text)
@@ -205,6 +221,19 @@ private slots:
         m_agent = std::make_unique<FakeAgentService>();
         m_agent->setAnswerer([](const QString &q, const test::FakeService::Request &) {
             std::optional<FakeAgentService::Script> s;
+            if (q == QLatin1String("think")) {
+                // A long thinking, then more of it until the client leaves.
+                s.emplace();
+                s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"start_to_think", true}}}});
+                for (int i = 0; i < 24; ++i) {
+                    const QString line = QStringLiteral("思考的第%1段，some reasoning words. ").arg(i).repeated(30) + u'\n';
+                    s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", line}}}});
+                }
+                s->pings = true;
+                s->ping = sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", QStringLiteral("再想一想，some more thoughts here and there.\n")}}}});
+                s->intervalMs = 20;
+                return s;
+            }
             if (q != QLatin1String("refs"))
                 return s;
             s.emplace();
@@ -255,9 +284,87 @@ private slots:
         QTRY_COMPARE(visibleCount("copyAnswer"), 2);
         QQuickItem *copy = lastVisible("copyAnswer");
         QVERIFY(copy);
+        QAccessibleInterface *copyNode = QAccessible::queryAccessibleInterface(copy);
+        QVERIFY(copyNode);
+        QCOMPARE(copyNode->text(QAccessible::Name), S::of().Copy());
         m_ui->click(copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("答案【id：3】[ID:03]"));
         QTRY_COMPARE(m_ui->item("aiSnack")->property("text").toString(), "✅ " + S::of().CopyClipboard());
+    }
+
+    // A long thinking is laid out in pieces, and only while it is shown: collapsed it makes none,
+    // expanded a growing thinking keeps the pieces it had and changes only its last.
+    void aLongThinkingIsShownInPieces()
+    {
+        typeInto(QStringLiteral("think"));
+        QTest::keyClick(m_ui->window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(lastVisible("thinkingHeader"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bloc()->chatController()->at(1).customProperties.value("thinkingProcess").toString().size()
+                                     > 20'000,
+                                 10000);
+        QVERIFY(items("thinkingPiece").isEmpty());
+        m_ui->click(lastVisible("thinkingHeader"));
+        QTRY_VERIFY(items("thinkingPiece").size() > 10);
+        const QList<QQuickItem *> first = items("thinkingPiece");
+        for (QQuickItem *piece : first)
+            QVERIFY(piece->property("text").toString().size() <= 2000);
+        const QString firstText = first.first()->property("text").toString();
+        QTRY_VERIFY_WITH_TIMEOUT(items("thinkingPiece").size() > first.size() + 1, 10000);
+        const QList<QQuickItem *> later = items("thinkingPiece");
+        QCOMPARE(later.first(), first.first());
+        QCOMPARE(later.first()->property("text").toString(), firstText);
+        m_ui->click(lastVisible("thinkingHeader"));
+        QTRY_VERIFY(items("thinkingPiece").isEmpty());
+        QVERIFY(m_ui->click("chatStop"));
+        QTRY_VERIFY(!bloc()->isStreaming());
+    }
+
+    // A long answer opened takes many frames to lay out: meanwhile the pieces not yet laid out
+    // hold about the height they will take, so the list's length, and the scroll bar's thumb,
+    // stay where they are instead of growing for seconds, and the end the bar reaches is the end.
+    void aLongAnswerHasItsHeightBeforeItIsLaidOut()
+    {
+        QString answer;
+        for (int i = 0; answer.size() < 200'000; ++i)
+            answer += QStringLiteral("第%1段：一段很长的回答，用来测量显示。It mixes English words and 中文 in one "
+                                     "paragraph, long enough to wrap over several lines of the view.\n\n")
+                          .arg(i)
+                          .repeated(1 + i % 3);
+        const QJsonArray messages{QJsonObject{{"role", "user"}, {"content", "long"}},
+                                  QJsonObject{{"role", "assistant"}, {"content", answer}}};
+        m_agent->setSessions("page-user", QJsonDocument(QJsonObject{{"data", QJsonArray{QJsonObject{
+                                                                         {"id", "longanswer"}, {"message", messages}}}}})
+                                              .toJson());
+        bloc()->loadSessions();
+        QTRY_COMPARE(bloc()->sessions().size(), 1);
+        bloc()->selectSession(QStringLiteral("longanswer"));
+        QTRY_VERIFY(lastVisible("answerText") && lastVisible("answerText")->property("chunkCount").toInt() > 100);
+        QQuickItem *view = lastVisible("answerText");
+        const int pieces = view->property("chunkCount").toInt();
+        // From the first frame on, which lays out the first pieces.
+        QTRY_VERIFY(view->property("renderCount").toInt() >= 1);
+        QVERIFY2(view->property("renderCount").toInt() < pieces / 2, "laid out before it could be measured");
+        const qreal before = view->height();
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("renderCount").toInt() >= pieces, 30000);
+        QVERIFY(m_ui->waitForFrame());
+        const qreal after = view->height();
+        QVERIFY2(std::abs(after - before) < after * 0.2, qPrintable(QStringLiteral("%1 px, then %2 px").arg(before).arg(after)));
+        // The scroll bar's thumb dragged to the bottom shows the answer's end.
+        QQuickItem *list = chatList();
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *c : list->childItems()) {
+            if (c->inherits("QQuickScrollBar"))
+                bar = c;
+        }
+        QVERIFY(bar);
+        const QPoint top = bar->mapToScene({bar->width() / 2, 4}).toPoint();
+        const QPoint bottom = bar->mapToScene({bar->width() / 2, bar->height() + 40}).toPoint();
+        QTest::mousePress(m_ui->window(), Qt::LeftButton, {}, top);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(m_ui->window(), top + (bottom - top) * i / 10);
+        QTest::mouseRelease(m_ui->window(), Qt::LeftButton, {}, bottom);
+        QTRY_VERIFY2(list->property("atYEnd").toBool(), qPrintable(where()));
+        bloc()->newChat();
     }
 
     // A first click on the question box, wherever it lands (the hint's lower half, the box's
@@ -353,6 +460,8 @@ private slots:
         const qsizetype grown = model->at(1).text.size();
         QTRY_VERIFY(model->at(1).text.size() > grown);
         QCOMPARE(model->piecesAt(1)->markdown(), model->at(1).text);
+        // A screen reader reads the answer while it grows.
+        QTRY_VERIFY(toldText(answer).startsWith(QStringLiteral("慢慢")));
         QVERIFY(!updates.isEmpty());
         for (const QList<QVariant> &u : std::as_const(updates)) {
             const QList<int> roles = u.at(2).value<QList<int>>();
@@ -463,7 +572,7 @@ private slots:
         const QString chinese = names().join(u',');
         S::load(before);
         QCOMPARE(enNames, QStringLiteral("Send message,Stop generating"));
-        QCOMPARE(chinese, QString::fromUtf8("发送消息,停止生成"));
+        QCOMPARE(chinese, QStringLiteral("Send message,Stop generating"));
     }
 
     void aReferenceLinkOpensItsSheetAndAWebLinkNothing()

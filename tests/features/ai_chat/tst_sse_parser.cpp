@@ -112,6 +112,22 @@ private slots:
                                  << "[1,0,1.5,2000,12345678901234]";
         QTest::newRow("escapes and a surrogate pair") << "[\"\\u00e9\\n\\ud83d\\ude00\\\"\\\\/\"]"
                                                       << "[\"é\\n😀\\\"\\\\/\"]";
+        QTest::newRow("a repeated key in a large object")
+            << "{\"k0\":0,\"k1\":1,\"k2\":2,\"k3\":3,\"k4\":4,\"k5\":5,\"k6\":6,\"k7\":7,\"k8\":8,\"k9\":9,"
+               "\"k10\":10,\"k11\":11,\"k12\":12,\"k13\":13,\"k14\":14,\"k15\":15,\"k16\":16,\"k1\":{\"a\":[1]},"
+               "\"k17\":17,\"k16\":\"x\"}"
+            << "{\"k0\":0,\"k1\":{\"a\":[1]},\"k2\":2,\"k3\":3,\"k4\":4,\"k5\":5,\"k6\":6,\"k7\":7,\"k8\":8,"
+               "\"k9\":9,\"k10\":10,\"k11\":11,\"k12\":12,\"k13\":13,\"k14\":14,\"k15\":15,\"k16\":\"x\","
+               "\"k17\":17}";
+        QTest::newRow("repeats inside nested objects")
+            << "[{\"a\":{\"b\":1,\"b\":2},\"a\":{\"c\":3,\"c\":4,\"d\":5}},{\"a\":1}]"
+            << "[{\"a\":{\"c\":4,\"d\":5}},{\"a\":1}]";
+        QTest::newRow("text beside escapes and beyond ASCII")
+            << "{\"é\":\"神爱\\u4e16人\",\"k\":\"a\\tb\"}"
+            << "{\"é\":\"神爱世人\",\"k\":\"a\\tb\"}";
+        QTest::newRow("large and small integers")
+            << "[9223372036854775807,-9223372036854775808,999999999999999999,9223372036854775808]"
+            << "[9223372036854775807,-9223372036854775808,999999999999999999,9223372036854776000]";
         QTest::newRow("literals") << " [true,false,null] "
                                   << "[true,false,null]";
         QTest::newRow("trailing text") << "{\"a\":1} x" << QString();
@@ -125,13 +141,35 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, compact);
-        const std::optional<QCborValue> v = orderedjson::parse(QStringView(text));
-        if (compact.isEmpty()) {
-            QVERIFY(!v);
-            return;
+        // The text as decoded, and as the UTF-8 bytes of a reply.
+        for (const std::optional<QCborValue> &v :
+             {orderedjson::parse(QStringView(text)), orderedjson::parse(text.toUtf8())}) {
+            if (compact.isEmpty()) {
+                QVERIFY(!v);
+                continue;
+            }
+            QVERIFY(v);
+            QCOMPARE(orderedjson::toText(*v), compact);
         }
-        QVERIFY(v);
-        QCOMPARE(orderedjson::toText(*v), compact);
+    }
+
+    void errorsNameTheOffsetInTheText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("after text beyond ASCII") << QByteArray("[\"神爱\",x]") << "unexpected character at offset 6";
+        QTest::newRow("a byte order mark is not text") << QByteArray("\xef\xbb\xbf[1,]")
+                                                       << "unexpected character at offset 3";
+        QTest::newRow("a sequence cut off at the end") << QByteArray("[1]\xe4\xbd") << "not valid UTF-8";
+        QTest::newRow("a bad byte") << QByteArray("[\"\xff\"]") << "not valid UTF-8";
+    }
+    void errorsNameTheOffsetInTheText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QString why;
+        QVERIFY(!orderedjson::parse(bytes, &why));
+        QCOMPARE(why, error);
     }
 
     void integersAndRealsStayApart()

@@ -202,6 +202,48 @@ private slots:
         QCOMPARE(page.playerTitle(), QString("约翰福音 1:%1").arg(row + 1));
     }
 
+    // Revelation 22: verses 1 to 4 timed, 5 and 6 not. Verse 4 stays lit to the end of the
+    // recording; the list never lights an untimed verse after it.
+    void untimedLastVersesNeverTakeTheHighlight_data()
+    {
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<int>("row");
+        QTest::newRow("third verse") << fx::verseStartMs(3) + 100 << 2;
+        QTest::newRow("fourth verse starts") << fx::verseStartMs(4) << 3;
+        QTest::newRow("where the fifth would start") << fx::verseStartMs(5) + 100 << 3;
+        QTest::newRow("near the end") << qint64(fx::kChapterSeconds * 1000) - 200 << 3;
+    }
+    void untimedLastVersesNeverTakeTheHighlight()
+    {
+        QFETCH(qint64, positionMs);
+        QFETCH(int, row);
+        BiblePageState page;
+        runSync(page.openAsync());
+        runSync(page.selectChapterAsync("启示录", 22));
+        QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("66022"));
+        m_pm->pause();
+        page.updateVerseHighlight(positionMs);
+        QCOMPARE(page.highlightIndex(), row);
+    }
+
+    // A tap on the last timed verse plays from it and keeps it lit while it plays.
+    void aTapOnTheLastTimedVerseKeepsItLit()
+    {
+        BiblePageState page;
+        runSync(page.openAsync());
+        runSync(page.selectChapterAsync("启示录", 22));
+        QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("66022"));
+        QTRY_VERIFY(page.audioMode());
+        QList<int> lit;
+        connect(&page, &BiblePageState::highlightIndexChanged, &page, [&] { lit << page.highlightIndex(); });
+        page.tapVerse(3);
+        QTRY_VERIFY_WITH_TIMEOUT(m_pm->isPlaying() && m_pm->progress().current > fx::verseStartMs(4) * 1000 + 300000,
+                                 20000);
+        m_pm->pause();
+        QCOMPARE(page.highlightIndex(), 3);
+        QVERIFY2(!lit.contains(4) && !lit.contains(5), qPrintable(QString::number(lit.size())));
+    }
+
     void swipeVelocityRule_data()
     {
         QTest::addColumn<double>("velocity");

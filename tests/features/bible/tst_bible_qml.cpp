@@ -3,10 +3,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QAccessible>
 #include <QtTest>
 
+#include "app/app_theme.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
+#include "line_pitch.h"
 #include "common/service_locator.h"
 #include "fake_service.h"
 #include "features/bible/bible_page_state.h"
@@ -20,6 +23,7 @@
 #include "platform/sql/sqlite_db.h"
 #include "features/bible/bible_options_sheet_state.h"
 #include "features/bible/bible_palette.h"
+#include "platform/lyrics/lyric_controller.h"
 #include "platform/lyrics/lyric_style.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
@@ -117,6 +121,112 @@ private slots:
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
             QCoreApplication::processEvents();
         }
+    }
+
+    // A verse's lines are 1.8 × the size high in either script: a multiple of the size, not of
+    // the font's own line spacing (about 1.45 × the size for the Chinese font).
+    void verseLinesAreOnePointEightTimesTheSize_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<double>("fontSize");
+        for (const char *version : {"ckjv", "kjv"})
+            for (const double size : {18.0, 30.0})
+                QTest::addRow("%s %g", version, size) << version << size;
+    }
+    void verseLinesAreOnePointEightTimesTheSize()
+    {
+        QFETCH(QString, version);
+        QFETCH(double, fontSize);
+        Preferences::instance().setString("bibleVersion", version);
+        Preferences::instance().setDouble("bibleFontSize", fontSize);
+        Preferences::instance().setString("bible_last_book_kjv", "Psalms");
+        Preferences::instance().setInt("bible_last_chapter_kjv", 23);
+        QVERIFY(showPage(200)); // narrow: every verse wraps
+        QCOMPARE(state()->version(), version);
+        QQuickItem *verse = find("bibleVerseText");
+        QVERIFY(verse);
+        QTRY_VERIFY(test::lineCount(verse) >= 2);
+        QCOMPARE(test::linePitch(verse), 1.8 * fontSize);
+        // A text's height is laid out on whole pixels.
+        QTRY_COMPARE(verse->height(), std::ceil(test::lineCount(verse) * 1.8 * fontSize));
+    }
+
+    // With two actions after it (play/pause and options) and one button before, the title still
+    // stands on the bar's centre.
+    void theTitleStandsOnTheBarsCentre()
+    {
+        runSync(m_pm->loadPlaylistAndSet({m_playback->toneItem(7, 30, "message-zh", "message-All")}, 0));
+        QTRY_VERIFY(m_pm->hasCurrentSong());
+        QVERIFY(showPage());
+        QTRY_VERIFY(find("biblePlayPause") && find("biblePlayPause")->isVisible());
+        QQuickItem *title = find("bibleTitle");
+        QQuickItem *bar = title;
+        while (bar && !bar->inherits("QQuickToolBar"))
+            bar = bar->parentItem();
+        QVERIFY(bar);
+        const auto offset = [&] {
+            return title->mapToItem(bar, QPointF(title->width() / 2, 0)).x() - bar->width() / 2;
+        };
+        QTRY_VERIFY2(qAbs(offset()) <= 0.5, qPrintable(QString::number(offset())));
+    }
+
+    // The version names are in the sheet's primary colour, and the audio switch stands at its
+    // row's end.
+    void optionsRowsInThePrimaryColourWithTheSwitchAtTheEnd()
+    {
+        QVERIFY(showPage());
+        QVERIFY(openOptions());
+        BiblePalette palette;
+        palette.setIsDark(AppTheme::instance().dark());
+        for (const char *version : {"bibleVersion:ckjv", "bibleVersion:kjv"}) {
+            QQuickItem *radio = find(version);
+            QVERIFY2(radio, version);
+            auto *label = radio->property("contentItem").value<QQuickItem *>();
+            QVERIFY(label);
+            QCOMPARE(label->property("color").value<QColor>(), palette.ink());
+        }
+        QQuickItem *row = find("bibleAudioSwitch");
+        QVERIFY(row);
+        auto *indicator = row->property("indicator").value<QQuickItem *>();
+        QVERIFY(indicator);
+        const double end = row->width() - row->property("rightPadding").toReal();
+        QTRY_VERIFY2(qAbs(indicator->x() + indicator->width() - end) <= 0.5,
+                     qPrintable(QString("switch ends at %1 of %2").arg(indicator->x() + indicator->width()).arg(end)));
+    }
+
+    // Revelation 22 plays, its verses 5 and 6 untimed: the lyric keeps verse 4 lit where the
+    // untimed verses would have started, as the verse list does.
+    void theLyricNeverLightsTheUntimedLastVerses_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("on the page") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void theLyricNeverLightsTheUntimedLastVerses()
+    {
+        QFETCH(bool, fullscreen);
+        QVERIFY(showPage());
+        runSync(state()->selectChapterAsync("启示录", 22));
+        QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("66022"));
+        m_pm->pause();
+        QTRY_VERIFY(state()->audioMode());
+        if (fullscreen)
+            QVERIFY(show("src/features/bible/BibleLyricFullscreen.qml"));
+        else
+            state()->toggleLyricMode();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = find("bibleLyricView")) && view->isVisible());
+        auto *controller = view->property("controller").value<LyricController *>();
+        QVERIFY(controller);
+        QTRY_COMPARE(controller->lineCount(), 6);
+        for (const qint64 ms : {fx::verseStartMs(4) + 100, fx::verseStartMs(5) + 100, fx::verseStartMs(6) + 100}) {
+            m_pm->seek(double(ms));
+            QTRY_VERIFY(qAbs(m_pm->progress().current / 1000 - double(ms)) < 50);
+            QTRY_COMPARE(controller->position(), fx::verseStartMs(4));
+            QCOMPARE(controller->activeIndex(), 3);
+        }
+        m_pm->seek(double(fx::verseStartMs(3) + 100));
+        QTRY_COMPARE(controller->activeIndex(), 2); // earlier verses still follow the position
     }
 
     void escapeLeavesTheFullscreenLyric_data()
@@ -239,9 +349,14 @@ private slots:
         QObject *icon = button->property("contentItem").value<QObject *>();
         QCOMPARE(icon->property("name").toString(), QString("fullscreen"));
         QCOMPARE(icon->property("size").toReal(), 28.0);
+        // A screen reader hears what the button does: enter, and on the fullscreen page leave.
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlFullscreen());
         o->setProperty("isFullscreen", true);
         QCOMPARE(icon->property("name").toString(), QString("fullscreen_exit"));
         QCOMPARE(icon->property("size").toReal(), 40.0);
+        QCOMPARE(told->text(QAccessible::Name), S::of().controlExitFullscreen());
     }
 
     void pickerRowsInThePaletteColours()
@@ -267,13 +382,16 @@ private slots:
     {
         QTest::addColumn<bool>("audio");
         QTest::addColumn<QStringList>("queued");
-        QTest::newRow("audio on builds the book's queue") << true << QStringList{"43001", "43002", "43003"};
-        QTest::newRow("audio off only shows it") << false << QStringList{}; // nothing plays
+        QTest::addColumn<bool>("fromTree"); // the chapter pressed through the accessibility tree
+        QTest::newRow("audio on builds the book's queue") << true << QStringList{"43001", "43002", "43003"} << false;
+        QTest::newRow("audio off only shows it") << false << QStringList{} << false; // nothing plays
+        QTest::newRow("pressed by a screen reader") << true << QStringList{"43001", "43002", "43003"} << true;
     }
     void pickerShowsTheChosenChapter()
     {
         QFETCH(bool, audio);
         QFETCH(QStringList, queued);
+        QFETCH(bool, fromTree);
         Preferences::instance().setBool("bibleAudioEnabled", audio);
         QVERIFY(showPage());
         QCOMPARE(state()->currentChapter(), 23);
@@ -285,7 +403,15 @@ private slots:
         QVERIFY(click("bibleBook:约翰福音"));
         QTRY_VERIFY(find("bibleChapter:21") && !find("bibleChapter:22")); // John has 21
         QVERIFY(state()->currentBook() == QString("诗篇")); // a book tap only changes the grid
-        QVERIFY(click("bibleChapter:2"));
+        if (fromTree) {
+            QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(find("bibleChapter:2"));
+            QVERIFY2(cell && cell->actionInterface(), "the chapter cell is not in the accessibility tree");
+            QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2"));
+            QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            QVERIFY(click("bibleChapter:2"));
+        }
 
         QTRY_VERIFY(!picker->property("visible").toBool());
         QTRY_VERIFY(!state()->isLoading());

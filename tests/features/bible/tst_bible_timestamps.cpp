@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("untimed verse takes the next timed start")
             << QList<BibleVerse>{{1, "a", 0}, {2, "b", 4000}, {3, "c", 0}, {4, "d", 9000}}
             << "[00:00.00] 1 a\n[00:04.00] 2 b\n[00:09.00] 3 c\n[00:09.00] 4 d\n";
+        QTest::newRow("untimed last verses follow the last timed one")
+            << QList<BibleVerse>{{1, "a", 500}, {2, "b", 2345}, {3, "c", 0}, {4, "d", 0}}
+            << "[00:00.50] 1 a\n[00:02.34] 2 b\n[00:02.35] 3 c\n[00:02.36] 4 d\n";
         QTest::newRow("line breaks become one blank")
             << QList<BibleVerse>{{1, "first\nsecond\r\nthird\r\rfourth", 1000}}
             << "[00:01.00] 1 first second third fourth\n";

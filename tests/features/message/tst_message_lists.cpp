@@ -441,6 +441,7 @@ private slots:
         QTest::newRow("a NULL place is no word null") << "null" << QList<qint64>{};
         QTest::newRow("Unicode lower-casing") << QString::fromUtf8("ÉCOLE") << QList<qint64>{3};
         QTest::newRow("Chinese") << QString::fromUtf8("晨") << QList<qint64>{5};
+        QTest::newRow("a sign whose small letter is ASCII") << "kelvin" << QList<qint64>{6};
         QTest::newRow("SQL text is only text") << "%' OR 1=1 --" << QList<qint64>{};
         QTest::newRow("nothing matches") << "zzz" << QList<qint64>{};
     }
@@ -452,7 +453,8 @@ private slots:
                message(2, "24-0202", "2024", "abc morning", QVariant()),
                message(3, "24-0303", "2024", QString::fromUtf8("L'école du soir"), "Town"),
                message(4, "24-0404", "2024", "Quiet Waters", "Lakeabc"),
-               message(5, "24-0505", "2024", QString::fromUtf8("清晨"), QString::fromUtf8("礼堂"))});
+               message(5, "24-0505", "2024", QString::fromUtf8("清晨"), QString::fromUtf8("礼堂")),
+               message(6, "24-0606", "2024", QString::fromUtf8("Degrees \u212Aelvin"), "Lab")});
         SearchViewModel vm;
         const CatalogRowList found = runSync(vm.getSuggest(query));
         QCOMPARE(idsOf(found), ids);

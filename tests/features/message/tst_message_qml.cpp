@@ -114,6 +114,13 @@ private slots:
         QQuickItem *field = m_ui->item("searchField");
         QVERIFY(field);
         QCOMPARE(field->property("placeholderText").toString(), QString::fromUtf8("搜索"));
+        // The hint's line stands level with the back arrow.
+        QQuickItem *back = m_ui->item("searchBack");
+        QVERIFY(back);
+        const QRectF line = field->property("cursorRectangle").toRectF();
+        const double offset =
+            field->mapToScene(line.center()).y() - back->mapToScene(QPointF(0, back->height() / 2)).y();
+        QVERIFY2(qAbs(offset) <= 0.5, qPrintable(QString::number(offset)));
         field->forceActiveFocus();
         field->setProperty("text", QStringLiteral("70-0103"));
         QTRY_COMPARE(m_ui->countOf("searchList"), 1);

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include "fake_service.h"
 #include "platform/audio/audio_player.h"
 #include "test_home.h"
 #include "wav_tone.h"
@@ -111,6 +112,59 @@ private slots:
         QVERIFY(p->playing());
         QVERIFY(!completed);
         p->pause();
+    }
+
+    // The next item becomes the current one when it starts to sound, not while the output
+    // still plays the end of the one before: up to the switch the item before follows the
+    // output's clock to its end, so its last position told before the switch lies within one
+    // step of that clock (libmpv moves its time on in steps) of its end.
+    void theNextItemTakesOverWhenItStartsToSound()
+    {
+        test::FakeService host;
+        QList<AudioSource> sources;
+        for (int i = 0; i < 2; ++i)
+            sources.append(
+                {host.addFile(QStringLiteral("/g%1.wav").arg(i), makeWavTone(2.0, 300 + 200 * i), "audio/wav"),
+                 QVariant(i), false});
+        struct Report
+        {
+            int index;
+            qint64 ms;
+        };
+        // Declared before the player: the player goes first at the end of the scope.
+        QList<Report> reports;
+        int switchedAt = -1;
+        auto p = makePlayer(false);
+        runSync(p->load(sources, 0, 0));
+        const qint64 firstEnd = p->durationMs().value_or(2000);
+        connect(p.get(), &AudioPlayer::positionChanged, this, [&](qint64 ms) {
+            reports.append({p->currentIndex().value_or(-1), ms});
+        });
+        connect(p.get(), &AudioPlayer::playbackEventChanged, this, [&] {
+            if (switchedAt < 0 && p->currentIndex() == std::optional<int>(1))
+                switchedAt = int(reports.size());
+        });
+        runSync(p->play());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            switchedAt >= 0 && !reports.isEmpty() && reports.last().index == 1 && reports.last().ms > 300, 30000);
+        p->pause();
+        // The reports of the first item before the switch, less the closing one at its end that
+        // the switch itself gives.
+        QList<qint64> first;
+        for (int i = 0; i < switchedAt; ++i)
+            if (reports[i].index == 0)
+                first << reports[i].ms;
+        if (!first.isEmpty() && first.last() == firstEnd)
+            first.removeLast();
+        QVERIFY(first.size() >= 3);
+        qint64 step = 0;
+        for (int i = 1; i < first.size(); ++i)
+            step = qMax(step, first[i] - first[i - 1]);
+        QVERIFY2(firstEnd - first.last() <= step,
+                 qPrintable(QStringLiteral("the next item took over %1 ms before the end of the one before, "
+                                           "where the clock moves in steps of up to %2 ms")
+                                .arg(firstEnd - first.last())
+                                .arg(step)));
     }
 
     void destructorEmitsNothing()

@@ -103,6 +103,10 @@ private slots:
             << "[00:01.00]one\n[00:02.00]two\n[00:03.00]three"
             << "[00:01.00]first\n[00:01.00]eins\n[00:02.00]//\n[00:03.00]"
             << QStringList{"1000|one|eins", "2000|two", "3000|three"} << qint64(0) << Positions{} << Indexes{};
+        QTest::newRow("translation out of time order, its later duplicate still wins")
+            << "[00:01.00]one\n[00:02.00]two"
+            << "[00:02.00]zwei\n[00:01.00]first\n[00:01.00]eins" << QStringList{"1000|one|eins", "2000|two|zwei"}
+            << qint64(0) << Positions{} << Indexes{};
         QTest::newRow("translation with two tags fills both lines")
             << "[00:01.00]a\n[00:02.00]b"
             << "[00:01.00][00:02.00]x" << QStringList{"1000|a|x", "2000|b|x"} << qint64(0) << Positions{} << Indexes{};

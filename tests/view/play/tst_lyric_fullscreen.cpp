@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "common/item_keys.h"
+#include "fake_service.h"
 #include "platform/files/preferences.h"
 #include "platform/system/wake_lock.h"
 #include "qml_test.h"
@@ -203,6 +205,48 @@ private slots:
         QCOMPARE(s.selectedColor.rgb(), QColor(10, 20, 30).rgb());
         QVERIFY(qAbs(s.selectedColor.alphaF() - 0.7) < 0.01);
         QVERIFY(!s.translationColor.isValid()); // the view's default
+    }
+
+    // The translation under the active line reads in the active line's colour, the other
+    // translation lines keep the view's own.
+    void theActiveTranslationTakesTheActiveColour()
+    {
+        test::FakeService host;
+        const QUrl main = host.addFile("/h/7.lrc", "[00:01.00]Morning light\n[00:05.00]On the hill\n");
+        const QUrl tran = host.addFile("/h/7-tran.lrc", "[00:01.00]晨光\n[00:05.00]在山冈上\n");
+        recordWarnings();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MD file load error: .+"));
+        QQuickItem *page = show("src/view/play/hymn/PlayHymnLyricFullscreen.qml");
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<PlayHymnLyricFullscreenState *>();
+        QVERIFY(state);
+        state->setCurrentItem({{ItemKey::category, "hymn"},
+                               {ItemKey::number, "7"},
+                               {ItemKey::lyric1, main.toString()},
+                               {ItemKey::lyric2, tran.toString()}});
+        LyricController *controller = state->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state->hasTranslation() && controller->lineCount() == 2 && controller->lines().at(1).hasTranslation, 20000);
+        controller->setPosition(5500);
+        QCOMPARE(controller->activeIndex(), 1);
+        QQuickItem *list = nullptr;
+        for (QQuickItem *i : page->findChildren<QQuickItem *>())
+            if (i->inherits("QQuickListView"))
+                list = i;
+        QVERIFY(list);
+        const auto translationOf = [list](int index) -> QQuickItem * {
+            QQuickItem *line = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, line), Q_ARG(int, index));
+            return line ? line->findChild<QQuickItem *>("lyricTranslationText") : nullptr;
+        };
+        QTRY_VERIFY(translationOf(0) && translationOf(1));
+        const QColor active = state->lyricStyle().activeColor;
+        QVERIFY(active.isValid());
+        QTRY_COMPARE(translationOf(1)->property("color").value<QColor>(), active);
+        QVERIFY(translationOf(0)->property("color").value<QColor>() != active);
+        closeShown();
+        checkNoWarnings();
+        stopRecording();
     }
 
 private:

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -49,15 +50,18 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<double>("startAtMs"); // < 0: paused at the beginning
         QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("fromTree"); // the icon pressed through the accessibility tree
         // Forward from a pause: 15 s cannot be reached by playing within the wait below.
         QTest::newRow("message, paused, forward") << "message/PlayMessageLyric.qml"
-                                                  << "message-zh" << -1.0 << 3;
+                                                  << "message-zh" << -1.0 << 3 << false;
         QTest::newRow("message, playing, back") << "message/PlayMessageLyric.qml"
-                                                << "message-zh" << 22000.0 << 1;
+                                                << "message-zh" << 22000.0 << 1 << false;
         QTest::newRow("hymn, paused, forward") << "hymn/PlayHymnLyric.qml"
-                                               << "hymn-a" << -1.0 << 4;
+                                               << "hymn-a" << -1.0 << 4 << false;
         QTest::newRow("hymn, playing, back") << "hymn/PlayHymnLyric.qml"
-                                             << "hymn-a" << 22000.0 << 0;
+                                             << "hymn-a" << 22000.0 << 0 << false;
+        QTest::newRow("hymn, playing, back, by a screen reader") << "hymn/PlayHymnLyric.qml"
+                                                                 << "hymn-a" << 22000.0 << 0 << true;
     }
     void playIconSeeksToTheLineAndPlays()
     {
@@ -65,6 +69,7 @@ private slots:
         QFETCH(QString, category);
         QFETCH(double, startAtMs);
         QFETCH(int, line);
+        QFETCH(bool, fromTree);
 
         PlaybackFixture f;
         QVariantMap item = f.toneItem(1, 30, category);
@@ -120,8 +125,16 @@ private slots:
 
         auto *icon = tabItem->findChild<QQuickItem *>("selectionPlay");
         QVERIFY(icon && icon->isVisible());
-        const QPoint at = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint();
-        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        if (fromTree) {
+            QAccessibleInterface *play = QAccessible::queryAccessibleInterface(icon);
+            QVERIFY2(play && play->actionInterface(), "the play icon is not in the accessibility tree");
+            QCOMPARE(play->role(), QAccessible::Button);
+            QVERIFY(!play->text(QAccessible::Name).isEmpty());
+            play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            const QPoint at = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
         QVERIFY(!controller->selecting()); // ended at once, before the seek
 
         if (startAtMs < 0) {

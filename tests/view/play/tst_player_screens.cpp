@@ -232,7 +232,8 @@ private slots:
         QVERIFY(!html.contains("file:"));
         QVERIFY(!html.contains("qrc:"));
         QVERIFY(!markupOf(html).contains("data:image"));
-        QVERIFY(html.contains("line-height:150%"));
+        // 1.5 × the size of 20, in pixels: not a share of the font's own line spacing.
+        QVERIFY2(html.contains("line-height:30; -qt-line-height-type: fixed"), qPrintable(html));
     }
 
     // Raw HTML in a sheet reaches no local resource: not in the rich text the view gets, not

@@ -6,9 +6,15 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QClipboard>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
+#include "app/app_theme.h"
 #include "audio_helpers/page_manager.h"
+#include "bloc/app_config/app_config_cubit.h"
+#include "line_pitch.h"
 #include "platform/files/preferences.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
@@ -97,6 +103,48 @@ private slots:
         runSync(m_fixture->hub->stop());
         QVERIFY(waitUntil([&] { return !mini->isVisible(); }));
         QCOMPARE(mini->height(), 0.0);
+    }
+
+    // A swipe down slides the card out and collapses its place; only then does playback stop.
+    void swipeDownSlidesTheCardOutThenStops()
+    {
+        QQuickItem *mini = load("src/view/play/widgets/MiniPlayer.qml", QSizeF(400, 300));
+        QVERIFY(mini);
+        runSync(m_fixture->hub->loadPlaylistAndSet(m_fixture->toneList(2, 20), 0));
+        QVERIFY(waitUntil([&] { return mini->isVisible() && mini->height() == 77.0; }));
+        QQuickItem *card = find("miniPlayerCard");
+        QQuickItem *title = find("miniTitle");
+        QVERIFY(waitUntil([&] { return title->property("text").toString() == "Tone 1"; }));
+        // What happens, in order: the card's offsets, the slot's height, the item going.
+        QStringList events;
+        connect(card, &QQuickItem::yChanged, this, [&] {
+            if (card->y() > 40 && card->y() < 77 && !events.contains("sliding"))
+                events << "sliding";
+        });
+        connect(mini, &QQuickItem::heightChanged, this, [&] {
+            if (mini->height() > 0 && mini->height() < 77 && !events.contains("collapsing"))
+                events << QStringLiteral("collapsing")
+                              + (title->property("text").toString() == "Tone 1" ? "" : " blank");
+            if (mini->height() == 0)
+                events << "collapsed";
+        });
+        connect(m_fixture->hub, &PageManager::currentSongChanged, this, [&] {
+            if (!m_fixture->hub->hasCurrentSong())
+                events << "stopped";
+        });
+
+        QPointF p = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, p.toPoint());
+        for (int i = 0; i < 8; ++i) {
+            p.ry() += 5;
+            QTest::mouseMove(m_window.get(), p.toPoint(), 16);
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, p.toPoint(), 16);
+        QVERIFY(mini->isVisible()); // still there, on its way out
+        QVERIFY(waitUntil([&] { return events.contains("stopped") && !mini->isVisible(); }));
+        QCOMPARE(events.join(", "), QStringLiteral("sliding, collapsing, collapsed, stopped"));
+        QCOMPARE(mini->height(), 0.0);
+        QVERIFY(!m_fixture->hub->isPlaying());
     }
 
     void screenClicks_data()
@@ -293,6 +341,58 @@ private slots:
         QGuiApplication::clipboard()->clear();
         click("sheetCopy");
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("Sheet words here"));
+    }
+
+    // The sheet's paragraph lines are the style's line height × its size high in either script,
+    // and its links are in the theme's colour, not the palette's blue.
+    void sheetLinesAndLinksFollowTheStyleAndTheTheme_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<QString>("theme");
+        const QString zh = QStringLiteral("奇异恩典，何等甘甜，我罪已得赦免。").repeated(5);
+        const QString en =
+            QStringLiteral("Amazing grace, how sweet the sound that saved a wretch like me. ").repeated(3);
+        QTest::newRow("Chinese 18 light") << zh << 18.0 << "light";
+        QTest::newRow("English 18 dark") << en << 18.0 << "dark";
+        QTest::newRow("Chinese 30 dark") << zh << 30.0 << "dark";
+        QTest::newRow("English 30 light") << en << 30.0 << "light";
+    }
+    void sheetLinesAndLinksFollowTheStyleAndTheTheme()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(double, fontSize);
+        QFETCH(QString, theme);
+        AppConfigCubit::instance().toggleThemeMode(theme);
+        QTRY_VERIFY(!AppTheme::instance().animating());
+        QVERIFY(load("src/view/play/hymn/PlayHymn.qml", QSizeF(480, 900)));
+        QVariantMap item = m_fixture->toneItem(1, 20);
+        item["hymnPic"] = sheet + "\n\n[score](https://example.org/score)";
+        runSync(m_fixture->hub->loadPlaylistAndSet({item}, 0));
+        QVERIFY(waitUntil([&] { return currentId(m_fixture->hub) == "1"; }));
+        click("tab2");
+        QQuickItem *browse = find("playHymnBrowse");
+        QVERIFY(browse);
+        browse->setProperty("activeFontSize", fontSize);
+        browse->setProperty("activeLineHeight", 1.5);
+        QQuickItem *text = nullptr;
+        QVERIFY(waitUntil([&] {
+            text = find("sheetText");
+            return text && text->isVisible() && text->property("text").toString().contains("score");
+        }));
+        QTRY_VERIFY(lineCount(text) >= 3);
+        QCOMPARE(linePitch(text), 1.5 * fontSize);
+
+        QTextDocument *doc = text->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        int links = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor()) {
+                    ++links;
+                    QCOMPARE(it.fragment().charFormat().foreground().color(), AppTheme::instance().primary());
+                }
+        QCOMPARE(links, 1);
+        AppConfigCubit::instance().toggleThemeMode("light");
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "widget/failure_text.h"
 
 #include <QCborArray>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <chrono>
 #include <cmath>
@@ -77,6 +78,8 @@ struct ChatBloc::Answer
     QPointer<AiAnswerStream> stream;
     // The list has shown answer text already (the first text is handed over at once).
     bool textShown = false;
+    // Since the answer last grew (or was asked for).
+    QElapsedTimer sinceProgress;
 };
 
 QString ChatBloc::wordingText(Wording wording)
@@ -84,12 +87,13 @@ QString ChatBloc::wordingText(Wording wording)
     const S &s = S::of();
     switch (wording) {
     case Wording::Loading: return s.answerLoading();
-    case Wording::Thinking: return s.thinking() + QStringLiteral("...");
+    case Wording::Thinking: return s.answerThinking();
     case Wording::Stopped: return s.answerStopped();
     case Wording::NoAnswer: return kFailureMark + s.noAnswerReceived();
     case Wording::ConnectionFailure: return kFailureMark + s.ConnectionFailure();
     case Wording::Unreadable: return kFailureMark + s.answerUnreadable();
     case Wording::UnknownError: return kFailureMark + s.unknownError();
+    case Wording::TooLong: return kFailureMark + s.answerTooLong();
     }
     return {};
 }
@@ -107,6 +111,8 @@ QString ChatBloc::noAnswerText()
 ChatBloc::ChatBloc(QObject *parent) : QObject(parent), m_chatController(this)
 {
     connect(&S::of(), &S::languageChanged, this, &ChatBloc::reword);
+    m_progress.setSingleShot(true);
+    connect(&m_progress, &QTimer::timeout, this, &ChatBloc::checkProgress);
 }
 
 void ChatBloc::reword()
@@ -271,10 +277,11 @@ void ChatBloc::_onSendMessage(const QString &text)
             else
                 onAnswerEnd(answer, Failure{message, std::nullopt});
         });
-        connect(stream, &AiAnswerStream::overflowed, this,
-                [this, answer](const QString &message) { onAnswerOverflow(answer, message); });
+        connect(stream, &AiAnswerStream::overflowed, this, [this, answer] { onAnswerOverflow(answer); });
         connect(stream, &AiAnswerStream::ended, this, [this, answer] { onAnswerEnd(answer, std::nullopt); });
         m_answer = answer;
+        answer->sinceProgress.start();
+        m_progress.start(AiApiService::answerProgressTimeoutMs());
         stream->start();
     } catch (const std::exception &e) {
         if (m_currentAiMessageId) {
@@ -384,9 +391,11 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
             const bool startFlag = start.isBool() && start.toBool();
             const bool endFlag = end.isBool() && end.toBool();
             if (answer->text.size() + answer->thinking.size() + piece.size() + 5 > kMaxAnswerChars) {
-                onAnswerOverflow(answer, kAnswerTooLong);
+                onAnswerOverflow(answer);
                 return;
             }
+            if (!startFlag && !endFlag && !piece.isEmpty())
+                answer->sinceProgress.restart();
             if (startFlag) {
                 answer->inThinking = true;
                 if (!answer->thinking.isEmpty())
@@ -411,7 +420,7 @@ void ChatBloc::onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborM
         const QCborValue content = outputs.isMap() ? outputs.toMap().value(QStringLiteral("content")) : QCborValue();
         const QString output = content.isString() ? content.toString() : QString();
         if (output.size() > kMaxAnswerChars) {
-            onAnswerOverflow(answer, kAnswerTooLong);
+            onAnswerOverflow(answer);
             return;
         }
         answer->completed = true;
@@ -448,8 +457,25 @@ void ChatBloc::onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::opt
     if (answer->completed)
         return;
     answer->completed = true;
-    finishAnswer(answer, failure.value_or(Failure{{}, Wording::NoAnswer}),
-                 answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
+    if (failure) {
+        // Cut by the network or unreadable: what came stays, and the failure is told below it,
+        // so a cut answer does not read as a whole one.
+        flushAnswerUpdate();
+        showFailure(*answer, *failure);
+    }
+    finishAnswer(answer, std::nullopt, answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
+}
+
+void ChatBloc::checkProgress()
+{
+    if (!m_answer || m_answer->completed)
+        return;
+    const qint64 left = AiApiService::answerProgressTimeoutMs() - m_answer->sinceProgress.elapsed();
+    if (left > 0) {
+        m_progress.start(int(left));
+        return;
+    }
+    onAnswerEnd(m_answer, Failure{{}, Wording::ConnectionFailure});
 }
 
 void ChatBloc::showFailure(const Answer &answer, const Failure &failure)
@@ -473,14 +499,14 @@ void ChatBloc::showFailure(const Answer &answer, const Failure &failure)
     m_chatController.add(m);
 }
 
-void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message)
+void ChatBloc::onAnswerOverflow(const std::shared_ptr<Answer> &answer)
 {
     if (answer->completed)
         return;
     answer->completed = true;
     // The text so far is shown as it stands, then the failure.
     flushAnswerUpdate();
-    showFailure(*answer, Failure{message, std::nullopt});
+    showFailure(*answer, Failure{{}, Wording::TooLong});
     // The service keeps the conversation it started, cut or not.
     finishAnswer(answer, std::nullopt, answer->newSessionId ? answer->newSessionId : answer->sessionAtSend);
 }
@@ -511,8 +537,10 @@ void ChatBloc::finishAnswer(const std::shared_ptr<Answer> &answer, const std::op
     if (answer->stream)
         answer->stream->cancel();
     answer->stream = nullptr;
-    if (m_answer == answer)
+    if (m_answer == answer) {
         m_answer.reset();
+        m_progress.stop();
+    }
     _onStreamCompleted(completedSession);
 }
 
@@ -550,6 +578,7 @@ bool ChatBloc::stopAnswer(bool stopped)
         if (m_answer->stream)
             m_answer->stream->cancel(); // detaches before it aborts: nothing follows
         m_answer.reset();
+        m_progress.stop();
     }
     if (m_currentAiMessageId) {
         if (stopped)
@@ -718,7 +747,7 @@ QCoro::Task<> ChatBloc::onSelectSessionAsync(QString sessionId)
                 qsizetype keep = kMaxAnswerChars;
                 if (text.at(keep - 1).isHighSurrogate())
                     --keep;
-                text = text.left(keep) + QStringLiteral("\n\n") + kFailureMark + kAnswerTooLong;
+                text = text.left(keep) + QStringLiteral("\n\n") + wordingText(Wording::TooLong);
             }
 
             QDateTime created;

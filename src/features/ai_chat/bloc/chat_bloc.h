@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,7 +45,7 @@ public:
     // The texts a message takes from the bloc itself rather than from the service. A message
     // showing one keeps which it is (its "wording" property), and says it again in the new
     // language as soon as the interface switches.
-    enum class Wording { Loading, Thinking, Stopped, NoAnswer, ConnectionFailure, Unreadable, UnknownError };
+    enum class Wording { Loading, Thinking, Stopped, NoAnswer, ConnectionFailure, Unreadable, UnknownError, TooLong };
     // The message text of a wording in the interface's language, the failures with kFailureMark.
     static QString wordingText(Wording wording);
     // The answer's placeholder before any event, and while only thinking has arrived.
@@ -65,7 +66,6 @@ public:
     // characters, far above any real one: each character costs layout and memory in the view,
     // and an endless stream would otherwise take the window down with it.
     static constexpr qsizetype kMaxAnswerChars = 500'000;
-    static inline const QString kAnswerTooLong = QStringLiteral("回答过长，已停止接收");
 
     explicit ChatBloc(QObject *parent = nullptr);
     ~ChatBloc() override;
@@ -124,7 +124,9 @@ private:
     void onAnswerEvent(const std::shared_ptr<Answer> &answer, const QCborMap &event);
     void onAnswerEnd(const std::shared_ptr<Answer> &answer, const std::optional<Failure> &failure);
     // The answer outgrew a bound: it ends where it stands and the failure is shown below it.
-    void onAnswerOverflow(const std::shared_ptr<Answer> &answer, const QString &message);
+    void onAnswerOverflow(const std::shared_ptr<Answer> &answer);
+    // The running answer added no text for the progress time-out: it ends as a silent one does.
+    void checkProgress();
     // "❌ " and the message: in place of the placeholder when no answer text came, else as a
     // message of its own below the answer, which stops streaming.
     void showFailure(const Answer &answer, const Failure &failure);
@@ -156,6 +158,7 @@ private:
     std::optional<QString> m_currentAiMessageId;
     std::shared_ptr<Answer> m_pendingUpdate;
     FramePace m_updatePace{[this] { flushAnswerUpdate(); }};
+    QTimer m_progress;
     // A new ticket whenever the conversation shown is replaced, so a slow rebuild can't land
     // in another conversation; per rebuild, so only the latest one ends the loading; and per
     // session-list request, so only the latest is published.

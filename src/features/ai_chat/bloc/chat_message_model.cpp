@@ -100,6 +100,7 @@ QVariant ChatMessageModel::data(const QModelIndex &index, int role) const
     case StoppedRole: return p.value(QStringLiteral("stopped")).toBool();
     case CustomPropertiesRole: return p;
     case AnswerPiecesRole: return QVariant::fromValue<QObject *>(row.pieces.data());
+    case ThinkingPiecesRole: return QVariant::fromValue<QObject *>(row.thinking.data());
     default: return {};
     }
 }
@@ -113,7 +114,7 @@ QHash<int, QByteArray> ChatMessageModel::roleNames() const
         {IsStreamingRole, "isStreaming"},   {ThinkingProcessRole, "thinkingProcess"},
         {FinalAnswerRole, "finalAnswer"},   {ReferencesRole, "references"},
         {StoppedRole, "stopped"},           {CustomPropertiesRole, "customProperties"},
-        {AnswerPiecesRole, "answerPieces"},
+        {AnswerPiecesRole, "answerPieces"},  {ThinkingPiecesRole, "thinkingPieces"},
     };
 }
 
@@ -151,12 +152,21 @@ MarkdownChunkModel *ChatMessageModel::piecesFor(const ChatMessage &m)
     return pieces;
 }
 
+TextPieceModel *ChatMessageModel::thinkingFor(const ChatMessage &m)
+{
+    auto *pieces = new TextPieceModel(this);
+    pieces->setText(m.customProperties.value(QStringLiteral("thinkingProcess")).toString());
+    return pieces;
+}
+
 void ChatMessageModel::release(QList<Row> &rows)
 {
     // Later: a view may still hold a row's pieces until it has heard of the change.
     for (Row &r : rows) {
         if (r.pieces)
             r.pieces->deleteLater();
+        if (r.thinking)
+            r.thinking->deleteLater();
     }
 }
 
@@ -166,7 +176,7 @@ void ChatMessageModel::add(const ChatMessage &message)
         return;
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
-    m_rows.append(Row{keyOf(message), message, piecesFor(message)});
+    m_rows.append(Row{keyOf(message), message, piecesFor(message), thinkingFor(message)});
     endInsertRows();
     emit countChanged();
     noteStreaming(message);
@@ -185,6 +195,8 @@ void ChatMessageModel::update(const ChatMessage &message)
     r.message = message;
     if (shownChanged && r.pieces)
         r.pieces->setMarkdown(shownMarkdown(message));
+    if (roles.contains(ThinkingProcessRole) && r.thinking)
+        r.thinking->setText(message.customProperties.value(QStringLiteral("thinkingProcess")).toString());
     if (!roles.isEmpty()) {
         const QModelIndex i = index(row);
         emit dataChanged(i, i, roles);

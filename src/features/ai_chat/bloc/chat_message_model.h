@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "features/ai_chat/bloc/chat_message.h"
+#include "platform/chat/text_pieces.h"
 #include "platform/markdown/markdown_chunks.h"
 
 namespace orv {
@@ -17,8 +18,9 @@ namespace orv {
 // The streaming mark names the answer that is still arriving, for the view's scrolling.
 // Each message also has its Markdown as a piece model (role "answerPieces", reference marks
 // made links), kept here: while an answer grows only its last piece changes, and the growing
-// text itself never passes through the view's bindings. An update reports only the roles whose
-// values changed.
+// text itself never passes through the view's bindings. Its thinking is kept as plain-text
+// pieces the same way (role "thinkingPieces"). An update reports only the roles whose values
+// changed.
 class ChatMessageModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
         StoppedRole,
         CustomPropertiesRole,
         AnswerPiecesRole,
+        ThinkingPiecesRole,
     };
     Q_ENUM(Role)
 
@@ -83,11 +86,13 @@ private:
     {
         QString key;
         ChatMessage message;
-        // Owned by this model; released with its row.
+        // Owned by this model; released with their row.
         QPointer<MarkdownChunkModel> pieces;
+        QPointer<TextPieceModel> thinking;
     };
     QString keyOf(const ChatMessage &m);
     MarkdownChunkModel *piecesFor(const ChatMessage &m);
+    TextPieceModel *thinkingFor(const ChatMessage &m);
     static void release(QList<Row> &rows);
     void noteStreaming(const ChatMessage &m);
 

@@ -5,8 +5,8 @@
 
 namespace orv {
 
-AiAnswerReader::AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover)
-    : m_call(std::move(call)), m_handover(std::move(handover))
+AiAnswerReader::AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover, qint64 maxBytes)
+    : m_call(std::move(call)), m_handover(std::move(handover)), m_maxBytes(maxBytes)
 {}
 
 AiAnswerReader::~AiAnswerReader() = default;
@@ -47,6 +47,13 @@ void AiAnswerReader::onData(const QByteArray &piece)
 {
     if (m_done)
         return;
+    // Comments and events that add nothing pass every other bound; what the body may take in
+    // all ends an answer that streams them without end.
+    m_received += piece.size();
+    if (m_received > m_maxBytes) {
+        fail(QStringLiteral("the answer took more than %1 bytes").arg(m_maxBytes), Failure::Overflow);
+        return;
+    }
     QList<QCborMap> events;
     try {
         events = m_parser.feed(piece);

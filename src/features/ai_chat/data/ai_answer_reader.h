@@ -41,7 +41,8 @@ class AiAnswerReader : public QObject
 {
     Q_OBJECT
 public:
-    AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover);
+    // maxBytes bounds the whole body, whatever it carries.
+    AiAnswerReader(HttpStream::Call call, std::shared_ptr<AiAnswerHandover> handover, qint64 maxBytes);
     ~AiAnswerReader() override;
 
     void start();
@@ -66,6 +67,8 @@ private:
     std::shared_ptr<AiAnswerHandover> m_handover;
     std::unique_ptr<HttpStream> m_http;
     SseParser m_parser;
+    qint64 m_maxBytes;
+    qint64 m_received = 0;
     std::unique_ptr<FramePace> m_pace;
     bool m_done = false;
 };

@@ -8,10 +8,10 @@
 
 namespace orv {
 
-AiAnswerStream::AiAnswerStream(HttpStream::Call call, QObject *parent)
+AiAnswerStream::AiAnswerStream(HttpStream::Call call, qint64 maxBytes, QObject *parent)
     : QObject(parent), m_handover(std::make_shared<AiAnswerHandover>())
 {
-    auto *reader = new AiAnswerReader(std::move(call), m_handover);
+    auto *reader = new AiAnswerReader(std::move(call), m_handover, maxBytes);
     connect(this, &AiAnswerStream::startReading, reader, &AiAnswerReader::start, Qt::QueuedConnection);
     connect(this, &AiAnswerStream::stopReading, reader, &AiAnswerReader::stop, Qt::QueuedConnection);
     connect(reader, &AiAnswerReader::ready, this, &AiAnswerStream::take, Qt::QueuedConnection);

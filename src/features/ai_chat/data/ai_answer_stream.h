@@ -18,7 +18,7 @@ struct AiAnswerHandover;
 // The request is made by start(), after the listener has connected. It ends with ended() after
 // the body, or with failed() instead (no connection, a status other than 200, bad UTF-8, no
 // data for the idle time-out), or with overflowed() when a line of the body outgrew the
-// parser's bound; events already delivered stay delivered. cancel() detaches every
+// parser's bound or the body its byte bound; events already delivered stay delivered. cancel() detaches every
 // listener before it stops reading, so nothing at all follows it; it may be called from a
 // handler of eventReceived(), and the object then deletes itself later.
 //
@@ -29,7 +29,8 @@ class AiAnswerStream : public QObject
 {
     Q_OBJECT
 public:
-    explicit AiAnswerStream(HttpStream::Call call, QObject *parent = nullptr);
+    // maxBytes bounds the whole body: past it the answer ends with overflowed().
+    AiAnswerStream(HttpStream::Call call, qint64 maxBytes, QObject *parent = nullptr);
     ~AiAnswerStream() override;
 
     void start();

@@ -126,7 +126,7 @@ AiAnswerStream *AiApiService::sendMessage(const QString &text, const std::option
     c.body = compact(body);
     c.sendBody = true;
     c.idleTimeoutMs = s_streamIdleMs;
-    return new AiAnswerStream(std::move(c), parent);
+    return new AiAnswerStream(std::move(c), s_maxAnswerBytes, parent);
 }
 
 QList<QCborValue> AiApiService::sessionArray(const QCborValue &reply)

@@ -28,6 +28,10 @@ public:
     static constexpr int kHealthTimeoutMs = 10000;
     static constexpr int kListTimeoutMs = 20000;
     static constexpr int kStreamIdleTimeoutMs = 120000;
+    // What one answer's body may take in all: far above a real answer of the longest text the
+    // chat keeps (its events and their framing, the final output and the references), so only
+    // a stream without end reaches it.
+    static constexpr qint64 kMaxAnswerBytes = 256LL * 1024 * 1024;
 
     // Reads the base address, the agent id and the user id from the preferences store.
     static void init();
@@ -57,6 +61,11 @@ public:
     // The idle time-outs (tests shorten them).
     static int streamIdleTimeoutMs() { return s_streamIdleMs; }
     static void setStreamIdleTimeoutMs(int ms) { s_streamIdleMs = ms; }
+    // The time an answer may go on without adding any text (tests shorten it too).
+    static int answerProgressTimeoutMs() { return s_progressMs; }
+    static void setAnswerProgressTimeoutMs(int ms) { s_progressMs = ms; }
+    static qint64 maxAnswerBytes() { return s_maxAnswerBytes; }
+    static void setMaxAnswerBytes(qint64 bytes) { s_maxAnswerBytes = bytes; }
     static int listTimeoutMs() { return s_listMs; }
     static void setListTimeoutMs(int ms) { s_listMs = ms; }
 
@@ -80,6 +89,8 @@ private:
     static inline std::optional<QString> s_userId;
     static inline int s_streamIdleMs = kStreamIdleTimeoutMs;
     static inline int s_listMs = kListTimeoutMs;
+    static inline int s_progressMs = kStreamIdleTimeoutMs;
+    static inline qint64 s_maxAnswerBytes = kMaxAnswerBytes;
     static QHash<QString, QList<QCborMap>> &messagesCache();
 };
 

@@ -74,7 +74,7 @@ Item {
                     ThinkingTile {
                         objectName: "thinkingTile"
                         Layout.fillWidth: true
-                        thinking: bubble.thinking
+                        pieces: bubble.message.thinkingPieces
                         streaming: bubble.streaming
                     }
                     Rectangle {
@@ -107,6 +107,7 @@ Item {
                 visible: active
                 sourceComponent: Button {
                     objectName: "copyAnswer"
+                    Accessible.name: S.Copy
                     flat: true
                     leftPadding: 10
                     rightPadding: 10

@@ -218,7 +218,8 @@ GuardedBottomSheet {
                         label: S.EnterUserID
                         placeholderText: S.Characters3Types
                         leadingIcon: "badge"
-                        maximumLength: editState.maximumLength
+                        // No maximumLength: the field's own cut counts UTF-16 units and would
+                        // split a character; the state cuts on a character boundary instead.
                         font.family: "monospace"
                         font.pixelSize: 15
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText

@@ -95,6 +95,9 @@ GuardedBottomSheet {
                 TextEdit {
                     id: contentText
                     objectName: "referenceContent"
+                    // Shown text for assistive tools, not an editor to type in.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: sheet.referenceText
                     textFormat: TextEdit.PlainText

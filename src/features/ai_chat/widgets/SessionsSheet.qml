@@ -108,6 +108,9 @@ GuardedBottomSheet {
                     required property bool isCurrent
                     required property bool canOpen
                     objectName: "sessionRow" + index
+                    // Drawn by its own labels: known by its title, its message count after it.
+                    Accessible.name: title
+                    Accessible.description: String(messageCount)
                     width: ListView.view.width
                     height: 64
                     padding: 0

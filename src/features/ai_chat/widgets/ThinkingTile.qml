@@ -3,10 +3,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvella
 
-// The model's thinking of one answer, collapsed at first.
+// The model's thinking of one answer, collapsed at first. Its text is shown through its pieces,
+// each laid out on its own, so a growing thinking lays out only its last piece, and nothing at
+// all while collapsed.
 ColumnLayout {
     id: tile
-    property string thinking
+    property TextPieceModel pieces: null
     property bool streaming: false
     property bool expanded: false
     spacing: 0
@@ -48,25 +50,36 @@ ColumnLayout {
             }
         }
     }
-    Rectangle {
-        objectName: "thinkingBody"
-        visible: tile.expanded
+    Loader {
+        active: tile.expanded
+        visible: active
         Layout.fillWidth: true
-        Layout.preferredHeight: thinkingText.implicitHeight + 24
-        radius: 8
-        color: AppTheme.surfaceContainer
-        Label {
-            id: thinkingText
-            objectName: "thinkingText"
-            x: 12
-            y: 12
-            width: parent.width - 24
-            text: tile.thinking
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 13
-            lineHeight: 1.6
-            color: AppTheme.onSurfaceVariant
+        sourceComponent: Rectangle {
+            objectName: "thinkingBody"
+            implicitHeight: thinkingText.implicitHeight + 24
+            radius: 8
+            color: AppTheme.surfaceContainer
+            Column {
+                id: thinkingText
+                objectName: "thinkingText"
+                x: 12
+                y: 12
+                width: parent.width - 24
+                Repeater {
+                    model: tile.pieces // qmllint disable unqualified
+                    delegate: Label {
+                        required property var model
+                        objectName: "thinkingPiece"
+                        width: thinkingText.width // qmllint disable unqualified
+                        text: model.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        lineHeight: 1.6
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+            }
         }
     }
 }

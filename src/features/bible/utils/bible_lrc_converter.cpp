@@ -25,15 +25,30 @@ QList<qint64> BibleLrcConverter::lineStarts(const QList<BibleVerse> &verses)
         starts[i] = verses[i].startMs > 0 ? verses[i].startMs : previous;
         previous = starts[i];
     }
-    // Backwards: an untimed verse after a timed one takes the next timed start, if one follows.
+    // Backwards: an untimed verse after a timed one takes the next timed start, if one follows;
+    // after the last timed one it follows that one's start.
     qint64 next = -1;
+    qint64 trailing = 0;
     for (qsizetype i = verses.size() - 1; i >= 0; --i) {
         if (verses[i].startMs > 0)
             next = verses[i].startMs;
+        else if (next < 0 && starts[i] > 0)
+            ++trailing;
         else if (next >= 0 && starts[i] > 0)
             starts[i] = next;
     }
+    for (qsizetype i = verses.size() - trailing, k = 1; i < verses.size(); ++i, ++k)
+        starts[i] += 10 * k;
     return starts;
+}
+
+qint64 BibleLrcConverter::heldPosition(const QList<BibleVerse> &verses, bool hundredths)
+{
+    for (qsizetype i = verses.size() - 1; i >= 0; --i) {
+        if (verses[i].startMs > 0)
+            return hundredths ? verses[i].startMs / 10 * 10 : verses[i].startMs;
+    }
+    return -1;
 }
 
 QString BibleLrcConverter::buildLrcString(const QList<BibleVerse> &verses)

@@ -16,8 +16,15 @@ public:
     // The start each verse's line is timed at. An untimed verse (start 0) between timed ones
     // takes the next timed verse's start: lines stay in time order, and a lookup that picks the
     // last of equal starts lights the timed verse, never the untimed one before it. Untimed
-    // verses before the first timed one stay at 0; after the last one they take its start.
+    // verses before the first timed one stay at 0. Those after the last timed one follow it
+    // 10 ms apart (the hundredths a line carries), so that none shares its start and takes
+    // its light; a lookup is handed the position held at heldPosition().
     static QList<qint64> lineStarts(const QList<BibleVerse> &verses);
+    // The start of the last timed verse, at which a lookup holds the position so that this
+    // verse stays lit to the end and the untimed ones after it never are: in milliseconds for
+    // lineStarts (hundredths: false), in the written line's precision for its LRC (true). -1
+    // when no verse is timed.
+    static qint64 heldPosition(const QList<BibleVerse> &verses, bool hundredths);
     // The time tag of a start in milliseconds; minutes keep counting past the hour.
     static QString timeTag(qint64 ms);
 };

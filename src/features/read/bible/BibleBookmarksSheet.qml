@@ -34,6 +34,9 @@ ReadSheetFrame {
             required property int chapter
             required property int verse
             objectName: "bookmarkRow" + index
+            // Drawn by its own labels: the title names the row, the subtitle follows it.
+            Accessible.name: title !== "" ? title : subtitle
+            Accessible.description: subtitle
             width: ListView.view.width
             contentItem: ColumnLayout {
                 spacing: 2

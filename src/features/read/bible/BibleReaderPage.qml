@@ -170,7 +170,6 @@ Page {
                 cancelText: page.tx.cancel
                 highlightTip: page.tx.highlight
                 colorlessTip: page.tx.colorless
-                markedColor: "#E53935"
                 onBookmarkClicked: readerState.toggleSelectedBookmark()
                 onCopyClicked: readerState.copySelectedText()
                 onCancelClicked: readerState.cancelSelection()
@@ -209,7 +208,8 @@ Page {
                     height: verseText.implicitHeight + 12
 
                     MouseArea {
-                        // A tap beside the text ends the selection.
+                        // A tap beside the text ends the selection: the row's ground, no control.
+                        Accessible.ignored: true
                         anchors.fill: parent
                         onClicked: readerState.cancelSelection() // qmllint disable unqualified
                     }
@@ -241,9 +241,16 @@ Page {
                     TextEdit {
                         id: verseText
                         objectName: "verseText" + row.verse
-                        // Shown text, not an editor, for assistive tools: the words without the markup.
+                        // Shown text, not an editor, for assistive tools: the number and the words,
+                        // without the highlight's pads and the bookmark's icon glyph.
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: length >= 0 ? getText(0, length) : ""
+                        // A tap selects the verse; a screen reader's press does the same.
+                        Accessible.selectable: true
+                        Accessible.selected: row.selected
+                        Accessible.onPressAction: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                        Accessible.name: (length >= 0 ? getText(0, length) : "")
+                            .replace(/[\u2028\u2029]/g, "\n").replace(/\u00a0/g, " ")
+                            .replace(/[\u2000-\u200a\ue000-\uf8ff]/g, "")
                         x: lead.x + lead.width + 2
                         y: 6
                         // No wider than its text: the blank after a short verse is the row's,
@@ -261,7 +268,17 @@ Page {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: readerState.tapVerse(row.verse) // qmllint disable unqualified
+                            // Only the letters take the tap: the blank after a line's end (the
+                            // last line of a wrapped verse) ends the selection as beside the text.
+                            // A wrapped line's end is where the next line starts, so it runs to
+                            // the edge.
+                            onClicked: mouse => {
+                                const end = verseText.positionToRectangle(verseText.positionAt(verseText.width, mouse.y))
+                                if (end.y > mouse.y || mouse.x <= end.x)
+                                    readerState.tapVerse(row.verse) // qmllint disable unqualified
+                                else
+                                    readerState.cancelSelection() // qmllint disable unqualified
+                            }
                         }
                         Loader {
                             anchors.fill: parent
@@ -300,7 +317,10 @@ Page {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        font.pixelSize: 13
+                        objectName: "bibleChapterLabel"
+                        // The theme's small body text.
+                        font.pixelSize: 12
+                        font.letterSpacing: 0.4
                         color: AppTheme.onSurfaceVariant
                         text: readerState.chapterLabel
                         textFormat: Text.PlainText

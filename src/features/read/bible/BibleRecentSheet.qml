@@ -32,6 +32,9 @@ ReadSheetFrame {
             required property string bookName
             required property int chapter
             objectName: "recentRow" + index
+            // Drawn by its own labels: the title names the row, the subtitle follows it.
+            Accessible.name: title
+            Accessible.description: subtitle
             width: ListView.view.width
             contentItem: RowLayout {
                 spacing: 16

@@ -201,14 +201,16 @@ Page {
             GridView {
                 id: chapterGrid
                 objectName: "pickerChapters"
+                // Insets of 24 (20 above) and 14 between cells: each cell keeps 7 of its own
+                // around it, so the grid's edge sits 7 further out.
                 anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
-                anchors.topMargin: 20
-                anchors.bottomMargin: 24
+                anchors.leftMargin: 17
+                anchors.rightMargin: 17
+                anchors.topMargin: 13
+                anchors.bottomMargin: 17
                 visible: picker.selectedBook !== ""
                 clip: true
-                readonly property int columns: picker.columns(1, width + 48)
+                readonly property int columns: picker.columns(1, parent.width)
                 cellWidth: width / columns
                 cellHeight: cellWidth
                 model: picker.totalChapters
@@ -241,14 +243,16 @@ Page {
             GridView {
                 id: verseGrid
                 objectName: "pickerVerses"
+                // Insets of 24 (20 above) and 12 between cells: each cell keeps 6 of its own
+                // around it, so the grid's edge sits 6 further out.
                 anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
-                anchors.topMargin: 20
-                anchors.bottomMargin: 24
+                anchors.leftMargin: 18
+                anchors.rightMargin: 18
+                anchors.topMargin: 14
+                anchors.bottomMargin: 18
                 visible: parent.ready && picker.verseCount > 0
                 clip: true
-                readonly property int columns: picker.columns(2, width + 48)
+                readonly property int columns: picker.columns(2, parent.width)
                 cellWidth: width / columns
                 cellHeight: cellWidth
                 model: picker.verseCount

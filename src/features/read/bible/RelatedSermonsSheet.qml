@@ -24,6 +24,9 @@ ReadSheetFrame {
             required property string heading
             required property string blockText
             objectName: "relatedRow" + index
+            // Drawn by its own labels: the heading names the row, the paragraph follows it.
+            Accessible.name: heading
+            Accessible.description: blockText
             width: ListView.view.width
             contentItem: ColumnLayout {
                 spacing: 4

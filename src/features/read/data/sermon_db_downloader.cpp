@@ -12,6 +12,7 @@
 #include "features/read/data/read_data_error.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
+#include "generated/l10n.h"
 #include "platform/files/preferences.h"
 #include "platform/sql/sql_checks.h"
 #include "platform/sql/sqlite_db.h"
@@ -50,8 +51,10 @@ bool present(const QJsonObject &o, const char *field)
 }
 
 // Opens a downloaded file untrusted and runs the check on its worker under the time bound;
-// any failure refuses the file with the reason.
-QCoro::Task<> verifyContentTables(QString path, QString kind, std::function<void(SqlConnection &)> check)
+// any failure refuses the file with the reason, led by the interface's words for it (read when
+// the check has ended, back on the GUI thread).
+QCoro::Task<> verifyContentTables(QString path, QString (S::*refusal)() const,
+                                  std::function<void(SqlConnection &)> check)
 {
     std::exception_ptr failed;
     try {
@@ -63,8 +66,8 @@ QCoro::Task<> verifyContentTables(QString path, QString kind, std::function<void
         });
         co_await checked;
     } catch (const std::exception &e) {
-        failed = std::make_exception_ptr(ReadDataError(
-            QStringLiteral("the downloaded file is not a %1 (%2)").arg(kind, QString::fromUtf8(e.what()))));
+        failed = std::make_exception_ptr(
+            ReadDataError(QStringLiteral("%1 (%2)").arg((S::of().*refusal)(), QString::fromUtf8(e.what()))));
     }
     auto closed = SqliteDatabase::closePath(path);
     co_await closed;
@@ -76,7 +79,7 @@ QCoro::Task<> verifyContentTables(QString path, QString kind, std::function<void
 // every read) with the columns the services read.
 QCoro::Task<> verifySermonFile(QString path)
 {
-    return verifyContentTables(std::move(path), QStringLiteral("message database"), [](SqlConnection &c) {
+    return verifyContentTables(std::move(path), &S::notMessageDatabase, [](SqlConnection &c) {
         requireTables(c, {QStringLiteral("sermons"), QStringLiteral("blocks")});
         c.query(QStringLiteral("SELECT sermon_id, date_code, title, date_text, sort_date, "
                                "location FROM sermons LIMIT 1"));
@@ -86,7 +89,7 @@ QCoro::Task<> verifySermonFile(QString path)
 
 QCoro::Task<> verifyCrossrefFile(QString path)
 {
-    return verifyContentTables(std::move(path), QStringLiteral("cross-reference database"), [](SqlConnection &c) {
+    return verifyContentTables(std::move(path), &S::notCrossrefDatabase, [](SqlConnection &c) {
         requireTables(c, {QStringLiteral("crossrefs")});
         c.query(QStringLiteral("SELECT id, verse_id, block_id FROM crossrefs LIMIT 1"));
     });

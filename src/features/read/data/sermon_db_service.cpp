@@ -84,16 +84,32 @@ QString SermonDbService::notDownloadedMessage(const QString &lang)
     return ReadingTexts::of(normalizedLang(lang) == QLatin1String("en")).libraryNotDownloaded();
 }
 
+std::shared_ptr<SqliteDatabase> SermonDbService::kept() const
+{
+    // Closed by someone else (every connection closed at once): no longer open.
+    if (m_db && SqliteDatabase::openedAt(m_db->path()) == m_db)
+        return m_db;
+    return nullptr;
+}
+
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::ensureDbAsync(QString lang)
 {
-    // Looked at on every call: a failed open is not remembered, and a file that has arrived
-    // since is found.
+    if (lang == m_lang) {
+        if (std::shared_ptr<SqliteDatabase> db = kept())
+            co_return db;
+    }
+    // Nothing open: the path is looked up now. A failed open is not remembered, and a file
+    // that has arrived since is found.
     const std::optional<QString> path = ReadDbPaths::sermonPath(lang);
     if (!path)
         throw ReadDataError(notDownloadedMessage(lang));
     m_openedPaths.insert(*path);
     auto opened = SqliteDatabase::open(*path, readOnly());
-    co_return co_await opened;
+    std::shared_ptr<SqliteDatabase> db = co_await opened;
+    // Kept only while its language is still the current one and nothing newer is kept.
+    if (lang == m_lang && !kept())
+        m_db = db;
+    co_return db;
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::database()
@@ -111,9 +127,9 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::databaseFor(QStrin
 QCoro::Task<> SermonDbService::switchLanguage(QString lang)
 {
     const QString l = normalizedLang(lang);
-    const std::optional<QString> path = ReadDbPaths::sermonPath(l);
-    if (l == m_lang && path && SqliteDatabase::openedAt(*path))
+    if (l == m_lang && kept())
         co_return;
+    m_db.reset();
     m_lang = l;
     auto opened = ensureDbAsync(l);
     co_await opened;
@@ -121,6 +137,7 @@ QCoro::Task<> SermonDbService::switchLanguage(QString lang)
 
 QCoro::Task<> SermonDbService::close()
 {
+    m_db.reset();
     QSet<QString> paths = m_openedPaths;
     m_openedPaths.clear();
     paths.insert(ReadDbPaths::sermonFile(QStringLiteral("zh")));

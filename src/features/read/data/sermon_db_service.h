@@ -32,9 +32,11 @@ struct SermonSearchPlan
 //
 // One service serves every reading screen; its language is the one the screens read. Each
 // language has its own connection and each read runs on the language current when it was
-// issued, so a switch never pulls a file from under a read already on its way. Connections are
-// not kept here: the SQLite layer holds one per path (callers that arrive while it opens share
-// the one pending open), and a file replaced by a download is opened again on the next read.
+// issued, so a switch never pulls a file from under a read already on its way. The connection
+// of the current language is kept once open and answers every read until the language changes
+// or close() drops it: a download address changed meanwhile (a new file name) does not take the
+// open file from a reader. The SQLite layer holds one connection per path (callers that arrive
+// while it opens share the one pending open).
 class SermonDbService
 {
 public:
@@ -77,8 +79,11 @@ private:
     SermonDbService();
     static SermonDbService &process();
     QCoro::Task<std::shared_ptr<SqliteDatabase>> ensureDbAsync(QString lang);
+    // The kept connection of the current language while it is still open.
+    std::shared_ptr<SqliteDatabase> kept() const;
 
     QString m_lang = QStringLiteral("zh");
+    std::shared_ptr<SqliteDatabase> m_db;
     QSet<QString> m_openedPaths;
 };
 

@@ -53,6 +53,9 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "relatedVerse:" + index
+                // Drawn by its own labels: the reference names the row, the verse follows it.
+                Accessible.name: modelData.reference
+                Accessible.description: modelData.verseText
                 width: ListView.view ? ListView.view.width : 0
                 // Over 40 characters of verse text: the three-line row, taller, its icon at the top.
                 readonly property bool threeLine: modelData.threeLine

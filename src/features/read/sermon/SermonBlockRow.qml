@@ -33,11 +33,12 @@ Item {
             Accessible.name: S.controlLink
             visible: row.linked
             anchors.horizontalCenter: parent.horizontalCenter
-            y: 0.28 * row.fontSize - 12
+            // The icon's top 0.28 × the size below the cell's: the button is 30 high, the icon 15.
+            y: 0.28 * row.fontSize - (height - 15) / 2
             width: 30
             height: 30
             padding: 0
-            contentItem: AppIcon { name: "link"; size: 15; color: AppTheme.primary }
+            contentItem: AppIcon { objectName: "sermonLinkIcon"; name: "link"; size: 15; color: AppTheme.primary }
             onClicked: row.relatedVersesAsked(row.blockId)
         }
     }
@@ -48,14 +49,17 @@ Item {
                      ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
-    // A TextEdit, only showing, for the character positions of the dashed selection line; its
-    // line height comes with the text. Disabled, so taps on its links reach the list.
+    // A TextEdit, only showing, for the character positions of the dashed selection line.
+    // Disabled, so taps on its links reach the list.
     TextEdit {
         id: body
         objectName: "sermonBlockText"
-        // Shown text, not an editor, for assistive tools: its words without the markup.
+        // Shown text, not an editor, for assistive tools: its words without the markup and
+        // without the highlights' pads.
         Accessible.role: Accessible.StaticText
-        Accessible.name: length >= 0 ? getText(0, length) : ""
+        Accessible.name: (length >= 0 ? getText(0, length) : "")
+            .replace(/[\u2028\u2029]/g, "\n").replace(/\u00a0/g, " ")
+            .replace(/[\u2000-\u200a\ue000-\uf8ff]/g, "")
         x: mark.x + mark.width + 2
         y: 8
         width: row.width - x - 16
@@ -67,12 +71,16 @@ Item {
         wrapMode: TextEdit.Wrap
         // A TextEdit has no link colour of its own: the segments are links, and would take the
         // palette's blue, unreadable on the dark theme.
-        text: "<style>a { color: " + AppTheme.onSurface + "; }</style><div style=\"line-height:180%\">"
-              + row.richText + "</div>"
+        text: "<style>a { color: " + AppTheme.onSurface + "; }</style>" + row.richText
         color: AppTheme.onSurface
         font.pixelSize: row.fontSize
         font.family: AppTheme.textFamily
         font.letterSpacing: 0.15
         DashedUnderline { objectName: "selectionLine"; target: body }
+        // Every line 1.8 × the size high, as tall in Chinese as in English.
+        FixedLineHeight {
+            document: body.textDocument
+            lineHeight: 1.8 * row.fontSize
+        }
     }
 }

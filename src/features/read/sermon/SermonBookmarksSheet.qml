@@ -39,6 +39,9 @@ ReadSheetFrame {
             required property var modelData
             required property int index
             objectName: "sermonBookmark:" + index
+            // Drawn by its own labels: the title names the row, the subtitle follows it.
+            Accessible.name: modelData.title !== "" ? modelData.title : modelData.subtitle
+            Accessible.description: modelData.subtitle
             width: ListView.view ? ListView.view.width : 0
             contentItem: ColumnLayout {
                 spacing: 2

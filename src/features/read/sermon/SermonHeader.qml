@@ -27,10 +27,12 @@ Item {
             textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: header.fontSize + 6
-            lineHeight: 1.4
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 1.4 * font.pixelSize
             color: AppTheme.onSurface
         }
         Label {
+            objectName: "sermonDate"
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: text !== ""
@@ -39,10 +41,12 @@ Item {
             text: header.readerState ? header.readerState.dateText : ""
             textFormat: Text.PlainText
             font.pixelSize: header.fontSize + 2
-            lineHeight: 1.5
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 1.5 * font.pixelSize
             color: AppTheme.onSurfaceVariant
         }
         Label {
+            objectName: "sermonPlace"
             Layout.fillWidth: true
             Layout.topMargin: 4
             visible: text !== ""
@@ -51,7 +55,8 @@ Item {
             text: header.readerState ? header.readerState.location : ""
             textFormat: Text.PlainText
             font.pixelSize: header.fontSize + 2
-            lineHeight: 1.5
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 1.5 * font.pixelSize
             color: AppTheme.onSurfaceVariant
         }
         Rectangle {

@@ -134,6 +134,9 @@ Page {
                 id: tileRow
                 ItemDelegate {
                     objectName: "librarySermon:" + entry.modelData.dateCode + (entry.modelData.recent ? ":recent" : "") // qmllint disable unqualified
+                    // Drawn by its own labels: the title names the row, the subtitle follows it.
+                    Accessible.name: entry.modelData.title // qmllint disable unqualified
+                    Accessible.description: entry.modelData.subtitle // qmllint disable unqualified
                     onClicked: page.choose(entry.modelData.dateCode) // qmllint disable unqualified
                     contentItem: RowLayout {
                         spacing: 16
@@ -166,6 +169,10 @@ Page {
                         }
                     }
                     Rectangle {
+                        objectName: "libraryDivider"
+                        // The found rows have dividers between them; the grouped list puts one
+                        // after every row.
+                        visible: !(ls.filtering && entry.index === ls.entries.length - 1) // qmllint disable unqualified
                         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                         anchors.leftMargin: 16
                         anchors.rightMargin: 16

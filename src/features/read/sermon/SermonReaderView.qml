@@ -20,6 +20,10 @@ Item {
     readonly property alias readerState: st
     readonly property alias listView: list
     readonly property var tx: st.texts
+    // Until the reader or the restore moves the text it is shown from its top. The header is
+    // laid out a frame after the rows arrive; without this the list would keep the first block
+    // at the top as the header grows, with the title, date and place above the viewport.
+    property bool fromTop: true
 
     SermonReaderState {
         id: st
@@ -49,6 +53,7 @@ Item {
         }
         if (row < 0)
             return
+        view.fromTop = false
         // A row near the top is laid out already: one longer scroll to it. Otherwise jump
         // there first and settle with a short one once it is laid out.
         if (list.itemAtIndex(row))
@@ -281,8 +286,17 @@ Item {
             reuseItems: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            onContentYChanged: view.reportTop(true)
+            ScrollBar.vertical: ScrollBar { id: scrollBar }
+            // Only the reader's own scrolling (a drag, a flick, the wheel, the scroll bar) starts
+            // the pause after which the top block is saved. The restore's jumps and scrolls, the
+            // header taking its height and the page being taken off the screen move the list too,
+            // and would save the block above the one restored.
+            onContentYChanged: {
+                const own = list.moving || scrollBar.pressed
+                if (own)
+                    view.fromTop = false
+                view.reportTop(own)
+            }
             // The reader's own drag or flick wins over the restore's scroll.
             onMovementStarted: restoreScroll.stop()
 
@@ -290,6 +304,12 @@ Item {
                 width: ListView.view ? ListView.view.width : 0
                 readerState: st // qmllint disable unqualified
                 fontSize: view.fontSize // qmllint disable unqualified
+                onHeightChanged: {
+                    if (!view.fromTop) // qmllint disable unqualified
+                        return
+                    list.forceLayout() // qmllint disable unqualified
+                    list.contentY = list.originY - list.topMargin // qmllint disable unqualified
+                }
             }
 
             delegate: SermonBlockRow {

@@ -150,8 +150,10 @@ QCoro::Task<> SermonReaderState::loadAsync(Ticket ticket)
         setSelection(-1, -1);
         m_text.setBlocks(std::move(blocks));
         m_text.setAnnotations(std::move(bookmarks), std::move(highlights));
-        m_model.reset(&m_text, m_verseCounts, [this](int row) { return buildRow(row); });
+        // The header is told it is shown before the rows arrive, so the list places them below
+        // it rather than the header above the first block.
         emit headerChanged();
+        m_model.reset(&m_text, m_verseCounts, [this](int row) { return buildRow(row); });
         setStatus(m_text.blocks().isEmpty() ? Status::Empty : Status::Shown);
         emit loaded();
         if (m_status == Status::Shown)

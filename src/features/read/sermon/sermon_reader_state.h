@@ -115,8 +115,9 @@ public:
     // The list has jumped; `reached` when the target row is laid out now. Answers whether to
     // jump again (bounded), else the restore ends 600 ms later.
     Q_INVOKABLE bool restoreJumped(bool reached);
-    // Every scroll event, with the row now at the top (-1 when no row qualifies) and whether
-    // the offset is within the first 200 of the list.
+    // Every scroll event of the reader's own (a drag, a flick, the wheel, the scroll bar; never
+    // the restore's jumps and scrolls or the list's own layout), with the row now at the top
+    // (-1 when no row qualifies) and whether the offset is within the first 200 of the list.
     Q_INVOKABLE void scrolled(int topRow, bool nearStart);
     // The row at the top now, without starting the pause (before a save, and when leaving).
     Q_INVOKABLE void setTop(int topRow, bool nearStart);

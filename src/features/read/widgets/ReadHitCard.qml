@@ -13,8 +13,10 @@ ItemDelegate {
     property string bodyText
     property string query
     signal tapped()
-    // Known to assistive tools by its heading, which its own label draws.
-    Accessible.name: heading
+    // Known to assistive tools by its heading (by its small label when it has none), which its own
+    // labels draw, and told with the hit's text.
+    Accessible.name: heading !== "" ? heading : label
+    Accessible.description: (heading !== "" && label !== "" ? label + " " : "") + bodyText
     onClicked: card.tapped()
     padding: 12
     background: Rectangle {

@@ -12,6 +12,8 @@ TextField {
     rightPadding: 40
     text: tab ? tab.fieldText : ""
     inputMethodHints: Qt.ImhNoPredictiveText
+    Accessible.name: placeholderText
+    Accessible.searchEdit: true
     EnterKey.type: Qt.EnterKeySearch
     // Enter only closes the keyboard's search action: a search starts after the pause in typing,
     // as it does without Enter.

@@ -22,6 +22,8 @@ Rectangle {
     property string cancelText
     property string highlightTip
     property string colorlessTip
+    // The Material red accent, the readers' one colour for a bookmarked selection (the sermon
+    // text's bookmark mark is drawn in it too).
     property color markedColor: "#ff5252"
     property color cancelColor: "#616161"
 

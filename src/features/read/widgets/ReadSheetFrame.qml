@@ -33,11 +33,12 @@ GuardedBottomSheet {
         spacing: 0
 
         RowLayout {
+            objectName: "readSheetHeader"
             Layout.fillWidth: true
             Layout.leftMargin: 20
-            Layout.rightMargin: 12
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.rightMargin: 20
+            Layout.topMargin: 16
+            Layout.bottomMargin: 16
             Label {
                 objectName: "readSheetTitle"
                 Layout.fillWidth: true
@@ -59,6 +60,7 @@ GuardedBottomSheet {
             }
         }
         Rectangle {
+            objectName: "readSheetDivider"
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: AppTheme.outlineVariant

@@ -16,6 +16,7 @@ Item {
         id: logic
         fontSize: tab.activeFontSize
         lineHeight: tab.activeLineHeight
+        linkColor: AppTheme.primary
     }
 
     ColumnLayout {
@@ -39,7 +40,8 @@ Item {
                 textFormat: Text.PlainText
                 color: "grey"
                 font.pixelSize: 18
-                lineHeight: 1.5
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 1.5 * font.pixelSize
             }
 
             ScrollView {

@@ -40,6 +40,9 @@ Item {
         AppIcon {
             id: playIcon
             objectName: "selectionPlay"
+            Accessible.role: Accessible.Button
+            Accessible.name: S.controlPlay
+            Accessible.onPressAction: root.controller.playSelection()
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter

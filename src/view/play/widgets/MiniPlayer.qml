@@ -19,16 +19,36 @@ Item {
     property Item blurSource: null
 
     readonly property alias cardState: ctl
+    // Set while a card swiped down slides out and its place collapses; the stop follows.
+    property bool leaving: false
+    property real slotHeight: 77
 
-    implicitHeight: ctl.shown ? 77 : 0
+    implicitHeight: ctl.shown || leaving ? slotHeight : 0
     height: implicitHeight
-    visible: ctl.shown
+    visible: ctl.shown || leaving
+    // The card slides out of its place, not over what lies below it.
+    clip: leaving
 
     MiniPlayerState {
         id: ctl
         openOnTap: root.openOnTap
         onOpenRequested: (route) => Router.push(route)
         onShownChanged: if (shown) { card.x = 0; card.y = 0 }
+    }
+
+    SequentialAnimation {
+        id: leave
+        NumberAnimation { target: card; property: "y"; to: card.height; duration: ctl.slideOutMs }
+        NumberAnimation { target: root; property: "slotHeight"; to: 0; duration: ctl.collapseMs }
+        ScriptAction {
+            script: {
+                root.leaving = false
+                card.x = 0
+                card.y = 0
+                root.slotHeight = 77
+                ctl.cardLeft()
+            }
+        }
     }
 
     Item {
@@ -38,8 +58,8 @@ Item {
         height: 77
         readonly property bool dragging: drag.active
 
-        Behavior on x { enabled: !card.dragging; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
-        Behavior on y { enabled: !card.dragging; NumberAnimation { duration: 200 } }
+        Behavior on x { enabled: !card.dragging && !root.leaving; NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+        Behavior on y { enabled: !card.dragging && !root.leaving; NumberAnimation { duration: 200 } }
 
         DragHandler {
             id: drag
@@ -52,11 +72,15 @@ Item {
                 }
                 const dx = card.x, dy = card.y
                 const v = centroid.velocity
+                // Set first: the release of a swipe down dismisses the card at once, and the
+                // card keeps its place while it leaves.
+                root.leaving = true
                 const swipe = ctl.release(dx, dy, v.x, v.y, card.width, card.height,
                                           Qt.application.layoutDirection === Qt.RightToLeft)
                 if (swipe === MiniPlayerState.Stop) {
-                    card.y = card.height
+                    leave.restart()
                 } else {
+                    root.leaving = false
                     card.x = 0
                     card.y = 0
                 }
@@ -76,10 +100,10 @@ Item {
         // The backdrop blur: a Gaussian of sigma 8 over the strip of the page under the card,
         // clipped to the card, on the page's own ground. The strip reaches three sigmas beyond the
         // card on every side, so the card's edges blur what lies next to them rather than nothing.
-        // Only that strip is drawn into the blur's textures, and at half the resolution (a
-        // Gaussian of sigma 4 there, drawn back at twice the size, is one of sigma 8 within a
-        // fraction of a pixel): a frame of scrolling under the card costs a sixth of the full
-        // size's blur.
+        // Only that strip is drawn into the blur's textures, and at a quarter of the resolution,
+        // which is all a Gaussian of sigma 8 leaves to see (one of sigma 2 there, drawn back at
+        // four times the size, is one of sigma 8 within a fraction of a pixel): a frame of
+        // scrolling under the card costs a sixteenth of the pixels of the full size's blur.
         Item {
             id: backdrop
             objectName: "miniBackdrop"
@@ -88,8 +112,9 @@ Item {
             visible: root.blurSource !== null
             readonly property real sigma: 8
             readonly property int reach: Math.ceil(3 * sigma)
-            // The blur works in the pixels of its half-size textures; sigma is in the window's.
-            readonly property real textureScale: Screen.devicePixelRatio / 2
+            // The blur works in the pixels of its quarter-size textures; sigma is in the window's.
+            readonly property int reduction: 4
+            readonly property real textureScale: Screen.devicePixelRatio / reduction
             readonly property real textureSigma: sigma * textureScale
             readonly property int textureReach: Math.ceil(3 * textureSigma)
             // Where the card is over the page, read again when the card, the player, the slot it
@@ -120,18 +145,20 @@ Item {
                 visible: false
                 sourceItem: root.blurSource
                 sourceRect: backdrop.area
-                // At full size: the blur's first pass, at half size, reads it with linear
-                // filtering, which at exactly half the size averages each square of four pixels.
-                // (Drawn at half size instead, fine lines would fall on whole pixels or miss them.)
+                // At full size, with its smaller sizes: the blur's first pass, at a quarter of the
+                // size, reads the one of its size, where each pixel is the average of a square of
+                // sixteen. (Drawn at a quarter of the size instead, or read without them, fine
+                // lines would fall on whole pixels or miss them as the page scrolls.)
                 smooth: true
+                mipmap: true
             }
             GaussianBlur {
                 objectName: "miniBlur"
                 x: strip.x
                 y: strip.y
-                width: strip.width / 2
-                height: strip.height / 2
-                scale: 2
+                width: strip.width / backdrop.reduction
+                height: strip.height / backdrop.reduction
+                scale: backdrop.reduction
                 transformOrigin: Item.TopLeft
                 source: strip
                 deviation: backdrop.textureSigma
@@ -154,6 +181,9 @@ Item {
             // Under the content, so the buttons and the slider take their own presses.
             MouseArea {
                 objectName: "miniTap"
+                Accessible.role: Accessible.Button
+                Accessible.name: S.controlOpenPlayer
+                Accessible.onPressAction: ctl.tap()
                 anchors.fill: parent
                 onClicked: ctl.tap()
             }

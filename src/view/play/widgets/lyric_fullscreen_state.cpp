@@ -36,6 +36,7 @@ LyricStyle LyricFullscreenState::lyricStyle() const
     QColor selected = c;
     selected.setAlphaF(0.7f);
     s.activeColor = c;
+    s.activeTranslationColor = c;
     s.textColor = faint;
     s.selectedColor = selected;
     if (!m_appliedFamily.isEmpty())

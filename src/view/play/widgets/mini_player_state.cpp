@@ -18,6 +18,9 @@ MiniPlayerState::MiniPlayerState(QObject *parent) : QObject(parent)
     if (!getIt().isRegistered<PageManager>())
         return;
     m_hub = &getIt().get<PageManager>();
+    m_leave.setSingleShot(true);
+    m_leave.setInterval(kSlideOutMs + kCollapseMs + 300);
+    connect(&m_leave, &QTimer::timeout, this, &MiniPlayerState::stopLeft);
     connect(m_hub, &PageManager::processingStateChanged, this, [this] {
         changeShown([this] {
             // Idle means the stop went through: whatever plays next shows a fresh card.
@@ -37,6 +40,13 @@ MiniPlayerState::MiniPlayerState(QObject *parent) : QObject(parent)
     connect(m_hub, &PageManager::progressChanged, this, &MiniPlayerState::sliderValueChanged);
     connect(m_hub, &PageManager::progressChanged, this, &MiniPlayerState::sliderToChanged);
     m_wasShown = shown();
+}
+
+MiniPlayerState::~MiniPlayerState()
+{
+    // A card that goes while it leaves (its page closed) still stops what it was swiped away for.
+    if (m_leave.isActive() && m_hub)
+        m_hub->stopPlayback();
 }
 
 template <typename F>
@@ -201,12 +211,26 @@ MiniPlayerState::Swipe MiniPlayerState::release(double dx, double dy, double vx,
     case Swipe::Stop: {
         const QString id = currentId();
         changeShown([this, &id] { m_dismissedId = id; });
-        runDetachedTask("stop from the mini player", stopOnHub(id));
+        m_leavingId = id;
+        m_leave.start();
         break;
     }
     case Swipe::None: break;
     }
     return s;
+}
+
+void MiniPlayerState::cardLeft()
+{
+    if (!m_leave.isActive())
+        return;
+    m_leave.stop();
+    stopLeft();
+}
+
+void MiniPlayerState::stopLeft()
+{
+    runDetachedTask("stop from the mini player", stopOnHub(m_leavingId));
 }
 
 void MiniPlayerState::stopFailed(const QString &itemId)

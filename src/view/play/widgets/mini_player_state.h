@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace orv {
@@ -32,9 +33,17 @@ public:
     // A release counts as a swipe past 0.4 of the card's extent or at a fling of this speed.
     static constexpr double kSwipeFraction = 0.4;
     static constexpr double kFlingSpeed = 700; // logical pixels per second
+    // A swipe down slides the card out and then collapses its place, in these times; the stop
+    // runs once both are over (cardLeft), so the card leaves showing its item, or a while
+    // after them when no view told of it.
+    static constexpr int kSlideOutMs = 200;
+    static constexpr int kCollapseMs = 200;
+    Q_PROPERTY(int slideOutMs READ slideOutMs CONSTANT)
+    Q_PROPERTY(int collapseMs READ collapseMs CONSTANT)
 
     // Reads the registry's hub (none registered: the card stays hidden).
     explicit MiniPlayerState(QObject *parent = nullptr);
+    ~MiniPlayerState() override;
 
     bool openOnTap() const { return m_openOnTap; }
     void setOpenOnTap(bool v);
@@ -45,6 +54,8 @@ public:
     QString artUri() const;
     bool shown() const;
     bool dismissed() const;
+    int slideOutMs() const { return kSlideOutMs; }
+    int collapseMs() const { return kCollapseMs; }
     bool sliderShown() const { return sliderShownFor(positionMs(), totalMs()); }
     int sliderValue() const { return sliderSeconds(positionMs()); }
     int sliderTo() const { return sliderSeconds(totalMs()); }
@@ -69,6 +80,8 @@ public:
     // The release of a drag on the card; returns what it did.
     Q_INVOKABLE orv::MiniPlayerState::Swipe release(double dx, double dy, double vx, double vy, double width,
                                                     double height, bool rightToLeft = false);
+    // The card that a swipe down sent away has slid out and collapsed: the stop runs now.
+    Q_INVOKABLE void cardLeft();
     // The stop that a swipe down asked for has failed: the card comes back while its item is
     // still the current one.
     Q_INVOKABLE void stopFailed(const QString &itemId);
@@ -95,6 +108,8 @@ private:
     template <typename F>
     void changeShown(F change);
     QCoro::Task<> stopOnHub(QString itemId);
+    // The stop for the card that left.
+    void stopLeft();
 
     PageManager *m_hub = nullptr;
     bool m_openOnTap = true;
@@ -103,6 +118,9 @@ private:
     QString m_dismissedId;
     bool m_wasShown = false;
     bool m_wasDismissed = false;
+    // The stop a swipe down asked for, once the card has left, and the item it was for.
+    QTimer m_leave;
+    QString m_leavingId;
 };
 
 } // namespace orv

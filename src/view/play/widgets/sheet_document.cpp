@@ -70,7 +70,8 @@ bool SheetDocument::isWebAddress(const QString &address)
            && !url.host().isEmpty();
 }
 
-QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)
+QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, double lineHeight,
+                                      const QColor &linkColor)
 {
     SheetDocument doc;
     QFont font = doc.defaultFont();
@@ -104,9 +105,18 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
             if (!f.isValid())
                 continue;
             QTextCharFormat cf = f.charFormat();
-            if (cf.isImageFormat() && !isWebAddress(cf.toImageFormat().name()))
+            if (cf.isImageFormat() && !isWebAddress(cf.toImageFormat().name())) {
                 drop.append({f.position(), f.length()});
-            else if (dropLocalBackground(cf))
+                continue;
+            }
+            bool changed = dropLocalBackground(cf);
+            // The Markdown reader paints links in the application palette's blue, the same on
+            // every theme; a link takes the theme's colour instead.
+            if (linkColor.isValid() && cf.isAnchor() && !cf.isImageFormat()) {
+                cf.setForeground(linkColor);
+                changed = true;
+            }
+            if (changed)
                 restyle.append({f.position(), f.length(), cf});
         }
     }
@@ -133,7 +143,9 @@ QString SheetDocument::markdownToHtml(const QString &markdown, double fontSize, 
             continue;
         QTextCursor c(b);
         QTextBlockFormat bf = b.blockFormat();
-        bf.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        // A multiple of the size in pixels: the proportional height multiplies the font's own
+        // line spacing, which for a Chinese font is about 1.45 times the size.
+        bf.setLineHeight(lineHeight * font.pixelSize(), QTextBlockFormat::FixedHeight);
         c.setBlockFormat(bf);
     }
     return doc.toHtml();

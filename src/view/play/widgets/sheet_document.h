@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -17,8 +18,10 @@ public:
     // GitHub-flavoured Markdown as rich text for the view. What the view may load stays only
     // where it is an http or https address: images with any other address are dropped (their
     // alternative text stays), background images other than http(s) go from every block,
-    // frame, table cell and character.
-    static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight);
+    // frame, table cell and character. Paragraph lines are lineHeight × fontSize high; links
+    // take linkColor when it is valid.
+    static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight,
+                                  const QColor &linkColor = QColor());
 
     static bool isWebAddress(const QString &address);
 

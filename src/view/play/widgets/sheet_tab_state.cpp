@@ -47,6 +47,12 @@ void SheetTabState::setLineHeight(double v)
         rebuild();
 }
 
+void SheetTabState::setLinkColor(const QColor &c)
+{
+    if (assignNotify(this, m_linkColor, c, &SheetTabState::linkColorChanged))
+        rebuild();
+}
+
 void SheetTabState::readItem()
 {
     const auto &item = m_hub->currentSongItem();
@@ -58,13 +64,15 @@ void SheetTabState::readItem()
 
 void SheetTabState::rebuild()
 {
-    assignNotify(this, m_html, showPlaceholder() ? QString() : markdownToHtml(m_text, m_fontSize, m_lineHeight),
+    assignNotify(this, m_html,
+                 showPlaceholder() ? QString() : markdownToHtml(m_text, m_fontSize, m_lineHeight, m_linkColor),
                  &SheetTabState::htmlChanged);
 }
 
-QString SheetTabState::markdownToHtml(const QString &markdown, double fontSize, double lineHeight)
+QString SheetTabState::markdownToHtml(const QString &markdown, double fontSize, double lineHeight,
+                                      const QColor &linkColor)
 {
-    return SheetDocument::markdownToHtml(markdown, fontSize, lineHeight);
+    return SheetDocument::markdownToHtml(markdown, fontSize, lineHeight, linkColor);
 }
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +21,8 @@ class SheetTabState : public QObject
     Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
+    // The theme's link colour; invalid leaves the Markdown reader's own.
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
 
 public:
     // Reads the registry's hub (none registered: the placeholder).
@@ -33,9 +36,12 @@ public:
     void setFontSize(double v);
     double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double v);
+    QColor linkColor() const { return m_linkColor; }
+    void setLinkColor(const QColor &c);
 
     // GitHub-flavoured Markdown as rich text for the view (SheetDocument::markdownToHtml).
-    static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight);
+    static QString markdownToHtml(const QString &markdown, double fontSize, double lineHeight,
+                                  const QColor &linkColor = QColor());
 
 signals:
     void sheetTextChanged();
@@ -43,6 +49,7 @@ signals:
     void htmlChanged();
     void fontSizeChanged();
     void lineHeightChanged();
+    void linkColorChanged();
 
 private:
     // The current item changed. With no item the last sheet stays.
@@ -55,6 +62,7 @@ private:
     QString m_html;
     double m_fontSize = 18;
     double m_lineHeight = 1.5;
+    QColor m_linkColor;
 };
 
 } // namespace orv

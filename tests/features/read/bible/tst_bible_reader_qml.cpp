@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QFont>
 #include <QtTest>
 
 #include "bible_fixture.h"
@@ -89,6 +90,18 @@ private:
                || qFuzzyCompare(list->property("contentX").toDouble() + 1,
                                 views->property("currentIndex").toInt() * views->width() + 1);
     }
+    // A click on the letters of a verse's first line: the middle of a verse of two lines is
+    // the border between them, and the blank after the short last line ends the selection.
+    bool clickVerse(int verse)
+    {
+        waitForFrames();
+        QQuickItem *text = find("verseText" + QString::number(verse));
+        if (!text || !text->isVisible())
+            return false;
+        const QPointF at(text->width() / 4, charRect(text, 0).center().y());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, text->mapToScene(at).toPoint());
+        return true;
+    }
     bool readerReady()
     {
         return QTest::qWaitFor([this] { return reader()->status() == BibleReaderState::Status::Ready; }, 10000);
@@ -156,9 +169,9 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
+        QVERIFY(clickVerse(2));
         QTRY_VERIFY(find("bibleSelectionBar")->isVisible());
-        QVERIFY(click("verseText4"));
+        QVERIFY(clickVerse(4));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         QVERIFY(click("swatch3"));
         QTRY_VERIFY_WITH_TIMEOUT(!reader()->hasSelection(), 15000);
@@ -169,6 +182,24 @@ private slots:
         QVERIFY(m->data(m->index(15), ReaderVerseListModel::HasRefRole).toBool());
         QVERIFY(click("bibleNext"));
         QTRY_COMPARE(reader()->chapter(), 4);
+    }
+
+    // A bookmarked selection's button is in the readers' one red, the Material red accent the
+    // sermon reader uses too; the chapter bar's label is in the small body text.
+    void aBookmarkedSelectionIsInTheRedAccent()
+    {
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
+        QVERIFY(readerReady());
+        QCOMPARE(find("bibleChapterLabel")->property("font").value<QFont>().pixelSize(), 12);
+        QTRY_VERIFY(find("verseText2"));
+        QVERIFY(click("verseText2"));
+        QTRY_VERIFY(find("bibleSelectionBar")->isVisible());
+        QVERIFY(click("selectionBookmark"));
+        QTRY_COMPARE(runSync(AnnotationDao::getBibleBookmarks("ckjv", "约翰福音", 3)).size(), 1);
+        if (!reader()->hasSelection())
+            QVERIFY(click("verseText2"));
+        QTRY_VERIFY(reader()->startBookmarked());
+        QTRY_COMPARE(find("selectionBookmark")->property("tint").value<QColor>(), QColor("#ff5252"));
     }
 
     // A swipe is judged by the drag's speed when it is let go: a fast drag held still before
@@ -211,22 +242,26 @@ private slots:
     }
 
     // A tap that no control takes ends the selection: beside a verse's text (the blank after a
-    // short line), on the chapter bar's label, below the last verse.
+    // short line, or after the last line of a wrapped verse), on the chapter bar's label, below
+    // the last verse.
     void tapsBesideTheTextEndTheSelection_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::newRow("right of a short line") << "beside";
-        QTest::newRow("the chapter bar's label") << "bar";
-        QTest::newRow("below the last verse") << "below";
+        QTest::addColumn<int>("width");
+        QTest::newRow("right of a short line") << "beside" << 900;
+        QTest::newRow("after the last line of a wrapped verse") << "beside" << 420;
+        QTest::newRow("the chapter bar's label") << "bar" << 900;
+        QTest::newRow("below the last verse") << "below" << 900;
     }
     void tapsBesideTheTextEndTheSelection()
     {
         QFETCH(QString, where);
-        QVERIFY(
-            showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}}, {900, 800}));
+        QFETCH(int, width);
+        QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "创世记"}, {"chapter", 1}},
+                         {width, 800}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
+        QVERIFY(clickVerse(2));
         QTRY_VERIFY(reader()->hasSelection());
         settle();
         QPointF at;
@@ -235,6 +270,9 @@ private slots:
             const QRectF end = charRect(text, text->property("length").toInt());
             QVERIFY2(text->mapToItem(text->parentItem(), QPointF(end.x() + 60, 0)).x() < text->parentItem()->width(),
                      "the verse fills its line");
+            // A wrapped verse: its text is as wide as the row, so the blank after its last line
+            // lies on the text.
+            QCOMPARE(text->property("lineCount").toInt() > 1, width < 900);
             at = text->mapToScene(QPointF(end.x() + 50, end.center().y()));
         } else if (where == "bar") {
             QQuickItem *bar = find("bibleChapterBar");
@@ -248,7 +286,7 @@ private slots:
         QTRY_VERIFY(!reader()->hasSelection());
         QCOMPARE(reader()->chapter(), 1);
         // A tap on a verse's text still selects.
-        QVERIFY(click("verseText5"));
+        QVERIFY(clickVerse(5));
         QTRY_VERIFY(reader()->hasSelection());
         QCOMPARE(reader()->selStart(), 5);
     }
@@ -261,8 +299,8 @@ private slots:
         QVERIFY(showPage("BibleReaderPage.qml", {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}}));
         QVERIFY(readerReady());
         QTRY_VERIFY(find("verseText2"));
-        QVERIFY(click("verseText2"));
-        QVERIFY(click("verseText4"));
+        QVERIFY(clickVerse(2));
+        QVERIFY(clickVerse(4));
         QCOMPARE(reader()->normalizedSelection(), std::make_pair(2, 4));
         ReaderVerseListModel *m = reader()->verses();
         const auto checkStrokes = [&](int verse) {
@@ -390,6 +428,46 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(showPage(file, props));
         QTRY_VERIFY(find(shown) && find(shown)->isVisible());
+    }
+
+    // The chapter and verse grids keep 24 from the sides and 20 from the top to their cells,
+    // with their own spacing between the cells.
+    void pickerGridsKeepTheirInsets_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<double>("spacing");
+        QTest::newRow("chapters") << "pickerChapters"
+                                  << "chapter_" << 1 << 14.0;
+        QTest::newRow("verses") << "pickerVerses"
+                                << "verse_" << 2 << 12.0;
+    }
+    void pickerGridsKeepTheirInsets()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, cell);
+        QFETCH(int, tab);
+        QFETCH(double, spacing);
+        QVERIFY(showPage("BibleReferencePickerPage.qml",
+                         {{"version", "ckjv"}, {"bookName", "约翰福音"}, {"chapter", 3}, {"verse", 2}}));
+        QTRY_VERIFY(find("chapter_3") && find("chapter_3")->isVisible());
+        QVERIFY(click("pickerTab" + QString::number(tab)));
+        QQuickItem *view = find(grid);
+        QTRY_VERIFY(find(cell + "2") && view->isVisible());
+        QQuickItem *tabPage = view->parentItem();
+        const int columns = view->property("columns").toInt();
+        QVERIFY(columns > 2);
+        const auto rect = [&](int n) {
+            QQuickItem *c = find(cell + QString::number(n));
+            return c ? QRectF(c->mapToItem(tabPage, QPointF(0, 0)), c->size()) : QRectF();
+        };
+        QTRY_COMPARE(rect(1).left(), 24.0);
+        QCOMPARE(rect(1).top(), 20.0);
+        QCOMPARE(rect(2).left() - rect(1).right(), spacing);
+        // Where the row's last cell ends, full or not.
+        const double rowEnd = rect(1).left() + columns * rect(1).width() + (columns - 1) * spacing;
+        QVERIFY2(qAbs(tabPage->width() - rowEnd - 24) < 0.01, qPrintable(QString::number(tabPage->width() - rowEnd)));
     }
 
     void pickerChoiceMovesTheReader()

@@ -13,6 +13,7 @@
 #include "features/read/data/sermon_db_downloader.h"
 #include "features/read/data/sermon_db_service.h"
 #include "fixtures.h"
+#include "generated/l10n.h"
 #include "platform/files/preferences.h"
 #include "platform/sql/sqlite_db.h"
 #include "read_fixture.h"
@@ -239,6 +240,26 @@ private slots:
         QVERIFY(!QFile::exists(path + ".downloading"));
         QCOMPARE(state("zh"), SermonDbState::updateAvailable);
         QCOMPARE(runSync(getIt().get<SermonDbService>().listSermons()).first().title, QString("白桦林的午后"));
+    }
+
+    // A refused file is told in the interface's language.
+    void aRefusedFileIsToldInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("en") << "en" << "The downloaded file is not a message database (";
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("下载的文件不是讲道数据库 (");
+    }
+    void aRefusedFileIsToldInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        m_zhUrl = m_svc->addFile("/db/message-zh.db", test::makeMarkerDatabase("x"));
+        offer();
+        S::load(language);
+        const QString failure = failureOf(dl().download("zh"));
+        S::load("zh");
+        QVERIFY2(failure.startsWith(lead), qPrintable(failure));
     }
 
     // The cross-reference file passes the same kind of check: its table must be a table.

@@ -65,9 +65,9 @@ private slots:
     }
     void cleanup()
     {
+        failureOf(svc().switchLanguage("zh")); // the next test starts in Chinese, with nothing open
         runSync(svc().close());
         runSync(SqliteDatabase::closeAll());
-        failureOf(svc().switchLanguage("zh")); // the next test starts in Chinese
     }
 
     void fileNameRule_data()
@@ -349,6 +349,24 @@ private slots:
         // The file arrives: the next read finds it.
         install("en", rf::enMessages(), Tok::Unicode61);
         QCOMPARE(runSync(svc().listSermons()).size(), 2);
+    }
+
+    // The open file answers every read until the language changes or close(): a download
+    // address of another file name stored meanwhile is looked up only then.
+    void theOpenFileAnswersUntilClosed()
+    {
+        install("zh", rf::zhMessages(), Tok::Trigram);
+        QCOMPARE(runSync(svc().listSermons()).size(), 3);
+        Preferences::instance().setString(PrefKey::messageUrl("zh"), "http://h/x/message-zh-2.db");
+        QCOMPARE(runSync(svc().getBlocks("20010101")).size(), 3);
+        runSync(svc().switchLanguage("zh")); // the open language: nothing to do
+        QCOMPARE(search("独生子").size(), 2);
+        runSync(svc().close());
+        QCOMPARE(failureOf([this]() -> QCoro::Task<> {
+                     auto t = svc().listSermons();
+                     co_await t;
+                 }()),
+                 QString("讲道库尚未下载，请回到「阅读」首页点击下载"));
     }
 
     void aReadRunsOnTheLanguageItWasIssuedIn()

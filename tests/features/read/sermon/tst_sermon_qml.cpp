@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -5,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -14,10 +18,12 @@
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
 #include "features/read/data/user_annotation_db.h"
+#include "features/read/sermon/sermon_library_state.h"
 #include "features/read/sermon/sermon_reader_state.h"
 #include "features/read/sermon/sermon_search_state.h"
 #include "platform/files/preferences.h"
 #include "platform/sql/sqlite_db.h"
+#include "line_pitch.h"
 #include "playback_fixture.h"
 #include "qml_test.h"
 #include "read_fixture.h"
@@ -70,7 +76,10 @@ class TestSermonQml : public QmlTest
     Q_OBJECT
     std::unique_ptr<PlaybackFixture> m_fixture;
 
-    QQuickItem *load(const QString &file, const QVariantMap &props = {}) { return show(file, props, {420, 720}); }
+    QQuickItem *load(const QString &file, const QVariantMap &props = {}, QSize size = {420, 720})
+    {
+        return show(file, props, size);
+    }
     // The block row whose top is nearest below the list's top, as the reader shows it.
     static int rowAtTop(QQuickItem *list)
     {
@@ -87,18 +96,49 @@ class TestSermonQml : public QmlTest
                                   Q_ARG(qreal, list->property("contentY").toReal() + 40));
         return st->blocks()->blockNumberAt(row);
     }
-    // Puts a row's top exactly at the viewport's top: the list places a distant row by the
-    // estimated heights of rows it has not built, so the row is brought in first and then its
-    // own top is scrolled to.
-    static void positionAt(QQuickItem *list, int row)
+    // The reader's own scrolling: the text dragged up by `dy` and let go; true once the list
+    // has come to rest.
+    bool dragUp(QQuickItem *list, int dy)
     {
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Beginning */));
-        QCoreApplication::processEvents();
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
-        if (item)
-            list->setProperty("contentY", item->y());
-        QCoreApplication::processEvents();
+        QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() * 0.8));
+        QTest::mousePress(window(), Qt::LeftButton, {}, at.toPoint());
+        for (int i = 0; i < 20; ++i) {
+            at.ry() -= dy / 20.0;
+            QTest::mouseMove(window(), at.toPoint());
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, at.toPoint());
+        return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
+    }
+    // The reader's own scrolling by `clicks` steps of a mouse wheel, towards the end; true once
+    // the list has come to rest.
+    bool turnWheel(QQuickItem *list, int clicks)
+    {
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < clicks; ++i) {
+            QWheelEvent wheel(at, window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window(), &wheel);
+        }
+        return QTest::qWaitFor([list] { return !list->property("moving").toBool(); }, 10000);
+    }
+    // The sermon reader page of Chinese, opened as from the reading home (at the sermon and
+    // block last read), with its view's restore done.
+    SermonReaderState *openReaderPage()
+    {
+        QQuickItem *page = load("src/features/read/sermon/SermonReaderPage.qml", {{"lang", "zh"}});
+        if (!page || !QTest::qWaitForWindowExposed(window()))
+            return nullptr;
+        QQuickItem *view = nullptr;
+        const auto viewShown = [&] {
+            view = page->property("readerView").value<QQuickItem *>();
+            return view != nullptr;
+        };
+        if (!QTest::qWaitFor(viewShown, 10000))
+            return nullptr;
+        auto *st = view->property("readerState").value<SermonReaderState *>();
+        if (!st || !QTest::qWaitFor([st] { return st->restoreDone(); }, 10000))
+            return nullptr;
+        return st;
     }
 
 private slots:
@@ -135,16 +175,51 @@ private slots:
         QCOMPARE(savedAt("20010101"), before); // nothing written while restoring
         QVERIFY(st->blocks()->builtCount() < 40); // rows on the way were never built
 
-        // A pause after putting block 40's top at the viewport's top writes block 40.
-        positionAt(list, 39);
-        QCOMPARE(topBlockOf(list, st), 40);
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(40));
+        // A pause after the reader's own scroll writes the block then at the top.
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(dragUp(list, 300));
+        const int first = topBlockOf(list, st);
+        QVERIFY2(first > 2500, qPrintable(QString::number(first)));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(first));
+
+        // The wheel is the reader's own scrolling too.
+        QVERIFY(turnWheel(list, 3));
+        const int wheeled = topBlockOf(list, st);
+        QVERIFY2(wheeled > first, qPrintable(QString::number(wheeled)));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(wheeled));
 
         // Leaving right after a scroll keeps the block then at the top.
-        positionAt(list, 99);
-        QCOMPARE(topBlockOf(list, st), 100);
+        QVERIFY(dragUp(list, 300));
+        const int second = topBlockOf(list, st);
+        QVERIFY2(second > wheeled, qPrintable(QString::number(second)));
         closeShown();
-        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(100));
+        QTRY_COMPARE(savedBlock("zh", "20010101"), std::optional<qint64>(second));
+    }
+
+    // A new download address for the open library (a file of another name, not downloaded yet)
+    // leaves the library open: the reader page moves on to another sermon without the page's
+    // failure "讲道库尚未下载…", and a search from the reader still reads the file it shows.
+    void aNewAddressKeepsTheOpenLibrary()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "第一篇", "", "010101", "", {"第一段", "恩典够我们用"}},
+                              rf::SermonRow{2, "20020202", "第二篇", "", "020202", "", {"另一段"}}});
+        SermonReaderState *st = openReaderPage();
+        QVERIFY(st);
+        QCOMPARE(st->status(), SermonReaderState::Status::Shown);
+        Preferences::instance().setString("message_zh_url", "http://127.0.0.1:9/message-zh-2.db");
+        QObject *ps = m_shown->property("pageState").value<QObject *>();
+        QSignalSpy loaded(ps, SIGNAL(loaded()));
+        // As the library's choice does.
+        QVERIFY(QMetaObject::invokeMethod(ps, "openTarget", Q_ARG(QString, "20010101"), Q_ARG(int, -1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QCOMPARE(ps->property("errorText").toString(), QString());
+        QCOMPARE(ps->property("sermonDateCode").toString(), QString("20010101"));
+
+        QVERIFY(load("src/features/read/sermon/SermonSearchPage.qml", {{"lang", "zh"}, {"dateCode", "20010101"}}));
+        auto *ss = qvariant_cast<SermonSearchState *>(m_shown->property("searchState"));
+        ss->allTab()->searchNow("恩典够我");
+        QTRY_VERIFY(find("sermonHit:0") && find("sermonHit:0")->isVisible());
+        QCOMPARE(ss->allTab()->errorText(), QString());
     }
 
     // A target whose row is laid out at once is reached by one animated scroll, a distant one
@@ -302,6 +377,138 @@ private slots:
         QCOMPARE(SermonSearchState::hitCard(hit, query).highlight, marked);
     }
 
+    // Every line of a block is 1.8 × the size high, the header's title 1.4 × its size and the date
+    // and place 1.5 ×, whatever the script: a multiple of the size, not of the font's own line
+    // spacing (about 1.45 × the size for the Chinese font).
+    void linesAreTheirMultipleOfTheSize_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<double>("fontSize");
+        for (const char *lang : {"zh", "en"})
+            for (const double size : {18.0, 30.0})
+                QTest::addRow("%s %g", lang, size) << lang << size;
+    }
+    void linesAreTheirMultipleOfTheSize()
+    {
+        QFETCH(QString, lang);
+        QFETCH(double, fontSize);
+        const bool zh = lang == "zh";
+        const QString block =
+            zh ? QStringLiteral("神的恩典够我们用，因为祂的能力在人的软弱上显得完全。").repeated(6)
+               : QStringLiteral("My grace is sufficient for thee, for my strength is made perfect. ").repeated(6);
+        const QString place = zh ? QStringLiteral("港湾礼堂，").repeated(12)
+                                 : QStringLiteral("Harbour Hall, ").repeated(8);
+        const QString title = zh ? QStringLiteral("恩典够用").repeated(6) : QStringLiteral("Grace Enough ").repeated(6);
+        installSermons(
+            lang, {rf::SermonRow{
+                      1, "20010101", title, zh ? "2001年1月1日" : "January 1, 2001", "010101", place, {block, block}}});
+        // A verse cites the first block, which then carries the link mark.
+        for (const auto &[path, bytes] :
+             {std::pair{ReadDbPaths::crossrefsFile(), rf::crossrefsBytes({{rf::verseId(3, 16), 1}})},
+              std::pair{ReadDbPaths::bibleFile("ckjv"), rf::bibleBytes("ckjv")},
+              std::pair{ReadDbPaths::bibleFile("kjv"), rf::bibleBytes("kjv")}}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QVERIFY(load("src/features/read/sermon/SermonReaderView.qml",
+                     {{"dateCode", "20010101"}, {"lang", lang}, {"fontSize", fontSize}}));
+        QTRY_VERIFY(find("sermonBlockText") && find("sermonBlockText")->isVisible());
+        QQuickItem *text = find("sermonBlockText");
+        QTRY_VERIFY(lineCount(text) >= 2);
+        // Rich text lays its lines out in 64ths of a pixel.
+        QVERIFY2(qAbs(linePitch(text) - 1.8 * fontSize) <= 1.0 / 64, qPrintable(QString::number(linePitch(text))));
+        const QList<std::pair<const char *, double>> header{{"sermonTitle", 1.4 * (fontSize + 6)},
+                                                            {"sermonDate", 1.5 * (fontSize + 2)},
+                                                            {"sermonPlace", 1.5 * (fontSize + 2)}};
+        for (const auto &[name, lineHeight] : header) {
+            QQuickItem *label = find(name);
+            QVERIFY2(label && label->isVisible(), name);
+            QVERIFY2(lineCount(label) >= 1, name);
+            QCOMPARE(label->property("contentHeight").toReal(), lineCount(label) * lineHeight);
+        }
+        QVERIFY(lineCount(find("sermonPlace")) >= 2);
+        QCOMPARE(linePitch(find("sermonPlace")), 1.5 * (fontSize + 2));
+
+        // The link mark's icon (15 high) is 0.28 × the size below the row's inset of 8.
+        QTRY_VERIFY(find("sermonLinkIcon") && find("sermonLinkIcon")->isVisible());
+        QQuickItem *icon = find("sermonLinkIcon");
+        QQuickItem *row = find("sermonBlock:1");
+        QVERIFY(row);
+        const double iconTop = icon->mapToItem(row, QPointF(0, icon->height() / 2)).y() - 7.5;
+        QVERIFY2(qAbs(iconTop - (8 + 0.28 * fontSize)) < 0.01, qPrintable(QString::number(iconTop)));
+    }
+
+    // The reading sheets' header keeps 20 from the sides and 16 above and below its row.
+    void aReadingSheetsHeaderIsInset()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段"}}});
+        QVERIFY(load("src/features/read/sermon/SermonReaderPage.qml", {{"lang", "zh"}, {"dateCode", "20010101"}}));
+        QTRY_VERIFY(find("sermonBlockText"));
+        QVERIFY(click("sermonMenuButton"));
+        QTRY_VERIFY(find("menuBookmarks") && find("menuBookmarks")->isVisible());
+        QVERIFY(click("menuBookmarks"));
+        QTRY_VERIFY(find("readSheetHeader") && find("readSheetHeader")->isVisible());
+        QQuickItem *header = find("readSheetHeader");
+        QQuickItem *divider = find("readSheetDivider");
+        QQuickItem *column = header->parentItem();
+        QTRY_VERIFY(header->width() > 0);
+        QCOMPARE(header->x(), 20.0);
+        QCOMPARE(column->width() - header->x() - header->width(), 20.0);
+        QCOMPARE(header->y(), 16.0);
+        QCOMPARE(divider->y() - header->y() - header->height(), 16.0);
+        QCOMPARE(divider->width(), column->width());
+    }
+
+    // The found sermons have a divider between two rows and none under the last; the grouped
+    // list has one under every row.
+    void theFoundListHasDividersBetweenRows()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "恩典一", "", "010101", "", {"一"}},
+                              rf::SermonRow{2, "20010202", "恩典二", "", "010202", "", {"二"}},
+                              rf::SermonRow{3, "20010303", "恩典三", "", "010303", "", {"三"}}});
+        QQuickItem *page = load("src/features/read/sermon/SermonLibraryPage.qml", {{"lang", "zh"}});
+        QVERIFY(page);
+        QTRY_VERIFY(find("librarySermon:20010303") && find("librarySermon:20010303")->isVisible());
+        const auto dividerShown = [&](const QString &dateCode) {
+            QQuickItem *divider = QmlWindow::find(find("librarySermon:" + dateCode), "libraryDivider");
+            return divider && divider->isVisible();
+        };
+        QVERIFY(dividerShown("20010101")); // the last of the grouped list
+        auto *ls = page->findChild<SermonLibraryState *>();
+        QVERIFY(ls);
+        ls->setSearching(true);
+        ls->setQuery(QStringLiteral("恩典"));
+        QTRY_COMPARE(ls->entries().size(), 3);
+        QTRY_VERIFY(find("librarySermon:20010101"));
+        const QString last = ls->entries().last().toMap().value("dateCode").toString();
+        const QString first = ls->entries().first().toMap().value("dateCode").toString();
+        QTRY_VERIFY(find("librarySermon:" + last) && find("librarySermon:" + last)->isVisible());
+        QVERIFY(dividerShown(first));
+        QVERIFY(!dividerShown(last));
+    }
+
+    // A card's badge ("not offered" on a library without an address) stands beside its title
+    // from the first show, not over it.
+    void aCardsBadgeStandsBesideItsTitle()
+    {
+        installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段"}}});
+        QVERIFY(load("src/features/read/ReadHomePage.qml", {}, {800, 720})); // room for both
+        QTRY_VERIFY(find("sermonCard:en"));
+        QQuickItem *card = find("sermonCard:en");
+        QQuickItem *badge = nullptr;
+        QTRY_VERIFY((badge = QmlWindow::find(card, "cardBadge")) && badge->isVisible() && badge->width() > 0);
+        QQuickItem *title = QmlWindow::find(card, "cardTitle");
+        QVERIFY(title);
+        const auto gap = [&] {
+            return badge->mapToItem(title->parentItem(), QPointF(0, 0)).x() - (title->x() + title->width());
+        };
+        QTRY_VERIFY(title->width() > 0);
+        QVERIFY2(gap() >= 8 - 0.5, qPrintable(QString("the badge starts %1 after the title").arg(gap())));
+        QVERIFY(!title->property("truncated").toBool());
+    }
+
     void pagesLoad_data()
     {
         QTest::addColumn<QString>("file");
@@ -321,7 +528,8 @@ private slots:
         QFETCH(QVariantMap, props);
         QFETCH(QString, shown);
         installSermons("zh", {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {"第一段", "第二段"}}});
-        QVERIFY(load(file, props));
+        // The reading home wide enough for a card's title and its badge side by side.
+        QVERIFY(load(file, props, shown == "sermonCard:zh" ? QSize(800, 720) : QSize(420, 720)));
         QTRY_VERIFY(find(shown) && find(shown)->isVisible());
         if (shown == "sermonCard:zh") {
             // A title with room to spare shows whole, whatever its width's fraction.
