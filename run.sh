@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-BUILD_DIR=${BUILD_DIR:-build} scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# Only what is started here: the tests and benchmarks are ./test.sh's.
+BUILD_DIR=$BUILD_DIR scripts/build.sh orvella orvella-sample-service
 has_url=${ORVELLA_CATALOG_URL:-}
 for a in "$@"; do case "$a" in --catalog-url*) has_url=yes;; esac; done
 if [ -z "$has_url" ] && [ -x "$BUILD_DIR/tools/sample_service/orvella-sample-service" ]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into ${BUILD_DIR:-build}.
+# Configures and builds into ${BUILD_DIR:-build}: scripts/build.sh [target ...], everything when no
+# target is named.
 #
 # Ninja, not Make: with Qt 6.4 under Unix Makefiles the QML module's metatypes collection is a
 # target that always runs and rewrites its file list, so every build redid the QML type
@@ -48,4 +49,6 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
   fi
 fi
 cmake -G Ninja -S . -B "$BUILD_DIR" "${COMPILER[@]}" "${FLAVOUR[@]}" "${LAUNCHER[@]}" ${ORVELLA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" "${targets[@]}"

@@ -8,7 +8,7 @@ pkgs=(cmake g++ make ninja-build pkg-config ccache
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qt5compat-graphicaleffects
   libmpv-dev libsqlite3-dev sqlite3 qcoro-qt6-dev
-  fonts-noto-cjk fonts-material-design-icons-iconfont
+  fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xauth
   dbus-bin at-spi2-core  # a session bus and the AT-SPI bus the accessibility walk listens on
   mpv  # the command line the playback benchmark compares against

@@ -15,7 +15,10 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 source scripts/compiler_launcher.sh
-cmake -G Ninja -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+# Line tables are all a finding's report needs (file and line of each frame), and cost less to
+# compile than full debug information.
+cmake -G Ninja -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD" -j"${FUZZ_JOBS:-$(nproc)}"
 
 harnesses=("$@")

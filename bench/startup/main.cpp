@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "app/app_start.h"
+#include "app/bundled_fonts.h"
 #include "bench_common.h"
 #include "test_home.h"
 
@@ -88,8 +89,11 @@ int child(char **argv, const QByteArray &kind)
     QGuiApplication app(argc, argv);
     FirstFrame hook;
     app.installEventFilter(&hook);
-    if (kind == "app")
+    if (kind == "app") {
+        // As main does; the font files are the build folder's.
+        orv::BundledFonts::loadAfterFirstFrame(QStringLiteral(ORVELLA_BUNDLED_FONTS_DIR));
         return orv::runApplication(app);
+    }
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
     engine.loadData(kBare);

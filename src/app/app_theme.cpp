@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "app/bundled_fonts.h"
 #include "app/icon_image_provider.h"
 
 #include <QEvent>
@@ -30,6 +31,7 @@ AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m
     });
     connect(&m_anim, &QVariantAnimation::stateChanged, this, &AppTheme::animatingChanged);
     connect(&m_config, &AppConfigCubit::stateChanged, this, [this] { apply(true); });
+    connect(&BundledFonts::instance(), &BundledFonts::loaded, this, [this] { apply(true); });
     if (qGuiApp)
         qGuiApp->installEventFilter(this);
     apply(false);
@@ -66,11 +68,12 @@ bool AppTheme::systemIsDark()
 
 QString AppTheme::familyFor(const QString &configured)
 {
-    // The two bundled family names are served by the Noto CJK faces (the same Source Han design).
+    // The two names the setting offers are the font files that come with the application, under
+    // their own family names; until those are read the platform default shows.
     if (configured == QLatin1String("SourceHanSansCN"))
-        return QStringLiteral("Noto Sans CJK SC");
+        return BundledFonts::instance().sansFamily();
     if (configured == QLatin1String("SourceHanSerifCN"))
-        return QStringLiteral("Noto Serif CJK SC");
+        return BundledFonts::instance().serifFamily();
     if (configured == QLatin1String("system"))
         return {};
     // Any other name is handed over as it is; with no such font the platform default shows.

@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "accessibility_walk.h"
+#include "app/bundled_fonts.h"
 #include "audio_helpers/page_manager.h"
 #include "bible_fixture.h"
 #include "bible_reader_fixture.h"
@@ -861,6 +862,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QGuiApplication::setApplicationName(QStringLiteral("orvella"));
+    // The font setting's families, which the application has once its first frame is drawn.
+    BundledFonts::load(QStringLiteral(ORVELLA_BUNDLED_FONTS_DIR));
     QStringList args = app.arguments().mid(1);
     QStringList only; // --look zh-dark ...: those looks alone (the suite runs them side by side)
     while (args.size() >= 2
