@@ -55,24 +55,12 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::memoryMb;
 using bench::nowMs;
 using bench::threadCpuMs;
 using bench::waitFor;
 
 namespace {
-
-// VmRSS or VmHWM of this process, in MB.
-double memoryMb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // The GUI thread's longest stall (a 1 ms timer's largest gap) and the longest wait of an event
 // posted every 50 ms, from the last reset on.

@@ -65,6 +65,9 @@ qint64 threadCpuNs();
 double threadCpuMs();
 // A monotonic clock, in ms.
 double nowMs();
+// A memory figure of this process from /proc/self/status ("VmRSS:", "VmHWM:"), in MB; -1 where
+// the system has none.
+double memoryMb(const char *field);
 
 // Runs the event loop, sleeping between events, until done() holds; false after limitMs. done()
 // is asked after every wake and, for conditions no event announces, every pollMs (0: after

@@ -41,20 +41,9 @@
 Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
+using bench::memoryMb;
 
 namespace {
-
-double memoryMb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double folderMb(const QString &dir)
 {
