@@ -1,5 +1,6 @@
 #include "platform/markdown/markdown_document.h"
 
+#include "platform/views/near_window.h"
 #include "platform/views/notify.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -166,11 +167,8 @@ void MarkdownDocument::updateInWindow()
     if (!shown || !m_window)
         return;
     // Measured before the frame's polish and synchronisation, so an item scrolled into view is
-    // drawn in the same frame; the margin covers what moves during the polish.
-    const QRectF r = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
-    const qreal margin = m_window->height() / 2;
-    assignNotify(this, m_inWindow, r.bottom() >= -margin && r.top() <= m_window->height() + margin,
-                 &MarkdownDocument::inWindowChanged);
+    // drawn in the same frame.
+    assignNotify(this, m_inWindow, nearWindow(*shown, *m_window), &MarkdownDocument::inWindowChanged);
 }
 
 bool MarkdownDocument::isWebImage(const QString &source)

@@ -313,6 +313,10 @@ private slots:
         const QList<QQuickItem *> later = items("thinkingPiece");
         QCOMPARE(later.first(), first.first());
         QCOMPARE(later.first()->property("text").toString(), firstText);
+        // The pieces stand one below the other, and those far outside the window are not drawn.
+        for (qsizetype i = 1; i < later.size(); ++i)
+            QCOMPARE(later[i]->y(), later[i - 1]->y() + later[i - 1]->height());
+        QTRY_VERIFY(visibleCount("thinkingPiece") < items("thinkingPiece").size());
         m_ui->click(lastVisible("thinkingHeader"));
         QTRY_VERIFY(items("thinkingPiece").isEmpty());
         QVERIFY(m_ui->click("chatStop"));

@@ -59,24 +59,43 @@ ColumnLayout {
             implicitHeight: thinkingText.implicitHeight + 24
             radius: 8
             color: AppTheme.surfaceContainer
-            Column {
+            // Each piece sits below the one before, drawn or not: the pieces far outside the window
+            // are hidden, so the scene graph keeps only what can be seen of a long thinking.
+            Item {
                 id: thinkingText
                 objectName: "thinkingText"
                 x: 12
                 y: 12
                 width: parent.width - 24
+                implicitHeight: pieceRepeater.count > 0 && pieceRepeater.last
+                                ? pieceRepeater.last.y + pieceRepeater.last.height : 0
                 Repeater {
+                    id: pieceRepeater
+                    // The last piece, found again whenever pieces come or go.
+                    property Item last: null
+                    function findLast() {
+                        last = count > 0 ? itemAt(count - 1) : null
+                    }
                     model: tile.pieces // qmllint disable unqualified
+                    onCountChanged: findLast()
+                    onItemAdded: findLast()
+                    onItemRemoved: findLast()
                     delegate: Label {
+                        id: piece
                         required property var model
+                        required property int index
+                        readonly property Item previous: index > 0 ? pieceRepeater.itemAt(index - 1) : null // qmllint disable unqualified
                         objectName: "thinkingPiece"
+                        y: previous ? previous.y + previous.height : 0
                         width: thinkingText.width // qmllint disable unqualified
+                        visible: near.near
                         text: model.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
                         lineHeight: 1.6
                         color: AppTheme.onSurfaceVariant
+                        NearWindow { id: near }
                     }
                 }
             }
