@@ -8,7 +8,10 @@
 //     waits), the peak and the final resident memory, and what the page shows;
 //  3. --endless MINUTES: an answer that never ends, 16 characters every 20 ms (800 a second),
 //     into the chat page: per minute the longest stall, the longest event wait, the GUI
-//     thread's share of one core and the resident memory.
+//     thread's share of one core and the resident memory. --noops MINUTES: the same for a stream
+//     that, after a first text, sends only comments and events that add no text, as fast as it
+//     can, with the process's share of a core too: it should end by the time-out of an answer
+//     that adds nothing.
 //  4. --sessions MB: a session list of MB megabytes (below the reply bound) read as the sessions
 //     sheet reads it, then dropped: the resident memory before, at its peak and after, and the
 //     same list parsed and freed on a pool thread without handing memory back, then after
@@ -18,7 +21,8 @@
 //     as many characters: for each the longest GUI stall while it streams. Then, on the long
 //     answer, where 1,500 wheel steps down leave the list and whether the scroll bar dragged to
 //     its end reaches the list's end. Run on 2 cores (taskset -c 0,1) for the figure that counts.
-//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--sessions MB] [--long CHARS] [--limit SECONDS]
+//   bench_ai_answer_bounds [--event MB] [--endless MINUTES] [--noops MINUTES] [--sessions MB] [--long CHARS]
+//                          [--limit SECONDS]
 //   (--limit: stop waiting for the event's answer after this long; 600 unless told)
 #include <QElapsedTimer>
 #include <QFile>
@@ -198,28 +202,30 @@ void oneEvent(Page page, double mb, double limitS)
         std::exit(0); // the page is still busy with it; the figures are what they are
 }
 
-void endless(Page page, int minutes)
+void endless(Page page, int minutes, const QString &question)
 {
     Watch watch;
     QMetaObject::invokeMethod(
-        page.bloc, [b = page.bloc] { b->sendMessage(QStringLiteral("endless")); }, Qt::QueuedConnection);
+        page.bloc, [b = page.bloc, question] { b->sendMessage(question); }, Qt::QueuedConnection);
     waitFor([&] { return page.bloc->isStreaming(); }, 10000);
     watch.start();
     double worstStall = 0;
     double worstWait = 0;
     for (int m = 1; m <= minutes; ++m) {
         const double cpu0 = threadCpuMs();
+        const double process0 = bench::processCpuMs();
         const double t0 = nowMs();
         watch.reset();
         waitFor([] { return false; }, 60'000);
         const double share = (threadCpuMs() - cpu0) / (nowMs() - t0) * 100;
+        const double processShare = (bench::processCpuMs() - process0) / (nowMs() - t0) * 100;
         worstStall = std::max(worstStall, watch.stallMs);
         worstWait = std::max(worstWait, watch.waitMs);
         const ChatMessageModel *model = page.bloc->chatController();
         std::printf(
             "minute %d: longest GUI stall %.1f ms, longest wait of a posted event %.1f ms, GUI thread %.0f %% of "
-            "a core, resident memory %.0f MB, answer %lld characters, %s\n",
-            m, watch.stallMs, watch.waitMs, share, memoryMb("VmRSS:"),
+            "a core, the process %.0f %%, resident memory %.0f MB, answer %lld characters, %s\n",
+            m, watch.stallMs, watch.waitMs, share, processShare, memoryMb("VmRSS:"),
             qlonglong(model->count() > 1 ? model->at(1).text.size() : 0),
             page.bloc->isStreaming() ? "streaming" : "ended");
         std::fflush(stdout);
@@ -383,6 +389,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     double eventMb = 0;
     int minutes = 0;
+    int noopMinutes = 0;
     double limitS = 600;
     double sessionsMb = 0;
     int longChars = 0;
@@ -392,6 +399,8 @@ int main(int argc, char **argv)
             eventMb = args.at(i + 1).toDouble();
         if (args.at(i) == QLatin1String("--endless"))
             minutes = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--noops"))
+            noopMinutes = args.at(i + 1).toInt();
         if (args.at(i) == QLatin1String("--sessions"))
             sessionsMb = args.at(i + 1).toDouble();
         if (args.at(i) == QLatin1String("--long"))
@@ -400,7 +409,7 @@ int main(int argc, char **argv)
             limitS = args.at(i + 1).toDouble();
     }
     parsers();
-    if (eventMb <= 0 && minutes <= 0 && sessionsMb <= 0 && longChars <= 0)
+    if (eventMb <= 0 && minutes <= 0 && noopMinutes <= 0 && sessionsMb <= 0 && longChars <= 0)
         return 0;
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -439,6 +448,13 @@ int main(int argc, char **argv)
                 s->pieces << test::FakeAgentService::split(messageLine(QString(eventBytes, QChar(u'a'))), 64 * 1024);
                 s->pieces << test::FakeAgentService::line(R"({"event":"done"})");
                 s->piecesPerTick = 16;
+            } else if (q == QLatin1String("noops")) {
+                s->pieces << messageLine(QStringLiteral("开头。"));
+                s->pings = true;
+                s->ping = ": keep-alive\n" + test::FakeAgentService::line(R"({"event":"node_started","data":{}})")
+                          + test::FakeAgentService::line(R"({"event":"message_end","data":{}})")
+                          + test::FakeAgentService::line(R"({"event":"ping"})");
+                s->intervalMs = 1;
             } else {
                 s->pieces << messageLine(QStringLiteral("开头。"));
                 s->pings = true;
@@ -478,7 +494,11 @@ int main(int argc, char **argv)
         oneEvent(p, eventMb, limitS);
     if (minutes > 0) {
         p.bloc->newChat();
-        endless(p, minutes);
+        endless(p, minutes, QStringLiteral("endless"));
+    }
+    if (noopMinutes > 0) {
+        p.bloc->newChat();
+        endless(p, noopMinutes, QStringLiteral("noops"));
     }
     if (longChars > 0)
         longStreams(p, longChars);
