@@ -237,8 +237,10 @@ private slots:
             if (q != QLatin1String("refs"))
                 return s;
             s.emplace();
-            const QJsonObject chunks{{"3", QJsonObject{{"document_name", "Doc"}, {"content", "Body"}}}};
-            s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "See [ID:3] or "}}}})
+            // Chunk 4 has neither a document name nor a content.
+            const QJsonObject chunks{{"3", QJsonObject{{"document_name", "Doc"}, {"content", "Body"}}},
+                                     {"4", QJsonObject{{"content", QJsonValue::Null}}}};
+            s->pieces << sseEvent({{"event", "message"}, {"data", QJsonObject{{"content", "See [ID:3], [ID:4] or "}}}})
                       << sseEvent(
                              {{"event", "message"}, {"data", QJsonObject{{"content", "[web](http://127.0.0.1:1/x)"}}}})
                       << sseEvent({{"event", "message_end"},
@@ -598,6 +600,28 @@ private slots:
         QTRY_VERIFY(m_ui->item("referenceContent") && m_ui->item("referenceContent")->isVisible());
         QCOMPARE(m_ui->item("referenceContent")->property("text").toString(), QStringLiteral("Body"));
         QCOMPARE(m_ui->item("referenceDocument")->property("text").toString(), QStringLiteral("Doc"));
+        // Where the close button sits in the sheet: its right end, and its middle against the heading's.
+        const auto closePlace = [&] {
+            QQuickItem *close = m_ui->item("referenceClose");
+            QQuickItem *heading = m_ui->item("referenceHeading");
+            const QRectF c = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+            const QRectF h = heading->mapRectToScene(QRectF(0, 0, heading->width(), heading->height()));
+            return QPointF(c.right(), c.center().y() - h.center().y());
+        };
+        QVERIFY(m_ui->waitForFrame());
+        const QPointF withName = closePlace();
+        QVERIFY(m_ui->click("referenceClose"));
+        QTRY_VERIFY(!m_ui->item("referenceContent") || !m_ui->item("referenceContent")->isVisible());
+
+        // A chunk without a name shows the heading alone, the close button still at the row's end.
+        clickText(answer, QStringLiteral("📄ID:4"));
+        QTRY_VERIFY(m_ui->item("referenceContent") && m_ui->item("referenceContent")->isVisible());
+        QCOMPARE(m_ui->item("referenceContent")->property("text").toString(), S::of().NoContent());
+        QVERIFY(!m_ui->item("referenceDocument")->isVisible());
+        QVERIFY(m_ui->waitForFrame());
+        const QPointF withoutName = closePlace();
+        QCOMPARE(withoutName.x(), withName.x());
+        QVERIFY2(qAbs(withoutName.y()) <= 1, qPrintable(QString::number(withoutName.y())));
         QVERIFY(m_ui->click("referenceClose"));
         QTRY_VERIFY(!m_ui->item("referenceContent") || !m_ui->item("referenceContent")->isVisible());
     }

@@ -46,7 +46,11 @@ GuardedBottomSheet {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
+                // The column takes the row's free width through its heading as well: a chunk with no
+                // document name leaves the heading alone in it, and the close button still ends the row.
                 Label {
+                    objectName: "referenceHeading"
+                    Layout.fillWidth: true
                     text: S.referenceSource
                     font.bold: true
                     font.pixelSize: 16
