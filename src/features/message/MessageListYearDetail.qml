@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvella
 
 // The messages of one year, with the All / Listened / UnListened filter in the top bar and

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvella
 
 // Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvella
 
 // The AI chat: one conversation of the page's own state machine, a new conversation and the
