@@ -207,8 +207,16 @@ void AudioPlayer::onPlaybackRestarted()
     }
     if (m_positionHeld) {
         if (const auto pos = m_client.doubleProperty("time-pos")) {
-            m_positionMs = positionFromSeconds(*pos);
-            emit positionChanged(m_positionMs);
+            const qint64 ms = positionFromSeconds(*pos);
+            if (!m_playing && ms < m_positionMs && m_positionMs - ms <= kOutputHoldsMs) {
+                // Paused once the output has played, libmpv counts what the output already
+                // holds of the new place as not yet sounded: its time reads that much short of
+                // the place, from which the sound runs on once it plays.
+                m_pausedTargetMs = m_positionMs;
+            } else {
+                m_positionMs = ms;
+                emit positionChanged(m_positionMs);
+            }
         }
     }
     m_positionHeld = false;
@@ -276,6 +284,12 @@ void AudioPlayer::onTimePos(double seconds)
     if (m_positionHeld || !m_fileLoaded || m_state == ProcessingState::Completed)
         return;
     const qint64 ms = positionFromSeconds(seconds);
+    if (m_pausedTargetMs) {
+        // Short of the place, or still paused: not where the sound is.
+        if (!m_playing || ms < *m_pausedTargetMs)
+            return;
+        m_pausedTargetMs.reset();
+    }
     if (ms != m_positionMs) {
         m_positionMs = ms;
         emit positionChanged(ms);
@@ -391,6 +405,7 @@ void AudioPlayer::finishTail(bool prefetch)
     m_index = next;
     m_positionMs = 0;
     m_positionHeld = false;
+    m_pausedTargetMs.reset();
     if (!sameIndex)
         setDuration(nextDuration);
     emit positionChanged(0);
@@ -425,6 +440,7 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     m_nextIndex = -1;
     m_positionMs = qMax<qint64>(0, positionMs);
     m_positionHeld = true;
+    m_pausedTargetMs.reset();
     m_currentFailed = false;
     emit positionChanged(m_positionMs);
     emit positionDiscontinuity();
@@ -627,6 +643,7 @@ void AudioPlayer::seek(qint64 positionMs)
     }
     m_positionMs = positionMs;
     m_positionHeld = true;
+    m_pausedTargetMs.reset();
     m_client.command({QStringLiteral("seek"), positionMs / 1000.0, QStringLiteral("absolute+exact")});
     emit positionChanged(positionMs);
     emit positionDiscontinuity();

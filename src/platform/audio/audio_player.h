@@ -166,6 +166,12 @@ private:
     bool m_currentFailed = false;
     // After a seek or an open the observed time position may be stale until playback restarts.
     bool m_positionHeld = false;
+    // Where a seek or an open that settled while paused put the item: libmpv's time reads
+    // below it until the sound runs on from it.
+    std::optional<qint64> m_pausedTargetMs;
+    // The most an output holds ahead of what sounds (the null output 0.2 s): a time further
+    // short of the place after a seek means libmpv could not get there.
+    static constexpr qint64 kOutputHoldsMs = 1000;
     std::optional<qint64> m_pendingSeekMs;
     // The last item's data ran out and nothing follows, but the output still sounds its end:
     // the list is completed once libmpv is idle, that end played.

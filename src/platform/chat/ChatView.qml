@@ -124,6 +124,9 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {
                     id: scrollBar
+                    // A drag of the thumb is the user's own scroll, also when it ends before
+                    // the next frame could see it.
+                    onPressedChanged: if (pressed) glide.stop()
                 }
                 delegate: Item {
                     id: row

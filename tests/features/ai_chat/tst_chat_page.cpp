@@ -178,6 +178,14 @@ class TestChatPage : public test::QmlTest
     }
     bool gliding() const { return m_ui->item("chatView")->property("gliding").toBool(); }
     QQuickItem *chatList() const { return m_ui->item("chatList"); }
+    QQuickItem *scrollBar() const
+    {
+        for (QQuickItem *c : chatList()->childItems()) {
+            if (c->inherits("QQuickScrollBar"))
+                return c;
+        }
+        return nullptr;
+    }
     // The question's bubble in the list's own coordinates; empty when it is not made or hidden.
     QRectF questionRect(const QString &text) const
     {
@@ -357,11 +365,7 @@ private slots:
         QVERIFY2(std::abs(after - before) < after * 0.2, qPrintable(QStringLiteral("%1 px, then %2 px").arg(before).arg(after)));
         // The scroll bar's thumb dragged to the bottom shows the answer's end.
         QQuickItem *list = chatList();
-        QQuickItem *bar = nullptr;
-        for (QQuickItem *c : list->childItems()) {
-            if (c->inherits("QQuickScrollBar"))
-                bar = c;
-        }
+        QQuickItem *bar = scrollBar();
         QVERIFY(bar);
         const QPoint top = bar->mapToScene({bar->width() / 2, 4}).toPoint();
         const QPoint bottom = bar->mapToScene({bar->width() / 2, bar->height() + 40}).toPoint();
@@ -528,9 +532,16 @@ private slots:
     }
 
     // The user's own scroll while the question glides in is not fought: the list stays where the
-    // user took it.
+    // user took it, by the wheel or by the scroll bar's thumb (dragged between two frames).
+    void theUsersScrollEndsTheGlide_data()
+    {
+        QTest::addColumn<bool>("byBar");
+        QTest::newRow("the wheel") << false;
+        QTest::newRow("the scroll bar") << true;
+    }
     void theUsersScrollEndsTheGlide()
     {
+        QFETCH(bool, byBar);
         openLongSession();
         QQuickItem *list = chatList();
         QSignalSpy glides(m_ui->item("chatView"), SIGNAL(glidingChanged()));
@@ -538,10 +549,27 @@ private slots:
         QTest::keyClick(m_ui->window(), Qt::Key_Return);
         QTRY_VERIFY(!glides.isEmpty());
         QVERIFY(gliding());
-        const QPoint at = list->mapToScene(list->boundingRect().center()).toPoint();
-        QWheelEvent wheel(at, m_ui->window()->mapToGlobal(at), {}, QPoint(0, 600), Qt::NoButton, {}, Qt::NoScrollPhase,
-                          false);
-        QCoreApplication::sendEvent(m_ui->window(), &wheel);
+        if (byBar) {
+            // The thumb taken up by what moves the text half the list's height.
+            QQuickItem *bar = scrollBar();
+            QVERIFY(bar);
+            const qreal thumb = (bar->property("position").toReal() + bar->property("size").toReal() / 2) * bar->height();
+            const qreal dy = list->height() / 2 * bar->height() / list->property("contentHeight").toReal();
+            const QPointF from = bar->mapToScene({bar->width() / 2, thumb});
+            QTest::mousePress(m_ui->window(), Qt::LeftButton, {}, from.toPoint());
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(m_ui->window(), (from - QPointF(0, dy * i / 10)).toPoint());
+            QTest::mouseRelease(m_ui->window(), Qt::LeftButton, {}, (from - QPointF(0, dy)).toPoint());
+            const qreal taken = list->property("contentY").toReal();
+            QTRY_VERIFY2(!gliding(), qPrintable(where()));
+            QVERIFY2(std::abs(list->property("contentY").toReal() - taken) < 0.5,
+                     qPrintable(QStringLiteral("taken to %1; ").arg(taken) + where()));
+        } else {
+            const QPoint at = list->mapToScene(list->boundingRect().center()).toPoint();
+            QWheelEvent wheel(at, m_ui->window()->mapToGlobal(at), {}, QPoint(0, 600), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_ui->window(), &wheel);
+        }
         QTRY_VERIFY2(!gliding() && !list->property("moving").toBool(), qPrintable(where()));
         const qreal left = list->property("contentY").toReal();
         QVERIFY2(!questionInView(QStringLiteral("slowtext")), qPrintable(where()));

@@ -167,6 +167,44 @@ private slots:
                                 .arg(step)));
     }
 
+    // Paused after it has played, the item is moved to a place (a seek, or opened anew there):
+    // the position told is that place, never libmpv's time, which reads short of it by what
+    // the output already holds, and playing on runs from it.
+    void aPlaceTakenWhilePausedIsThePosition_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("a seek") << false;
+        QTest::newRow("an open at the place") << true;
+    }
+    void aPlaceTakenWhilePausedIsThePosition()
+    {
+        QFETCH(bool, reopen);
+        constexpr qint64 target = 5100;
+        // Declared before the player: the player goes first at the end of the scope.
+        QList<qint64> told;
+        auto p = makePlayer(false);
+        const QList<AudioSource> one = m_sources.mid(0, 1);
+        runSync(p->load(one, 0, 0));
+        runSync(p->play());
+        QTRY_VERIFY_WITH_TIMEOUT(p->positionMs() > 500, 30000);
+        p->pause();
+        connect(p.get(), &AudioPlayer::positionChanged, this, [&](qint64 ms) { told << ms; });
+        if (reopen) {
+            runSync(p->load(one, 0, target));
+        } else {
+            p->seek(target);
+            // libmpv reads ahead from the new place once it has got there.
+            QTRY_VERIFY_WITH_TIMEOUT(p->bufferedPositionMs() > target, 30000);
+        }
+        QCOMPARE(p->positionMs(), target);
+        runSync(p->play());
+        QTRY_VERIFY_WITH_TIMEOUT(p->positionMs() > target + 300, 30000);
+        p->pause();
+        for (int i = 0; i < told.size(); ++i)
+            QVERIFY2(told[i] >= (i > 0 ? told[i - 1] : target),
+                     qPrintable(QStringLiteral("told %1 ms after %2").arg(told[i]).arg(i > 0 ? told[i - 1] : target)));
+    }
+
     void destructorEmitsNothing()
     {
         auto p = makePlayer(true);

@@ -217,8 +217,11 @@ QString SermonReaderText::blockRichText(int row, const QString &lang, bool dark,
     for (int i = 0; i < segs.size(); ++i) {
         const Segmented &s = segs[i];
         const int rank = m_firstRank[row] + i;
+        // A break as a line of the same paragraph: a raw new line opens a paragraph that takes
+        // the highlight of the segment before it for its own, and Qt paints that across the
+        // whole width of its first line, under the indent and past the end of the text.
         if (s.breakBefore)
-            html += QString(s.newlines, QLatin1Char('\n')) + indent();
+            html += QStringLiteral("<br />").repeated(s.newlines) + indent();
         if (s.bookmark)
             html += QStringLiteral("<span style=\"font-family:'Material Icons'; font-size:12px; "
                                    "color:#ff5252\">")

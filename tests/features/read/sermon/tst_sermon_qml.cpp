@@ -14,6 +14,8 @@
 
 #include "common/service_locator.h"
 #include "audio_helpers/page_manager.h"
+#include "bloc/app_config/app_config_cubit.h"
+#include "app/app_theme.h"
 #include "features/read/data/annotation_dao.h"
 #include "features/read/data/read_db_paths.h"
 #include "features/read/data/sermon_db_service.h"
@@ -438,6 +440,86 @@ private slots:
         QVERIFY(row);
         const double iconTop = icon->mapToItem(row, QPointF(0, icon->height() / 2)).y() - 7.5;
         QVERIFY2(qAbs(iconTop - (8 + 0.28 * fontSize)) < 0.01, qPrintable(QString::number(iconTop)));
+    }
+
+    // A highlight over a line break of its block colours its text on the line after the break,
+    // from the pad before it to the pad after it: not the indent before it, nor the line's
+    // width beyond it.
+    void aHighlightOverALineBreakEndsWithItsText_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("after");
+        for (const char *theme : {"light", "dark"}) {
+            QTest::addRow("zh %s", theme) << "zh" << theme << QStringLiteral("神的恩典够我们用")
+                                          << QStringLiteral("因为祂的能力");
+            QTest::addRow("en %s", theme) << "en" << theme << QStringLiteral("My grace is")
+                                          << QStringLiteral("sufficient for thee");
+        }
+    }
+    void aHighlightOverALineBreakEndsWithItsText()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, theme);
+        QFETCH(QString, first);
+        QFETCH(QString, after);
+        const QString themeBefore = AppConfigCubit::instance().themeModeName();
+        const auto restoreTheme = qScopeGuard([&] { AppConfigCubit::instance().toggleThemeMode(themeBefore); });
+        AppConfigCubit::instance().toggleThemeMode(theme);
+        QTRY_COMPARE(AppTheme::instance().dark(), theme == "dark");
+        installSermons(lang, {rf::SermonRow{1, "20010101", "题目", "", "010101", "", {first + "\n" + after}}});
+        // From the line's segment (id 0) to the one after the break (its second line: 1000001).
+        constexpr int colorId = 2;
+        runSync(AnnotationDao::addHighlight(lang, "20010101", colorId, 1, 0, 1, 1000001));
+        QVERIFY(load("src/features/read/sermon/SermonReaderView.qml", {{"dateCode", "20010101"}, {"lang", lang}}));
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = find("sermonBlockText")) && text->isVisible());
+        const auto shownText = [text] {
+            QString t;
+            QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, t), Q_ARG(int, 0),
+                                      Q_ARG(int, text->property("length").toInt()));
+            return t;
+        };
+        QTRY_VERIFY(shownText().contains(after));
+        const QString shown = shownText();
+        const auto rectAt = [text](int pos) {
+            QRectF r;
+            QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, pos));
+            return text->mapRectToScene(r);
+        };
+        // The band runs from the pad before the segment to the one after it, the block's end.
+        const QRectF from = rectAt(int(shown.indexOf(after)) - 2);
+        const QRectF to = rectAt(int(shown.size()));
+        QCOMPARE(from.y(), to.y()); // one line
+        const QColor band = HighlightColors::background(
+            colorId, theme == "dark" ? HighlightColors::Brightness::Dark : HighlightColors::Brightness::Light);
+        const auto isBand = [&](QRgb p) {
+            return qAbs(qRed(p) - band.red()) <= 2 && qAbs(qGreen(p) - band.green()) <= 2
+                   && qAbs(qBlue(p) - band.blue()) <= 2;
+        };
+        // Drawn once the theme's colours have settled.
+        QImage shot;
+        int left = -1, right = -1;
+        const int y = int(from.center().y());
+        const auto measure = [&] {
+            shot = window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+            left = right = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                if (isBand(shot.pixel(x, y))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            return left >= 0;
+        };
+        QTRY_VERIFY(measure());
+        QVERIFY2(left >= from.x() - 1 && right <= to.x() + 1,
+                 qPrintable(QString("the band runs from %1 to %2 on a line whose highlighted text spans %3 to %4")
+                                .arg(left)
+                                .arg(right)
+                                .arg(from.x())
+                                .arg(to.x())));
     }
 
     // The reading sheets' header keeps 20 from the sides and 16 above and below its row.
