@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 
 #include "app/app_theme.h"
+#include "app/first_frame.h"
 #include "app/icon_image_provider.h"
 #include "bloc/app_config/app_config_cubit.h"
 #include "generated/l10n.h"
@@ -31,7 +32,11 @@ void prepareRootView(QQmlEngine &engine)
 {
     // The application's QML module lives at qrc:/Orvella.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Orvella/src/assets/img/launcher.png")));
+    // The first frame does not draw the window's icon (the reading of its picture, and the
+    // image plugins that come with it, cost that frame several milliseconds).
+    afterFirstFrame(&engine, [] {
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Orvella/src/assets/img/launcher.png")));
+    });
     IconImageProvider::installInto(&engine);
     static ImageCacheNamFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);
