@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include "app/app_theme.h"
@@ -47,6 +48,13 @@ void prepareRootView(QQmlEngine &engine)
     QPointer<QQmlEngine> guard(&engine);
     applyLocale(&engine);
     QObject::connect(&config, &AppConfigCubit::stateChanged, &engine, [guard] { applyLocale(guard.data()); });
+}
+
+void preloadRootView(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    for (const char *file : {"qrc:/Orvella/src/app/Main.qml", "qrc:/Orvella/src/view/home/HomePage.qml"})
+        new QQmlComponent(&engine, QUrl(QLatin1String(file)), QQmlComponent::Asynchronous, &engine);
 }
 
 } // namespace orv
