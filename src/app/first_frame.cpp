@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <utility>
 
@@ -40,6 +41,29 @@ private:
 void afterFirstFrame(QObject *owner, std::function<void()> work)
 {
     qApp->installEventFilter(new FirstFrameWait(std::move(work), owner));
+}
+
+FirstFrame &FirstFrame::instance()
+{
+    static FirstFrame *frame = new FirstFrame;
+    return *frame;
+}
+
+FirstFrame *FirstFrame::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void FirstFrame::watch()
+{
+    if (m_drawn || m_watching)
+        return;
+    m_watching = true;
+    afterFirstFrame(this, [this] {
+        m_drawn = true;
+        emit drawnChanged();
+    });
 }
 
 } // namespace orv

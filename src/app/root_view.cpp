@@ -38,6 +38,7 @@ void prepareRootView(QQmlEngine &engine)
     afterFirstFrame(&engine, [] {
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Orvella/src/assets/img/launcher.png")));
     });
+    FirstFrame::instance().watch();
     IconImageProvider::installInto(&engine);
     static ImageCacheNamFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);

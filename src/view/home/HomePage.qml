@@ -68,9 +68,10 @@ Page {
         id: miniPlayer
         objectName: "miniPlayerSlot"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        // Built over the frames after the first: nothing plays yet when the shell first shows,
-        // so the card is not in that frame, and its types (the blur's effects among them) need
-        // not hold it up.
+        // Built once the first frame is on the screen, over the frames after it: nothing plays
+        // yet when the shell first shows, so the card is not in that frame, and its types (the
+        // blur's effects among them) need not hold it up.
+        active: FirstFrame.drawn
         asynchronous: true
         source: Router.pageExists(home.miniPlayerFile) ? Router.pageUrl(home.miniPlayerFile) : ""
         onLoaded: {
