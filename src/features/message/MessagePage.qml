@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Orvella
 
 // Lines marked `qmllint disable unqualified` use this file's ids from inside a delegate or
