@@ -59,6 +59,7 @@ int runApplication(QGuiApplication &app)
     probeSqliteInMemory();
 
     QQmlApplicationEngine engine;
+    preloadRootView(engine);
     runDetached("start-up", [&engine]() { return startUp(&engine); });
     return app.exec();
 }

@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QLoggingCategory>
-#include <QQuickWindow>
-#include <utility>
+
+#include "app/first_frame.h"
 
 namespace orv {
 
@@ -30,34 +29,6 @@ QString loadFamily(const QString &file)
     return families.value(0);
 }
 
-// Waits for the first Qt Quick window to be shown and loads the files once its first frame is
-// on the screen.
-class AfterFirstFrame : public QObject
-{
-public:
-    AfterFirstFrame(QString folder, QObject *parent) : QObject(parent), m_folder(std::move(folder)) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose) {
-            if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
-                qApp->removeEventFilter(this);
-                // frameSwapped comes from the render thread: the load runs on the GUI thread,
-                // after the event that delivers it.
-                connect(
-                    window, &QQuickWindow::frameSwapped, &BundledFonts::instance(),
-                    [folder = m_folder] { BundledFonts::load(folder); },
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-                deleteLater();
-            }
-        }
-        return false;
-    }
-
-private:
-    QString m_folder;
-};
-
 } // namespace
 
 BundledFonts &BundledFonts::instance()
@@ -80,8 +51,7 @@ void BundledFonts::load(const QString &folder)
 
 void BundledFonts::loadAfterFirstFrame(const QString &folder)
 {
-    // Owned by the fonts' object, so that it is not lost when no window ever shows.
-    qApp->installEventFilter(new AfterFirstFrame(folder, &instance()));
+    afterFirstFrame(&instance(), [folder] { BundledFonts::load(folder); });
 }
 
 void BundledFonts::setFamilies(const QString &sans, const QString &serif)

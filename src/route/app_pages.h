@@ -8,7 +8,8 @@ namespace orv {
 
 // The page files opened outside the route table: pushed as plain pages with properties no path
 // carries (the reading screens, the hymn projection, the message search), loaded into a view
-// (the mini player, the player's lyric tabs) or shown for a location nothing matches. Each
+// (the mini player, the player's lyric tabs, the home shell's later pages and the message
+// catalog's later tabs) or shown for a location nothing matches. Each
 // property is one file of the QML module; a test loads every one, so a moved or renamed page
 // fails there and not on a user's tap.
 class AppPages : public QObject
@@ -29,6 +30,10 @@ class AppPages : public QObject
     Q_PROPERTY(QString sermonReader READ sermonReader CONSTANT)
     Q_PROPERTY(QString sermonLibrary READ sermonLibrary CONSTANT)
     Q_PROPERTY(QString sermonSearch READ sermonSearch CONSTANT)
+    Q_PROPERTY(QString readingHome READ readingHome CONSTANT)
+    Q_PROPERTY(QString settingsHome READ settingsHome CONSTANT)
+    Q_PROPERTY(QString messageListAll READ messageListAll CONSTANT)
+    Q_PROPERTY(QString messageListYear READ messageListYear CONSTANT)
 public:
     explicit AppPages(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -48,6 +53,10 @@ public:
     static QString sermonReader() { return QStringLiteral("src/features/read/sermon/SermonReaderPage.qml"); }
     static QString sermonLibrary() { return QStringLiteral("src/features/read/sermon/SermonLibraryPage.qml"); }
     static QString sermonSearch() { return QStringLiteral("src/features/read/sermon/SermonSearchPage.qml"); }
+    static QString readingHome() { return QStringLiteral("src/features/read/ReadHomePage.qml"); }
+    static QString settingsHome() { return QStringLiteral("src/view/settings/SettingsPage.qml"); }
+    static QString messageListAll() { return QStringLiteral("src/features/message/MessageListAll.qml"); }
+    static QString messageListYear() { return QStringLiteral("src/features/message/MessageListYear.qml"); }
 };
 
 } // namespace orv

@@ -31,7 +31,7 @@ private slots:
             seen.insert(page);
             QTest::newRow(meta.property(i).name()) << page;
         }
-        QCOMPARE(seen.size(), 13);
+        QCOMPARE(seen.size(), 17);
         // The route table's pages are not written twice.
         const RouteTable table = appRouteTable();
         for (const RouteDef &def : table.routes())

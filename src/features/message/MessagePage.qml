@@ -86,14 +86,27 @@ Page {
         }
     }
 
+    // The Play tab is the one the start shows; the other two are named by their files, so this
+    // file does not load their types (and all they use) before the first frame.
     Loader {
         id: tabPage
         objectName: "messageTabPage"
         anchors.fill: parent
-        sourceComponent: [playTab, allTab, yearsTab][pageState.currentTab]
+        active: pageState.currentTab === 0
+        sourceComponent: Component { MessagePlaySetting { objectName: "messagePlaySetting"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
     }
-
-    Component { id: playTab; MessagePlaySetting { objectName: "messagePlaySetting"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
-    Component { id: allTab; MessageListAll { objectName: "messageListAll"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
-    Component { id: yearsTab; MessageListYear { objectName: "messageListYear"; coveredFoot: page.coveredFoot } } // qmllint disable unqualified
+    Loader {
+        id: laterTab
+        objectName: "messageLaterTabPage"
+        anchors.fill: parent
+        source: pageState.currentTab === 1 ? Router.pageUrl(Pages.messageListAll)
+                : pageState.currentTab === 2 ? Router.pageUrl(Pages.messageListYear) : ""
+        onLoaded: item.objectName = pageState.currentTab === 2 ? "messageListYear" : "messageListAll"
+        Binding {
+            target: laterTab.item
+            property: "coveredFoot"
+            value: page.coveredFoot
+            when: laterTab.item !== null
+        }
+    }
 }

@@ -107,6 +107,12 @@ MpvClient::MpvClient(const Options &options, QObject *parent) : QObject(parent)
     opt("osc", QStringLiteral("no"));
     opt("ytdl", QStringLiteral("no"));
     opt("load-scripts", QStringLiteral("no"));
+    // The scripts libmpv carries inside itself (each a Lua state on a thread of its own, started
+    // with the core): the overlays draw on a video output there is none of, and no profile is
+    // ever given.
+    opt("load-stats-overlay", QStringLiteral("no"));
+    opt("load-osd-console", QStringLiteral("no"));
+    opt("load-auto-profiles", QStringLiteral("no"));
     opt("vo", QStringLiteral("null"));
     opt("video", QStringLiteral("no"));
     opt("audio-display", QStringLiteral("no"));

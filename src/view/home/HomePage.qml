@@ -27,7 +27,9 @@ Page {
         anchors.fill: parent
         currentIndex: 0
         // A page is built when it is first shown and then kept, so the start builds only the
-        // first one and a page keeps its state while another is shown.
+        // first one and a page keeps its state while another is shown. The later two are
+        // named by their files, not their types: the shell's own file would otherwise load
+        // their types, and every type they use, before its first frame.
         property int visited: 1
         onCurrentIndexChanged: {
             visited |= 1 << currentIndex
@@ -39,12 +41,26 @@ Page {
             sourceComponent: Component { MessagePage { objectName: "messagePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
         }
         Loader {
+            id: readingPage
             active: (pages.visited & 2) !== 0
-            sourceComponent: Component { ReadHomePage { objectName: "readHomePage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
+            source: Router.pageUrl(Pages.readingHome)
+            Binding {
+                target: readingPage.item
+                property: "coveredFoot"
+                value: home.miniPlayerInset
+                when: readingPage.item !== null
+            }
         }
         Loader {
+            id: settingsPage
             active: (pages.visited & 4) !== 0
-            sourceComponent: Component { SettingsPage { objectName: "settingsPage"; coveredFoot: home.miniPlayerInset } } // qmllint disable unqualified
+            source: Router.pageUrl(Pages.settingsHome)
+            Binding {
+                target: settingsPage.item
+                property: "coveredFoot"
+                value: home.miniPlayerInset
+                when: settingsPage.item !== null
+            }
         }
     }
 
@@ -52,6 +68,11 @@ Page {
         id: miniPlayer
         objectName: "miniPlayerSlot"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        // Built once the first frame is on the screen, over the frames after it: nothing plays
+        // yet when the shell first shows, so the card is not in that frame, and its types (the
+        // blur's effects among them) need not hold it up.
+        active: FirstFrame.drawn
+        asynchronous: true
         source: Router.pageExists(home.miniPlayerFile) ? Router.pageUrl(home.miniPlayerFile) : ""
         onLoaded: {
             if ("openOnTap" in item)

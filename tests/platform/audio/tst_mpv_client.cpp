@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "platform/audio/mpv_client.h"
@@ -17,6 +19,19 @@ class TestMpvClient : public QObject
 private:
     std::unique_ptr<test::TestHome> m_home;
     QString m_tone;
+
+    // Threads of this process whose name starts with `prefix`.
+    static int threadsNamed(const QByteArray &prefix)
+    {
+        int n = 0;
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith(prefix))
+                ++n;
+        }
+        return n;
+    }
 
     static MpvClient::Options nullOutput()
     {
@@ -54,6 +69,19 @@ private slots:
         const auto pos = client.doubleProperty("time-pos");
         QVERIFY(pos.has_value());
         QVERIFY(qAbs(*pos - 1.0) < 0.1);
+    }
+
+    // The scripts libmpv carries (the stats overlay, the console, the profile switcher) are not
+    // started: each is a Lua state on a thread of its own, named as its script, which names
+    // itself before the core has opened a file.
+    void startsNoneOfLibmpvsOwnScripts()
+    {
+        MpvClient client(nullOutput());
+        QSignalSpy restarted(&client, &MpvClient::playbackRestarted);
+        QString error;
+        QVERIFY2(client.loadFile(m_tone, 0, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!restarted.isEmpty(), 30000);
+        QCOMPARE(threadsNamed("mpv/lua"), 0);
     }
 
     void missingFileEndsWithAnError()

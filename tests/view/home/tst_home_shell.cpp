@@ -1,6 +1,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QThread>
+
 #include "app/app_theme.h"
 #include "audio_helpers/page_manager.h"
 #include "bloc/app_config/app_config_cubit.h"
@@ -15,6 +19,60 @@ Q_IMPORT_QML_PLUGIN(OrvellaPlugin)
 
 using namespace orv;
 
+namespace {
+
+// What the root view's first frame holds, read on the GUI thread as that frame is swapped.
+class FirstFrameRecord : public QObject
+{
+public:
+    bool seen = false;
+    bool gotGuiThread = false;
+    QString title;
+    bool playTabShown = false;
+    bool navigationShown = false;
+    bool cardBuilt = false;
+    bool iconSet = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && !m_window) {
+            if (auto *w = qobject_cast<QQuickWindow *>(watched)) {
+                m_window = w;
+                connect(w, &QQuickWindow::frameSwapped, this, [this] { record(); }, Qt::DirectConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    void record()
+    {
+        if (seen)
+            return;
+        seen = true;
+        // The offscreen platform draws on the GUI thread; elsewhere nothing here may be read.
+        gotGuiThread = QThread::currentThread() == qApp->thread();
+        if (!gotGuiThread)
+            return;
+        QQuickItem *root = m_window->contentItem();
+        QQuickItem *page = test::QmlWindow::find(root, "messagePage");
+        QQuickItem *titleText = page ? test::QmlWindow::find(page, "appBarTitle") : nullptr;
+        if (titleText && titleText->isVisible() && titleText->width() > 0)
+            title = titleText->property("text").toString();
+        QQuickItem *tab = test::QmlWindow::find(root, "messagePlaySetting");
+        playTabShown = tab && tab->isVisible() && tab->height() > 0;
+        QQuickItem *bar = test::QmlWindow::find(root, "homeNavigationBar");
+        navigationShown = bar && bar->isVisible() && bar->height() > 0;
+        QQuickItem *slot = test::QmlWindow::find(root, "miniPlayerSlot");
+        cardBuilt = !slot || slot->property("item").value<QObject *>() != nullptr;
+        iconSet = !QGuiApplication::windowIcon().isNull();
+    }
+
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace
+
 // The root view as it starts, on a fresh home folder with the process services registered.
 class TestHomeShell : public test::QmlTest
 {
@@ -28,15 +86,35 @@ class TestHomeShell : public test::QmlTest
     int homePage() const { return m_ui->item("homePages")->property("currentIndex").toInt(); }
     QStringList navLabels() const { return {textOf("navPlay"), textOf("navReading"), textOf("navMy")}; }
 
+    FirstFrameRecord m_firstFrame;
+
 private slots:
     void initTestCase()
     {
         startApp();
+        qApp->installEventFilter(&m_firstFrame);
         openRootView();
+        qApp->removeEventFilter(&m_firstFrame);
     }
     void cleanupTestCase() { m_ui.reset(); }
     void init() { QVERIFY(m_ui->errors().isEmpty()); }
     void cleanup() { checkBackHome(); }
+
+    // The first frame shows the shell as it starts (its app bar, the Play tab, the navigation
+    // bar); what it does not draw (the mini player's card, the window's icon) comes after it.
+    void firstFrameShowsTheShellAndTheRestFollows()
+    {
+        QVERIFY(m_firstFrame.seen);
+        if (!m_firstFrame.gotGuiThread)
+            QSKIP("this platform swaps frames on the render thread");
+        QCOMPARE(m_firstFrame.title, QString("播放"));
+        QVERIFY(m_firstFrame.playTabShown);
+        QVERIFY(m_firstFrame.navigationShown);
+        QVERIFY(!m_firstFrame.cardBuilt);
+        QVERIFY(!m_firstFrame.iconSet);
+        QTRY_VERIFY(qvariant_cast<QObject *>(m_ui->item("miniPlayerSlot")->property("item")));
+        QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+    }
 
     void startsAtTheHomeShellWithThePlayPage()
     {
