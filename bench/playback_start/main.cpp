@@ -1,11 +1,14 @@
-// How fast a tapped list starts, against the mpv command line on the same stream, and what the
-// playback hub costs the GUI thread while an item plays.
+// How fast a tapped list starts, against a bare libmpv client and the mpv command line on the
+// same stream, and what the playback hub costs the GUI thread while an item plays.
 //
 // 1. Start: from the moment the debounced start fires (PlayerInvoke::init, as the tap timer
 //    calls it) to the player's first position above zero, and to the hub's first moving
-//    progress; against `mpv --no-config --ao=null ADDRESS` from its launch to its own first
-//    position above zero (a script inside mpv prints it). Both open the same WAV over HTTP from
-//    127.0.0.1. Medians of five runs after one warm-up each.
+//    progress; against a bare libmpv client in this process (created and initialized before its
+//    clock starts, as the application's player exists before the tap; null output, no config)
+//    from its `loadfile` to its first `time-pos` above zero; and against
+//    `mpv --no-config --ao=null ADDRESS` from its launch to its own first position above zero (a
+//    script inside mpv prints it). All open the same WAV over HTTP from 127.0.0.1, taking turns
+//    run by run. Medians of five runs after one warm-up each. `--start-only` skips part 2.
 // 2. Hub cost: CPU time of the GUI thread (the position feed, the hub, the handler, libmpv's
 //    event drain) per second while a 30 s tone plays with the null output, less the same
 //    thread's CPU per second with the item loaded and paused.
@@ -18,8 +21,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <mpv/client.h>
 #include <sys/resource.h>
+#include <thread>
 
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
@@ -108,6 +116,82 @@ double cliStart(const QString &script, const QString &address)
     return first;
 }
 
+// A libmpv client with nothing of the application's around it: the floor of a start. Its
+// events are read on a thread of their own, so the HTTP host on this thread keeps serving.
+class BareClient
+{
+public:
+    BareClient()
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        m_mpv = mpv_create();
+        if (!m_mpv)
+            return;
+        mpv_set_option_string(m_mpv, "config", "no");
+        mpv_set_option_string(m_mpv, "terminal", "no");
+        mpv_set_option_string(m_mpv, "video", "no");
+        mpv_set_option_string(m_mpv, "ao", "null");
+        mpv_set_option_string(m_mpv, "idle", "yes");
+        if (mpv_initialize(m_mpv) < 0) {
+            mpv_terminate_destroy(m_mpv);
+            m_mpv = nullptr;
+            return;
+        }
+        mpv_observe_property(m_mpv, 1, "time-pos", MPV_FORMAT_DOUBLE);
+    }
+    ~BareClient()
+    {
+        if (m_mpv)
+            mpv_terminate_destroy(m_mpv);
+    }
+    BareClient(const BareClient &) = delete;
+    BareClient &operator=(const BareClient &) = delete;
+
+    bool valid() const { return m_mpv != nullptr; }
+
+    // From loadfile to the first time-pos above zero, in ms; -1 when it never came.
+    double start(const QString &address)
+    {
+        // Whatever the last run left (its stop, its idle) is read before the clock starts.
+        while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
+        }
+        std::atomic<double> first{-1};
+        std::atomic<bool> done{false};
+        QElapsedTimer t;
+        const QByteArray url = address.toUtf8();
+        t.start();
+        const char *cmd[] = {"loadfile", url.constData(), nullptr};
+        if (mpv_command(m_mpv, cmd) < 0)
+            return -1;
+        std::thread reader([&] {
+            while (!done) {
+                const mpv_event *e = mpv_wait_event(m_mpv, 10);
+                if (e->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+                    const auto *p = static_cast<const mpv_event_property *>(e->data);
+                    if (p->format == MPV_FORMAT_DOUBLE && *static_cast<const double *>(p->data) > 0) {
+                        first = double(t.nsecsElapsed()) / 1e6;
+                        done = true;
+                    }
+                } else if (e->event_id == MPV_EVENT_END_FILE) {
+                    done = true;
+                }
+            }
+        });
+        QElapsedTimer limit;
+        limit.start();
+        while (!done && limit.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        done = true;
+        reader.join();
+        const char *stop[] = {"stop", nullptr};
+        mpv_command(m_mpv, stop);
+        return first;
+    }
+
+private:
+    mpv_handle *m_mpv = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,16 +212,27 @@ int main(int argc, char **argv)
 
     // The comparison needs the mpv command line (the Debian package mpv, see scripts/deps.sh).
     const bool haveCli = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
+    const bool startOnly = app.arguments().contains(QStringLiteral("--start-only"));
     test::PlaybackFixture f; // the application's stack, timed null output
-    QList<double> player, hub, cli;
+    BareClient bareClient;
+    QList<double> player, hub, bare, cli;
     for (int run = 0; run <= 5; ++run) {
         const QVariantList items{f.toneItem(100 + run, 30)};
+        const QString url = items.first().toMap().value("url").toString();
+        // Turns alternate, so neither side always follows the other's load.
+        double b = -1;
+        if (run % 2 && bareClient.valid())
+            b = bareClient.start(url);
         const StartTimes s = startList(f, items);
-        const double c = haveCli ? cliStart(script, items.first().toMap().value("url").toString()) : -1;
+        if (!(run % 2) && bareClient.valid())
+            b = bareClient.start(url);
+        const double c = haveCli ? cliStart(script, url) : -1;
         if (run == 0)
-            continue; // warm-up of both
+            continue; // warm-up of each
         player << s.player;
         hub << s.hub;
+        if (b >= 0)
+            bare << b;
         if (c >= 0)
             cli << c;
     }
@@ -146,6 +241,15 @@ int main(int argc, char **argv)
                 "  ours, debounced start firing -> player's first position > 0: %.1f ms\n"
                 "  ours, debounced start firing -> hub's first progress > 0:    %.1f ms\n",
                 ours, median(hub));
+    if (bare.size() < 5) {
+        std::printf("  bare libmpv client did not report a position in %d of 5 runs: no comparison\n",
+                    int(5 - bare.size()));
+    } else {
+        const double floor = median(bare);
+        std::printf("  bare libmpv client, loadfile -> its first time-pos > 0:      %.1f ms\n"
+                    "  ratio ours / bare client: %.2f (target <= 1.1)\n",
+                    floor, ours / floor);
+    }
     if (!haveCli) {
         std::printf("  mpv command line not found: no comparison (install the mpv package)\n");
     } else if (cli.size() < 5) {
@@ -154,9 +258,11 @@ int main(int argc, char **argv)
     } else {
         const double theirs = median(cli);
         std::printf("  mpv --no-config --ao=null, launch -> its first position > 0: %.1f ms\n"
-                    "  ratio ours / mpv: %.2f (target <= 1.5)\n",
+                    "  ratio ours / mpv: %.2f (the launch of a process included)\n",
                     theirs, ours / theirs);
     }
+    if (startOnly)
+        return 0;
 
     // Hub cost while playing, against the same stack loaded and paused.
     const QVariantList tone{f.toneItem(200, 30)};
