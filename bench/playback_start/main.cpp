@@ -8,7 +8,7 @@
 //    from its `loadfile` to its first `time-pos` above zero; and against
 //    `mpv --no-config --ao=null ADDRESS` from its launch to its own first position above zero (a
 //    script inside mpv prints it). All open the same WAV over HTTP from 127.0.0.1, taking turns
-//    run by run. Medians of five runs after one warm-up each. `--start-only` skips part 2.
+//    run by run. Medians of nine runs after one warm-up each. `--start-only` skips part 2.
 // 2. Hub cost: CPU time of the GUI thread (the position feed, the hub, the handler, libmpv's
 //    event drain) per second while a 30 s tone plays with the null output, less the same
 //    thread's CPU per second with the item loaded and paused.
@@ -42,6 +42,10 @@ using bench::waitFor;
 
 namespace {
 
+// Runs of each side after one warm-up each; libmpv's first report falls on one of two wake-ups,
+// so an odd count well above two keeps the median on the usual one.
+constexpr int kRuns = 9;
+
 void runFor(int ms)
 {
     QEventLoop loop;
@@ -66,6 +70,7 @@ struct StartTimes
 {
     double player = -1; // the player's first position above zero (libmpv's time-pos)
     double hub = -1; // the hub's first progress above zero (the position feed)
+    double value = -1; // that first position itself, in ms
 };
 
 StartTimes startList(test::PlaybackFixture &f, const QVariantList &items)
@@ -79,7 +84,10 @@ StartTimes startList(test::PlaybackFixture &f, const QVariantList &items)
         if (ms == 0)
             reset = true;
         else if (reset && ms > 0 && r.player < 0)
+        {
             r.player = double(t.nsecsElapsed()) / 1e6;
+            r.value = double(ms);
+        }
     });
     auto hubMoved = [&] {
         if (r.hub < 0 && currentId(f.hub) == id && f.hub->progress().current > 0)
@@ -149,9 +157,13 @@ public:
 
     bool valid() const { return m_mpv != nullptr; }
 
+    // The first time-pos of the last start, in ms.
+    double value = -1;
+
     // From loadfile to the first time-pos above zero, in ms; -1 when it never came.
     double start(const QString &address)
     {
+        value = -1;
         // Whatever the last run left (its stop, its idle) is read before the clock starts.
         while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
         }
@@ -169,6 +181,7 @@ public:
                 if (e->event_id == MPV_EVENT_PROPERTY_CHANGE) {
                     const auto *p = static_cast<const mpv_event_property *>(e->data);
                     if (p->format == MPV_FORMAT_DOUBLE && *static_cast<const double *>(p->data) > 0) {
+                        value = *static_cast<const double *>(p->data) * 1e3;
                         first = double(t.nsecsElapsed()) / 1e6;
                         done = true;
                     }
@@ -215,8 +228,8 @@ int main(int argc, char **argv)
     const bool startOnly = app.arguments().contains(QStringLiteral("--start-only"));
     test::PlaybackFixture f; // the application's stack, timed null output
     BareClient bareClient;
-    QList<double> player, hub, bare, cli;
-    for (int run = 0; run <= 5; ++run) {
+    QList<double> player, hub, bare, cli, playerValue, bareValue;
+    for (int run = 0; run <= kRuns; ++run) {
         const QVariantList items{f.toneItem(100 + run, 30)};
         const QString url = items.first().toMap().value("url").toString();
         // Turns alternate, so neither side always follows the other's load.
@@ -230,20 +243,35 @@ int main(int argc, char **argv)
         if (run == 0)
             continue; // warm-up of each
         player << s.player;
+        playerValue << s.value;
         hub << s.hub;
-        if (b >= 0)
+        if (b >= 0) {
             bare << b;
+            bareValue << bareClient.value;
+        }
         if (c >= 0)
             cli << c;
     }
     const double ours = median(player);
-    std::printf("start to first position (median of 5, same WAV over HTTP on 127.0.0.1):\n"
+    auto runs = [](const char *name, const QList<double> &v) {
+        std::printf("  %s:", name);
+        for (double x : v)
+            std::printf(" %.1f", x);
+        std::printf("\n");
+    };
+    std::printf("start to first position (median of %d, same WAV over HTTP on 127.0.0.1):\n"
                 "  ours, debounced start firing -> player's first position > 0: %.1f ms\n"
                 "  ours, debounced start firing -> hub's first progress > 0:    %.1f ms\n",
-                ours, median(hub));
-    if (bare.size() < 5) {
-        std::printf("  bare libmpv client did not report a position in %d of 5 runs: no comparison\n",
-                    int(5 - bare.size()));
+                kRuns, ours, median(hub));
+    // libmpv tells of its time when it wakes to feed the output, not as the sound starts: the
+    // first position's own value says how much had played by then.
+    runs("ours, each run (ms)", player);
+    runs("ours, first position's value (ms)", playerValue);
+    runs("bare client, each run (ms)", bare);
+    runs("bare client, first time-pos's value (ms)", bareValue);
+    if (bare.size() < kRuns) {
+        std::printf("  bare libmpv client did not report a position in %d of %d runs: no comparison\n",
+                    int(kRuns - bare.size()), kRuns);
     } else {
         const double floor = median(bare);
         std::printf("  bare libmpv client, loadfile -> its first time-pos > 0:      %.1f ms\n"
@@ -252,9 +280,9 @@ int main(int argc, char **argv)
     }
     if (!haveCli) {
         std::printf("  mpv command line not found: no comparison (install the mpv package)\n");
-    } else if (cli.size() < 5) {
-        std::printf("  mpv command line did not report a position in %d of 5 runs: no comparison\n",
-                    int(5 - cli.size()));
+    } else if (cli.size() < kRuns) {
+        std::printf("  mpv command line did not report a position in %d of %d runs: no comparison\n",
+                    int(kRuns - cli.size()), kRuns);
     } else {
         const double theirs = median(cli);
         std::printf("  mpv --no-config --ao=null, launch -> its first position > 0: %.1f ms\n"
