@@ -81,10 +81,9 @@ StartTimes startList(test::PlaybackFixture &f, const QVariantList &items)
     bool reset = false;
     auto c1 = QObject::connect(f.handler->player(), &AudioPlayer::positionChanged, [&](qint64 ms) {
         // The new item opens at zero first; the paused old one reports nothing meanwhile.
-        if (ms == 0)
+        if (ms == 0) {
             reset = true;
-        else if (reset && ms > 0 && r.player < 0)
-        {
+        } else if (reset && ms > 0 && r.player < 0) {
             r.player = double(t.nsecsElapsed()) / 1e6;
             r.value = double(ms);
         }
@@ -165,8 +164,7 @@ public:
     {
         value = -1;
         // Whatever the last run left (its stop, its idle) is read before the clock starts.
-        while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
-        }
+        while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {}
         std::atomic<double> first{-1};
         std::atomic<bool> done{false};
         QElapsedTimer t;
