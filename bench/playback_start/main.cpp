@@ -128,7 +128,11 @@ double cliStart(const QString &script, const QString &address)
 class BareClient
 {
 public:
-    BareClient()
+    // Between two starts libmpv goes idle (a first start), or keeps the item before loaded and
+    // paused, as the application's player does between two taps here.
+    enum class Between { Idle, Paused };
+
+    explicit BareClient(Between between) : m_between(between)
     {
         std::setlocale(LC_NUMERIC, "C");
         m_mpv = mpv_create();
@@ -173,17 +177,27 @@ public:
         const char *cmd[] = {"loadfile", url.constData(), nullptr};
         if (mpv_command(m_mpv, cmd) < 0)
             return -1;
+        if (m_between == Between::Paused) {
+            int no = 0;
+            mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no);
+        }
         std::thread reader([&] {
+            // The item before may still tell of its time and its end until the new one opens.
+            bool started = false, loaded = false;
             while (!done) {
                 const mpv_event *e = mpv_wait_event(m_mpv, 10);
-                if (e->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+                if (e->event_id == MPV_EVENT_START_FILE) {
+                    started = true;
+                } else if (e->event_id == MPV_EVENT_FILE_LOADED) {
+                    loaded = started;
+                } else if (e->event_id == MPV_EVENT_PROPERTY_CHANGE && loaded) {
                     const auto *p = static_cast<const mpv_event_property *>(e->data);
                     if (p->format == MPV_FORMAT_DOUBLE && *static_cast<const double *>(p->data) > 0) {
                         value = *static_cast<const double *>(p->data) * 1e3;
                         first = double(t.nsecsElapsed()) / 1e6;
                         done = true;
                     }
-                } else if (e->event_id == MPV_EVENT_END_FILE) {
+                } else if (e->event_id == MPV_EVENT_END_FILE && started) {
                     done = true;
                 }
             }
@@ -194,12 +208,18 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         done = true;
         reader.join();
-        const char *stop[] = {"stop", nullptr};
-        mpv_command(m_mpv, stop);
+        if (m_between == Between::Idle) {
+            const char *stop[] = {"stop", nullptr};
+            mpv_command(m_mpv, stop);
+        } else {
+            int yes = 1;
+            mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &yes);
+        }
         return first;
     }
 
 private:
+    Between m_between;
     mpv_handle *m_mpv = nullptr;
 };
 
@@ -225,34 +245,50 @@ int main(int argc, char **argv)
     const bool haveCli = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
     const bool startOnly = app.arguments().contains(QStringLiteral("--start-only"));
     test::PlaybackFixture f; // the application's stack, timed null output
-    BareClient bareClient;
-    QList<double> player, hub, bare, cli, playerValue, bareValue;
+    struct Bare
+    {
+        const char *name;
+        BareClient client;
+        QList<double> ms, value;
+    };
+    // The paused one is the floor of the comparison: the item before stays loaded and paused
+    // between runs for ours too.
+    Bare bare[] = {{"bare client, item before paused", BareClient(BareClient::Between::Paused), {}, {}},
+                   {"bare client, idle before", BareClient(BareClient::Between::Idle), {}, {}}};
+    QList<double> player, hub, cli, playerValue;
     for (int run = 0; run <= kRuns; ++run) {
         const QVariantList items{f.toneItem(100 + run, 30)};
         const QString url = items.first().toMap().value("url").toString();
         // Turns alternate, so neither side always follows the other's load.
-        double b = -1;
-        if (run % 2 && bareClient.valid())
-            b = bareClient.start(url);
+        double b[2] = {-1, -1};
+        auto startBare = [&] {
+            for (int i = 0; i < 2; ++i)
+                if (bare[i].client.valid())
+                    b[i] = bare[i].client.start(url);
+        };
+        if (run % 2)
+            startBare();
         const StartTimes s = startList(f, items);
-        if (!(run % 2) && bareClient.valid())
-            b = bareClient.start(url);
+        if (!(run % 2))
+            startBare();
         const double c = haveCli ? cliStart(script, url) : -1;
         if (run == 0)
             continue; // warm-up of each
         player << s.player;
         playerValue << s.value;
         hub << s.hub;
-        if (b >= 0) {
-            bare << b;
-            bareValue << bareClient.value;
+        for (int i = 0; i < 2; ++i) {
+            if (b[i] >= 0) {
+                bare[i].ms << b[i];
+                bare[i].value << bare[i].client.value;
+            }
         }
         if (c >= 0)
             cli << c;
     }
     const double ours = median(player);
-    auto runs = [](const char *name, const QList<double> &v) {
-        std::printf("  %s:", name);
+    auto runs = [](const QString &name, const QList<double> &v) {
+        std::printf("  %s:", qPrintable(name));
         for (double x : v)
             std::printf(" %.1f", x);
         std::printf("\n");
@@ -263,18 +299,20 @@ int main(int argc, char **argv)
                 kRuns, ours, median(hub));
     // libmpv tells of its time when it wakes to feed the output, not as the sound starts: the
     // first position's own value says how much had played by then.
-    runs("ours, each run (ms)", player);
-    runs("ours, first position's value (ms)", playerValue);
-    runs("bare client, each run (ms)", bare);
-    runs("bare client, first time-pos's value (ms)", bareValue);
-    if (bare.size() < kRuns) {
-        std::printf("  bare libmpv client did not report a position in %d of %d runs: no comparison\n",
-                    int(kRuns - bare.size()), kRuns);
-    } else {
-        const double floor = median(bare);
-        std::printf("  bare libmpv client, loadfile -> its first time-pos > 0:      %.1f ms\n"
-                    "  ratio ours / bare client: %.2f (target <= 1.1)\n",
-                    floor, ours / floor);
+    runs(QStringLiteral("ours, each run (ms)"), player);
+    runs(QStringLiteral("ours, first position's value (ms)"), playerValue);
+    for (const Bare &c : bare) {
+        runs(QStringLiteral("%1, each run (ms)").arg(QLatin1String(c.name)), c.ms);
+        runs(QStringLiteral("%1, first time-pos's value (ms)").arg(QLatin1String(c.name)), c.value);
+        if (c.ms.size() < kRuns) {
+            std::printf("  %s did not report a position in %d of %d runs: no comparison\n", c.name,
+                        int(kRuns - c.ms.size()), kRuns);
+            continue;
+        }
+        const double floor = median(c.ms);
+        std::printf("  %s, loadfile -> its first time-pos > 0: %.1f ms\n"
+                    "  ratio ours / %s: %.2f%s\n",
+                    c.name, floor, c.name, ours / floor, &c == &bare[0] ? " (target <= 1.1)" : "");
     }
     if (!haveCli) {
         std::printf("  mpv command line not found: no comparison (install the mpv package)\n");
