@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -129,8 +130,10 @@ class BareClient
 {
 public:
     // Between two starts libmpv goes idle (a first start), or keeps the item before loaded and
-    // paused, as the application's player does between two taps here.
-    enum class Between { Idle, Paused };
+    // paused, as the application's player does between two taps here. The new item plays from
+    // its loadfile on, or (Resumed) is loaded paused and resumed once it is ready to play, the
+    // application's order: the load settles before the play.
+    enum class Between { Idle, Paused, Resumed };
 
     explicit BareClient(Between between) : m_between(between)
     {
@@ -177,10 +180,8 @@ public:
         const char *cmd[] = {"loadfile", url.constData(), nullptr};
         if (mpv_command(m_mpv, cmd) < 0)
             return -1;
-        if (m_between == Between::Paused) {
-            int no = 0;
-            mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no);
-        }
+        if (m_between == Between::Paused)
+            setPause(false);
         std::thread reader([&] {
             // The item before may still tell of its time and its end until the new one opens.
             bool started = false, loaded = false;
@@ -190,6 +191,8 @@ public:
                     started = true;
                 } else if (e->event_id == MPV_EVENT_FILE_LOADED) {
                     loaded = started;
+                } else if (e->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded && m_between == Between::Resumed) {
+                    setPause(false);
                 } else if (e->event_id == MPV_EVENT_PROPERTY_CHANGE && loaded) {
                     const auto *p = static_cast<const mpv_event_property *>(e->data);
                     if (p->format == MPV_FORMAT_DOUBLE && *static_cast<const double *>(p->data) > 0) {
@@ -212,13 +215,18 @@ public:
             const char *stop[] = {"stop", nullptr};
             mpv_command(m_mpv, stop);
         } else {
-            int yes = 1;
-            mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &yes);
+            setPause(true);
         }
         return first;
     }
 
 private:
+    void setPause(bool on)
+    {
+        int flag = on ? 1 : 0;
+        mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    }
+
     Between m_between;
     mpv_handle *m_mpv = nullptr;
 };
@@ -254,15 +262,16 @@ int main(int argc, char **argv)
     // The paused one is the floor of the comparison: the item before stays loaded and paused
     // between runs for ours too.
     Bare bare[] = {{"bare client, item before paused", BareClient(BareClient::Between::Paused), {}, {}},
-                   {"bare client, idle before", BareClient(BareClient::Between::Idle), {}, {}}};
+                   {"bare client, idle before", BareClient(BareClient::Between::Idle), {}, {}},
+                   {"bare client, loaded paused then resumed", BareClient(BareClient::Between::Resumed), {}, {}}};
     QList<double> player, hub, cli, playerValue;
     for (int run = 0; run <= kRuns; ++run) {
         const QVariantList items{f.toneItem(100 + run, 30)};
         const QString url = items.first().toMap().value("url").toString();
         // Turns alternate, so neither side always follows the other's load.
-        double b[2] = {-1, -1};
+        double b[std::size(bare)] = {-1, -1, -1};
         auto startBare = [&] {
-            for (int i = 0; i < 2; ++i)
+            for (size_t i = 0; i < std::size(bare); ++i)
                 if (bare[i].client.valid())
                     b[i] = bare[i].client.start(url);
         };
@@ -277,7 +286,7 @@ int main(int argc, char **argv)
         player << s.player;
         playerValue << s.value;
         hub << s.hub;
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < std::size(bare); ++i) {
             if (b[i] >= 0) {
                 bare[i].ms << b[i];
                 bare[i].value << bare[i].client.value;
