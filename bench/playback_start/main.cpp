@@ -5,7 +5,9 @@
 //    calls it) to the player's first position above zero, and to the hub's first moving
 //    progress; against a bare libmpv client in this process (created and initialized before its
 //    clock starts, as the application's player exists before the tap; null output, no config)
-//    from its `loadfile` to its first `time-pos` above zero; and against
+//    from its `loadfile` to its first `time-pos` above zero (three ways: playing straight from
+//    the loadfile with the item before left paused, the floor; the same from idle; loaded paused
+//    and resumed once ready, the application's order); and against
 //    `mpv --no-config --ao=null ADDRESS` from its launch to its own first position above zero (a
 //    script inside mpv prints it). All open the same WAV over HTTP from 127.0.0.1, taking turns
 //    run by run. Medians of nine runs after one warm-up each. `--start-only` skips part 2.
