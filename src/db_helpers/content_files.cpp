@@ -27,7 +27,7 @@ namespace orv {
 
 namespace {
 
-int &timeoutSetting()
+int &contentTimeoutSetting()
 {
     static int ms = http::kDownloadTimeoutMs;
     return ms;
@@ -139,7 +139,7 @@ QCoro::Task<> performFetch(QString url, QString target, QString defaultName, htt
     std::exception_ptr failed;
     try {
         removeWithJournals(part); // what an interrupted run left behind
-        auto fetched = http::download(QUrl(url), part, progress, timeoutSetting(), maxBytesSetting());
+        auto fetched = http::download(QUrl(url), part, progress, contentTimeoutSetting(), maxBytesSetting());
         co_await fetched;
         auto replaced = verifyAndReplaceContentFile(part, target, defaultName);
         co_await replaced;
@@ -258,12 +258,12 @@ bool contentDownloadRunning(const QString &targetPath)
 
 int contentDownloadTimeoutMs()
 {
-    return timeoutSetting();
+    return contentTimeoutSetting();
 }
 
 void setContentDownloadTimeoutMs(int ms)
 {
-    timeoutSetting() = ms;
+    contentTimeoutSetting() = ms;
 }
 
 qint64 contentDownloadMaxBytes()

@@ -11,7 +11,7 @@ ModalPopGuard::Clock &clockRef()
     return clock;
 }
 
-qint64 monotonicMs()
+qint64 guardClockMs()
 {
     static QElapsedTimer timer = [] {
         QElapsedTimer t;
@@ -32,7 +32,7 @@ void ModalPopGuard::setClock(Clock clock)
 qint64 ModalPopGuard::now()
 {
     const Clock &c = clockRef();
-    return c ? c() : monotonicMs();
+    return c ? c() : guardClockMs();
 }
 
 void ModalPopGuard::restart()

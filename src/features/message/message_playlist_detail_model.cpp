@@ -11,12 +11,12 @@ namespace orv {
 
 namespace {
 
-const QString kItems = QStringLiteral("plDetail");
+const QString kDetailItems = QStringLiteral("plDetail");
 
 QCoro::Task<CatalogRowList> readItems(QString name)
 {
     // The read of queryByParams, straight into list rows.
-    auto read = readCatalogRows(CatalogSql::selectByParam(kItems, ItemKey::playlist, name));
+    auto read = readCatalogRows(CatalogSql::selectByParam(kDetailItems, ItemKey::playlist, name));
     co_return co_await read;
 }
 
@@ -30,7 +30,7 @@ QCoro::Task<CatalogRowList> removeThenRead(QString name, QString number)
 
 QCoro::Task<CatalogRowList> cleanThenRead(QString name)
 {
-    auto cleared = getIt().get<SqlManager>().deleteByParams(kItems, name);
+    auto cleared = getIt().get<SqlManager>().deleteByParams(kDetailItems, name);
     co_await cleared;
     auto read = readItems(name);
     co_return co_await read;

@@ -12,7 +12,7 @@ namespace orv {
 namespace {
 
 const QString kPlaylist = QStringLiteral("playlist");
-const QString kItems = QStringLiteral("plDetail");
+const QString kPlaylistItems = QStringLiteral("plDetail");
 
 // The names and their counts in one read on the database worker: a grouped count stands in for
 // a count query per name, with the same result (a name stored twice is listed twice, both with
@@ -21,7 +21,7 @@ QCoro::Task<QList<PlaylistEntry>> readEntries()
 {
     auto read = SqlManager::transaction([](CatalogTx &tx) {
         const SqlRows names = tx.queryList(kPlaylist);
-        const QHash<QString, qint64> counts = tx.countBy(kItems, ItemKey::playlist);
+        const QHash<QString, qint64> counts = tx.countBy(kPlaylistItems, ItemKey::playlist);
         QList<PlaylistEntry> entries;
         entries.reserve(names.size());
         for (const SqlRow &r : names) {
@@ -50,7 +50,7 @@ QCoro::Task<> createList(QString name)
 QCoro::Task<> deleteList(QString name)
 {
     SqlManager &sql = getIt().get<SqlManager>();
-    auto items = sql.deleteByParams(kItems, name);
+    auto items = sql.deleteByParams(kPlaylistItems, name);
     co_await items;
     auto names = sql.deleteByParams(kPlaylist, name);
     co_await names;

@@ -5,7 +5,7 @@
 namespace orv {
 
 namespace {
-struct Entry
+struct FullScreenHold
 {
     int holders = 0;
     Qt::WindowStates before;
@@ -13,13 +13,13 @@ struct Entry
     QMetaObject::Connection onDestroyed;
 };
 
-QHash<QWindow *, Entry> &entries()
+QHash<QWindow *, FullScreenHold> &entries()
 {
-    static QHash<QWindow *, Entry> e;
+    static QHash<QWindow *, FullScreenHold> e;
     return e;
 }
 
-void restore(QWindow *w, const Entry &e)
+void restore(QWindow *w, const FullScreenHold &e)
 {
     if (e.before.testFlag(Qt::WindowFullScreen))
         return; // it was full screen before us
@@ -40,7 +40,7 @@ FullscreenHolder::FullscreenHolder(QWindow *window) : m_window(window)
 {
     if (!window)
         return;
-    Entry &e = entries()[window];
+    FullScreenHold &e = entries()[window];
     if (e.holders == 0) {
         e.before = window->windowStates();
         e.wasVisible = window->isVisible();
@@ -70,7 +70,7 @@ void FullscreenHolder::release()
         return;
     if (--it->holders > 0)
         return;
-    const Entry e = *it;
+    const FullScreenHold e = *it;
     entries().erase(it);
     QObject::disconnect(e.onDestroyed);
     restore(w, e);

@@ -32,7 +32,7 @@ QByteArray compact(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-bool present(const QCborValue &v)
+bool hasValue(const QCborValue &v)
 {
     return !v.isUndefined() && !v.isNull();
 }
@@ -206,10 +206,10 @@ QList<QCborMap> AiApiService::sessionsOf(const QCborValue &doc)
         if (!element.isMap())
             continue;
         QCborMap session = element.toMap();
-        const QCborValue idValue = present(session.value(QStringLiteral("id")))
+        const QCborValue idValue = hasValue(session.value(QStringLiteral("id")))
                                        ? session.value(QStringLiteral("id"))
                                        : session.value(QStringLiteral("session_id"));
-        const QString id = present(idValue) ? text(idValue) : QString();
+        const QString id = hasValue(idValue) ? text(idValue) : QString();
         const QCborValue messageValue = session.value(QStringLiteral("message"));
         const QCborArray messages = messageValue.isArray() ? messageValue.toArray() : QCborArray();
         if (!id.isEmpty())
@@ -221,11 +221,11 @@ QList<QCborMap> AiApiService::sessionsOf(const QCborValue &doc)
             session.insert(QStringLiteral("title"), cutTitle(content.isNull() ? QString() : text(content)));
         }
         const QCborValue title = session.value(QStringLiteral("title"));
-        if (present(title) && !text(title).trimmed().isEmpty()) {
+        if (hasValue(title) && !text(title).trimmed().isEmpty()) {
             session.insert(QStringLiteral("title"), text(title));
         } else {
             const QCborValue name = session.value(QStringLiteral("name"));
-            session.insert(QStringLiteral("title"), present(name) ? text(name) : QStringLiteral("新对话"));
+            session.insert(QStringLiteral("title"), hasValue(name) ? text(name) : QStringLiteral("新对话"));
         }
         session.insert(QStringLiteral("messageCount"), qint64(messages.size()));
         result.append(session);

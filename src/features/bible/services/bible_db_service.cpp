@@ -85,7 +85,7 @@ QUrl checkedAddress(const QString &address)
     return url;
 }
 
-void removeWithJournals(const QString &path)
+void removeBibleWithJournals(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
@@ -420,7 +420,7 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
     // A name of its own, so a start-up download that begins meanwhile cannot clear it.
     const QString part = target + kRedownloadPartSuffix;
     const files::PartialFileClaim claim(part);
-    removeWithJournals(part);
+    removeBibleWithJournals(part);
     std::exception_ptr failed;
     try {
         auto fetched = http::download(QUrl(url), part, http::fractionProgress(std::move(step)),
@@ -442,7 +442,7 @@ QCoro::Task<> BibleDbService::runDownload(QString version, QString url, Progress
         failed = std::current_exception();
     }
     if (failed) {
-        removeWithJournals(part);
+        removeBibleWithJournals(part);
         std::rethrow_exception(failed);
     }
 }

@@ -403,7 +403,7 @@ VerseStarts parseJson(const Json &value)
     return {};
 }
 
-VerseStarts parseLrc(const QString &text)
+VerseStarts parseVerseLrc(const QString &text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     static const QRegularExpression tag(QStringLiteral("\\[([0-9]{2}):([0-9]{2})\\.([0-9]{2,3})\\]"));
@@ -451,7 +451,7 @@ VerseStarts BibleTimestampParser::parse(const QString &text)
                 return fromJson;
         }
     }
-    return parseLrc(trimmed);
+    return parseVerseLrc(trimmed);
 }
 
 } // namespace orv

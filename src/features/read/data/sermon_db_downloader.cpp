@@ -24,7 +24,7 @@ namespace {
 const QString kNoAddress = QStringLiteral("下载地址不可用，请检查网络后重试");
 const QString kNoEnglish = QStringLiteral("英文讲道库暂未提供");
 
-bool isEn(const QString &lang)
+bool isEnglishLibrary(const QString &lang)
 {
     return lang == QLatin1String("en");
 }
@@ -161,7 +161,7 @@ QCoro::Task<SermonDbStatus> SermonDbDownloader::status(QString lang)
     st.version = prefs.stringOr(PrefKey::messageVer(lang));
     st.installedVersion = prefs.stringOr(PrefKey::messageInstalledVer(lang));
     const QString zhUrl = prefs.stringOr(PrefKey::messageZhUrl);
-    if (url.isEmpty() || (isEn(lang) && url == zhUrl))
+    if (url.isEmpty() || (isEnglishLibrary(lang) && url == zhUrl))
         st.state = SermonDbState::unavailable;
     else if (!ReadDbPaths::sermonPath(lang))
         st.state = SermonDbState::notDownloaded;
@@ -191,7 +191,7 @@ QCoro::Task<> SermonDbDownloader::download(QString lang, Progress progress)
     const QString url = prefs.stringOr(PrefKey::messageUrl(l));
     if (url.isEmpty())
         throw ReadDataError(kNoAddress);
-    if (isEn(l) && url == prefs.stringOr(PrefKey::messageZhUrl))
+    if (isEnglishLibrary(l) && url == prefs.stringOr(PrefKey::messageZhUrl))
         throw ReadDataError(kNoEnglish);
 
     auto done = m_downloads.run(

@@ -12,7 +12,7 @@ namespace orv {
 namespace {
 
 // A downloaded file: read-only and untrusted (its schema runs nothing of its author's).
-SqlOpenOptions readOnly()
+SqlOpenOptions sermonReadOnly()
 {
     return contentFileOpenOptions();
 }
@@ -104,7 +104,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SermonDbService::ensureDbAsync(QStr
     if (!path)
         throw ReadDataError(notDownloadedMessage(lang));
     m_openedPaths.insert(*path);
-    auto opened = SqliteDatabase::open(*path, readOnly());
+    auto opened = SqliteDatabase::open(*path, sermonReadOnly());
     std::shared_ptr<SqliteDatabase> db = co_await opened;
     // Kept only while its language is still the current one and nothing newer is kept.
     if (lang == m_lang && !kept())
