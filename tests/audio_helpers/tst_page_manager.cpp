@@ -343,7 +343,9 @@ private slots:
         connect(f.hub, &PageManager::currentSongChanged, &scope, seeNext);
         runSync(f.hub->loadPlaylistAndSet(items, bad - 1));
         runSync(f.hub->playAS());
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        // The null output plays faster than real time: with the list wrapping, the failed item
+        // can come round again before a poll sees the first failure alone.
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 30000);
         QCOMPARE(failed.first().first().toString(), QString("Tone %1").arg(bad + 1));
         QTRY_VERIFY_WITH_TIMEOUT(reached, 30000);
         f.hub->pause();
