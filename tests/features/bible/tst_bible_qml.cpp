@@ -208,7 +208,10 @@ private slots:
         QVERIFY(showPage());
         runSync(state()->selectChapterAsync("启示录", 22));
         QTRY_COMPARE(m_pm->currentSong().value("id").toString(), QString("66022"));
+        // The start plays once its list is loaded: a pause before that step would be undone by it.
+        QTRY_VERIFY(m_pm->isPlaying());
         m_pm->pause();
+        QTRY_VERIFY(!m_pm->isPlaying());
         QTRY_VERIFY(state()->audioMode());
         if (fullscreen)
             QVERIFY(show("src/features/bible/BibleLyricFullscreen.qml"));
