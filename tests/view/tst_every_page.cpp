@@ -328,8 +328,9 @@ private slots:
         for (const QString &c : clicks)
             QVERIFY2(m_ui->click(c), qPrintable(c));
         QVERIFY(m_ui->settle());
+        // The card is built over the frames after the shell's first one.
+        QTRY_VERIFY2(miniPlayer(m_ui->item("homePage")), "no mini player over the home shell");
         QVERIFY(m_ui->waitForFrame());
-        QVERIFY2(miniPlayer(m_ui->item("homePage")), "no mini player over the home shell");
         checkShown(clicks.join(QLatin1Char('>')), m_ui->item("homePage"));
         QVERIFY(m_ui->click("navPlay"));
         QVERIFY(m_ui->click("messageTab0"));

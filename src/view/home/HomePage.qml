@@ -73,6 +73,9 @@ Page {
         // blur's effects among them) need not hold it up.
         active: FirstFrame.drawn
         asynchronous: true
+        // A card still being built already sits in the slot, which takes its height only once
+        // the card is ready: until then it would show below its place, over the navigation bar.
+        visible: status === Loader.Ready
         source: Router.pageExists(home.miniPlayerFile) ? Router.pageUrl(home.miniPlayerFile) : ""
         onLoaded: {
             if ("openOnTap" in item)
