@@ -14,6 +14,10 @@ namespace orv {
 
 AppTheme::AppTheme(AppConfigCubit &config, QObject *parent) : QObject(parent), m_config(config)
 {
+    // The system's font list is read first: read after, its copy of a family we carry (Debian
+    // has the icons as WOFF2, unpacked on every start in each thread that draws them) would
+    // take the place of ours.
+    QFontDatabase::families();
     const auto load = [](const QString &file, const QString &fallback) {
         const QStringList families = QFontDatabase::applicationFontFamilies(
             QFontDatabase::addApplicationFont(QStringLiteral(":/Orvella/src/assets/fonts/") + file));
