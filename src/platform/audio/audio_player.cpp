@@ -66,7 +66,32 @@ AudioPlayer::AudioPlayer(const Options &options, QObject *parent)
     });
     connect(&m_client, &MpvClient::playbackRestarted, this, &AudioPlayer::onPlaybackRestarted);
     connect(&m_client, &MpvClient::fileEnded, this, &AudioPlayer::onFileEnded);
-    connect(&m_client, &MpvClient::timePosChanged, this, &AudioPlayer::onTimePos);
+    connect(&m_client, &MpvClient::timePosChanged, this, [this](double seconds) {
+        if (m_clockReadMs && !m_tailNext) {
+            if (positionFromSeconds(seconds) < *m_clockReadMs)
+                return;
+            m_clockReadMs.reset();
+        }
+        onTimePos(seconds);
+    });
+    m_clockRead.setTimerType(Qt::PreciseTimer);
+    m_clockRead.setInterval(kClockReadMs);
+    connect(&m_clockRead, &QTimer::timeout, this, [this] {
+        if (--m_clockReadsLeft <= 0)
+            m_clockRead.stop();
+        if (!m_playing || !m_fileLoaded || m_tailNext || m_positionHeld || m_state != ProcessingState::Ready) {
+            m_clockRead.stop();
+            return;
+        }
+        const qint64 from = m_positionMs;
+        // The time of the sound itself: libmpv's time-pos moves only as it fills the output.
+        if (const std::optional<double> seconds = m_client.doubleProperty("audio-pts"))
+            onTimePos(*seconds);
+        if (m_positionMs != from) {
+            m_clockRead.stop();
+            m_clockReadMs = m_positionMs;
+        }
+    });
     connect(&m_client, &MpvClient::durationChanged, this, [this](double seconds) {
         if (!m_fileLoaded && m_startedEntryId != m_openedEntryId)
             return;
@@ -406,6 +431,7 @@ void AudioPlayer::finishTail(bool prefetch)
     m_positionMs = 0;
     m_positionHeld = false;
     m_pausedTargetMs.reset();
+    stopClockRead();
     if (!sameIndex)
         setDuration(nextDuration);
     emit positionChanged(0);
@@ -441,6 +467,7 @@ void AudioPlayer::openCurrent(qint64 positionMs)
     m_positionMs = qMax<qint64>(0, positionMs);
     m_positionHeld = true;
     m_pausedTargetMs.reset();
+    stopClockRead();
     m_currentFailed = false;
     emit positionChanged(m_positionMs);
     emit positionDiscontinuity();
@@ -593,7 +620,24 @@ QCoro::Task<> AudioPlayer::play()
     // The end of the item before runs on again: the next entry's clock is read afresh.
     if (m_tailNext && resumed)
         m_tailLook.start(kTailLookMs);
+    else if (resumed)
+        readClockAfterResume();
     co_return;
+}
+
+void AudioPlayer::readClockAfterResume()
+{
+    if (!m_fileLoaded || m_positionHeld || m_state != ProcessingState::Ready)
+        return; // an open or a seek: libmpv tells of its time as it restarts
+    m_clockReadMs.reset();
+    m_clockReadsLeft = kClockReads;
+    m_clockRead.start();
+}
+
+void AudioPlayer::stopClockRead()
+{
+    m_clockRead.stop();
+    m_clockReadMs.reset();
 }
 
 QCoro::Task<> AudioPlayer::playOn()
@@ -613,6 +657,7 @@ void AudioPlayer::pause()
 {
     setPlayingFlag(false);
     applyPause();
+    stopClockRead();
     // The clock stands still; it is read afresh once it runs again.
     m_tailLook.stop();
     m_tailSeconds = std::nullopt;
@@ -644,6 +689,7 @@ void AudioPlayer::seek(qint64 positionMs)
     m_positionMs = positionMs;
     m_positionHeld = true;
     m_pausedTargetMs.reset();
+    stopClockRead();
     m_client.command({QStringLiteral("seek"), positionMs / 1000.0, QStringLiteral("absolute+exact")});
     emit positionChanged(positionMs);
     emit positionDiscontinuity();

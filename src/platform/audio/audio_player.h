@@ -169,6 +169,16 @@ private:
     // Where a seek or an open that settled while paused put the item: libmpv's time reads
     // below it until the sound runs on from it.
     std::optional<qint64> m_pausedTargetMs;
+    // libmpv tells of its time only when it next fills the output, about a tenth of a second
+    // after a resume of a loaded item: its clock is read each frame meanwhile, until it moves.
+    // A time told of after such a read may be older than the read: below it, it is passed by.
+    QTimer m_clockRead;
+    int m_clockReadsLeft = 0;
+    std::optional<qint64> m_clockReadMs;
+    static constexpr int kClockReadMs = 16;
+    static constexpr int kClockReads = 12;
+    void readClockAfterResume();
+    void stopClockRead();
     // The most an output holds ahead of what sounds (the null output 0.2 s): a time further
     // short of the place after a seek means libmpv could not get there.
     static constexpr qint64 kOutputHoldsMs = 1000;

@@ -11,6 +11,11 @@ using namespace orv;
 using orv::test::runSync;
 using orv::test::makeWavTone;
 
+namespace {
+// How the item is moved while paused, before it plays on.
+enum class Move { Seek, Reopen, None };
+} // namespace
+
 class TestAudioPlayer : public QObject
 {
     Q_OBJECT
@@ -169,17 +174,19 @@ private slots:
 
     // Paused after it has played, the item is moved to a place (a seek, or opened anew there):
     // the position told is that place, never libmpv's time, which reads short of it by what
-    // the output already holds, and playing on runs from it.
+    // the output already holds, and playing on runs from it. Resumed where it stood, the
+    // position runs on from there, as libmpv's clock is read ahead of its own reports.
     void aPlaceTakenWhilePausedIsThePosition_data()
     {
-        QTest::addColumn<bool>("reopen");
-        QTest::newRow("a seek") << false;
-        QTest::newRow("an open at the place") << true;
+        QTest::addColumn<Move>("move");
+        QTest::newRow("a seek") << Move::Seek;
+        QTest::newRow("an open at the place") << Move::Reopen;
+        QTest::newRow("resumed where it stood") << Move::None;
     }
     void aPlaceTakenWhilePausedIsThePosition()
     {
-        QFETCH(bool, reopen);
-        constexpr qint64 target = 5100;
+        QFETCH(Move, move);
+        qint64 target = 5100;
         // Declared before the player: the player goes first at the end of the scope.
         QList<qint64> told;
         auto p = makePlayer(false);
@@ -189,12 +196,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p->positionMs() > 500, 30000);
         p->pause();
         connect(p.get(), &AudioPlayer::positionChanged, this, [&](qint64 ms) { told << ms; });
-        if (reopen) {
+        if (move == Move::Reopen) {
             runSync(p->load(one, 0, target));
-        } else {
+        } else if (move == Move::Seek) {
             p->seek(target);
             // libmpv reads ahead from the new place once it has got there.
             QTRY_VERIFY_WITH_TIMEOUT(p->bufferedPositionMs() > target, 30000);
+        } else {
+            target = p->positionMs();
         }
         QCOMPARE(p->positionMs(), target);
         runSync(p->play());
