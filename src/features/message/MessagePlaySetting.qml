@@ -82,6 +82,9 @@ Flickable {
                 Material.background: AppTheme.primary
                 Material.foreground: AppTheme.onPrimary
                 Material.elevation: 5
+                // Its shadow is drawn from the frame after the first one: the layer and the
+                // shadow's effect would hold the start's first frame up.
+                background.layer.enabled: FirstFrame.drawn && enabled
                 onClicked: tabState.playMessages()
             }
         }

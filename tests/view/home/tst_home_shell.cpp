@@ -21,6 +21,14 @@ using namespace orv;
 
 namespace {
 
+// Whether a Material button draws its shadow (its background's layer carries it).
+bool buttonShadowDrawn(QQuickItem *button)
+{
+    QQuickItem *background = button ? button->property("background").value<QQuickItem *>() : nullptr;
+    QObject *layer = background ? background->property("layer").value<QObject *>() : nullptr;
+    return !layer || layer->property("enabled").toBool();
+}
+
 // What the root view's first frame holds, read on the GUI thread as that frame is swapped.
 class FirstFrameRecord : public QObject
 {
@@ -32,6 +40,7 @@ public:
     bool navigationShown = false;
     bool cardBuilt = false;
     bool iconSet = false;
+    bool shadowDrawn = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -66,6 +75,7 @@ private:
         QQuickItem *slot = test::QmlWindow::find(root, "miniPlayerSlot");
         cardBuilt = !slot || slot->property("item").value<QObject *>() != nullptr;
         iconSet = !QGuiApplication::windowIcon().isNull();
+        shadowDrawn = buttonShadowDrawn(test::QmlWindow::find(root, "randomPlayButton"));
     }
 
     QQuickWindow *m_window = nullptr;
@@ -101,7 +111,8 @@ private slots:
     void cleanup() { checkBackHome(); }
 
     // The first frame shows the shell as it starts (its app bar, the Play tab, the navigation
-    // bar); what it does not draw (the mini player's card, the window's icon) comes after it.
+    // bar); what it does not draw (the mini player's card, the window's icon, the random play
+    // button's shadow) comes after it.
     void firstFrameShowsTheShellAndTheRestFollows()
     {
         QVERIFY(m_firstFrame.seen);
@@ -112,7 +123,9 @@ private slots:
         QVERIFY(m_firstFrame.navigationShown);
         QVERIFY(!m_firstFrame.cardBuilt);
         QVERIFY(!m_firstFrame.iconSet);
+        QVERIFY(!m_firstFrame.shadowDrawn);
         QTRY_VERIFY(qvariant_cast<QObject *>(m_ui->item("miniPlayerSlot")->property("item")));
+        QTRY_VERIFY(buttonShadowDrawn(m_ui->item("randomPlayButton")));
         QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
     }
 
