@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -81,6 +82,61 @@ ApplicationWindow {
 }
 )";
 
+// A second floor: a bare window that draws the kinds of things the home shell's first frame
+// draws (Chinese text in regular and bold, icons from the icon font, a button, rounded panels,
+// a tab bar and a bar of three icons), so the ratio to it is the application's own work.
+const char *kLike = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+ApplicationWindow {
+    width: 1100; height: 760; visible: true
+    component Icon: Text { font.family: "Material Icons"; font.pixelSize: 24 }
+    header: Column {
+        width: parent.width
+        ToolBar {
+            width: parent.width
+            Material.elevation: 0
+            Label { anchors.centerIn: parent; text: "播放"; font.bold: true; font.pixelSize: 20 }
+            Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: "search" }
+        }
+        TabBar {
+            TabButton { text: "播放"; width: implicitWidth }
+            TabButton { text: "全部"; width: implicitWidth }
+            TabButton { text: "年份"; width: implicitWidth }
+        }
+    }
+    Column {
+        anchors.fill: parent
+        ListView {
+            width: parent.width; height: 240
+            model: 1000
+            delegate: ItemDelegate {
+                width: ListView.view.width; height: 48
+                Icon { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "flag" }
+                Label { x: 54; anchors.verticalCenter: parent.verticalCenter; text: "我的播放列表 " + index }
+                Icon { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "chevron_right" }
+            }
+        }
+        Rectangle {
+            width: parent.width - 20; x: 10; height: 76; radius: 10; color: "#f3f3f3"
+            // Its shadow, like the home's, comes after the first frame.
+            Button { anchors.centerIn: parent; text: "点击随机播放"; background.layer.enabled: false }
+        }
+    }
+    footer: Row {
+        Repeater {
+            model: ["播放", "阅读", "我的"]
+            Column {
+                width: 1100 / 3
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; text: "menu_book" }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: index === 0 }
+            }
+        }
+    }
+}
+)";
+
 int child(char **argv, const QByteArray &kind)
 {
     // The application parses its own command line: it is given the program's name alone, so the
@@ -95,8 +151,13 @@ int child(char **argv, const QByteArray &kind)
         return orv::runApplication(app);
     }
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (kind == "like") {
+        // The icon font the application carries, taken in as the application takes it.
+        QFontDatabase::families();
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Orvella/src/assets/fonts/MaterialIcons-Regular.ttf"));
+    }
     QQmlApplicationEngine engine;
-    engine.loadData(kBare);
+    engine.loadData(kind == "like" ? kLike : kBare);
     return app.exec();
 }
 
@@ -139,27 +200,34 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
 
     // One start of each first: the first start writes the defaults and creates the databases.
+    const QStringList kinds{QStringLiteral("app"), QStringLiteral("bare"), QStringLiteral("like")};
     Sample warm;
-    if (!runChild(self, "app", warm) || !runChild(self, "bare", warm)) {
-        std::fprintf(stderr, "a child did not report its first frame\n");
-        return 1;
-    }
-    QList<double> appMs, bareMs, appRss, bareRss;
-    for (int i = 0; i < runs; ++i) {
-        Sample a, b;
-        if (!runChild(self, "app", a) || !runChild(self, "bare", b)) {
+    for (const QString &kind : kinds) {
+        if (!runChild(self, kind, warm)) {
             std::fprintf(stderr, "a child did not report its first frame\n");
             return 1;
         }
-        appMs << a.ms;
-        appRss << a.rss;
-        bareMs << b.ms;
-        bareRss << b.rss;
-        std::printf("run %d: app %.1f ms %ld kB, bare %.1f ms %ld kB\n", i + 1, a.ms, a.rss, b.ms, b.rss);
     }
-    const double am = median(appMs), bm = median(bareMs), ar = median(appRss), br = median(bareRss);
+    QList<double> ms[3], rss[3];
+    for (int i = 0; i < runs; ++i) {
+        Sample s[3];
+        for (int k = 0; k < 3; ++k) {
+            if (!runChild(self, kinds[k], s[k])) {
+                std::fprintf(stderr, "a child did not report its first frame\n");
+                return 1;
+            }
+            ms[k] << s[k].ms;
+            rss[k] << double(s[k].rss);
+        }
+        std::printf("run %d: app %.1f ms %ld kB, bare %.1f ms %ld kB, like %.1f ms %ld kB\n", i + 1, s[0].ms,
+                    s[0].rss, s[1].ms, s[1].rss, s[2].ms, s[2].rss);
+    }
+    const double am = median(ms[0]), bm = median(ms[1]), lm = median(ms[2]);
+    const double ar = median(rss[0]), br = median(rss[1]), lr = median(rss[2]);
     std::printf("start to first frame: app %.1f ms, bare window %.1f ms (medians of %d), ratio %.2f\n", am, bm, runs,
                 am / bm);
     std::printf("memory at first frame: app %.1f MB, bare window %.1f MB, ratio %.2f\n", ar / 1024, br / 1024, ar / br);
+    std::printf("against a bare window drawing the home's kinds of things: %.1f ms, ratio %.2f; %.1f MB, ratio %.2f\n",
+                lm, am / lm, lr / 1024, ar / lr);
     return 0;
 }
