@@ -145,12 +145,37 @@ Item {
                 visible: false
                 sourceItem: root.blurSource
                 sourceRect: backdrop.area
-                // At full size, with its smaller sizes: the blur's first pass, at a quarter of the
-                // size, reads the one of its size, where each pixel is the average of a square of
-                // sixteen. (Drawn at a quarter of the size instead, or read without them, fine
-                // lines would fall on whole pixels or miss them as the page scrolls.)
                 smooth: true
-                mipmap: true
+            }
+            // The strip at a quarter of its size, each pixel the average of a square of sixteen,
+            // for the blur's first pass: two halvings, each one drawing the one before at half its
+            // size with smooth sampling, which reads the four pixels of each square at once.
+            // (Drawn at a quarter of the size in one step, fine lines would fall on whole pixels
+            // or miss them as the page scrolls; smaller sizes made by the texture itself cost a
+            // drawing pass for every one of its halvings down to a pixel.)
+            ShaderEffectSource {
+                id: half
+                x: strip.x
+                y: strip.y
+                width: strip.width
+                height: strip.height
+                visible: false
+                sourceItem: strip
+                textureSize: Qt.size(Math.ceil(strip.width * Screen.devicePixelRatio / 2),
+                                     Math.ceil(strip.height * Screen.devicePixelRatio / 2))
+                smooth: true
+            }
+            ShaderEffectSource {
+                id: quarter
+                x: strip.x
+                y: strip.y
+                width: strip.width
+                height: strip.height
+                visible: false
+                sourceItem: half
+                textureSize: Qt.size(Math.ceil(strip.width * backdrop.textureScale),
+                                     Math.ceil(strip.height * backdrop.textureScale))
+                smooth: true
             }
             GaussianBlur {
                 objectName: "miniBlur"
@@ -160,7 +185,7 @@ Item {
                 height: strip.height / backdrop.reduction
                 scale: backdrop.reduction
                 transformOrigin: Item.TopLeft
-                source: strip
+                source: quarter
                 deviation: backdrop.textureSigma
                 radius: backdrop.textureReach
                 samples: 2 * backdrop.textureReach + 1
