@@ -161,8 +161,8 @@ Item {
                 height: strip.height
                 visible: false
                 sourceItem: strip
-                textureSize: Qt.size(Math.ceil(strip.width * Screen.devicePixelRatio / 2),
-                                     Math.ceil(strip.height * Screen.devicePixelRatio / 2))
+                textureSize.width: Math.ceil(strip.width * Screen.devicePixelRatio / 2)
+                textureSize.height: Math.ceil(strip.height * Screen.devicePixelRatio / 2)
                 smooth: true
             }
             ShaderEffectSource {
@@ -173,8 +173,8 @@ Item {
                 height: strip.height
                 visible: false
                 sourceItem: half
-                textureSize: Qt.size(Math.ceil(strip.width * backdrop.textureScale),
-                                     Math.ceil(strip.height * backdrop.textureScale))
+                textureSize.width: Math.ceil(strip.width * backdrop.textureScale)
+                textureSize.height: Math.ceil(strip.height * backdrop.textureScale)
                 smooth: true
             }
             GaussianBlur {
