@@ -523,6 +523,20 @@ private slots:
         qDebug() << "edge under the card rises from 16 % to 84 % over" << spread << "px";
         QVERIFY2(spread >= 14 && spread <= 18,
                  qPrintable(QStringLiteral("the edge spreads over %1 px, a Gaussian of sigma 8 over 16").arg(spread)));
+        // The blur follows the page in the frame the page moves in, not frames later: the edge
+        // moved 10 px, one frame drawn.
+        const double middle = crossing(0.5);
+        halvesItem->setProperty("edge", halvesItem->property("edge").toDouble() + 10);
+        const QImage movedImg = m_ui->window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        double moved = qQNaN();
+        for (int x = edgeX - 40; x < edgeX + 60 && qIsNaN(moved); ++x) {
+            const double level = (dark + light) / 2, a = qGray(movedImg.pixel(x, row)),
+                         b = qGray(movedImg.pixel(x + 1, row));
+            if (b >= level && a < level)
+                moved = x + (level - a) / (b - a) - middle;
+        }
+        QVERIFY2(qAbs(moved - 10) <= 1.5,
+                 qPrintable(QStringLiteral("the page moved 10 px, its blur %1 px in that frame").arg(moved)));
 
         made.reset();
         hub.stopPlayback();
